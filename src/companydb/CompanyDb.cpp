@@ -1,0 +1,386 @@
+#include "CompanyDb.h"
+#include "platform/data/DbError.h"
+#include "handlers/Handlers.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <sqlite3.h>
+#include <cmath>
+#include <mutex>
+
+static void initCompanyDbResources() { Q_INIT_RESOURCE(companydb); }
+
+namespace kelo::companydb {
+
+namespace {
+
+struct ProcedureBook {
+    // procedure (lower case) -> option -> SQL block
+    QHash<QString, QHash<QString, QString>> blocks;
+    QHash<QString, QString> names;   // lower -> as written
+};
+
+QString readResource(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+const ProcedureBook& book()
+{
+    static ProcedureBook b;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        initCompanyDbResources();
+        QDir dir(QStringLiteral(":/companydb/procedures"));
+        static const QRegularExpression head(QStringLiteral("^--\\s*@option\\s*(\\S*)\\s*$"),
+                                             QRegularExpression::MultilineOption);
+        for (const QString& file : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            const QString name = file.chopped(4);
+            const QString text = readResource(dir.filePath(file));
+            auto& options = b.blocks[name.toLower()];
+            b.names.insert(name.toLower(), name);
+            auto it = head.globalMatch(text);
+            QList<QRegularExpressionMatch> marks;
+            while (it.hasNext()) marks << it.next();
+            for (int i = 0; i < marks.size(); ++i) {
+                const int start = marks[i].capturedEnd();
+                const int end = i + 1 < marks.size() ? marks[i + 1].capturedStart() : text.size();
+                options.insert(marks[i].captured(1), text.mid(start, end - start));
+            }
+        }
+    });
+    return b;
+}
+
+QHash<QString, QHash<QString, CompanyDb::Handler>>& handlerTable()
+{
+    static QHash<QString, QHash<QString, CompanyDb::Handler>> h;
+    return h;
+}
+
+QHash<QString, QHash<QString, CompanyDb::Handler>>& handlers()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { registerBuiltinHandlers(); });
+    return handlerTable();
+}
+
+QString dbError(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+// GETDATE(): the server's local date and time.
+void fnGetDate(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const QByteArray t = sqlDateTime(QDateTime::currentDateTime()).toUtf8();
+    sqlite3_result_text(ctx, t.constData(), t.size(), SQLITE_TRANSIENT);
+}
+
+// kelo_pwhash(password, salt)
+void fnPwHash(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    if (!p || !s) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray h = CompanyDb::hashPassword(QString::fromUtf8(p), QString::fromUtf8(s)).toUtf8();
+    sqlite3_result_text(ctx, h.constData(), h.size(), SQLITE_TRANSIENT);
+}
+
+void fnNewSalt(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const QByteArray s = CompanyDb::newSalt().toUtf8();
+    sqlite3_result_text(ctx, s.constData(), s.size(), SQLITE_TRANSIENT);
+}
+
+// kelo_date(text): 'dd-MMM-yyyy' (or ISO) as 'yyyy-MM-dd HH:mm:ss'; null when not a date.
+void fnDate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QDateTime d = t ? parseDateText(QString::fromUtf8(t)) : QDateTime();
+    if (!d.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray s = sqlDateTime(d).toUtf8();
+    sqlite3_result_text(ctx, s.constData(), s.size(), SQLITE_TRANSIENT);
+}
+
+// Case- and accent-blind LIKE helper: kelo_fold(text) folds for searching.
+void fnFold(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!t) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString s = QString::fromUtf8(t).normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s)
+        if (c.category() != QChar::Mark_NonSpacing) out += c.toUpper();
+    const QByteArray b = out.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+
+void bindValue(sqlite3_stmt* st, int i, const Value& v)
+{
+    switch (v.kind()) {
+    case Value::Kind::Null: sqlite3_bind_null(st, i); break;
+    case Value::Kind::Text: {
+        const QByteArray b = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    case Value::Kind::Number: {
+        const double d = v.toDouble();
+        if (d == std::floor(d) && std::fabs(d) < 9.0e15)
+            sqlite3_bind_int64(st, i, static_cast<sqlite3_int64>(d));
+        else
+            sqlite3_bind_double(st, i, d);
+        break;
+    }
+    case Value::Kind::DateTime: {
+        const QByteArray b = sqlDateTime(v.toDateTime()).toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    case Value::Kind::Blob: {
+        const QByteArray b = v.toBlob();
+        sqlite3_bind_blob(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+bool isDateType(const char* decl)
+{
+    if (!decl) return false;
+    const QByteArray d = QByteArray(decl).toUpper();
+    return d.contains("DATE") || d.contains("TIME");
+}
+
+} // namespace
+
+QString sqlDateTime(const QDateTime& d) { return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+CompanyDb::CompanyDb(sqlite3* db, const QString& path) : m_db(db), m_path(path)
+{
+    sqlite3_busy_timeout(m_db, 10000);
+    sqlite3_create_function(m_db, "GETDATE", 0, SQLITE_UTF8, nullptr, fnGetDate, nullptr, nullptr);
+    sqlite3_create_function(m_db, "kelo_pwhash", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnPwHash, nullptr,
+                            nullptr);
+    sqlite3_create_function(m_db, "kelo_newsalt", 0, SQLITE_UTF8, nullptr, fnNewSalt, nullptr, nullptr);
+    sqlite3_create_function(m_db, "kelo_date", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnDate, nullptr,
+                            nullptr);
+    sqlite3_create_function(m_db, "kelo_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnFold, nullptr,
+                            nullptr);
+    sqlite3_exec(m_db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+}
+
+CompanyDb::~CompanyDb()
+{
+    if (m_db) sqlite3_close_v2(m_db);
+}
+
+std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        throw DbError(QStringLiteral("No se encuentra la base de datos de la empresa: %1").arg(path));
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? dbError(db) : QStringLiteral("sin memoria");
+        if (db) sqlite3_close_v2(db);
+        throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa: %1").arg(msg));
+    }
+    return std::unique_ptr<CompanyDb>(new CompanyDb(db, path));
+}
+
+void CompanyDb::create(const QString& path, bool withDemo)
+{
+    initCompanyDbResources();
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        const QString msg = raw ? dbError(raw) : QString();
+        if (raw) sqlite3_close_v2(raw);
+        throw DbError(QStringLiteral("No se puede crear la base de datos: %1").arg(msg));
+    }
+    std::unique_ptr<CompanyDb> db(new CompanyDb(raw, path));
+    sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    auto runFolder = [&](const QString& folder) {
+        QDir dir(folder);
+        for (const QString& f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            const QByteArray sql = readResource(dir.filePath(f)).toUtf8();
+            char* err = nullptr;
+            if (sqlite3_exec(raw, sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+                const QString msg = QString::fromUtf8(err ? err : "");
+                sqlite3_free(err);
+                throw DbError(QStringLiteral("%1: %2").arg(f, msg));
+            }
+        }
+    };
+    runFolder(QStringLiteral(":/companydb/schema"));
+    if (withDemo) runFolder(QStringLiteral(":/companydb/demo"));
+}
+
+void CompanyDb::registerHandler(const QString& procedure, const QString& option, Handler h)
+{
+    handlerTable()[procedure.toLower()].insert(option, std::move(h));
+}
+
+QStringList CompanyDb::procedures()
+{
+    QStringList out = book().names.values();
+    for (auto it = handlers().constBegin(); it != handlers().constEnd(); ++it)
+        if (!book().names.contains(it.key())) out << it.key();
+    out.sort(Qt::CaseInsensitive);
+    return out;
+}
+
+QString CompanyDb::hashPassword(const QString& password, const QString& salt)
+{
+    // Iterated salted SHA-256: slow enough to make guessing costly, quick for one login.
+    QByteArray h = (salt + QLatin1Char(':') + password).toUtf8();
+    for (int i = 0; i < 20000; ++i) h = QCryptographicHash::hash(h + salt.toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(h.toHex());
+}
+
+QString CompanyDb::newSalt()
+{
+    quint32 buf[4];
+    QRandomGenerator::system()->fillRange(buf);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(buf), sizeof buf).toHex());
+}
+
+RowSet CompanyDb::call(const QString& procedure, const Params& params)
+{
+    const QString key = procedure.toLower();
+    QString option = params.get(QStringLiteral("Opcion")).toString();
+    auto h = handlers().constFind(key);
+    if (h != handlers().constEnd()) {
+        auto ho = h->constFind(option);
+        if (ho != h->constEnd()) return (*ho)(*this, params);
+    }
+    auto p = book().blocks.constFind(key);
+    if (p == book().blocks.constEnd())
+        throw DbError(QStringLiteral("No se encontró el procedimiento almacenado '%1'.").arg(procedure));
+    auto block = p->constFind(option);
+    if (block == p->constEnd())
+        throw DbError(QStringLiteral("El procedimiento '%1' no tiene la opción '%2'.").arg(procedure, option));
+    return run(*block, params);
+}
+
+RowSet CompanyDb::execSql(const QString& statement, const std::vector<Value>& args)
+{
+    return runScript(statement, nullptr, &args);
+}
+
+RowSet CompanyDb::run(const QString& sqlText, const Params& params) { return runScript(sqlText, &params, nullptr); }
+
+RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const std::vector<Value>* positional)
+{
+    const QByteArray sql = sqlText.toUtf8();
+    const char* tail = sql.constData();
+    const char* end = tail + sql.size();
+    RowSet answer;
+    bool haveAnswer = false;
+    bool inTx = false;
+    if (sqlite3_get_autocommit(m_db)) {
+        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DbError(dbError(m_db));
+        inTx = true;
+    }
+    auto fail = [&](const QString& msg) {
+        if (inTx) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw DbError(msg);
+    };
+    int positionalUsed = 0;
+    while (tail && tail < end) {
+        sqlite3_stmt* st = nullptr;
+        const char* next = nullptr;
+        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &st, &next) != SQLITE_OK) fail(dbError(m_db));
+        tail = next;
+        if (!st) continue;   // blank or comment
+        const int n = sqlite3_bind_parameter_count(st);
+        for (int i = 1; i <= n; ++i) {
+            const char* pname = sqlite3_bind_parameter_name(st, i);
+            if (pname && (pname[0] == '@' || pname[0] == ':' || pname[0] == '$') && named) {
+                bindValue(st, i, named->get(QString::fromUtf8(pname + 1)));
+            } else if (positional) {
+                if (positionalUsed < int(positional->size())) bindValue(st, i, (*positional)[positionalUsed]);
+                ++positionalUsed;
+            }
+        }
+        const int cols = sqlite3_column_count(st);
+        RowSet rs;
+        if (cols > 0) {
+            QStringList names;
+            for (int c = 0; c < cols; ++c) names << QString::fromUtf8(sqlite3_column_name(st, c));
+            rs.setColumns(names);
+        }
+        int rc;
+        std::vector<bool> dateCol;
+        if (cols > 0) {
+            dateCol.resize(cols);
+            for (int c = 0; c < cols; ++c) dateCol[c] = isDateType(sqlite3_column_decltype(st, c));
+        }
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (cols == 0) continue;
+            std::vector<Value> row;
+            row.reserve(cols);
+            for (int c = 0; c < cols; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: row.push_back(Value::number(double(sqlite3_column_int64(st, c)))); break;
+                case SQLITE_FLOAT: row.push_back(Value::number(sqlite3_column_double(st, c))); break;
+                case SQLITE_TEXT: {
+                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                    QString s = QString::fromUtf8(t, sqlite3_column_bytes(st, c));
+                    if (dateCol[c]) {
+                        const QDateTime d = parseDateText(s);
+                        if (d.isValid()) {
+                            row.push_back(Value::dateTime(d));
+                            break;
+                        }
+                    }
+                    row.push_back(Value::text(s));
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    const auto* b = static_cast<const char*>(sqlite3_column_blob(st, c));
+                    row.push_back(Value::blob(QByteArray(b, sqlite3_column_bytes(st, c))));
+                    break;
+                }
+                default: row.push_back(Value::null()); break;
+                }
+            }
+            rs.appendRow(std::move(row));
+        }
+        if (rc != SQLITE_DONE) {
+            const QString msg = dbError(m_db);
+            sqlite3_finalize(st);
+            fail(msg);
+        }
+        sqlite3_finalize(st);
+        if (cols > 0) {
+            answer = rs;
+            haveAnswer = true;
+        }
+    }
+    if (inTx && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail(dbError(m_db));
+    (void)haveAnswer;
+    return answer;
+}
+
+} // namespace kelo::companydb

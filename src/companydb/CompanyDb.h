@@ -1,0 +1,74 @@
+#pragma once
+#include "platform/data/RowSet.h"
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+
+namespace kelo::companydb {
+
+// The named, typed parameters of one call; names without "@", any case.
+class Params {
+public:
+    void set(const QString& name, const Value& v) { m_values.insert(name.toLower(), v); }
+    // Null when the call did not send it.
+    Value get(const QString& name) const { return m_values.value(name.toLower()); }
+    bool has(const QString& name) const { return m_values.contains(name.toLower()); }
+    QString text(const QString& name) const { return get(name).toString(); }
+    const QHash<QString, Value>& all() const { return m_values; }
+
+private:
+    QHash<QString, Value> m_values;
+};
+
+// The embedded company database: one SQLite file that answers the server
+// calls of the program as the company's server does. Each procedure is a
+// resource file procedures/<name>.sql made of blocks, one per option code,
+// headed "-- @option CODE"; a block's answer is the last statement that
+// returns columns. Where SQL cannot say it, a C++ handler is registered for
+// the procedure and option.
+class CompanyDb {
+public:
+    using Handler = std::function<RowSet(CompanyDb&, const Params&)>;
+
+    ~CompanyDb();
+    CompanyDb(const CompanyDb&) = delete;
+    CompanyDb& operator=(const CompanyDb&) = delete;
+
+    // Opens an existing database file; raises DbError when it is missing or unreadable.
+    static std::unique_ptr<CompanyDb> open(const QString& path);
+    // Creates a new database file from the schema; with demo, fills the demo company.
+    static void create(const QString& path, bool withDemo);
+
+    // One procedure call; the option travels as the parameter Opcion.
+    RowSet call(const QString& procedure, const Params& params);
+    // A plain statement with positional "?" values (GETDATE() and the like are
+    // functions of this database).
+    RowSet execSql(const QString& statement, const std::vector<Value>& args);
+    // Runs SQL with the call's named parameters (for handlers and scripts).
+    RowSet run(const QString& sqlText, const Params& params);
+
+    sqlite3* handle() const { return m_db; }
+    QString path() const { return m_path; }
+
+    static void registerHandler(const QString& procedure, const QString& option, Handler h);
+    // Names of the procedures this database answers (files and handlers).
+    static QStringList procedures();
+    // Salted hash of a password as stored in Usuarios.
+    static QString hashPassword(const QString& password, const QString& salt);
+    static QString newSalt();
+
+private:
+    explicit CompanyDb(sqlite3* db, const QString& path);
+    RowSet runScript(const QString& sqlText, const Params* named, const std::vector<Value>* positional);
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+};
+
+// Text of a date for the database ("yyyy-MM-dd HH:mm:ss").
+QString sqlDateTime(const QDateTime& d);
+
+} // namespace kelo::companydb

@@ -1,0 +1,8 @@
+#include "Handlers.h"
+#include "../CompanyDb.h"
+
+namespace kelo::companydb {
+
+void registerShellHandlers() {}
+
+} // namespace kelo::companydb

@@ -1,0 +1,104 @@
+#include "Value.h"
+#include <QLocale>
+#include <cmath>
+
+namespace kelo {
+
+QString plainNumber(double d)
+{
+    if (std::isnan(d) || std::isinf(d)) return QStringLiteral("0");
+    if (d == std::floor(d) && std::fabs(d) < 9.0e15)
+        return QString::number(static_cast<qint64>(d));
+    QString s = QString::number(d, 'f', 10);
+    while (s.endsWith(u'0')) s.chop(1);
+    if (s.endsWith(u'.')) s.chop(1);
+    // 15 significant digits, as the platform's ordinary conversion gives.
+    const double back = s.toDouble();
+    QString g = QString::number(d, 'g', 15);
+    if (!g.contains(u'e') && !g.contains(u'E') && g.toDouble() == back) return g;
+    return s;
+}
+
+QDateTime parseDateText(const QString& in)
+{
+    const QString s = in.trimmed();
+    if (s.isEmpty()) return {};
+    static const char* isoForms[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
+                                     "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"};
+    for (const char* f : isoForms) {
+        QDateTime d = QDateTime::fromString(s, QString::fromLatin1(f));
+        if (d.isValid()) return d;
+    }
+    const QLocale c = QLocale::c();
+    for (const char* f : {"dd-MMM-yyyy HH:mm:ss", "dd-MMM-yyyy", "d-MMM-yyyy"}) {
+        // English month abbreviations in any case.
+        QString t = s;
+        if (t.size() >= 6) {
+            const int a = t.indexOf(u'-');
+            if (a > 0 && a + 4 <= t.size())
+                t = t.left(a + 1) + t.mid(a + 1, 1).toUpper() + t.mid(a + 2, 2).toLower() + t.mid(a + 4);
+        }
+        QDateTime d = c.toDateTime(t, QString::fromLatin1(f));
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+QString Value::toString() const
+{
+    switch (kind()) {
+    case Kind::Null: return {};
+    case Kind::Text: return std::get<QString>(m_data);
+    case Kind::Number: return plainNumber(std::get<double>(m_data));
+    case Kind::DateTime: {
+        const QDateTime& d = std::get<QDateTime>(m_data);
+        const QLocale c = QLocale::c();
+        if (d.time() == QTime(0, 0)) return c.toString(d.date(), QStringLiteral("dd-MMM-yyyy"));
+        return c.toString(d, QStringLiteral("dd-MMM-yyyy hh:mm:ss AP"));
+    }
+    case Kind::Blob: return QString::fromLatin1(std::get<QByteArray>(m_data));
+    }
+    return {};
+}
+
+double Value::toDouble() const
+{
+    switch (kind()) {
+    case Kind::Number: return std::get<double>(m_data);
+    case Kind::Text: {
+        QString t = std::get<QString>(m_data);
+        t.remove(u',');
+        t = t.trimmed();
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+    case Kind::DateTime: return 0.0;
+    default: return 0.0;
+    }
+}
+
+qint64 Value::toInt() const
+{
+    return static_cast<qint64>(std::llround(toDouble()));
+}
+
+QDateTime Value::toDateTime() const
+{
+    switch (kind()) {
+    case Kind::DateTime: return std::get<QDateTime>(m_data);
+    case Kind::Text: return parseDateText(std::get<QString>(m_data));
+    default: return {};
+    }
+}
+
+QByteArray Value::toBlob() const
+{
+    switch (kind()) {
+    case Kind::Blob: return std::get<QByteArray>(m_data);
+    case Kind::Text: return std::get<QString>(m_data).toUtf8();
+    default: return {};
+    }
+}
+
+} // namespace kelo

@@ -1,0 +1,71 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QKeyEvent;
+
+namespace kelo {
+
+// Base of every screen: the record to work on travels in Tag; loading runs
+// once, on the first touch of Tag or the first show; with key preview the
+// window sees the keys before its controls, and Enter / Esc move the focus
+// to the next / previous control. A window deletes itself when it closes
+// and says so through closed().
+class KeloWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit KeloWindow(QWidget* parent = nullptr);
+    ~KeloWindow() override;
+
+    QString tag() const { return m_tag; }
+    // Setting the Tag loads the window first, as touching a form does.
+    void setTag(const QString& t);
+
+    void ensureLoaded();
+    bool isLoaded() const { return m_loaded; }
+
+    void setKeyPreview(bool on) { m_keyPreview = on; }
+    bool keyPreview() const { return m_keyPreview; }
+
+    // Finds a member control by its objectName (Tag-like look-ups by name).
+    template <class T> T* control(const QString& name) const { return findChild<T*>(name); }
+
+signals:
+    void closed();
+    void activated();
+
+protected:
+    // Runs once before the window is first used.
+    virtual void onLoad() {}
+    // Each time the window becomes the active window.
+    virtual void onActivate() {}
+    // Window-level key handling before the focused control; return true to
+    // swallow the key. The default moves the focus on Enter and Esc.
+    virtual bool previewKey(QKeyEvent* e);
+    // Asked before closing; return false to keep the window open.
+    virtual bool queryClose() { return true; }
+
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    QString m_tag;
+    bool m_loaded = false;
+    bool m_keyPreview = false;
+    bool m_closedEmitted = false;
+};
+
+// Hand-over: the opener disables itself and shows the child; when the child
+// closes, the opener is enabled and focused again and onReturn runs (the
+// opener's reload operation, where it has one).
+void openChild(QWidget* opener, QWidget* child);
+void returnToOpener(QWidget* opener);
+
+// Moves the keyboard focus as Tab / Shift+Tab would, from the focused control.
+void focusNext(QWidget* window);
+void focusPrevious(QWidget* window);
+
+} // namespace kelo

@@ -1,0 +1,124 @@
+#include "UserDialogs.h"
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace kelo {
+
+namespace {
+QtDialogs g_qt;
+UserDialogs* g_current = nullptr;
+}
+
+UserDialogs& UserDialogs::current() { return g_current ? *g_current : g_qt; }
+void UserDialogs::install(UserDialogs* d) { g_current = d; }
+
+void showMessage(const QString& text, const QString& title, UserDialogs::Icon icon)
+{
+    UserDialogs::current().message(text, title, icon, UserDialogs::Buttons::Ok);
+}
+
+bool askYesNo(const QString& text, const QString& title)
+{
+    return UserDialogs::current().message(text, title, UserDialogs::Icon::Question, UserDialogs::Buttons::YesNo)
+        == UserDialogs::Answer::Yes;
+}
+
+UserDialogs::Answer QtDialogs::message(const QString& text, const QString& title, Icon icon, Buttons buttons)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setText(text);
+    box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+    switch (icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    switch (buttons) {
+    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    }
+}
+
+std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    bool ok = false;
+    const QString s =
+        QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok) return std::nullopt;
+    return s;
+}
+
+std::optional<QString> QtDialogs::saveFile(const SaveRequest& r)
+{
+    QString start = r.initDir;
+    if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + QLatin1Char('/') + r.fileName;
+    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, r.filter);
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+ScriptedDialogs::ScriptedDialogs() : m_previous(g_current) { install(this); }
+ScriptedDialogs::~ScriptedDialogs() { install(m_previous); }
+
+QStringList ScriptedDialogs::messages() const
+{
+    QStringList out;
+    for (const auto& s : shown)
+        if (s.what == Shown::What::Message) out << s.text;
+    return out;
+}
+
+QString ScriptedDialogs::lastMessage() const
+{
+    for (auto it = shown.crbegin(); it != shown.crend(); ++it)
+        if (it->what == Shown::What::Message) return it->text;
+    return {};
+}
+
+QString ScriptedDialogs::lastTitle() const
+{
+    for (auto it = shown.crbegin(); it != shown.crend(); ++it)
+        if (it->what == Shown::What::Message) return it->title;
+    return {};
+}
+
+UserDialogs::Answer ScriptedDialogs::message(const QString& text, const QString& title, Icon icon, Buttons buttons)
+{
+    shown.append({Shown::What::Message, text, title, icon, buttons, {}});
+    if (!m_answers.isEmpty()) return m_answers.takeFirst();
+    switch (buttons) {
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel: return Answer::Yes;
+    default: return Answer::Ok;
+    }
+}
+
+std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    shown.append({Shown::What::Input, prompt, title, Icon::None, Buttons::OkCancel, defaultText});
+    if (!m_inputs.isEmpty()) return m_inputs.takeFirst();
+    return defaultText;
+}
+
+std::optional<QString> ScriptedDialogs::saveFile(const SaveRequest& r)
+{
+    shown.append({Shown::What::Save, r.fileName, r.title, Icon::None, Buttons::OkCancel, r.filter});
+    if (!m_saves.isEmpty()) return m_saves.takeFirst();
+    return std::nullopt;
+}
+
+} // namespace kelo

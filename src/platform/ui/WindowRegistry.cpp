@@ -1,0 +1,29 @@
+#include "WindowRegistry.h"
+#include "KeloWindow.h"
+#include <QHash>
+
+namespace kelo {
+
+namespace {
+QHash<QString, WindowRegistry::Factory>& table()
+{
+    static QHash<QString, WindowRegistry::Factory> t;
+    return t;
+}
+}
+
+void WindowRegistry::add(const QString& windowName, Factory f) { table().insert(windowName, std::move(f)); }
+bool WindowRegistry::has(const QString& windowName) { return table().contains(windowName); }
+
+KeloWindow* WindowRegistry::create(const QString& windowName)
+{
+    auto it = table().constFind(windowName);
+    if (it == table().constEnd()) return nullptr;
+    KeloWindow* w = (*it)();
+    if (w && w->objectName().isEmpty()) w->setObjectName(windowName);
+    return w;
+}
+
+void WindowRegistry::clear() { table().clear(); }
+
+} // namespace kelo

@@ -1,0 +1,34 @@
+#pragma once
+#include <QComboBox>
+#include <QStringList>
+
+namespace kelo {
+
+// Drop-down list of rows made of several columns; only the first is shown,
+// the others (the id first of them) stay hidden. Choosing a row copies its id
+// (column 1) into Tag, from which every query reads it.
+class ComboList : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ComboList(QWidget* parent = nullptr);
+
+    void clearRows();                       // no rows, no text, empty Tag
+    void addRow(const QStringList& columns);
+    int rowCount() const { return count(); }
+    QStringList row(int r) const;
+    QString columnText(int r, int col) const;
+    int selectedRow() const { return currentIndex(); }
+    void selectRow(int r);                  // selects and sets Tag as a choice does
+    void clearChoice();                     // nothing chosen, empty text and Tag
+
+    QString tag() const { return m_tag; }
+    void setTag(const QString& t) { m_tag = t; }
+
+signals:
+    void rowChosen(int row);
+
+private:
+    QString m_tag;
+};
+
+} // namespace kelo
