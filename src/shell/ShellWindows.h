@@ -1,0 +1,6 @@
+#pragma once
+
+namespace kelo {
+// Registers the shell's windows in the window registry.
+void registerShellWindows();
+}
