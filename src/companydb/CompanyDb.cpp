@@ -338,34 +338,33 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
         }
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (cols == 0) continue;
-            std::vector<Value> row;
-            row.reserve(cols);
+            // Cells are filled in place: no allocation per row beyond the values.
+            Value* row = rs.addRow();
             for (int c = 0; c < cols; ++c) {
                 switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: row.push_back(Value::number(double(sqlite3_column_int64(st, c)))); break;
-                case SQLITE_FLOAT: row.push_back(Value::number(sqlite3_column_double(st, c))); break;
+                case SQLITE_INTEGER: row[c] = Value::number(double(sqlite3_column_int64(st, c))); break;
+                case SQLITE_FLOAT: row[c] = Value::number(sqlite3_column_double(st, c)); break;
                 case SQLITE_TEXT: {
                     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
                     QString s = QString::fromUtf8(t, sqlite3_column_bytes(st, c));
                     if (dateCol[c]) {
                         const QDateTime d = parseDateText(s);
                         if (d.isValid()) {
-                            row.push_back(Value::dateTime(d));
+                            row[c] = Value::dateTime(d);
                             break;
                         }
                     }
-                    row.push_back(Value::text(s));
+                    row[c] = Value::text(s);
                     break;
                 }
                 case SQLITE_BLOB: {
                     const auto* b = static_cast<const char*>(sqlite3_column_blob(st, c));
-                    row.push_back(Value::blob(QByteArray(b, sqlite3_column_bytes(st, c))));
+                    row[c] = Value::blob(QByteArray(b, sqlite3_column_bytes(st, c)));
                     break;
                 }
-                default: row.push_back(Value::null()); break;
+                default: break;   // null
                 }
             }
-            rs.appendRow(std::move(row));
         }
         if (rc != SQLITE_DONE) {
             const QString msg = dbError(m_db);
@@ -378,6 +377,11 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
             haveAnswer = true;
         }
     }
+    // A statement with more or fewer values than places would run with wrong data.
+    if (positional && positionalUsed != int(positional->size()))
+        fail(QStringLiteral("La instrucción tiene %1 valores por enviar y recibió %2.")
+                 .arg(positionalUsed)
+                 .arg(positional->size()));
     if (inTx && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail(dbError(m_db));
     (void)haveAnswer;
     return answer;

@@ -30,10 +30,12 @@ CREATE TABLE Usuarios (
     LastLogin DATETIME
 );
 
+-- Currencies. Tasa is the reference rate in local currency for one unit;
+-- the local currency (Local=1) has Tasa 1.
 CREATE TABLE Monedas (
     IdMoneda TEXT PRIMARY KEY,
-    Moneda TEXT NOT NULL,
-    Simbolo TEXT,
+    Descripcion TEXT NOT NULL,
+    Signo TEXT,
     Tasa REAL NOT NULL DEFAULT 1,
     Local INTEGER NOT NULL DEFAULT 0
 );
@@ -49,10 +51,13 @@ CREATE TABLE Menus (
     EsGrupo INTEGER NOT NULL DEFAULT 0
 );
 
+-- Favourites of each user. The favourites list answers the row's own key
+-- (negated, see zebGetMenu B) so that removing one touches only that user's row.
 CREATE TABLE MenuFavoritos (
+    IdFavorito INTEGER PRIMARY KEY,
     IdUsuario TEXT NOT NULL COLLATE NOCASE,
     IdTabla INTEGER NOT NULL REFERENCES Menus(IdTabla) ON DELETE CASCADE,
-    PRIMARY KEY (IdUsuario, IdTabla)
+    UNIQUE (IdUsuario, IdTabla)
 );
 
 -- Rights of users on menu codes and special right codes (AE01, AE02).

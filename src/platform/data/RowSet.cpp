@@ -4,33 +4,75 @@
 
 namespace kelo {
 
+namespace {
+// Rows are kept in chunks of this many, so that a large answer grows without
+// moving the rows it already holds.
+constexpr int kChunkRows = 4096;
+}
+
 struct RowSet::Data {
     QStringList names;
     QHash<QString, int> index;   // lower-case name -> column
-    std::vector<Value> cells;    // row-major
+    int cols = 0;
+    std::vector<std::vector<Value>> chunks;   // row-major, kChunkRows rows each
     int rows = 0;
     int pos = 0;
     bool forwardOnly = false;
     bool open = true;
     std::shared_ptr<void> keepAlive;
+
+    Value& cell(int row, int col)
+    {
+        return chunks[size_t(row / kChunkRows)][size_t(row % kChunkRows) * size_t(cols) + size_t(col)];
+    }
 };
 
 RowSet::RowSet() : d(std::make_shared<Data>()) {}
 
 void RowSet::setColumns(const QStringList& names)
 {
+    if (names.size() != d->cols) {   // rows of another shape cannot stay
+        d->chunks.clear();
+        d->rows = 0;
+        d->pos = 0;
+    }
     d->names = names;
+    d->cols = int(names.size());
     d->index.clear();
-    for (int i = names.size() - 1; i >= 0; --i) d->index.insert(names[i].toLower(), i);
+    for (int i = int(names.size()) - 1; i >= 0; --i) d->index.insert(names[i].toLower(), i);
 }
 
-void RowSet::reserveRows(int n) { d->cells.reserve(size_t(n) * size_t(d->names.size())); }
+void RowSet::reserveRows(int n)
+{
+    if (d->chunks.empty()) d->chunks.emplace_back();
+    if (d->chunks.size() == 1) d->chunks[0].reserve(size_t(qMin(n, kChunkRows)) * size_t(d->cols));
+}
 
 void RowSet::appendRow(std::vector<Value> row)
 {
-    row.resize(d->names.size());
-    for (auto& v : row) d->cells.push_back(std::move(v));
+    Value* cells = addRow();
+    const size_t n = qMin(row.size(), size_t(d->cols));
+    for (size_t i = 0; i < n; ++i) cells[i] = std::move(row[i]);
+}
+
+Value* RowSet::addRow()
+{
+    if (d->cols == 0) {
+        ++d->rows;
+        return nullptr;
+    }
+    const size_t chunkCells = size_t(kChunkRows) * size_t(d->cols);
+    if (d->chunks.empty() || d->chunks.back().size() == chunkCells) {
+        // The first chunk grows as needed (small answers stay small); later ones are allocated whole.
+        const bool first = d->chunks.empty();
+        d->chunks.emplace_back();
+        if (!first) d->chunks.back().reserve(chunkCells);
+    }
+    std::vector<Value>& chunk = d->chunks.back();
+    const size_t start = chunk.size();
+    chunk.resize(start + size_t(d->cols));
     ++d->rows;
+    return chunk.data() + start;
 }
 
 void RowSet::setForwardOnly(bool f) { d->forwardOnly = f; }
@@ -49,9 +91,9 @@ int RowSet::position() const { return d->pos; }
 
 const Value& RowSet::at(int row, int col) const
 {
-    if (row < 0 || row >= d->rows || col < 0 || col >= d->names.size())
+    if (row < 0 || row >= d->rows || col < 0 || col >= d->cols)
         throw DbError(QStringLiteral("No existe la fila o la columna pedida (%1, %2)").arg(row).arg(col));
-    return d->cells[size_t(row) * size_t(d->names.size()) + size_t(col)];
+    return d->cell(row, col);
 }
 
 const Value& RowSet::at(int row, const QString& name) const

@@ -18,6 +18,9 @@ public:
     void setColumns(const QStringList& names);
     void reserveRows(int n);
     void appendRow(std::vector<Value> row);   // must have columnCount() values
+    // Appends a row of nulls and returns its first cell, to be filled in place
+    // (valid until the next row is added).
+    Value* addRow();
     void setForwardOnly(bool f);              // server-side cursor: rowCount() is -1
     void setKeepAlive(std::shared_ptr<void> owner);
 

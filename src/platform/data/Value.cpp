@@ -1,5 +1,6 @@
 #include "Value.h"
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -9,20 +10,72 @@ QString plainNumber(double d)
     if (std::isnan(d) || std::isinf(d)) return QStringLiteral("0");
     if (d == std::floor(d) && std::fabs(d) < 9.0e15)
         return QString::number(static_cast<qint64>(d));
-    QString s = QString::number(d, 'f', 10);
-    while (s.endsWith(u'0')) s.chop(1);
-    if (s.endsWith(u'.')) s.chop(1);
     // 15 significant digits, as the platform's ordinary conversion gives.
-    const double back = s.toDouble();
-    QString g = QString::number(d, 'g', 15);
-    if (!g.contains(u'e') && !g.contains(u'E') && g.toDouble() == back) return g;
+    const QString g = QString::number(d, 'g', 15);
+    if (!g.contains(u'e') && !g.contains(u'E')) return g;
+    // Very large or very small: the same digits written out without an exponent.
+    const int exp10 = int(std::floor(std::log10(std::fabs(d))));
+    QString s = QString::number(d, 'f', std::clamp(14 - exp10, 0, 330));
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0')) s.chop(1);
+        if (s.endsWith(u'.')) s.chop(1);
+    }
     return s;
 }
+
+namespace {
+
+// "yyyy-MM-dd[( |T)HH:mm[:ss[.zzz]]]", the form the databases answer, read
+// without the general parser (large answers have one date per row).
+QDateTime parseIsoFast(QStringView s, bool* matched)
+{
+    *matched = false;
+    const qsizetype n = s.size();
+    auto digits = [&](qsizetype at, qsizetype len, int& out) {
+        if (at + len > n) return false;
+        int v = 0;
+        for (qsizetype i = at; i < at + len; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9') return false;
+            v = v * 10 + int(c - u'0');
+        }
+        out = v;
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
+    if (n < 10 || s[4] != u'-' || s[7] != u'-' || !digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d))
+        return {};
+    qsizetype at = 10;
+    if (n > 10) {
+        if ((s[10] != u' ' && s[10] != u'T') || n < 16 || s[13] != u':' || !digits(11, 2, h) || !digits(14, 2, mi))
+            return {};
+        at = 16;
+        if (n > 16) {
+            if (s[16] != u':' || !digits(17, 2, sec)) return {};
+            at = 19;
+            if (n > 19) {
+                if (s[19] != u'.' || n != 23 || !digits(20, 3, ms)) return {};
+                at = 23;
+            }
+        }
+    }
+    if (at != n) return {};
+    *matched = true;
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec, ms);
+    if (!date.isValid() || !time.isValid()) return {};
+    return QDateTime(date, time);
+}
+
+} // namespace
 
 QDateTime parseDateText(const QString& in)
 {
     const QString s = in.trimmed();
     if (s.isEmpty()) return {};
+    bool matched = false;
+    const QDateTime fast = parseIsoFast(s, &matched);
+    if (matched) return fast;
     static const char* isoForms[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
                                      "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"};
     for (const char* f : isoForms) {

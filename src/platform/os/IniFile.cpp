@@ -7,11 +7,18 @@ namespace kelo {
 
 namespace {
 
-QStringList readLines(const QString& file)
+// Reads the file's lines; false when the file exists but cannot be read, so
+// that a write never replaces a file it could not see.
+bool readLines(const QString& file, QStringList* out)
 {
+    out->clear();
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray raw = f.readAll();
+    if (!f.exists()) return true;
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    QByteArray raw = f.readAll();
+    if (f.error() != QFileDevice::NoError) return false;
+    // A byte-order mark would hide the first section's name.
+    if (raw.startsWith("\xEF\xBB\xBF")) raw.remove(0, 3);
     // Files written by the Windows tools are in the ANSI code page; UTF-8 is taken when valid.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(raw);
@@ -19,7 +26,8 @@ QStringList readLines(const QString& file)
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
+    *out = lines;
+    return true;
 }
 
 bool isSection(const QString& line, QString* name)
@@ -47,7 +55,8 @@ void writeLines(const QString& file, const QStringList& lines)
 
 QString ReadIni(const QString& file, const QString& section, const QString& key, const QString& defaultValue)
 {
-    const QStringList lines = readLines(file);
+    QStringList lines;
+    readLines(file, &lines);
     bool in = false;
     for (const QString& line : lines) {
         QString name;
@@ -74,7 +83,8 @@ void WriteIni(const QString& file, const QString& section, const QString& key, c
     QString v = value;
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QStringList lines = readLines(file);
+    QStringList lines;
+    if (!readLines(file, &lines)) return;
     int sectionAt = -1;
     int end = lines.size();
     for (int i = 0; i < lines.size(); ++i) {
@@ -109,7 +119,8 @@ void WriteIni(const QString& file, const QString& section, const QString& key, c
 
 void DeleteIniSection(const QString& file, const QString& section)
 {
-    QStringList lines = readLines(file);
+    QStringList lines;
+    if (!readLines(file, &lines)) return;
     QStringList out;
     bool skip = false;
     for (const QString& l : lines) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "ExecText.h"
 #include "platform/data/RowSet.h"
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -25,7 +26,12 @@ public:
     // "Data Source" names a database file ("file:" prefix or a path ending in
     // ".db"), otherwise SQL Server through ODBC.
     static std::shared_ptr<Connection> forConnectionString(const QString& connectionString);
-    // The value of one "Key=Value" field of a connection string (any case).
+    // The "Key=Value" fields of a connection string, in order. A value may
+    // stand between double or single quotes (a doubled quote is one quote) or,
+    // as ODBC writes it, between braces ("}}" is one brace), so that it can
+    // hold ";".
+    static QList<std::pair<QString, QString>> fields(const QString& connectionString);
+    // The value of one field of a connection string (key in any case); "" when missing.
     static QString field(const QString& connectionString, const QString& key);
     // True when a server value names an embedded database file.
     static bool isEmbeddedServer(const QString& server);

@@ -22,7 +22,10 @@ void openSlot(std::shared_ptr<Connection>& slot, const QString& cs, const QStrin
 
 RowSet execOn(const std::shared_ptr<Connection>& slot, const ExecText& command)
 {
-    if (!slot || !slot->isOpen())
+    // A connection that failed to open was already reported by OpenConnection;
+    // an empty slot means the operation never opened one, and that is told.
+    if (!slot) throw DbError(QStringLiteral("La operación no está permitida si el objeto está cerrado."));
+    if (!slot->isOpen())
         throw DbError(QStringLiteral("La operación no está permitida si el objeto está cerrado."), true);
     return slot->execute(command);
 }
@@ -95,10 +98,11 @@ QStringList DebugUsers()
     const QString env = qEnvironmentVariable("KELO_DEBUG_USERS");
     if (!env.isEmpty()) {
         for (const QString& u : env.split(QLatin1Char(',')))
-            if (!u.isEmpty()) out << u;
+            if (!u.trimmed().isEmpty()) out << u.trimmed();
     } else if (!ls().IniPath.isEmpty()) {
         for (const char* key : {"DEBUGUSER1", "DEBUGUSER2"}) {
-            const QString u = ReadIni(ls().IniPath, QStringLiteral("GENERAL"), QString::fromLatin1(key), QString());
+            const QString u =
+                ReadIni(ls().IniPath, QStringLiteral("GENERAL"), QString::fromLatin1(key), QString()).trimmed();
             if (!u.isEmpty()) out << u;
         }
     }
@@ -114,8 +118,10 @@ void DebugShowQuery(const QString& commandText)
 QDateTime ServerDate()
 {
     RowSet rs = RunCommand(ExecText::sql(QStringLiteral("SELECT GETDATE() AS FECHA")));
-    if (rs.size() == 0) return QDateTime::currentDateTime();
-    return rs.at(0, QStringLiteral("FECHA")).toDateTime();
+    // The machine's own clock would be a silent wrong answer.
+    const QDateTime d = rs.size() ? rs.at(0, QStringLiteral("FECHA")).toDateTime() : QDateTime();
+    if (!d.isValid()) throw DbError(QStringLiteral("El servidor no devolvió la fecha"));
+    return d;
 }
 
 int GetCorrelative(const QString& series)
@@ -172,6 +178,11 @@ bool Guarded(const std::function<void()>& operation)
     } catch (const DbError& e) {
         CloseConnection();
         if (!e.alreadyShown()) ShowError(e.text());
+        return false;
+    } catch (const std::exception& e) {
+        // Anything else that fails is told too, instead of ending the program.
+        CloseConnection();
+        ShowError(QString::fromLocal8Bit(e.what()));
         return false;
     }
 }

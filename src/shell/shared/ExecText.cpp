@@ -37,9 +37,8 @@ ExecText& ExecText::num(const QString& name, double v, const QString& eq)
 
 ExecText& ExecText::numText(const QString& name, const QString& plain, const QString& eq)
 {
-    bool ok = false;
-    const double d = plain.trimmed().toDouble(&ok);
-    return num(name, ok ? d : 0.0, eq);
+    // Thousands separators as typed ("1,234.50") are dropped, as the number conversion does.
+    return num(name, Value::text(plain).toDouble(), eq);
 }
 
 ExecText& ExecText::date(const QString& name, const QDate& d, const QString& eq)

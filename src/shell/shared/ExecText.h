@@ -31,7 +31,8 @@ public:
     ExecText& opt(const QString& code, const QString& eq = QStringLiteral("="));
     ExecText& text(const QString& name, const QString& v, const QString& eq = QStringLiteral("="));
     ExecText& num(const QString& name, double v, const QString& eq = QStringLiteral("="));
-    // A number that the call site writes as it was typed (already plain text).
+    // A number as the user typed it: thousands separators are dropped ("1,234.50"
+    // goes as 1234.5) and a text that is no number goes as 0, as ValNoCommas reads it.
     ExecText& numText(const QString& name, const QString& plain, const QString& eq = QStringLiteral("="));
     // 'dd-MMM-yyyy' with English month abbreviations.
     ExecText& date(const QString& name, const QDate& d, const QString& eq = QStringLiteral("="));

@@ -1,4 +1,5 @@
 #pragma once
+#include "ExecText.h"
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -41,7 +42,7 @@ struct LoginState {
     QString DIR1, DIR2, TEL, FAX, WEB;
     int ConLogo = 0;
     int IdCliente = 0;
-    QString UserListSql;
+    ExecText UserListSql;
 
     // Electronic-invoice values
     QString FelUsuario1, FelUsuario2, FelPassword1, FelPassword2, FelMail1, corpNIT;
@@ -61,7 +62,9 @@ struct LoginState {
     QPointer<QWidget> FilterGrid;
     int MouseCol = 0;
     int MouseRow = 0;
-    QString PermisosListSql, PermisosDeleteSql, PermisosAddSql;
+    // Ready command texts of the per-item user list; revoke and grant get the
+    // user id as their last parameter.
+    ExecText PermisosListSql, PermisosDeleteSql, PermisosAddSql;
 
     // Scratch
     QString LastSql;

@@ -1,0 +1,186 @@
+// Times the grid and the Excel layer on 100 000 rows beside a plain SQLite
+// read of the same rows. Not a test: it prints the times and the ratios.
+//   bench_grid [rows]
+#include "support/TestCompany.h"
+#include "platform/excel/Workbook.h"
+#include "platform/widgets/FlexGrid.h"
+#include "shell/shared/KeloApplication.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <vector>
+
+using namespace kelo;
+
+namespace {
+
+const char* kQuery = "SELECT IdCxP, Proveedor, Documento, Fecha, Valor, Saldo, IdMoneda, Observaciones "
+                     "FROM Docs ORDER BY IdCxP";
+
+// Best of a few runs, in milliseconds.
+double best(int runs, const std::function<void()>& f)
+{
+    double b = 1e18;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        b = std::min(b, t.nsecsElapsed() / 1e6);
+    }
+    return b;
+}
+
+// Every value of every row through the C API, as a driver touches them.
+qint64 directRead(const QString& db)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(db).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, kQuery, -1, &st, nullptr);
+    qint64 sum = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT) sum += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c);
+            else sum += qint64(sqlite3_column_double(st, c));
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return sum;
+}
+
+void line(const char* what, double ms, double base)
+{
+    std::printf("  %-46s %9.1f ms  %6.2fx read\n", what, ms, ms / base);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeloApplication app(argc, argv);
+    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
+
+    test::TestCompany co;
+    co.sql(QStringLiteral(
+               "CREATE TABLE Docs (IdCxP INTEGER PRIMARY KEY, Proveedor TEXT, Documento TEXT, Fecha TEXT, "
+               "Valor REAL, Saldo REAL, IdMoneda TEXT, Observaciones TEXT);"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+               "INSERT INTO Docs SELECT i, 'PROVEEDOR NUMERO ' || (i % 997), 'FACTURA', "
+               "date('2021-01-01', '+' || (i % 365) || ' days'), round(i * 1.37, 2), round(i * 0.5, 2), "
+               "CASE WHEN i % 3 = 0 THEN 'US$' ELSE 'Q' END, 'Pago de servicios del mes ' || (i % 12 + 1) FROM n;")
+               .arg(rows));
+
+    std::printf("bench_grid: %d rows of 8 columns\n", rows);
+    const double read = best(3, [&] { directRead(co.dbPath()); });
+    line("direct SQLite read (C API)", read, read);
+
+    RowSet rs;
+    const double answer = best(3, [&] { rs = co.query(QString::fromLatin1(kQuery)); });
+    line("answer read into a RowSet", answer, read);
+
+    // Grid: bind and show the first screen.
+    FlexGrid grid;
+    grid.resize(1000, 700);
+    grid.show();
+    QCoreApplication::processEvents();
+    const double bind = best(3, [&] {
+        grid.setRows(1);
+        grid.bindRowSet(rs);
+        grid.setColFormat(5, QStringLiteral("##,##0.00"));
+        grid.setColFormat(6, QStringLiteral("##,##0.00"));
+        QCoreApplication::processEvents();
+        grid.viewport()->repaint();
+    });
+    line("grid: bind the RowSet and paint", bind, read);
+
+    const double autoSize = best(3, [&] { grid.autoSize(1, grid.cols() - 1); });
+    line("grid: automatic widths of every column", autoSize, read);
+
+    const double scroll = best(3, [&] {
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+        grid.viewport()->repaint();
+        grid.verticalScrollBar()->setValue(0);
+        grid.viewport()->repaint();
+    });
+    line("grid: scroll to the end and back, painted", scroll, read);
+
+    // Grid filled row by row, as most screens fill their lists.
+    FlexGrid byRow;
+    byRow.setCols(9);
+    byRow.show();
+    const double addRows = best(1, [&] {
+        byRow.setRedraw(false);
+        byRow.setRows(1);
+        for (int r = 0; r < rs.size(); ++r) {
+            const int row = byRow.addItem(QString());
+            for (int c = 0; c < 8; ++c) byRow.setTextMatrix(row, c + 1, rs.at(r, c).toString());
+        }
+        byRow.setRedraw(true);
+        QCoreApplication::processEvents();
+    });
+    line("grid: filled cell by cell (redraw off)", addRows, read);
+
+    const double filter = best(1, [&] {
+        for (int r = 1; r < grid.rows(); r += 2) grid.setRowHidden(r, true);
+        QCoreApplication::processEvents();
+        grid.viewport()->repaint();
+    });
+    line("grid: hide every other row (filter)", filter, read);
+
+    // Excel: the list export through the clipboard, and a workbook written cell by cell.
+    QTemporaryDir dir;
+    QStringList opened;
+    setWorkbookOpener([&](const QString& p) {
+        opened << p;
+        return true;
+    });
+    const double clip = best(3, [&] { (void)grid.clip(0, 0, grid.rows() - 1, grid.cols() - 1); });
+    line("export: tab text of the whole grid", clip, read);
+    const double copy = best(1, [&] { copyGridToNewWorkbook(grid, 0, grid.cols() - 1); });
+    line("export: grid to a new workbook (clip, write)", copy, read);
+    {
+        // The same steps one by one.
+        const QString text = grid.clip(0, 0, grid.rows() - 1, grid.cols() - 1);
+        Workbook wb;
+        const double parse = best(1, [&] {
+            const QList<QStringView> lines = QStringView(text).split(u'\n');
+            for (int r = 0; r < lines.size(); ++r) {
+                const QList<QStringView> cells = lines[r].split(u'\t');
+                for (int c = 0; c < cells.size(); ++c)
+                    if (!cells[c].isEmpty()) wb.setPasted(r, c, cells[c]);
+            }
+            wb.autoFit(0, wb.colCount() - 1);
+        });
+        line("  of which reading the text into cells", parse, read);
+        const double write = best(1, [&] { wb.save(dir.filePath(QStringLiteral("pegado.xlsx"))); });
+        line("  of which writing the .xlsx file", write, read);
+    }
+
+    double saveOnly = 0;
+    const double cells = best(1, [&] {
+        Workbook wb;
+        for (int c = 0; c < rs.columnCount(); ++c) wb.setText(0, c, rs.columnName(c));
+        for (int r = 0; r < rs.size(); ++r)
+            for (int c = 0; c < rs.columnCount(); ++c) wb.setValue(r + 1, c, rs.at(r, c));
+        wb.setBold(QStringLiteral("A1:H1"));
+        wb.autoFit(QStringLiteral("A:H"));
+        wb.setNumberFormat(QStringLiteral("E:F"), QStringLiteral("#,##0.00_);(#,##0.00)"));
+        saveOnly = best(1, [&] { wb.save(dir.filePath(QStringLiteral("celdas.xlsx"))); });
+    });
+    line("export: workbook cell by cell from the RowSet", cells, read);
+    line("  of which writing the .xlsx file", saveOnly, read);
+    for (const QString& p : opened) QFile::remove(p);
+
+    std::printf("\n  aims: grid fill within 3x the read (%.2fx), export within 10x the read (%.2fx)\n",
+                bind / read, copy / read);
+    return 0;
+}

@@ -1,0 +1,18 @@
+INSERT INTO Paises (IdPais, Nombre) VALUES
+    ('GT', 'GUATEMALA'),
+    ('SV', 'EL SALVADOR'),
+    ('HN', 'HONDURAS'),
+    ('NI', 'NICARAGUA'),
+    ('CR', 'COSTA RICA'),
+    ('PA', 'PANAMÁ'),
+    ('BZ', 'BELICE'),
+    ('MX', 'MÉXICO'),
+    ('US', 'ESTADOS UNIDOS'),
+    ('CA', 'CANADÁ'),
+    ('CO', 'COLOMBIA'),
+    ('PE', 'PERÚ'),
+    ('CL', 'CHILE'),
+    ('ES', 'ESPAÑA'),
+    ('DE', 'ALEMANIA'),
+    ('CN', 'CHINA'),
+    ('JP', 'JAPÓN');

@@ -1,0 +1,175 @@
+#include "zCentroCosto.h"
+#include "platform/widgets/ComboList.h"
+#include "shell/shared/ControlText.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace kelo {
+
+zCentroCosto::zCentroCosto(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("zCentroCosto"));
+    setWindowTitle(QStringLiteral("Seleccio de centro de costo"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    // Enter and Esc move the focus forward and back; Esc does not close.
+    setKeyPreview(true);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xC0));   // &HC0FFC0
+    setPalette(pal);
+
+    auto makeList = [this](const char* name) {
+        auto* c = new ComboList(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setFixedWidth(281);   // 4215 twips
+        return c;
+    };
+    IdSucursal = makeList("IdSucursal");
+    IdCentroCosto = makeList("IdCentroCosto");
+    IdSeccion = makeList("IdSeccion");
+
+    btActualizar = new QPushButton(QStringLiteral("Aceptar"), this);
+    btActualizar->setObjectName(QStringLiteral("btActualizar"));
+    btRegresar = new QPushButton(QStringLiteral("Salir"), this);
+    btRegresar->setObjectName(QStringLiteral("btRegresar"));
+    for (QPushButton* b : {btActualizar, btRegresar}) {
+        b->setFixedSize(57, 57);   // 850 x 850 twips
+        b->setAutoDefault(false);
+    }
+    btActualizar->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    btRegresar->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+
+    auto* lists = new QGridLayout;
+    lists->addWidget(new QLabel(QStringLiteral("Sucursal:"), this), 0, 0);
+    lists->addWidget(IdSucursal, 0, 1);
+    lists->addWidget(new QLabel(QStringLiteral("Centro Costo:"), this), 1, 0);
+    lists->addWidget(IdCentroCosto, 1, 1);
+    lists->addWidget(new QLabel(QStringLiteral("Seccion:"), this), 2, 0);
+    lists->addWidget(IdSeccion, 2, 1);
+
+    auto* box = new QFrame(this);
+    box->setFrameShape(QFrame::StyledPanel);
+    box->setAutoFillBackground(true);
+    QPalette grey = box->palette();
+    grey.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    box->setPalette(grey);
+    auto* buttons = new QHBoxLayout(box);
+    buttons->addStretch(1);
+    buttons->addWidget(btActualizar);
+    buttons->addWidget(btRegresar);
+    buttons->addStretch(1);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(10, 10, 10, 10);
+    main->addLayout(lists);
+    main->addWidget(box);
+
+    setTabOrder(IdSucursal, IdCentroCosto);
+    setTabOrder(IdCentroCosto, IdSeccion);
+    setTabOrder(IdSeccion, btActualizar);
+    setTabOrder(btActualizar, btRegresar);
+
+    connect(IdSucursal, &ComboList::rowChosen, this, [this] { branchChosen(); });
+    connect(IdCentroCosto, &ComboList::rowChosen, this, [this] { costCentreChosen(); });
+    // The section's Tag is set by the list itself when a row is chosen.
+    connect(btActualizar, &QPushButton::clicked, this, &zCentroCosto::Aceptar);
+    connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
+
+    setFixedSize(429, 195);   // 6435 x 2925 twips
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+zCentroCosto::~zCentroCosto() { release(); }
+
+void zCentroCosto::onLoad()
+{
+    m_caller = ls().LookupCaller;
+    m_callerFocus = m_caller ? m_caller->window()->focusWidget() : nullptr;
+    fillBranches();
+    IdSucursal->setFocus(Qt::OtherFocusReason);
+}
+
+// Filling a list empties it first: a list whose command is refused shows the
+// database's message and stays empty.
+void zCentroCosto::fillBranches()
+{
+    Guarded([this] {
+        FillCombo(IdSucursal, QStringLiteral("Sucursal"), QStringLiteral("IdSucursal"),
+                  ExecText::proc(QStringLiteral("zebGetContaSucursales")).opt(QStringLiteral("03")));
+    });
+}
+
+void zCentroCosto::fillCostCentres()
+{
+    Guarded([this] {
+        FillCombo(IdCentroCosto, QStringLiteral("CentroCosto"), QStringLiteral("IdCentroCosto"),
+                  ExecText::proc(QStringLiteral("zebGetContaCentroCosto"))
+                      .opt(QStringLiteral("03"))
+                      .text(QStringLiteral("IdSucursal"), IdSucursal->tag()));
+    });
+}
+
+void zCentroCosto::fillSections()
+{
+    Guarded([this] {
+        FillCombo(IdSeccion, QStringLiteral("Seccion"), QStringLiteral("IdSeccion"),
+                  ExecText::proc(QStringLiteral("zebGetContaSecciones"))
+                      .opt(QStringLiteral("03"), QStringLiteral(" = "))
+                      .text(QStringLiteral("IdSucursal"), IdSucursal->tag())
+                      .text(QStringLiteral("IdCentroCosto"), IdCentroCosto->tag()));
+    });
+}
+
+void zCentroCosto::branchChosen()
+{
+    fillCostCentres();
+    fillSections();
+}
+
+void zCentroCosto::costCentreChosen() { fillSections(); }
+
+void zCentroCosto::Aceptar()
+{
+    if (isLiveControl(m_caller)) {
+        QPointer<QWidget> window = m_caller->window();
+        // Each member is looked up again: the opener's own change handling
+        // of one member may touch the others.
+        auto write = [window](const QString& member, const QString& text) {
+            if (!isLiveControl(window)) return;
+            if (QWidget* c = findControl(window, member)) setControlText(c, text);
+        };
+        const QString ids[] = {IdSucursal->tag(), IdCentroCosto->tag(), IdSeccion->tag()};
+        const QString names = IdSucursal->currentText() + QStringLiteral(", ") + IdCentroCosto->currentText() +
+                              QStringLiteral(", ") + IdSeccion->currentText();
+        write(QStringLiteral("IdSucursal"), ids[0]);
+        write(QStringLiteral("IdCentroCosto"), ids[1]);
+        write(QStringLiteral("IdSeccion"), ids[2]);
+        write(QStringLiteral("CentroCosto"), names);
+    }
+    close();
+}
+
+void zCentroCosto::closeEvent(QCloseEvent* e)
+{
+    KeloWindow::closeEvent(e);
+    if (e->isAccepted()) release();
+}
+
+void zCentroCosto::release()
+{
+    if (m_released || !isLoaded()) return;
+    m_released = true;
+    releaseOpener(m_caller, m_callerFocus);
+}
+
+} // namespace kelo

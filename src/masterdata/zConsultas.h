@@ -1,0 +1,51 @@
+#pragma once
+#include "platform/ui/KeloWindow.h"
+#include <QPointer>
+
+class QLineEdit;
+
+namespace kelo {
+
+class ListView;
+
+// The generic look-up: the user searches a list of countries, expenses or
+// suppliers by a text and picks one row, which goes straight into the
+// opener's controls (or, in mode "ESP10", becomes a default expense of the
+// opener's supplier). Driven by the look-up hand-over values of the login
+// state, read when the window loads.
+class zConsultas : public KeloWindow {
+    Q_OBJECT
+public:
+    explicit zConsultas(QWidget* parent = nullptr);
+    ~zConsultas() override;
+
+    QLineEdit* Consulta;
+    ListView* lvData;
+
+public slots:
+    // Runs the search for the text of Consulta and refills the list.
+    void RunLookup();
+    // Hands the selected row back according to the mode and closes.
+    void ReturnLookup();
+
+protected:
+    void onLoad() override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void writeBack(const QString& code, const QString& name);
+    bool addDefaultExpense(const QString& code);
+    void release();
+
+    int m_kind = 0;
+    QString m_mode;
+    // Taken when the window loads: another look-up opened meanwhile cannot
+    // redirect this one's pick or its return.
+    QPointer<QWidget> m_caller;
+    QPointer<QWidget> m_callerFocus;
+    QPointer<QWidget> m_target;
+    QPointer<QWidget> m_target2;
+    bool m_released = false;
+};
+
+} // namespace kelo

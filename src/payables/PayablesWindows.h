@@ -1,0 +1,6 @@
+#pragma once
+
+namespace kelo {
+// Registers the accounts-payable windows in the window registry.
+void registerPayablesWindows();
+}

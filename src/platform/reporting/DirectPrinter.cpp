@@ -1,0 +1,265 @@
+#include "DirectPrinter.h"
+#include "ReportFonts.h"
+#include "ReportLayout.h"
+#include "ReportOutput.h"
+#include "platform/ui/UserDialogs.h"
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace kelo {
+
+namespace {
+
+struct State {
+    DirectPrinter::System sys;
+    QString chosen;
+    QString fallback;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+QStringList realInstalled() { return QPrinterInfo::availablePrinterNames(); }
+QString realDefault() { return QPrinterInfo::defaultPrinterName(); }
+
+bool realPrint(const ReportDocument& doc, const QString& name, QString* error)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (info.isNull()) {
+        if (error) *error = QStringLiteral("la impresora no está instalada");
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(doc.title);
+    if (!doc.pages.empty()) {
+        const QSizeF s = doc.pages.front().size;
+        const QSizeF points(qMin(s.width(), s.height()) / 20.0, qMax(s.width(), s.height()) / 20.0);
+        printer.setPageSize(QPageSize(points, QPageSize::Point));
+        printer.setPageOrientation(s.width() > s.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+    return ReportOutput::print(doc, printer, error);
+}
+
+QSizeF paperOf(const QString& printer)
+{
+    if (!printer.isEmpty() && state().sys.installed == nullptr) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+        if (!info.isNull()) {
+            const QPageSize ps = info.defaultPageSize();
+            if (ps.isValid()) {
+                const QSizeF pt = ps.size(QPageSize::Point);
+                if (pt.width() > 0 && pt.height() > 0) return pt * 20.0;
+            }
+        }
+    }
+    return PageSetup::Letter;
+}
+
+} // namespace
+
+void DirectPrinter::setSystem(const System& s)
+{
+    if (s.installed) state().sys.installed = s.installed;
+    if (s.defaultPrinter) state().sys.defaultPrinter = s.defaultPrinter;
+    if (s.print) state().sys.print = s.print;
+}
+
+void DirectPrinter::resetSystem() { state().sys = System{}; }
+
+QStringList DirectPrinter::installedPrinters()
+{
+    return state().sys.installed ? state().sys.installed() : realInstalled();
+}
+
+bool DirectPrinter::choosePrinter(const QString& name)
+{
+    const QString wanted = name.trimmed();
+    for (const QString& p : installedPrinters())
+        if (p.trimmed() == wanted) {
+            state().chosen = p;
+            return true;
+        }
+    return false;
+}
+
+QString DirectPrinter::currentPrinter()
+{
+    if (!state().chosen.isEmpty()) return state().chosen;
+    return state().sys.defaultPrinter ? state().sys.defaultPrinter() : realDefault();
+}
+
+void DirectPrinter::resetCurrentPrinter() { state().chosen.clear(); }
+
+void DirectPrinter::setFallbackFolder(const QString& folder) { state().fallback = folder; }
+
+QString DirectPrinter::fallbackFolder()
+{
+    if (!state().fallback.isEmpty()) return state().fallback;
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty()) docs = QDir::tempPath();
+    return QDir(docs).filePath(QStringLiteral("Kelo"));
+}
+
+DirectPrinter::DirectPrinter()
+{
+    m_printer = currentPrinter();
+    m_paper = paperOf(m_printer);
+    m_doc.fromPrintableArea = true;
+}
+
+DirectPrinter::~DirectPrinter()
+{
+    // A document never ended would be lost: it goes out now.
+    if (!m_ended && !m_doc.pages.empty()) {
+        try {
+            endDoc();
+        } catch (...) {
+        }
+    }
+}
+
+double DirectPrinter::toTwips(double v) const { return m_scale == ScaleMode::Centimetres ? v * twips::perCm : v; }
+double DirectPrinter::fromTwips(double v) const { return m_scale == ScaleMode::Centimetres ? v / twips::perCm : v; }
+
+double DirectPrinter::currentX() const { return fromTwips(m_x); }
+double DirectPrinter::currentY() const { return fromTwips(m_y); }
+void DirectPrinter::setCurrentX(double x) { m_x = toTwips(x); }
+void DirectPrinter::setCurrentY(double y) { m_y = toTwips(y); }
+
+void DirectPrinter::setPaperSize(const QSizeF& twipsSize)
+{
+    m_paper = twipsSize;
+    for (ReportPage& p : m_doc.pages) p.size = twipsSize;
+}
+
+ReportPage& DirectPrinter::page()
+{
+    if (m_doc.pages.empty()) m_doc.pages.push_back(ReportPage{m_paper, {}});
+    return m_doc.pages.back();
+}
+
+double DirectPrinter::textWidth(const QString& text) const { return fromTwips(ReportFonts::textWidth(m_font, text)); }
+double DirectPrinter::textHeight() const { return fromTwips(ReportFonts::lineHeight(m_font)); }
+
+void DirectPrinter::addText(double x, double y, const QString& text)
+{
+    if (text.trimmed().isEmpty()) return;
+    ReportItem it;
+    it.kind = ReportItem::Kind::Text;
+    it.section = QStringLiteral("DirectPrinter");
+    it.text = text;
+    it.font = m_font;
+    it.rect = QRectF(x, y, ReportFonts::textWidth(m_font, text), ReportFonts::lineHeight(m_font));
+    page().items.push_back(std::move(it));
+}
+
+void DirectPrinter::print(const QString& text, bool endLine)
+{
+    static const QRegularExpression breaks(QStringLiteral("\\r\\n|\\n|\\r"));
+    const QStringList lines = text.split(breaks);
+    const double lh = ReportFonts::lineHeight(m_font);
+    for (int i = 0; i < lines.size(); ++i) {
+        // A line that starts below the sheet goes on a new sheet, as the
+        // printer would eject the page.
+        if (m_y > 0 && m_y + lh > m_paper.height() && !page().items.empty()) newPage();
+        page();
+        addText(m_x, m_y, lines[i]);
+        if (i == lines.size() - 1 && !endLine) {
+            m_x += ReportFonts::textWidth(m_font, lines[i]);
+        } else {
+            m_x = 0;
+            m_y += lh;
+        }
+    }
+}
+
+void DirectPrinter::printAt(double x, double y, const QString& text)
+{
+    m_x = toTwips(x);
+    m_y = toTwips(y);
+    page();
+    addText(m_x, m_y, text);
+    m_x = 0;
+    m_y += ReportFonts::lineHeight(m_font);
+}
+
+void DirectPrinter::paintPicture(const QImage& picture, double x, double y, double width, double height)
+{
+    ReportItem it;
+    it.kind = ReportItem::Kind::Picture;
+    it.section = QStringLiteral("DirectPrinter");
+    it.rect = QRectF(toTwips(x), toTwips(y), toTwips(width), toTwips(height));
+    it.picture = picture;
+    it.fit = ReportItem::Fit::Stretch;
+    page().items.push_back(std::move(it));
+}
+
+void DirectPrinter::drawLine(double x1, double y1, double x2, double y2)
+{
+    ReportItem it;
+    it.kind = ReportItem::Kind::Line;
+    it.section = QStringLiteral("DirectPrinter");
+    it.line = QLineF(toTwips(x1), toTwips(y1), toTwips(x2), toTwips(y2));
+    it.rect = QRectF(it.line.p1(), it.line.p2()).normalized();
+    page().items.push_back(std::move(it));
+}
+
+void DirectPrinter::newPage()
+{
+    page();
+    m_doc.pages.push_back(ReportPage{m_paper, {}});
+    m_x = 0;
+    m_y = 0;
+}
+
+QString DirectPrinter::endDoc()
+{
+    if (m_ended) return m_savedFile;
+    m_ended = true;
+    if (m_doc.pages.empty()) return {};
+
+    const QStringList installed = installedPrinters();
+    const bool known = !m_printer.isEmpty() && installed.contains(m_printer);
+    QString error;
+    if (known) {
+        const auto& send = state().sys.print;
+        m_printed = send ? send(m_doc, m_printer, &error) : realPrint(m_doc, m_printer, &error);
+        if (m_printed) return {};
+    }
+
+    // Nothing is lost: the document goes to a PDF file the user is told about.
+    const QString folder = fallbackFolder();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString path = QDir(folder).filePath(QStringLiteral("Impresion %1.pdf").arg(stamp));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(QStringLiteral("Impresion %1-%2.pdf").arg(stamp).arg(n));
+    QString pdfError;
+    if (!ReportOutput::writePdf(m_doc, path, &pdfError)) {
+        showMessage(QStringLiteral("No se pudo imprimir el documento ni guardarlo en el archivo %1.").arg(path),
+                    QStringLiteral("Error"), UserDialogs::Icon::Critical);
+        return {};
+    }
+    m_savedFile = QDir::toNativeSeparators(path);
+    QString why;
+    if (m_printer.isEmpty())
+        why = QStringLiteral("No hay una impresora instalada.");
+    else if (!known)
+        why = QStringLiteral("No se encontró la impresora \"%1\".").arg(m_printer);
+    else
+        why = error.isEmpty() ? QStringLiteral("La impresora \"%1\" no recibió el documento.").arg(m_printer)
+                              : QStringLiteral("La impresora \"%1\" no recibió el documento (%2).").arg(m_printer, error);
+    showMessage(why + QStringLiteral(" El documento se guardó en el archivo:\n") + m_savedFile, QString(),
+                UserDialogs::Icon::Exclamation);
+    return m_savedFile;
+}
+
+} // namespace kelo

@@ -1,0 +1,161 @@
+#include "ReportFonts.h"
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QRegularExpression>
+#include <memory>
+
+namespace kelo {
+
+namespace {
+
+struct Mapped {
+    QStringList families;   // first installed wins
+    double cpi = 0;         // fixed pitch: characters per inch
+    double sizeFactor = 1;  // double-size device fonts
+    int stretch = 0;        // fixed stretch when a narrow family is missing
+};
+
+const QString kSans = QStringLiteral("Liberation Sans");
+const QString kNarrow = QStringLiteral("Liberation Sans Narrow");
+const QString kSerif = QStringLiteral("Liberation Serif");
+const QString kMono = QStringLiteral("Liberation Mono");
+const QString kDejaSans = QStringLiteral("DejaVu Sans");
+const QString kDejaMono = QStringLiteral("DejaVu Sans Mono");
+
+bool installed(const QString& family) { return QFontDatabase::hasFamily(family); }
+
+Mapped mapName(const QString& name)
+{
+    static const QRegularExpression bracket(QStringLiteral("\\[[^\\]]*\\]\\s*$"));
+    static const QRegularExpression cpiRe(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*cpi"));
+    QString n = name.trimmed().toLower();
+    n.remove(bracket);
+    n = n.trimmed();
+
+    Mapped m;
+    const auto mono = [&](double cpi, double factor = 1) {
+        m.families = {kMono, kDejaMono};
+        m.cpi = cpi;
+        m.sizeFactor = factor;
+    };
+    if (const auto match = cpiRe.match(n); match.hasMatch()) mono(match.captured(1).toDouble());
+    else if (n.startsWith(QLatin1String("fonta"))) mono(15);    // receipt printer font A, 12 dots at 180 dpi
+    else if (n.startsWith(QLatin1String("fontb"))) mono(20);    // font B, 9 dots
+    else if (n == QLatin1String("b22")) mono(10, 2);            // font B at double width and height
+    else if (n == QLatin1String("a22")) mono(7.5, 2);
+    else if (n == QLatin1String("arial narrow")) {
+        if (installed(kNarrow)) m.families = {kNarrow};
+        else {
+            m.families = {kSans, kDejaSans};
+            m.stretch = 82;
+        }
+    } else if (n == QLatin1String("arial") || n == QLatin1String("helvetica") || n == QLatin1String("ms sans serif")
+               || n == QLatin1String("microsoft sans serif") || n == QLatin1String("tahoma")
+               || n == QLatin1String("verdana") || n == QLatin1String("calibri") || n.isEmpty())
+        m.families = {kSans, kDejaSans};
+    else if (n == QLatin1String("times new roman") || n == QLatin1String("times"))
+        m.families = {kSerif, kDejaSans};
+    else if (n == QLatin1String("courier new") || n == QLatin1String("courier") || n == QLatin1String("lucida console")
+             || n == QLatin1String("consolas"))
+        m.families = {kMono, kDejaMono};
+    else if (installed(name.trimmed()))
+        m.families = {name.trimmed()};
+    else
+        m.families = {kSans, kDejaSans};
+    return m;
+}
+
+const Mapped& mapped(const QString& name)
+{
+    static QHash<QString, Mapped> cache;
+    auto it = cache.find(name);
+    if (it == cache.end()) it = cache.insert(name, mapName(name));
+    return *it;
+}
+
+QString key(const ReportFont& f)
+{
+    return f.family + QLatin1Char('|') + QString::number(f.size) + QLatin1Char('|') + QLatin1Char(f.bold ? 'b' : '-')
+        + QLatin1Char(f.italic ? 'i' : '-') + QLatin1Char(f.underline ? 'u' : '-');
+}
+
+QFont build(const ReportFont& f)
+{
+    const Mapped& m = mapped(f.family);
+    QFont q;
+    QStringList fams;
+    for (const QString& fam : m.families)
+        if (installed(fam)) fams << fam;
+    if (fams.isEmpty()) fams = m.families;
+    q.setFamilies(fams);
+    q.setStyleHint(m.cpi > 0 ? QFont::Monospace : QFont::SansSerif);
+    q.setPixelSize(qMax(1, qRound(f.size * m.sizeFactor * 20)));
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    q.setKerning(false);
+    if (m.cpi > 0) {
+        const double natural = QFontMetricsF(q).horizontalAdvance(QLatin1Char('0'));
+        if (natural > 0) q.setStretch(qBound(1, qRound(100.0 * (1440.0 / m.cpi) / natural), 4000));
+    } else if (m.stretch > 0) {
+        q.setStretch(m.stretch);
+    }
+    return q;
+}
+
+struct Entry {
+    QFont font;
+    std::unique_ptr<QFontMetricsF> metrics;
+};
+
+Entry& entry(const ReportFont& f)
+{
+    static QHash<QString, std::shared_ptr<Entry>> cache;
+    // Printouts use few fonts, item after item: the last one answers most asks.
+    static ReportFont lastFont;
+    static Entry* last = nullptr;
+    if (last && f == lastFont) return *last;
+    const QString k = key(f);
+    auto it = cache.find(k);
+    if (it == cache.end()) {
+        auto e = std::make_shared<Entry>();
+        e->font = build(f);
+        e->metrics = std::make_unique<QFontMetricsF>(e->font);
+        it = cache.insert(k, e);
+    }
+    lastFont = f;
+    last = it->get();
+    return *last;
+}
+
+} // namespace
+
+QFont ReportFonts::font(const ReportFont& f) { return entry(f).font; }
+
+QString ReportFonts::family(const QString& name)
+{
+    for (const QString& fam : mapped(name).families)
+        if (installed(fam)) return fam;
+    return mapped(name).families.value(0);
+}
+
+double ReportFonts::charactersPerInch(const QString& name) { return mapped(name).cpi; }
+
+double ReportFonts::lineHeight(const ReportFont& f) { return entry(f).metrics->height(); }
+
+double ReportFonts::textWidth(const ReportFont& f, const QString& text)
+{
+    return entry(f).metrics->horizontalAdvance(text);
+}
+
+double ReportFonts::wrappedHeight(const ReportFont& f, double width, const QString& text, Qt::Alignment align)
+{
+    if (text.isEmpty()) return lineHeight(f);
+    const QRectF r = entry(f).metrics->boundingRect(QRectF(0, 0, qMax(1.0, width), 1e7),
+                                                    int(Qt::TextWordWrap | (align & Qt::AlignHorizontal_Mask)), text);
+    return qMax(r.height(), lineHeight(f));
+}
+
+} // namespace kelo

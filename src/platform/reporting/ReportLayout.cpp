@@ -1,0 +1,715 @@
+#include "ReportLayout.h"
+#include "OutputFormat.h"
+#include "ReportFonts.h"
+#include "ReportPreview.h"
+#include <stdexcept>
+
+namespace kelo {
+
+// ---------------------------------------------------------------- controls
+
+ReportControl::ReportControl(ReportSection* section, Kind kind, const QString& name)
+    : m_section(section), m_kind(kind), m_name(name)
+{
+    font = section->layout().defaultFont;
+    if (kind == Kind::Subreport) canGrow = true;
+}
+
+void ReportControl::setText(const QString& t)
+{
+    m_text = t;
+    m_textSet = true;
+}
+
+ReportControl& ReportControl::setFont(const QString& family, double size, bool bold, bool italic)
+{
+    font.family = family;
+    font.size = size;
+    font.bold = bold;
+    font.italic = italic;
+    return *this;
+}
+
+ReportControl& ReportControl::setSize(double points)
+{
+    font.size = points;
+    return *this;
+}
+
+ReportControl& ReportControl::setBold(bool on)
+{
+    font.bold = on;
+    return *this;
+}
+
+ReportControl& ReportControl::setAlign(Qt::Alignment a)
+{
+    if (!(a & Qt::AlignVertical_Mask)) a |= Qt::AlignTop;
+    if (!(a & Qt::AlignHorizontal_Mask)) a |= Qt::AlignLeft;
+    align = a;
+    return *this;
+}
+
+ReportControl& ReportControl::setFormat(const QString& format)
+{
+    outputFormat = format;
+    return *this;
+}
+
+ReportControl& ReportControl::setBorder(bool on)
+{
+    border = on;
+    return *this;
+}
+
+ReportControl& ReportControl::setBackColor(const QColor& c)
+{
+    backColor = c;
+    return *this;
+}
+
+ReportControl& ReportControl::setForeColor(const QColor& c)
+{
+    foreColor = c;
+    return *this;
+}
+
+ReportControl& ReportControl::setCanGrow(bool on)
+{
+    canGrow = on;
+    return *this;
+}
+
+ReportControl& ReportControl::setWordWrap(bool on)
+{
+    wordWrap = on;
+    return *this;
+}
+
+ReportControl& ReportControl::setPicture(const QImage& image, ReportItem::Fit f)
+{
+    picture = image;
+    fit = f;
+    return *this;
+}
+
+// ---------------------------------------------------------------- sections
+
+ReportSection::ReportSection(ReportLayout* layout, Kind kind, const QString& name)
+    : m_layout(layout), m_kind(kind), m_name(name)
+{
+}
+
+ReportControl& ReportSection::add(ReportControl::Kind kind, const QString& name, const QRectF& r)
+{
+    auto c = std::make_unique<ReportControl>(this, kind, name);
+    c->rect = r;
+    ReportControl& ref = *c;
+    m_controls.push_back(std::move(c));
+    m_layout->registerControl(&ref);
+    return ref;
+}
+
+ReportControl& ReportSection::addLabel(const QString& name, double left, double top, double width, double height,
+                                       const QString& caption)
+{
+    ReportControl& c = add(ReportControl::Kind::Label, name, QRectF(left, top, width, height));
+    c.m_text = caption;
+    return c;
+}
+
+ReportControl& ReportSection::addField(const QString& name, double left, double top, double width, double height,
+                                       const QString& dataField, const QString& format)
+{
+    ReportControl& c = add(ReportControl::Kind::Field, name, QRectF(left, top, width, height));
+    c.dataField = dataField;
+    c.outputFormat = format;
+    return c;
+}
+
+ReportControl& ReportSection::addSum(const QString& name, double left, double top, double width, double height,
+                                     const QString& dataField, ReportControl::Scope scope, const QString& format)
+{
+    ReportControl& c = addField(name, left, top, width, height, dataField, format);
+    c.summary = ReportControl::Summary::Sum;
+    c.scope = scope;
+    return c;
+}
+
+ReportControl& ReportSection::addPageNumber(const QString& name, double left, double top, double width,
+                                            double height, const QString& format)
+{
+    ReportControl& c = addField(name, left, top, width, height, {}, format);
+    c.summary = ReportControl::Summary::PageNumber;
+    return c;
+}
+
+ReportControl& ReportSection::addPageCount(const QString& name, double left, double top, double width, double height,
+                                           const QString& format)
+{
+    ReportControl& c = addField(name, left, top, width, height, {}, format);
+    c.summary = ReportControl::Summary::PageCount;
+    return c;
+}
+
+ReportControl& ReportSection::addLine(const QString& name, double x1, double y1, double x2, double y2)
+{
+    ReportControl& c = add(ReportControl::Kind::Line, name, QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized());
+    c.line = QLineF(x1, y1, x2, y2);
+    return c;
+}
+
+ReportControl& ReportSection::addRectangle(const QString& name, double left, double top, double width, double height)
+{
+    ReportControl& c = add(ReportControl::Kind::Rectangle, name, QRectF(left, top, width, height));
+    c.border = true;
+    return c;
+}
+
+ReportControl& ReportSection::addPicture(const QString& name, double left, double top, double width, double height)
+{
+    return add(ReportControl::Kind::Picture, name, QRectF(left, top, width, height));
+}
+
+ReportControl& ReportSection::addSubreport(const QString& name, double left, double top, double width, double height)
+{
+    return add(ReportControl::Kind::Subreport, name, QRectF(left, top, width, height));
+}
+
+ReportControl* ReportSection::find(const QString& name) const
+{
+    for (const auto& c : m_controls)
+        if (c->name() == name) return c.get();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- data control
+
+RowSet DataControl::open() const
+{
+    if (query) return query();
+    if (m_rows) return *m_rows;
+    RowSet none;
+    return none;
+}
+
+// ---------------------------------------------------------------- engine
+
+// Lays a layout out over its rows: into pages, or (for a subreport) into one
+// band of unlimited height.
+struct ReportEngine {
+    ReportLayout& L;
+    RowSet rows;
+    int rowCount = 0;
+    bool band;
+    ReportDocument doc;
+    QSizeF pageSize;
+    double left = 0;
+    double width = 0;
+    double y = 0;
+    double bodyBottom = 0;
+    bool pageHasBody = false;
+    bool breakPending = false;
+    bool reportHeaderDone = false;
+    std::vector<ReportControl*> all;
+    std::vector<ReportControl*> sums;
+    std::vector<int> groupCols;
+    struct PageCountRef {
+        int page;
+        size_t item;
+        QString format;
+    };
+    std::vector<PageCountRef> pageCounts;
+
+    ReportEngine(ReportLayout& layout, const RowSet& r, bool asBand, double bandWidth)
+        : L(layout), rows(r), band(asBand)
+    {
+        rowCount = rows.size();
+        if (band) {
+            pageSize = QSizeF(bandWidth, 0);
+            width = bandWidth;
+        } else {
+            pageSize = L.page.pageSize();
+            left = L.page.leftMargin;
+            width = L.page.printableWidth();
+        }
+        const int ng = int(L.m_groups.size());
+        for (const ReportGroup& g : L.m_groups)
+            groupCols.push_back(g.dataField.isEmpty() ? -1 : rows.columnIndex(g.dataField));
+        for (ReportSection* s : L.sections()) {
+            int groupOf = ng - 1;
+            for (int g = 0; g < ng; ++g)
+                if (L.m_groups[size_t(g)].header == s || L.m_groups[size_t(g)].footer == s) groupOf = g;
+            for (const auto& c : s->controls()) {
+                ReportControl* ctl = c.get();
+                all.push_back(ctl);
+                ctl->m_col = ctl->dataField.isEmpty() ? -1 : rows.columnIndex(ctl->dataField);
+                ctl->m_sum = 0;
+                ctl->m_count = 0;
+                ctl->m_resetGroup = groupOf;
+                if (ctl->m_kind == ReportControl::Kind::Field
+                    && (ctl->summary == ReportControl::Summary::Sum || ctl->summary == ReportControl::Summary::Count))
+                    sums.push_back(ctl);
+            }
+        }
+    }
+
+    void setRow(int r)
+    {
+        L.m_row = r;
+    }
+
+    // Fills the controls of a section for the current row and runs its event.
+    void bind(ReportSection& s)
+    {
+        const int r = L.m_row;
+        for (const auto& c : s.controls()) {
+            ReportControl& ctl = *c;
+            if (ctl.m_kind != ReportControl::Kind::Field) continue;
+            ctl.m_textSet = false;
+            switch (ctl.summary) {
+            case ReportControl::Summary::None:
+                if (ctl.m_col >= 0) {
+                    ctl.m_value = r >= 0 && r < rowCount ? rows.at(r, ctl.m_col) : Value();
+                    ctl.m_text = OutputFormat::apply(ctl.m_value, ctl.outputFormat);
+                } else {
+                    // Unbound, or its column is not in the data: the caller's text stays.
+                    ctl.m_value = Value::text(ctl.m_text);
+                }
+                break;
+            case ReportControl::Summary::Sum:
+                ctl.m_value = Value::number(ctl.m_sum);
+                ctl.m_text = OutputFormat::apply(ctl.m_value, ctl.outputFormat);
+                break;
+            case ReportControl::Summary::Count:
+                ctl.m_value = Value::number(double(ctl.m_count));
+                ctl.m_text = OutputFormat::apply(ctl.m_value, ctl.outputFormat);
+                break;
+            case ReportControl::Summary::PageNumber:
+                ctl.m_value = Value::number(L.m_pageNumber);
+                ctl.m_text = OutputFormat::apply(ctl.m_value, ctl.outputFormat);
+                break;
+            case ReportControl::Summary::PageCount: ctl.m_text.clear(); break;
+            }
+            ctl.m_textSet = false;
+        }
+        std::vector<QString> formats;
+        if (s.onFormat) {
+            formats.reserve(s.controls().size());
+            for (const auto& c : s.controls()) formats.push_back(c->outputFormat);
+            s.onFormat(s);
+            // A format changed by the event applies to the value unless the
+            // event wrote the text itself.
+            for (size_t i = 0; i < s.controls().size(); ++i) {
+                ReportControl& ctl = *s.controls()[i];
+                if (ctl.m_kind == ReportControl::Kind::Field && !ctl.m_textSet && ctl.outputFormat != formats[i]
+                    && ctl.summary != ReportControl::Summary::PageCount)
+                    ctl.m_text = OutputFormat::apply(ctl.m_value, ctl.outputFormat);
+            }
+        }
+    }
+
+    struct Laid {
+        double height = 0;
+        std::vector<double> heights;                  // per control
+        std::vector<std::optional<ReportPage>> bands; // subreports
+    };
+
+    Laid measure(ReportSection& s)
+    {
+        Laid out;
+        out.height = s.height;
+        const size_t n = s.controls().size();
+        out.heights.resize(n);
+        out.bands.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            ReportControl& ctl = *s.controls()[i];
+            double h = ctl.rect.height();
+            if (ctl.visible && ctl.canGrow) {
+                if (ctl.m_kind == ReportControl::Kind::Label || ctl.m_kind == ReportControl::Kind::Field) {
+                    const double need = ctl.wordWrap
+                        ? ReportFonts::wrappedHeight(ctl.font, ctl.rect.width(), ctl.m_text, ctl.align)
+                        : ReportFonts::lineHeight(ctl.font);
+                    h = qMax(h, need);
+                }
+            }
+            if (ctl.visible && ctl.m_kind == ReportControl::Kind::Subreport && ctl.subreport) {
+                ReportEngine sub(*ctl.subreport, RowSet(), true, ctl.rect.width());
+                ReportPage p = sub.runBand();
+                if (ctl.canGrow) h = qMax(h, p.size.height());
+                out.bands[i] = std::move(p);
+            }
+            out.heights[i] = h;
+            if (s.canGrow && ctl.visible) out.height = qMax(out.height, ctl.rect.top() + h);
+        }
+        return out;
+    }
+
+    bool hasContent(const ReportSection& s, const Laid& laid) const
+    {
+        return laid.height > 0 || !s.controls().empty();
+    }
+
+    ReportPage& current() { return doc.pages.back(); }
+
+    void put(ReportSection& s, const Laid& laid, double top)
+    {
+        ReportPage& pg = current();
+        const int pageIndex = int(doc.pages.size()) - 1;
+        if (s.backColor.isValid() && laid.height > 0) {
+            ReportItem it;
+            it.kind = ReportItem::Kind::Rect;
+            it.name = s.name();
+            it.section = s.name();
+            it.rect = QRectF(left, top, width, laid.height);
+            it.fill = s.backColor;
+            pg.items.push_back(std::move(it));
+        }
+        const QPointF off(left, top);
+        for (size_t i = 0; i < s.controls().size(); ++i) {
+            ReportControl& ctl = *s.controls()[i];
+            if (!ctl.visible) continue;
+            ReportItem it;
+            it.name = ctl.name();
+            it.section = s.name();
+            it.color = ctl.foreColor;
+            it.fill = ctl.backColor;
+            it.penWidth = ctl.lineWidth;
+            switch (ctl.m_kind) {
+            case ReportControl::Kind::Label:
+            case ReportControl::Kind::Field: {
+                it.kind = ReportItem::Kind::Text;
+                it.rect = QRectF(ctl.rect.topLeft() + off, QSizeF(ctl.rect.width(), laid.heights[i]));
+                it.font = ctl.font;
+                it.align = ctl.align;
+                it.wrap = ctl.wordWrap;
+                it.border = ctl.border;
+                if (ctl.summary == ReportControl::Summary::PageNumber && !ctl.m_textSet)
+                    it.text = OutputFormat::apply(Value::number(L.m_pageNumber), ctl.outputFormat);
+                else
+                    it.text = ctl.m_text;
+                if (ctl.summary == ReportControl::Summary::PageCount && !ctl.m_textSet)
+                    pageCounts.push_back({pageIndex, pg.items.size(), ctl.outputFormat});
+                break;
+            }
+            case ReportControl::Kind::Line:
+                it.kind = ReportItem::Kind::Line;
+                it.line = ctl.line.translated(off);
+                it.rect = QRectF(it.line.p1(), it.line.p2()).normalized();
+                it.fill = QColor();
+                break;
+            case ReportControl::Kind::Rectangle:
+                it.kind = ReportItem::Kind::Rect;
+                it.rect = ctl.rect.translated(off);
+                it.border = ctl.border;
+                it.color = ctl.borderColor;
+                break;
+            case ReportControl::Kind::Picture:
+                it.kind = ReportItem::Kind::Picture;
+                it.rect = ctl.rect.translated(off);
+                it.picture = ctl.picture;
+                it.fit = ctl.fit;
+                it.border = ctl.border;
+                it.color = ctl.borderColor;
+                break;
+            case ReportControl::Kind::Subreport: {
+                if (!laid.bands[i]) continue;
+                const QPointF subOff = ctl.rect.topLeft() + off;
+                for (ReportItem sub : laid.bands[i]->items) {
+                    sub.rect.translate(subOff);
+                    sub.line.translate(subOff);
+                    pg.items.push_back(std::move(sub));
+                }
+                continue;
+            }
+            }
+            pg.items.push_back(std::move(it));
+        }
+    }
+
+    void openPage()
+    {
+        doc.pages.push_back(ReportPage{pageSize, {}});
+        ++L.m_pageNumber;
+        y = band ? 0 : L.page.topMargin;
+        pageHasBody = false;
+        for (ReportControl* c : sums)
+            if (c->scope == ReportControl::Scope::Page) {
+                c->m_sum = 0;
+                c->m_count = 0;
+            }
+        if (!reportHeaderDone) {
+            reportHeaderDone = true;
+            placeFixed(L.reportHeader());
+        }
+        if (!band) {
+            placeFixed(L.pageHeader());
+            const ReportSection& pf = L.pageFooter();
+            bodyBottom = pageSize.height() - L.page.bottomMargin - (pf.visible ? pf.height : 0);
+        } else {
+            bodyBottom = 1e12;
+        }
+    }
+
+    void closePage()
+    {
+        if (band) return;
+        ReportSection& pf = L.pageFooter();
+        bind(pf);
+        if (!pf.visible) return;
+        const Laid laid = measure(pf);
+        put(pf, laid, pageSize.height() - L.page.bottomMargin - pf.height);
+    }
+
+    // Report header and page header: where the page starts, no break.
+    void placeFixed(ReportSection& s)
+    {
+        bind(s);
+        if (!s.visible) return;
+        const Laid laid = measure(s);
+        if (!hasContent(s, laid)) return;
+        put(s, laid, y);
+        y += laid.height;
+    }
+
+    void newPage()
+    {
+        closePage();
+        openPage();
+    }
+
+    void place(ReportSection& s)
+    {
+        bind(s);
+        if (!s.visible) return;
+        const Laid laid = measure(s);
+        if (!hasContent(s, laid)) return;
+        if (!band) {
+            const bool before = s.newPage == ReportSection::NewPage::Before
+                || s.newPage == ReportSection::NewPage::BeforeAfter;
+            if ((breakPending || before) && pageHasBody) newPage();
+            else if (y + laid.height > bodyBottom + 0.5 && pageHasBody) newPage();
+            breakPending = false;
+        }
+        put(s, laid, y);
+        y += laid.height;
+        pageHasBody = true;
+        if (s.newPage == ReportSection::NewPage::After || s.newPage == ReportSection::NewPage::BeforeAfter)
+            breakPending = true;
+    }
+
+    QString groupKey(int g, int r) const
+    {
+        const int col = groupCols[size_t(g)];
+        return col < 0 ? QString() : rows.at(r, col).toString();
+    }
+
+    void resetGroupSums(int level)
+    {
+        for (ReportControl* c : sums)
+            if (c->scope == ReportControl::Scope::Group && c->m_resetGroup >= level) {
+                c->m_sum = 0;
+                c->m_count = 0;
+            }
+    }
+
+    // Page sums count a row on the page its detail went to.
+    void accumulate(int r, bool pageScope)
+    {
+        for (ReportControl* c : sums) {
+            if ((c->scope == ReportControl::Scope::Page) != pageScope) continue;
+            const Value& v = c->m_col >= 0 ? rows.at(r, c->m_col) : Value();
+            if (c->summary == ReportControl::Summary::Sum) c->m_sum += v.toDouble();
+            else if (c->dataField.isEmpty() || !v.isNull()) ++c->m_count;
+        }
+    }
+
+    void layoutRows()
+    {
+        const int ng = int(L.m_groups.size());
+        setRow(rowCount > 0 ? 0 : -1);
+        if (rowCount > 0) rows.moveFirst();
+        openPage();
+        for (int r = 0; r < rowCount; ++r) {
+            int level = 0;
+            if (r > 0) {
+                level = ng;
+                for (int g = 0; g < ng; ++g)
+                    if (groupKey(g, r) != groupKey(g, r - 1)) {
+                        level = g;
+                        break;
+                    }
+                if (level < ng) {
+                    for (int g = ng - 1; g >= level; --g) place(*L.m_groups[size_t(g)].footer);
+                }
+                rows.moveNext();
+            }
+            setRow(r);
+            if (r == 0 || level < ng) {
+                resetGroupSums(level);
+                for (int g = level; g < ng; ++g) place(*L.m_groups[size_t(g)].header);
+            }
+            accumulate(r, false);
+            place(L.detail());
+            accumulate(r, true);
+        }
+        if (rowCount > 0)
+            for (int g = ng - 1; g >= 0; --g) place(*L.m_groups[size_t(g)].footer);
+        place(L.reportFooter());
+        closePage();
+        for (const PageCountRef& ref : pageCounts)
+            doc.pages[size_t(ref.page)].items[ref.item].text =
+                OutputFormat::apply(Value::number(doc.pageCount()), ref.format);
+    }
+
+    ReportDocument runPages()
+    {
+        layoutRows();
+        doc.title = L.caption;
+        return std::move(doc);
+    }
+
+    // A subreport: its report start, its own rows, one band.
+    ReportPage runBand()
+    {
+        const int savedPage = L.m_pageNumber;
+        const int savedRow = L.m_row;
+        const bool wasRunning = L.m_running;
+        L.m_running = true;
+        L.m_pageNumber = 0;
+        L.reportStart();
+        rows = L.dcRepo.open();
+        rowCount = rows.size();
+        groupCols.clear();
+        for (const ReportGroup& g : L.m_groups)
+            groupCols.push_back(g.dataField.isEmpty() ? -1 : rows.columnIndex(g.dataField));
+        for (ReportControl* c : all) c->m_col = c->dataField.isEmpty() ? -1 : rows.columnIndex(c->dataField);
+        L.m_rows = rows;
+        layoutRows();
+        L.reportEnd();
+        ReportPage p = doc.pages.empty() ? ReportPage{} : std::move(doc.pages.front());
+        // Everything of a band lies on its one page: its height is where the
+        // last section ended.
+        p.size = QSizeF(width, y);
+        L.m_pageNumber = savedPage;
+        L.m_row = savedRow;
+        L.m_running = wasRunning;
+        return p;
+    }
+};
+
+// ---------------------------------------------------------------- layout
+
+ReportLayout::ReportLayout()
+{
+    m_reportHeader = newSection(ReportSection::Kind::ReportHeader, QStringLiteral("ReportHeader"));
+    m_pageHeader = newSection(ReportSection::Kind::PageHeader, QStringLiteral("PageHeader"));
+    m_detail = newSection(ReportSection::Kind::Detail, QStringLiteral("Detail"));
+    m_pageFooter = newSection(ReportSection::Kind::PageFooter, QStringLiteral("PageFooter"));
+    m_reportFooter = newSection(ReportSection::Kind::ReportFooter, QStringLiteral("ReportFooter"));
+}
+
+ReportLayout::~ReportLayout() = default;
+
+ReportSection* ReportLayout::newSection(ReportSection::Kind kind, const QString& name)
+{
+    m_owned.push_back(std::make_unique<ReportSection>(this, kind, name));
+    return m_owned.back().get();
+}
+
+ReportGroup& ReportLayout::addGroup(const QString& headerName, const QString& footerName, const QString& dataField)
+{
+    ReportGroup g;
+    g.header = newSection(ReportSection::Kind::GroupHeader, headerName);
+    g.footer = newSection(ReportSection::Kind::GroupFooter, footerName);
+    g.dataField = dataField;
+    m_groups.push_back(g);
+    return m_groups.back();
+}
+
+std::vector<ReportSection*> ReportLayout::sections() const
+{
+    std::vector<ReportSection*> out{m_reportHeader, m_pageHeader};
+    for (const ReportGroup& g : m_groups) out.push_back(g.header);
+    out.push_back(m_detail);
+    for (auto it = m_groups.rbegin(); it != m_groups.rend(); ++it) out.push_back(it->footer);
+    out.push_back(m_pageFooter);
+    out.push_back(m_reportFooter);
+    return out;
+}
+
+ReportSection* ReportLayout::section(const QString& name) const
+{
+    for (const auto& s : m_owned)
+        if (s->name() == name) return s.get();
+    return nullptr;
+}
+
+void ReportLayout::registerControl(ReportControl* c)
+{
+    if (!m_byName.contains(c->name())) m_byName.insert(c->name(), c);
+}
+
+ReportControl* ReportLayout::findControl(const QString& name) const { return m_byName.value(name, nullptr); }
+
+ReportControl& ReportLayout::control(const QString& name) const
+{
+    ReportControl* c = findControl(name);
+    if (!c) throw std::out_of_range("report control not found: " + name.toStdString());
+    return *c;
+}
+
+Value ReportLayout::field(const QString& column) const
+{
+    if (m_row < 0 || m_row >= m_rows.size()) return {};
+    const int col = m_rows.columnIndex(column);
+    return col < 0 ? Value() : m_rows.at(m_row, col);
+}
+
+void ReportLayout::addTool(const QString& caption)
+{
+    if (!m_tools.contains(caption)) m_tools << caption;
+    if (m_preview) m_preview->syncLayoutTools();
+}
+
+void ReportLayout::toolClick(const QString& caption) { Q_UNUSED(caption); }
+
+ReportPreview* ReportLayout::preview() const { return m_preview.data(); }
+
+void ReportLayout::closePreview()
+{
+    m_closeRequested = true;
+    if (m_preview) m_preview->close();
+}
+
+const ReportDocument& ReportLayout::run() { return execute(nullptr); }
+
+const ReportDocument& ReportLayout::run(const RowSet& rows) { return execute(&rows); }
+
+const ReportDocument& ReportLayout::execute(const RowSet* given)
+{
+    if (m_running) return m_document;
+    struct Running {
+        ReportLayout& l;
+        explicit Running(ReportLayout& x) : l(x) { l.m_running = true; }
+        ~Running()
+        {
+            l.m_running = false;
+            l.m_row = -1;
+        }
+    } guard(*this);
+
+    m_closeRequested = false;
+    m_pageNumber = 0;
+    m_row = -1;
+    reportStart();
+    m_rows = given ? *given : dcRepo.open();
+    ReportEngine engine(*this, m_rows, false, 0);
+    m_document = engine.runPages();
+    m_hasRun = true;
+    reportEnd();
+    if (m_preview && !m_closeRequested) m_preview->setDocument(m_document);
+    return m_document;
+}
+
+} // namespace kelo

@@ -1,0 +1,312 @@
+#include "ReportOutput.h"
+#include "ReportFonts.h"
+#include "platform/excel/Workbook.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+
+namespace kelo {
+
+namespace {
+
+void drawPicture(QPainter& p, const ReportItem& it)
+{
+    if (it.picture.isNull() || it.rect.isEmpty()) return;
+    switch (it.fit) {
+    case ReportItem::Fit::Stretch: p.drawImage(it.rect, it.picture); break;
+    case ReportItem::Fit::Zoom: {
+        QSizeF s = QSizeF(it.picture.size()).scaled(it.rect.size(), Qt::KeepAspectRatio);
+        QRectF r(QPointF(0, 0), s);
+        r.moveCenter(it.rect.center());
+        p.drawImage(r, it.picture);
+        break;
+    }
+    case ReportItem::Fit::Clip: {
+        // Natural size: the picture's own resolution, 96 dots per inch when it has none.
+        const double dpm = it.picture.dotsPerMeterX() > 0 ? it.picture.dotsPerMeterX() : 96 / 0.0254;
+        const double twipsPerDot = 1440.0 / (dpm * 0.0254);
+        p.save();
+        p.setClipRect(it.rect);
+        p.drawImage(QRectF(it.rect.topLeft(), QSizeF(it.picture.size()) * twipsPerDot), it.picture);
+        p.restore();
+        break;
+    }
+    }
+}
+
+QPageLayout pageLayoutFor(const QSizeF& twipsSize)
+{
+    const bool landscape = twipsSize.width() > twipsSize.height();
+    const QSizeF points(qMin(twipsSize.width(), twipsSize.height()) / 20.0,
+                        qMax(twipsSize.width(), twipsSize.height()) / 20.0);
+    return QPageLayout(QPageSize(points, QPageSize::Point), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+} // namespace
+
+void ReportOutput::paintPage(QPainter& p, const ReportPage& page)
+{
+    // Font and pen are set only when they change: each change is written
+    // into a PDF page.
+    const ReportFont* font = nullptr;
+    QColor textPen;
+    bool textPenSet = false;
+    for (const ReportItem& it : page.items) {
+        switch (it.kind) {
+        case ReportItem::Kind::Text: {
+            if (it.fill.isValid()) p.fillRect(it.rect, it.fill);
+            if (it.border) {
+                p.setPen(QPen(it.color, it.penWidth));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(it.rect);
+                textPenSet = false;
+            }
+            if (it.text.isEmpty()) break;
+            if (!font || !(*font == it.font)) {
+                p.setFont(ReportFonts::font(it.font));
+                font = &it.font;
+            }
+            if (!textPenSet || textPen != it.color) {
+                p.setPen(it.color);
+                textPen = it.color;
+                textPenSet = true;
+            }
+            int flags = int(it.align);
+            if (it.wrap) flags |= Qt::TextWordWrap;
+            // Clipping costs a clip path per text in a PDF: only where the text overflows.
+            if (!it.text.contains(QLatin1Char('\n')) && ReportFonts::textWidth(it.font, it.text) <= it.rect.width()
+                && ReportFonts::lineHeight(it.font) <= it.rect.height() + 1)
+                flags |= Qt::TextDontClip;
+            p.drawText(it.rect, flags, it.text);
+            break;
+        }
+        case ReportItem::Kind::Line:
+            p.setPen(QPen(it.color, it.penWidth, Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(it.line);
+            textPenSet = false;
+            break;
+        case ReportItem::Kind::Rect:
+            if (it.fill.isValid()) p.fillRect(it.rect, it.fill);
+            if (it.border) {
+                p.setPen(QPen(it.color, it.penWidth));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(it.rect);
+                textPenSet = false;
+            }
+            break;
+        case ReportItem::Kind::Picture:
+            drawPicture(p, it);
+            if (it.border) {
+                p.setPen(QPen(it.color, it.penWidth));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(it.rect);
+                textPenSet = false;
+            }
+            break;
+        }
+    }
+}
+
+QImage ReportOutput::renderPage(const ReportPage& page, double zoom)
+{
+    const double scale = zoom / 15.0;
+    const QSize px(qMax(1, int(std::ceil(page.size.width() * scale))), qMax(1, int(std::ceil(page.size.height() * scale))));
+    QImage img(px, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    p.scale(scale, scale);
+    paintPage(p, page);
+    return img;
+}
+
+bool ReportOutput::print(const ReportDocument& doc, QPrinter& printer, QString* error, int fromPage, int toPage)
+{
+    if (doc.pageCount() == 0) {
+        if (error) *error = QStringLiteral("El documento no tiene páginas.");
+        return false;
+    }
+    printer.setFullPage(!doc.fromPrintableArea);
+    if (!doc.fromPrintableArea) printer.setPageLayout(pageLayoutFor(doc.page(0).size));
+    if (!doc.title.isEmpty()) printer.setDocName(doc.title);
+    QPainter p;
+    if (!p.begin(&printer)) {
+        if (error) *error = QStringLiteral("No se pudo iniciar la impresión en la impresora %1.").arg(printer.printerName());
+        return false;
+    }
+    const int first = fromPage > 0 ? fromPage - 1 : 0;
+    const int last = toPage > 0 ? qMin(toPage, doc.pageCount()) - 1 : doc.pageCount() - 1;
+    const double scale = printer.resolution() / 1440.0;
+    for (int i = first; i <= last; ++i) {
+        if (i > first) printer.newPage();
+        p.save();
+        p.scale(scale, scale);
+        paintPage(p, doc.page(i));
+        p.restore();
+    }
+    p.end();
+    return true;
+}
+
+bool ReportOutput::writePdf(const ReportDocument& doc, const QString& path, QString* error)
+{
+    const QFileInfo fi(path);
+    if (!QDir().mkpath(fi.absolutePath())) {
+        if (error) *error = QStringLiteral("No existe la carpeta %1.").arg(fi.absolutePath());
+        return false;
+    }
+    QPdfWriter w(path);
+    w.setResolution(1200);
+    w.setTitle(doc.title);
+    w.setCreator(QStringLiteral("Kelo"));
+    const QSizeF first = doc.pageCount() > 0 ? doc.page(0).size : QSizeF(12240, 15840);
+    w.setPageLayout(pageLayoutFor(first));
+    QPainter p;
+    if (!p.begin(&w)) {
+        if (error) *error = QStringLiteral("No se pudo escribir el archivo %1.").arg(path);
+        return false;
+    }
+    const double scale = w.resolution() / 1440.0;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0) {
+            if (doc.page(i).size != doc.page(i - 1).size) w.setPageLayout(pageLayoutFor(doc.page(i).size));
+            w.newPage();
+        }
+        p.save();
+        p.scale(scale, scale);
+        paintPage(p, doc.page(i));
+        p.restore();
+    }
+    p.end();
+    if (!QFileInfo(path).exists() || QFileInfo(path).size() == 0) {
+        if (error) *error = QStringLiteral("No se pudo escribir el archivo %1.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+std::vector<ReportOutput::SheetCell> ReportOutput::sheetCells(const ReportDocument& doc,
+                                                              std::vector<double>* columnWidths)
+{
+    struct Placed {
+        double top;
+        double left;
+        double width;
+        const ReportItem* item;
+    };
+    std::vector<Placed> placed;
+    double offset = 0;
+    for (const ReportPage& pg : doc.pages) {
+        for (const ReportItem& it : pg.items)
+            if (it.kind == ReportItem::Kind::Text && !it.text.trimmed().isEmpty())
+                placed.push_back({offset + it.rect.top(), it.rect.left(), it.rect.width(), &it});
+        offset += pg.size.height();
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.top != b.top ? a.top < b.top : a.left < b.left;
+    });
+
+    // Texts closer than this share a row or a column.
+    constexpr double tolerance = 60;
+    std::vector<double> lefts;
+    for (const Placed& p : placed) lefts.push_back(p.left);
+    std::sort(lefts.begin(), lefts.end());
+    std::vector<double> colStarts;
+    for (double l : lefts)
+        if (colStarts.empty() || l - colStarts.back() > tolerance) colStarts.push_back(l);
+    const auto columnOf = [&](double left) {
+        auto it = std::upper_bound(colStarts.begin(), colStarts.end(), left + 1e-6);
+        return int(it - colStarts.begin()) - 1;
+    };
+
+    static const QRegularExpression numberRe(QStringLiteral("^-?(\\d{1,3}(,\\d{3})+|\\d+)(\\.(\\d+))?$"));
+    std::vector<SheetCell> cells;
+    QMap<QPair<int, int>, size_t> at;
+    std::vector<double> widest(colStarts.size(), 0);
+    int row = -1;
+    double rowTop = -1e18;
+    for (const Placed& p : placed) {
+        if (p.top - rowTop > tolerance) {
+            ++row;
+            rowTop = p.top;
+        }
+        const int col = qMax(0, columnOf(p.left));
+        widest[size_t(col)] = qMax(widest[size_t(col)], p.width);
+        const QString text = p.item->text.trimmed();
+        const auto key = qMakePair(row, col);
+        if (at.contains(key)) {
+            SheetCell& c = cells[at.value(key)];
+            c.text += QLatin1Char(' ') + text;
+            c.isNumber = false;
+            continue;
+        }
+        SheetCell c;
+        c.row = row;
+        c.column = col;
+        c.text = text;
+        c.bold = p.item->font.bold;
+        if (p.item->align & Qt::AlignRight) {
+            const auto m = numberRe.match(text);
+            if (m.hasMatch()) {
+                QString plain = text;
+                plain.remove(QLatin1Char(','));
+                c.isNumber = true;
+                c.number = plain.toDouble();
+                const int decimals = int(m.captured(4).size());
+                c.numberFormat = (text.contains(QLatin1Char(',')) || std::fabs(c.number) >= 1000 ? QStringLiteral("#,##0")
+                                                                                                   : QStringLiteral("0"))
+                    + (decimals > 0 ? QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : QString());
+            }
+        }
+        at.insert(key, cells.size());
+        cells.push_back(c);
+    }
+    if (columnWidths) {
+        columnWidths->clear();
+        for (size_t i = 0; i < colStarts.size(); ++i) {
+            const double twipsWide = i + 1 < colStarts.size() ? colStarts[i + 1] - colStarts[i] : widest[i];
+            // One character of the sheet's default font is about 105 twips.
+            columnWidths->push_back(qBound(2.0, twipsWide / 105.0, 100.0));
+        }
+    }
+    return cells;
+}
+
+bool ReportOutput::writeExcel(const ReportDocument& doc, const QString& path, QString* error)
+{
+    const QFileInfo fi(path);
+    if (!QDir().mkpath(fi.absolutePath())) {
+        if (error) *error = QStringLiteral("No existe la carpeta %1.").arg(fi.absolutePath());
+        return false;
+    }
+    std::vector<double> widths;
+    const std::vector<SheetCell> cells = sheetCells(doc, &widths);
+    Workbook wb;
+    for (size_t c = 0; c < widths.size(); ++c) wb.setColumnWidth(int(c), int(c), widths[c]);
+    for (const SheetCell& c : cells) {
+        if (c.isNumber) {
+            wb.setNumber(c.row, c.column, c.number);
+            wb.setCellNumberFormat(c.row, c.column, c.numberFormat);
+        } else {
+            wb.setText(c.row, c.column, c.text);
+        }
+        if (c.bold) wb.setBold(c.row, c.column, c.row, c.column);
+    }
+    if (!wb.save(path)) {
+        if (error) *error = wb.errorText();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kelo

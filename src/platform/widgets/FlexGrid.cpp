@@ -1,0 +1,1956 @@
+#include "FlexGrid.h"
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <unordered_map>
+
+namespace kelo {
+
+// ---------------------------------------------------------------------------
+// Formats
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct NumSection {
+    QString prefix, suffix;
+    bool group = false;
+    bool percent = false;
+    bool point = false;
+    int minInt = 0;
+    int minDec = 0;
+    int maxDec = 0;
+};
+
+enum class DateTok : unsigned char {
+    Literal, Day1, Day2, DayAbbr, DayFull, Mon1, Mon2, MonAbbr, MonFull, Year2, Year4,
+    Hour1, Hour2, Min1, Min2, Sec1, Sec2, AmPmUpper, AmPmLower, APUpper, APLower
+};
+
+struct DatePart {
+    DateTok tok;
+    QString literal;
+};
+
+struct Compiled {
+    enum Kind { None, General, Number, Date } kind = None;
+    std::vector<NumSection> sections;
+    std::vector<DatePart> date;
+    bool twelveHour = false;
+};
+
+// Splits at ';' outside quotes.
+QStringList splitSections(const QString& f)
+{
+    QStringList out;
+    QString cur;
+    bool quoted = false;
+    for (int i = 0; i < f.size(); ++i) {
+        const QChar ch = f[i];
+        if (ch == u'"') quoted = !quoted;
+        if (ch == u'\\' && i + 1 < f.size()) { cur += ch; cur += f[++i]; continue; }
+        if (ch == u';' && !quoted) { out << cur; cur.clear(); continue; }
+        cur += ch;
+    }
+    out << cur;
+    return out;
+}
+
+// Literal text of a format piece: quotes, escapes, Excel padding and fills.
+QString literalText(const QString& s, bool* percent)
+{
+    QString out;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar ch = s[i];
+        if (ch == u'"') {
+            const int end = s.indexOf(u'"', i + 1);
+            out += s.mid(i + 1, (end < 0 ? s.size() : end) - i - 1);
+            i = end < 0 ? s.size() : end;
+        } else if (ch == u'\\' && i + 1 < s.size()) {
+            out += s[++i];
+        } else if (ch == u'_' && i + 1 < s.size()) {
+            out += u' ';
+            ++i;
+        } else if (ch == u'*' && i + 1 < s.size()) {
+            ++i;
+        } else if (ch == u'[') {
+            const int end = s.indexOf(u']', i + 1);
+            i = end < 0 ? s.size() : end;
+        } else {
+            if (ch == u'%' && percent) *percent = true;
+            out += ch;
+        }
+    }
+    return out;
+}
+
+NumSection compileNumber(const QString& s)
+{
+    NumSection n;
+    // The number core runs from the first placeholder to the last one.
+    int first = -1, last = -1;
+    bool quoted = false;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar ch = s[i];
+        if (ch == u'"') { quoted = !quoted; continue; }
+        if (quoted) continue;
+        if (ch == u'\\' || ch == u'_' || ch == u'*') { ++i; continue; }
+        if (ch == u'0' || ch == u'#' || ch == u'.' || (ch == u',' && first >= 0)) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    }
+    if (first < 0) {
+        n.prefix = literalText(s, &n.percent);
+        return n;
+    }
+    n.prefix = literalText(s.left(first), &n.percent);
+    n.suffix = literalText(s.mid(last + 1), &n.percent);
+    const QString core = s.mid(first, last - first + 1);
+    const int dot = core.indexOf(u'.');
+    const QString intPart = dot < 0 ? core : core.left(dot);
+    const QString decPart = dot < 0 ? QString() : core.mid(dot + 1);
+    n.point = dot >= 0;
+    n.group = intPart.contains(u',');
+    n.minInt = int(intPart.count(u'0'));
+    n.minDec = int(decPart.count(u'0'));
+    n.maxDec = n.minDec + int(decPart.count(u'#'));
+    return n;
+}
+
+std::vector<DatePart> compileDate(const QString& f, bool& twelveHour)
+{
+    std::vector<DatePart> parts;
+    auto lit = [&](const QString& t) {
+        if (!parts.empty() && parts.back().tok == DateTok::Literal) parts.back().literal += t;
+        else parts.push_back({DateTok::Literal, t});
+    };
+    auto lastNonLiteral = [&]() -> DateTok {
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+            if (it->tok != DateTok::Literal) return it->tok;
+        return DateTok::Literal;
+    };
+    for (int i = 0; i < f.size();) {
+        const QChar ch = f[i];
+        const QChar lc = ch.toLower();
+        if (ch == u'"') {
+            const int end = f.indexOf(u'"', i + 1);
+            lit(f.mid(i + 1, (end < 0 ? f.size() : end) - i - 1));
+            i = end < 0 ? f.size() : end + 1;
+            continue;
+        }
+        if (ch == u'\\' && i + 1 < f.size()) { lit(QString(f[i + 1])); i += 2; continue; }
+        if (ch == u'[') {
+            const int end = f.indexOf(u']', i + 1);
+            i = end < 0 ? f.size() : end + 1;
+            continue;
+        }
+        const QString rest = f.mid(i);
+        if (rest.startsWith(QLatin1String("AM/PM"), Qt::CaseInsensitive)) {
+            parts.push_back({ch.isUpper() ? DateTok::AmPmUpper : DateTok::AmPmLower, {}});
+            twelveHour = true;
+            i += 5;
+            continue;
+        }
+        if (rest.startsWith(QLatin1String("AMPM"), Qt::CaseInsensitive)) {
+            parts.push_back({DateTok::AmPmUpper, {}});
+            twelveHour = true;
+            i += 4;
+            continue;
+        }
+        if (rest.startsWith(QLatin1String("A/P"), Qt::CaseInsensitive)) {
+            parts.push_back({ch.isUpper() ? DateTok::APUpper : DateTok::APLower, {}});
+            twelveHour = true;
+            i += 3;
+            continue;
+        }
+        if (lc == u'd' || lc == u'm' || lc == u'y' || lc == u'h' || lc == u'n' || lc == u's') {
+            int n = 1;
+            while (i + n < f.size() && f[i + n].toLower() == lc) ++n;
+            DateTok t = DateTok::Literal;
+            switch (lc.unicode()) {
+            case 'd': t = n == 1 ? DateTok::Day1 : n == 2 ? DateTok::Day2 : n == 3 ? DateTok::DayAbbr : DateTok::DayFull; break;
+            case 'y': t = n >= 4 ? DateTok::Year4 : DateTok::Year2; break;
+            case 'h': t = n == 1 ? DateTok::Hour1 : DateTok::Hour2; break;
+            case 'n': t = n == 1 ? DateTok::Min1 : DateTok::Min2; break;
+            case 's': t = n == 1 ? DateTok::Sec1 : DateTok::Sec2; break;
+            case 'm': {
+                // Minutes right after hours, or right before seconds.
+                const DateTok prev = lastNonLiteral();
+                int j = i + n;
+                while (j < f.size() && !QString(QStringLiteral("dmyhns")).contains(f[j].toLower())) ++j;
+                const bool beforeSeconds = j < f.size() && f[j].toLower() == u's';
+                if (n <= 2 && (prev == DateTok::Hour1 || prev == DateTok::Hour2 || beforeSeconds))
+                    t = n == 1 ? DateTok::Min1 : DateTok::Min2;
+                else
+                    t = n == 1 ? DateTok::Mon1 : n == 2 ? DateTok::Mon2 : n == 3 ? DateTok::MonAbbr : DateTok::MonFull;
+                break;
+            }
+            default: break;
+            }
+            parts.push_back({t, {}});
+            i += n;
+            continue;
+        }
+        lit(QString(ch));
+        ++i;
+    }
+    return parts;
+}
+
+Compiled compileFormat(const QString& format)
+{
+    Compiled c;
+    QString f = format.trimmed();
+    if (f.isEmpty()) return c;
+    const QString key = f.toLower();
+    if (key == QLatin1String("general number") || key == QLatin1String("general")) { c.kind = Compiled::General; return c; }
+    if (key == QLatin1String("standard")) f = QStringLiteral("#,##0.00");
+    else if (key == QLatin1String("fixed")) f = QStringLiteral("0.00");
+    else if (key == QLatin1String("currency")) f = QStringLiteral("#,##0.00");
+    else if (key == QLatin1String("percent")) f = QStringLiteral("0.00%");
+    else if (key == QLatin1String("short date")) f = QStringLiteral("dd-MMM-yyyy");
+    else if (key == QLatin1String("long date")) f = QStringLiteral("dddd, mmmm dd, yyyy");
+    else if (key == QLatin1String("short time")) f = QStringLiteral("hh:nn");
+    else if (key == QLatin1String("long time")) f = QStringLiteral("hh:nn:ss AMPM");
+    else if (key == QLatin1String("general date")) f = QStringLiteral("dd-MMM-yyyy hh:nn:ss AMPM");
+
+    // Digits placeholders outside quotes make a number format.
+    bool quoted = false, numeric = false;
+    for (int i = 0; i < f.size(); ++i) {
+        if (f[i] == u'"') quoted = !quoted;
+        else if (!quoted && f[i] == u'\\') ++i;
+        else if (!quoted && (f[i] == u'0' || f[i] == u'#')) numeric = true;
+    }
+    if (numeric) {
+        c.kind = Compiled::Number;
+        for (const QString& s : splitSections(f)) c.sections.push_back(compileNumber(s));
+    } else {
+        c.kind = Compiled::Date;
+        c.date = compileDate(f, c.twelveHour);
+    }
+    return c;
+}
+
+const Compiled& compiledFor(const QString& format)
+{
+    // Few distinct formats exist in a program; keep them compiled.
+    static std::unordered_map<QString, std::unique_ptr<Compiled>> cache;
+    auto it = cache.find(format);
+    if (it == cache.end()) it = cache.emplace(format, std::make_unique<Compiled>(compileFormat(format))).first;
+    return *it->second;
+}
+
+QString groupDigits(const QString& digits)
+{
+    if (digits.size() <= 3) return digits;
+    QString out;
+    out.reserve(digits.size() + digits.size() / 3);
+    const int lead = int(digits.size() % 3);
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (i - lead) % 3 == 0) out += u',';
+        out += digits[i];
+    }
+    return out;
+}
+
+QString formatNumber(double v, const Compiled& c)
+{
+    if (!std::isfinite(v)) return plainNumber(v);
+    const NumSection* s = &c.sections[0];
+    bool negative = v < 0;
+    double x = std::fabs(v);
+    if (c.sections.size() >= 2 && v < 0) { s = &c.sections[1]; negative = false; }
+    else if (c.sections.size() >= 3 && v == 0) s = &c.sections[2];
+    if (s->percent) x *= 100.0;
+
+    QString intDigits, decDigits;
+    const int dec = std::min(s->maxDec, 15);
+    const double scale = std::pow(10.0, dec);
+    const double xs = x * scale;
+    if (xs < 9.0e15 && dec <= 9) {
+        // Halves round away from zero; the nudge absorbs binary noise (1.005 -> 1.01).
+        const qint64 n = qint64(std::floor(xs + 0.5 + xs * 1e-12));
+        const qint64 p = qint64(scale);
+        intDigits = QString::number(n / p);
+        if (dec > 0) decDigits = QString::number(n % p).rightJustified(dec, u'0');
+        if (n == 0) negative = false;
+    } else {
+        const QString t = QString::number(x, 'f', dec);
+        const int dot = int(t.indexOf(u'.'));
+        intDigits = dot < 0 ? t : t.left(dot);
+        decDigits = dot < 0 ? QString() : t.mid(dot + 1);
+    }
+    while (decDigits.size() > s->minDec && decDigits.endsWith(u'0')) decDigits.chop(1);
+    if (intDigits == QLatin1String("0") && s->minInt == 0) intDigits.clear();
+    if (intDigits.size() < s->minInt) intDigits = intDigits.rightJustified(s->minInt, u'0');
+    if (s->group) intDigits = groupDigits(intDigits);
+
+    QString out;
+    out.reserve(s->prefix.size() + intDigits.size() + decDigits.size() + s->suffix.size() + 2);
+    if (negative) out += u'-';
+    out += s->prefix;
+    out += intDigits;
+    if (s->point) { out += u'.'; out += decDigits; }
+    out += s->suffix;
+    return out;
+}
+
+const char* const kMonAbbr[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kMonFull[] = {"January", "February", "March", "April", "May", "June", "July",
+                                "August", "September", "October", "November", "December"};
+const char* const kDayAbbr[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+const char* const kDayFull[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+
+QString two(int n) { return QString::number(n).rightJustified(2, u'0'); }
+
+QString formatDate(const QDateTime& dt, const Compiled& c)
+{
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    int hour = t.hour();
+    if (c.twelveHour) {
+        hour %= 12;
+        if (hour == 0) hour = 12;
+    }
+    QString out;
+    for (const DatePart& p : c.date) {
+        switch (p.tok) {
+        case DateTok::Literal: out += p.literal; break;
+        case DateTok::Day1: out += QString::number(d.day()); break;
+        case DateTok::Day2: out += two(d.day()); break;
+        case DateTok::DayAbbr: out += QLatin1String(kDayAbbr[d.dayOfWeek() - 1]); break;
+        case DateTok::DayFull: out += QLatin1String(kDayFull[d.dayOfWeek() - 1]); break;
+        case DateTok::Mon1: out += QString::number(d.month()); break;
+        case DateTok::Mon2: out += two(d.month()); break;
+        case DateTok::MonAbbr: out += QLatin1String(kMonAbbr[d.month() - 1]); break;
+        case DateTok::MonFull: out += QLatin1String(kMonFull[d.month() - 1]); break;
+        case DateTok::Year2: out += two(d.year() % 100); break;
+        case DateTok::Year4: out += QString::number(d.year()).rightJustified(4, u'0'); break;
+        case DateTok::Hour1: out += QString::number(hour); break;
+        case DateTok::Hour2: out += two(hour); break;
+        case DateTok::Min1: out += QString::number(t.minute()); break;
+        case DateTok::Min2: out += two(t.minute()); break;
+        case DateTok::Sec1: out += QString::number(t.second()); break;
+        case DateTok::Sec2: out += two(t.second()); break;
+        case DateTok::AmPmUpper: out += t.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"); break;
+        case DateTok::AmPmLower: out += t.hour() < 12 ? QLatin1String("am") : QLatin1String("pm"); break;
+        case DateTok::APUpper: out += t.hour() < 12 ? u'A' : u'P'; break;
+        case DateTok::APLower: out += t.hour() < 12 ? u'a' : u'p'; break;
+        }
+    }
+    return out;
+}
+
+// A text that is wholly a number (thousands separators allowed).
+bool strictNumber(const QString& text, double& v)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    if (t.contains(u',')) t.remove(u',');
+    bool ok = false;
+    v = t.toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
+// The number at the start of a text, as the screens read amounts back.
+double leadingNumber(const QString& text)
+{
+    QString t;
+    t.reserve(text.size());
+    bool digits = false, point = false;
+    int i = 0;
+    const QString s = QString(text).remove(u',').trimmed();
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) t += s[i++];
+    for (; i < s.size(); ++i) {
+        const QChar ch = s[i];
+        if (ch.isDigit()) { t += ch; digits = true; }
+        else if (ch == u'.' && !point) { t += ch; point = true; }
+        else break;
+    }
+    return digits ? t.toDouble() : 0.0;
+}
+
+bool truthy(const QString& t)
+{
+    const QString s = t.trimmed();
+    if (s.isEmpty()) return false;
+    if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+    if (s.compare(QLatin1String("verdadero"), Qt::CaseInsensitive) == 0) return true;
+    bool ok = false;
+    const double v = s.toDouble(&ok);
+    return ok && v != 0.0;
+}
+
+bool numericType(FlexGrid::ColType t)
+{
+    return t == FlexGrid::ColType::Number || t == FlexGrid::ColType::Long || t == FlexGrid::ColType::Currency;
+}
+
+QString sanitizeClip(const QString& s)
+{
+    if (!s.contains(u'\t') && !s.contains(u'\n') && !s.contains(u'\r')) return s;
+    QString t = s;
+    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    t.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
+    return t;
+}
+
+} // namespace
+
+QString FlexGrid::formatValue(const Value& v, const QString& format)
+{
+    const Compiled& c = compiledFor(format);
+    switch (v.kind()) {
+    case Value::Kind::Number:
+        if (c.kind == Compiled::Number) return formatNumber(v.toDouble(), c);
+        return v.toString();
+    case Value::Kind::DateTime:
+        if (c.kind == Compiled::Date && v.toDateTime().isValid()) return formatDate(v.toDateTime(), c);
+        return v.toString();
+    case Value::Kind::Text: return formatText(v.toString(), format);
+    default: return v.toString();
+    }
+}
+
+QString FlexGrid::formatText(const QString& text, const QString& format)
+{
+    if (format.isEmpty() || text.isEmpty()) return text;
+    const Compiled& c = compiledFor(format);
+    if (c.kind == Compiled::Number) {
+        double v = 0;
+        if (strictNumber(text, v)) return formatNumber(v, c);
+    } else if (c.kind == Compiled::Date) {
+        const QDateTime d = parseDateText(text);
+        if (d.isValid()) return formatDate(d, c);
+    }
+    return text;
+}
+
+QColor FlexGrid::vbColor(quint32 bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+// ---------------------------------------------------------------------------
+// Storage
+// ---------------------------------------------------------------------------
+
+struct FlexGrid::CellStyle {
+    QRgb back = 0;
+    QRgb fore = 0;
+    bool hasBack = false;
+    bool hasFore = false;
+    bool bold = false;
+    unsigned char check = 0;
+};
+
+struct FlexGrid::RowData {
+    int src = -1;          // row of the bound answer, -1 when the row holds its own texts
+    bool hidden = false;
+    QStringList cells;     // own texts by column (shorter lists read as empty)
+    std::unique_ptr<std::vector<CellStyle>> style;
+};
+
+struct FlexGrid::ColInfo {
+    QString header;
+    ColType type = ColType::Empty;
+    QString format;
+    Align align = Align::General;
+    bool editable = true;
+    bool hidden = false;
+    int widthPx = -1;
+    int bound = -1;        // column of the bound answer
+};
+
+// ---------------------------------------------------------------------------
+// Model and delegate
+// ---------------------------------------------------------------------------
+
+class FlexGridModel : public QAbstractTableModel {
+public:
+    explicit FlexGridModel(FlexGrid* g) : QAbstractTableModel(g), g(g) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : g->m_pubCount; }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : std::max(0, int(g->m_cols.size()) - g->m_fixedCols);
+    }
+
+    // Grid coordinates of a model index; false when the index went stale.
+    bool cell(const QModelIndex& i, int& r, int& c) const
+    {
+        if (!i.isValid() || i.row() >= g->m_pubCount) return false;
+        r = g->gridRowOf(i.row());
+        c = i.column() + g->m_fixedCols;
+        return r >= 1 && r <= int(g->m_rows.size()) && c < int(g->m_cols.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        int r, c;
+        if (!cell(index, r, c)) return {};
+        const FlexGrid::RowData& rd = g->m_rows[size_t(r - 1)];
+        const FlexGrid::ColInfo& ci = g->m_cols[size_t(c)];
+        const bool boolean = ci.type == FlexGrid::ColType::Boolean;
+        switch (role) {
+        case Qt::DisplayRole:
+            return boolean ? QVariant() : QVariant(g->shownText(rd, c));
+        case Qt::EditRole:
+            return g->cellText(rd, c);
+        case Qt::CheckStateRole: {
+            const FlexGrid::CheckState s = g->cellChecked(r, c);
+            if (s == FlexGrid::NoCheckbox) return {};
+            return int(s == FlexGrid::Checked ? Qt::Checked : Qt::Unchecked);
+        }
+        case Qt::TextAlignmentRole: {
+            Qt::Alignment a = Qt::AlignVCenter;
+            switch (ci.align) {
+            case FlexGrid::Align::Left: a |= Qt::AlignLeft; break;
+            case FlexGrid::Align::Center: a |= Qt::AlignHCenter; break;
+            case FlexGrid::Align::Right: a |= Qt::AlignRight; break;
+            case FlexGrid::Align::General:
+                if (numericType(ci.type)) a |= Qt::AlignRight;
+                else if (boolean) a |= Qt::AlignHCenter;
+                else if (ci.type == FlexGrid::ColType::Empty) {
+                    double v;
+                    a |= strictNumber(g->shownText(rd, c), v) ? Qt::AlignRight : Qt::AlignLeft;
+                } else a |= Qt::AlignLeft;
+                break;
+            }
+            return int(a);
+        }
+        case Qt::ForegroundRole:
+        case Qt::BackgroundRole:
+        case Qt::FontRole: {
+            if (!rd.style || size_t(c) >= rd.style->size()) return {};
+            const FlexGrid::CellStyle& s = (*rd.style)[size_t(c)];
+            if (role == Qt::ForegroundRole) return s.hasFore ? QVariant(QBrush(QColor::fromRgb(s.fore))) : QVariant();
+            if (role == Qt::BackgroundRole) return s.hasBack ? QVariant(QBrush(QColor::fromRgb(s.back))) : QVariant();
+            if (!s.bold) return {};
+            QFont f = g->font();
+            f.setBold(true);
+            return f;
+        }
+        default: return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal) {
+            const int c = section + g->m_fixedCols;
+            if (c < 0 || c >= int(g->m_cols.size())) return {};
+            if (role == Qt::DisplayRole) return g->m_cols[size_t(c)].header;
+            if (role == Qt::TextAlignmentRole) {
+                const FlexGrid::Align a = g->m_cols[size_t(c)].align;
+                const Qt::Alignment h = a == FlexGrid::Align::Center  ? Qt::AlignHCenter
+                                        : a == FlexGrid::Align::Right ? Qt::AlignRight
+                                                                      : Qt::AlignLeft;
+                return int(h | Qt::AlignVCenter);
+            }
+            return {};
+        }
+        if (g->m_fixedCols == 0 || section >= g->m_pubCount) return {};
+        if (role == Qt::DisplayRole) {
+            const int r = g->gridRowOf(section);
+            if (r < 1 || r > int(g->m_rows.size())) return {};
+            return g->cellText(g->m_rows[size_t(r - 1)], 0);
+        }
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        int r, c;
+        if (!cell(index, r, c)) return f;
+        if (g->m_editable && g->m_cols[size_t(c)].editable) {
+            if (g->cellChecked(r, c) != FlexGrid::NoCheckbox) f |= Qt::ItemIsUserCheckable;
+            if (g->m_cols[size_t(c)].type != FlexGrid::ColType::Boolean) f |= Qt::ItemIsEditable;
+        }
+        return f;
+    }
+
+    // The protected notifications, for the grid.
+    void resetAll(const std::function<void()>& change)
+    {
+        beginResetModel();
+        change();
+        endResetModel();
+    }
+    void insertRowsAt(int first, int last, const std::function<void()>& change)
+    {
+        beginInsertRows({}, first, last);
+        change();
+        endInsertRows();
+    }
+    void removeRowsAt(int first, int last, const std::function<void()>& change)
+    {
+        beginRemoveRows({}, first, last);
+        change();
+        endRemoveRows();
+    }
+
+private:
+    FlexGrid* g;
+};
+
+class FlexGridDelegate : public QStyledItemDelegate {
+public:
+    explicit FlexGridDelegate(FlexGrid* g) : QStyledItemDelegate(g), g(g) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        int r, c;
+        if (!g->m_model->cell(index, r, c)) return nullptr;
+        if (!g->askBeforeEdit(r, c)) return nullptr;
+        auto* ed = new QLineEdit(parent);
+        ed->setFrame(false);
+        ed->setProperty("flexRow", r);
+        ed->setProperty("flexCol", c);
+        return ed;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* le = qobject_cast<QLineEdit*>(editor)) le->setText(index.data(Qt::EditRole).toString());
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override
+    {
+        auto* le = qobject_cast<QLineEdit*>(editor);
+        if (!le) return;
+        g->commitEdit(le->property("flexRow").toInt(), le->property("flexCol").toInt(), le->text());
+    }
+
+    bool editorEvent(QEvent* e, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        int r, c;
+        if (!g->m_model->cell(index, r, c)) return false;
+        if (g->cellChecked(r, c) == FlexGrid::NoCheckbox) return false;
+        const bool boolean = g->m_cols[size_t(c)].type == FlexGrid::ColType::Boolean;
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (me->button() != Qt::LeftButton) return false;
+            const bool onBox = boolean || checkRect(option, index).contains(me->position().toPoint());
+            if (!onBox) return false;
+            if (e->type() == QEvent::MouseButtonRelease) g->toggleCheck(r, c);
+            // The press also selects the cell; only the release toggles.
+            return e->type() != QEvent::MouseButtonPress;
+        }
+        case QEvent::KeyPress: {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k != Qt::Key_Space && k != Qt::Key_Select) return false;
+            g->toggleCheck(r, c);
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        int r, c;
+        if (!g->m_model->cell(index, r, c) || g->m_cols[size_t(c)].type != FlexGrid::ColType::Boolean) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        // A Boolean column shows its box alone, centred.
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const Qt::CheckState state = opt.checkState;
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        opt.text.clear();
+        QStyle* st = opt.widget ? opt.widget->style() : QApplication::style();
+        st->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+        QStyleOptionViewItem box = option;
+        box.rect = centredBox(option);
+        box.state = option.state & ~QStyle::State_HasFocus;
+        box.state |= state == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        st->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, opt.widget);
+    }
+
+private:
+    QRect centredBox(const QStyleOptionViewItem& option) const
+    {
+        QStyle* st = option.widget ? option.widget->style() : QApplication::style();
+        const int w = st->pixelMetric(QStyle::PM_IndicatorWidth, &option, option.widget);
+        const int h = st->pixelMetric(QStyle::PM_IndicatorHeight, &option, option.widget);
+        return QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
+    }
+
+    QRect checkRect(const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        QStyle* st = opt.widget ? opt.widget->style() : QApplication::style();
+        return st->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, opt.widget);
+    }
+
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        auto* le = qobject_cast<QLineEdit*>(obj);
+        if (le && e->type() == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(e);
+            int ascii = -1;
+            switch (ke->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter: ascii = 13; break;
+            case Qt::Key_Escape: ascii = 27; break;
+            case Qt::Key_Backspace: ascii = 8; break;
+            default:
+                if (ke->text().size() == 1 && ke->text()[0].unicode() >= 32) ascii = ke->text()[0].unicode();
+            }
+            if (ascii >= 0) {
+                const int original = ascii;
+                emit g->keyPressEdit(le->property("flexRow").toInt(), le->property("flexCol").toInt(), ascii);
+                if (ascii == 0) return true;
+                if (ascii != original) {
+                    if (ascii == 8) {
+                        le->backspace();
+                        return true;
+                    }
+                    if (ascii == 13 || ascii == 27) {
+                        QKeyEvent replaced(QEvent::KeyPress, ascii == 13 ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
+                        QStyledItemDelegate::eventFilter(obj, &replaced);
+                        return true;
+                    }
+                    if (ascii >= 32) le->insert(QString(QChar(ascii)));
+                    return true;
+                }
+            }
+        }
+        return QStyledItemDelegate::eventFilter(obj, e);
+    }
+
+    FlexGrid* g;
+};
+
+// ---------------------------------------------------------------------------
+// Grid
+// ---------------------------------------------------------------------------
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
+{
+    m_cols.resize(2);
+    m_model = new FlexGridModel(this);
+    m_delegate = new FlexGridDelegate(this);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    setSelectionMode(SelectionMode::Free);
+    setMouseTracking(true);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+
+    QHeaderView* v = verticalHeader();
+    v->setSectionResizeMode(QHeaderView::Fixed);
+    v->setDefaultSectionSize(fontMetrics().height() + 6);
+    v->setMinimumSectionSize(1);
+    v->setHighlightSections(false);
+    v->setSectionsClickable(true);
+    v->viewport()->installEventFilter(this);
+
+    QHeaderView* h = horizontalHeader();
+    h->setSectionsClickable(false);
+    h->setHighlightSections(false);
+    h->setMinimumSectionSize(0);
+    h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    h->viewport()->installEventFilter(this);
+    m_defaultWidthPx = h->defaultSectionSize();
+    connect(h, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (m_applyingWidths) return;
+        const int c = section + m_fixedCols;
+        if (c >= 0 && c < int(m_cols.size()) && size > 0) m_cols[size_t(c)].widthPx = size;
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { onViewCurrentChanged(); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { onViewSelectionChanged(); });
+    resetModel();
+}
+
+FlexGrid::~FlexGrid() = default;
+
+// --- shape -----------------------------------------------------------------
+
+int FlexGrid::rows() const { return int(m_rows.size()) + 1; }
+int FlexGrid::cols() const { return int(m_cols.size()); }
+
+void FlexGrid::setRows(int n)
+{
+    n = std::max(n, 1);
+    const int old = rows();
+    if (n == old) return;
+    const bool precise = !m_pending && m_pubIdentity && m_redraw;
+    if (n > old) {
+        auto grow = [&] { m_rows.resize(size_t(n - 1)); };
+        if (precise) {
+            m_model->insertRowsAt(old - 1, n - 2, [&] { grow(); m_pubCount = int(m_rows.size()); });
+        } else {
+            grow();
+            invalidateLayout();
+        }
+    } else {
+        auto shrink = [&] {
+            for (size_t i = size_t(n - 1); i < m_rows.size(); ++i)
+                if (m_rows[i].hidden) --m_hiddenRows;
+            m_rows.erase(m_rows.begin() + (n - 1), m_rows.end());
+        };
+        if (precise) {
+            m_model->removeRowsAt(n - 1, old - 2, [&] { shrink(); m_pubCount = int(m_rows.size()); });
+        } else {
+            shrink();
+            invalidateLayout();
+        }
+    }
+    afterRowCountChange(old);
+}
+
+void FlexGrid::setCols(int n)
+{
+    n = std::max(n, m_fixedCols);
+    if (n == cols()) return;
+    finishEditing();
+    const int old = cols();
+    if (n < old) {
+        for (RowData& r : m_rows) {
+            if (r.cells.size() > n) r.cells.resize(n);
+            if (r.style && r.style->size() > size_t(n)) r.style->resize(size_t(n));
+        }
+    }
+    m_model->resetAll([&] { m_cols.resize(size_t(n)); });
+    applyColumns();
+    if (m_col >= n || m_colSel >= n) {
+        m_col = std::min(m_col, n - 1);
+        m_colSel = std::min(m_colSel, n - 1);
+        emit rowColChange();
+    }
+    if (old <= m_fixedCols && m_col < m_fixedCols && n > m_fixedCols) m_col = m_colSel = m_fixedCols;
+    syncView();
+}
+
+void FlexGrid::setFixedCols(int n)
+{
+    n = std::clamp(n, 0, 1);
+    if (n == m_fixedCols) return;
+    finishEditing();
+    m_model->resetAll([&] {
+        m_fixedCols = n;
+        if (cols() < n) m_cols.resize(size_t(n));
+    });
+    applyColumns();
+    syncView();
+}
+
+void FlexGrid::afterRowCountChange(int oldRows)
+{
+    const int r0 = m_row, c0 = m_col;
+    const int n = rows();
+    if (n == 1) {
+        m_row = m_rowSel = 0;
+    } else if (oldRows <= 1) {
+        // The first data rows make row 1 current, as a fresh list starts.
+        m_row = m_rowSel = 1;
+        if (m_col < m_fixedCols && cols() > m_fixedCols) m_col = m_colSel = m_fixedCols;
+    } else {
+        m_row = std::min(m_row, n - 1);
+        m_rowSel = std::min(m_rowSel, n - 1);
+    }
+    syncView();
+    if (m_row != r0 || m_col != c0) emit rowColChange();
+}
+
+// --- cells -----------------------------------------------------------------
+
+bool FlexGrid::validCell(int row, int col) const
+{
+    return row >= 0 && row < rows() && col >= 0 && col < cols();
+}
+
+QString FlexGrid::cellText(const RowData& r, int col) const
+{
+    const ColInfo& ci = m_cols[size_t(col)];
+    if (r.src >= 0 && ci.bound >= 0) return m_bound.at(r.src, ci.bound).toString();
+    return col < r.cells.size() ? r.cells[col] : QString();
+}
+
+QString FlexGrid::shownText(const RowData& r, int col) const
+{
+    const ColInfo& ci = m_cols[size_t(col)];
+    if (r.src >= 0 && ci.bound >= 0) {
+        const Value& v = m_bound.at(r.src, ci.bound);
+        return ci.format.isEmpty() ? v.toString() : formatValue(v, ci.format);
+    }
+    const QString t = col < r.cells.size() ? r.cells[col] : QString();
+    return ci.format.isEmpty() ? t : formatText(t, ci.format);
+}
+
+void FlexGrid::materialize(RowData& r)
+{
+    if (r.src < 0) return;
+    QStringList cells;
+    cells.reserve(cols());
+    for (int c = 0; c < cols(); ++c) cells << cellText(r, c);
+    r.cells = std::move(cells);
+    r.src = -1;
+}
+
+QString FlexGrid::textMatrix(int row, int col) const
+{
+    if (!validCell(row, col)) return {};
+    if (row == 0) return m_cols[size_t(col)].header;
+    return cellText(m_rows[size_t(row - 1)], col);
+}
+
+QString FlexGrid::displayText(int row, int col) const
+{
+    if (!validCell(row, col)) return {};
+    if (row == 0) return m_cols[size_t(col)].header;
+    return shownText(m_rows[size_t(row - 1)], col);
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString& text)
+{
+    if (!validCell(row, col)) return;
+    if (row == 0) {
+        QString& h = m_cols[size_t(col)].header;
+        if (h == text) return;
+        h = text;
+        if (col >= m_fixedCols && !m_pending)
+            emit m_model->headerDataChanged(Qt::Horizontal, col - m_fixedCols, col - m_fixedCols);
+        emit cellChanged(row, col);
+        return;
+    }
+    RowData& r = m_rows[size_t(row - 1)];
+    if (cellText(r, col) == text) return;
+    if (r.src >= 0 && m_cols[size_t(col)].bound >= 0) materialize(r);
+    if (r.cells.size() <= col) {
+        if (text.isEmpty()) return;
+        r.cells.resize(col + 1);
+    }
+    r.cells[col] = text;
+    cellUpdated(row, col);
+    emit cellChanged(row, col);
+}
+
+double FlexGrid::valueMatrix(int row, int col) const
+{
+    if (!validCell(row, col)) return 0.0;
+    if (row > 0) {
+        const ColInfo& ci = m_cols[size_t(col)];
+        if (ci.type == ColType::Boolean) return cellChecked(row, col) == Checked ? -1.0 : 0.0;
+        const RowData& r = m_rows[size_t(row - 1)];
+        if (r.src >= 0 && ci.bound >= 0) {
+            const Value& v = m_bound.at(r.src, ci.bound);
+            if (v.kind() == Value::Kind::Number) return v.toDouble();
+        }
+    }
+    return leadingNumber(textMatrix(row, col));
+}
+
+FlexGrid::CellStyle* FlexGrid::cellStyle(int row, int col, bool create)
+{
+    if (row < 1 || !validCell(row, col)) return nullptr;
+    RowData& r = m_rows[size_t(row - 1)];
+    if (!r.style) {
+        if (!create) return nullptr;
+        r.style = std::make_unique<std::vector<CellStyle>>();
+    }
+    if (r.style->size() <= size_t(col)) {
+        if (!create) return nullptr;
+        r.style->resize(size_t(cols()));
+    }
+    return &(*r.style)[size_t(col)];
+}
+
+const FlexGrid::CellStyle* FlexGrid::cellStyle(int row, int col) const
+{
+    return const_cast<FlexGrid*>(this)->cellStyle(row, col, false);
+}
+
+FlexGrid::CheckState FlexGrid::cellChecked(int row, int col) const
+{
+    if (row < 1 || !validCell(row, col)) return NoCheckbox;
+    if (m_cols[size_t(col)].type == ColType::Boolean) {
+        const RowData& r = m_rows[size_t(row - 1)];
+        const ColInfo& ci = m_cols[size_t(col)];
+        if (r.src >= 0 && ci.bound >= 0) {
+            const Value& v = m_bound.at(r.src, ci.bound);
+            if (v.kind() == Value::Kind::Number) return v.toDouble() != 0.0 ? Checked : Unchecked;
+        }
+        return truthy(cellText(r, col)) ? Checked : Unchecked;
+    }
+    const CellStyle* s = cellStyle(row, col);
+    return s ? CheckState(s->check) : NoCheckbox;
+}
+
+void FlexGrid::setCellChecked(int row, int col, CheckState state)
+{
+    if (row < 1 || !validCell(row, col)) return;
+    if (m_cols[size_t(col)].type == ColType::Boolean) {
+        // A Boolean column keeps its state as the cell's value.
+        setTextMatrix(row, col, state == Checked ? QStringLiteral("-1") : QStringLiteral("0"));
+        return;
+    }
+    CellStyle* s = cellStyle(row, col, state != NoCheckbox);
+    if (!s || s->check == state) return;
+    s->check = static_cast<unsigned char>(state);
+    cellUpdated(row, col);
+    emit cellChanged(row, col);
+}
+
+// --- look ------------------------------------------------------------------
+
+namespace {
+void orderRange(int& r1, int& c1, int& r2, int& c2)
+{
+    if (r1 > r2) std::swap(r1, r2);
+    if (c1 > c2) std::swap(c1, c2);
+}
+} // namespace
+
+void FlexGrid::setBackColor(int r1, int c1, int r2, int c2, const QColor& color)
+{
+    orderRange(r1, c1, r2, c2);
+    r1 = std::max(r1, 1);
+    r2 = std::min(r2, rows() - 1);
+    c1 = std::max(c1, 0);
+    c2 = std::min(c2, cols() - 1);
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            if (CellStyle* s = cellStyle(r, c, color.isValid())) {
+                s->hasBack = color.isValid();
+                s->back = color.rgb();
+            }
+    rowsUpdated(r1, r2);
+}
+
+void FlexGrid::setForeColor(int r1, int c1, int r2, int c2, const QColor& color)
+{
+    orderRange(r1, c1, r2, c2);
+    r1 = std::max(r1, 1);
+    r2 = std::min(r2, rows() - 1);
+    c1 = std::max(c1, 0);
+    c2 = std::min(c2, cols() - 1);
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            if (CellStyle* s = cellStyle(r, c, color.isValid())) {
+                s->hasFore = color.isValid();
+                s->fore = color.rgb();
+            }
+    rowsUpdated(r1, r2);
+}
+
+void FlexGrid::setBold(int r1, int c1, int r2, int c2, bool bold)
+{
+    orderRange(r1, c1, r2, c2);
+    r1 = std::max(r1, 1);
+    r2 = std::min(r2, rows() - 1);
+    c1 = std::max(c1, 0);
+    c2 = std::min(c2, cols() - 1);
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            if (CellStyle* s = cellStyle(r, c, bold)) s->bold = bold;
+    rowsUpdated(r1, r2);
+}
+
+QColor FlexGrid::cellBackColor(int row, int col) const
+{
+    const CellStyle* s = cellStyle(row, col);
+    return s && s->hasBack ? QColor::fromRgb(s->back) : QColor();
+}
+
+QColor FlexGrid::cellForeColor(int row, int col) const
+{
+    const CellStyle* s = cellStyle(row, col);
+    return s && s->hasFore ? QColor::fromRgb(s->fore) : QColor();
+}
+
+bool FlexGrid::cellBold(int row, int col) const
+{
+    const CellStyle* s = cellStyle(row, col);
+    return s && s->bold;
+}
+
+// --- hidden rows and columns ------------------------------------------------
+
+bool FlexGrid::rowHidden(int row) const
+{
+    return row >= 1 && row < rows() && m_rows[size_t(row - 1)].hidden;
+}
+
+void FlexGrid::setRowHidden(int row, bool hidden)
+{
+    if (row < 1 || row >= rows()) return;
+    RowData& r = m_rows[size_t(row - 1)];
+    if (r.hidden == hidden) return;
+    r.hidden = hidden;
+    m_hiddenRows += hidden ? 1 : -1;
+    invalidateLayout();
+}
+
+bool FlexGrid::colHidden(int col) const
+{
+    return col >= 0 && col < cols() && m_cols[size_t(col)].hidden;
+}
+
+void FlexGrid::setColHidden(int col, bool hidden)
+{
+    if (col < 0 || col >= cols()) return;
+    m_cols[size_t(col)].hidden = hidden;
+    if (col < m_fixedCols) verticalHeader()->setVisible(!hidden);
+    else QTableView::setColumnHidden(col - m_fixedCols, hidden);
+}
+
+// --- columns ---------------------------------------------------------------
+
+int FlexGrid::widthPx(int col) const
+{
+    const int px = m_cols[size_t(col)].widthPx;
+    if (px >= 0) return px;
+    return col < m_fixedCols ? 12 : m_defaultWidthPx;
+}
+
+int FlexGrid::colWidth(int col) const
+{
+    if (col < 0 || col >= cols()) return 0;
+    return widthPx(col) * 15;
+}
+
+void FlexGrid::setColWidth(int col, int twips)
+{
+    if (col < 0 || col >= cols()) return;
+    m_cols[size_t(col)].widthPx = std::max(0, (twips + 7) / 15);
+    if (!m_pending) applyColumns();
+}
+
+void FlexGrid::applyColumns()
+{
+    m_applyingWidths = true;
+    QHeaderView* h = horizontalHeader();
+    for (int c = m_fixedCols; c < cols(); ++c) {
+        const ColInfo& ci = m_cols[size_t(c)];
+        const int section = c - m_fixedCols;
+        const int w = widthPx(c);
+        if (h->sectionSize(section) != w || h->isSectionHidden(section)) h->resizeSection(section, w);
+        QTableView::setColumnHidden(section, ci.hidden);
+    }
+    QHeaderView* v = verticalHeader();
+    if (m_fixedCols > 0) {
+        const ColInfo& ci = m_cols[0];
+        v->setFixedWidth(widthPx(0));
+        v->setVisible(!ci.hidden);
+    } else {
+        v->setVisible(false);
+    }
+    m_applyingWidths = false;
+}
+
+void FlexGrid::autoSize(int c1, int c2)
+{
+    if (c2 < 0) c2 = c1;
+    if (c1 > c2) std::swap(c1, c2);
+    c1 = std::max(c1, 0);
+    c2 = std::min(c2, cols() - 1);
+    const QFontMetrics fm(font());
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    const QFontMetrics fmBold(boldFont);
+    const QFontMetrics fmHead(horizontalHeader()->font());
+    QStyle* st = style();
+    const int indicator = st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 6;
+    const int pad = 2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
+
+    for (int c = c1; c <= c2; ++c) {
+        const ColInfo& ci = m_cols[size_t(c)];
+        int w = fmHead.horizontalAdvance(ci.header) + pad + 6;
+        const bool boolean = ci.type == ColType::Boolean;
+        if (boolean) {
+            w = std::max(w, indicator + pad);
+        } else {
+            // Measure only the longest texts: the advance follows the length
+            // closely enough, and measuring every row of a long list is slow.
+            struct Cand { int len; int row; };
+            constexpr int kKeep = 12;
+            Cand best[kKeep];
+            int kept = 0, minLen = -1;
+            bool anyCheck = false;
+            for (int r = 1; r < rows(); ++r) {
+                const RowData& rd = m_rows[size_t(r - 1)];
+                if (rd.style && size_t(c) < rd.style->size() && (*rd.style)[size_t(c)].check) anyCheck = true;
+                int len;
+                if (rd.src >= 0 && ci.bound >= 0 && ci.format.isEmpty()) {
+                    const Value& v = m_bound.at(rd.src, ci.bound);
+                    len = v.kind() == Value::Kind::DateTime ? 11 + (v.toDateTime().time() == QTime(0, 0) ? 0 : 12)
+                                                            : int(v.toString().size());
+                } else {
+                    len = int(shownText(rd, c).size());
+                }
+                if (len <= minLen && kept == kKeep) continue;
+                if (kept < kKeep) best[kept++] = {len, r};
+                else {
+                    int m = 0;
+                    for (int i = 1; i < kKeep; ++i) if (best[i].len < best[m].len) m = i;
+                    best[m] = {len, r};
+                }
+                if (kept == kKeep) {
+                    minLen = best[0].len;
+                    for (int i = 1; i < kKeep; ++i) minLen = std::min(minLen, best[i].len);
+                }
+            }
+            for (int i = 0; i < kept; ++i) {
+                const int r = best[i].row;
+                const QString t = shownText(m_rows[size_t(r - 1)], c);
+                const int adv = (cellBold(r, c) ? fmBold : fm).horizontalAdvance(t);
+                w = std::max(w, adv + pad);
+            }
+            if (anyCheck) w += indicator;
+        }
+        m_cols[size_t(c)].widthPx = w;
+    }
+    if (!m_pending) applyColumns();
+}
+
+FlexGrid::ColType FlexGrid::colDataType(int col) const
+{
+    return col >= 0 && col < cols() ? m_cols[size_t(col)].type : ColType::Empty;
+}
+
+void FlexGrid::setColDataType(int col, ColType t)
+{
+    if (col < 0 || col >= cols()) return;
+    m_cols[size_t(col)].type = t;
+    viewport()->update();
+}
+
+QString FlexGrid::colFormat(int col) const
+{
+    return col >= 0 && col < cols() ? m_cols[size_t(col)].format : QString();
+}
+
+void FlexGrid::setColFormat(int col, const QString& format)
+{
+    if (col < 0 || col >= cols()) return;
+    m_cols[size_t(col)].format = format;
+    viewport()->update();
+}
+
+FlexGrid::Align FlexGrid::colAlignment(int col) const
+{
+    return col >= 0 && col < cols() ? m_cols[size_t(col)].align : Align::General;
+}
+
+void FlexGrid::setColAlignment(int col, Align a)
+{
+    if (col < 0 || col >= cols()) return;
+    m_cols[size_t(col)].align = a;
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+}
+
+// --- contents --------------------------------------------------------------
+
+void FlexGrid::bindRowSet(const RowSet& rs)
+{
+    finishEditing();
+    const int old = rows();
+    const int n = rs.columnCount();
+    m_model->resetAll([&] {
+        m_bound = rs;
+        const int fixedWidth = m_fixedCols > 0 ? m_cols[0].widthPx : -1;
+        m_cols.assign(size_t(n + m_fixedCols), ColInfo{});
+        if (m_fixedCols > 0) m_cols[0].widthPx = fixedWidth;
+        const int count = rs.size();
+        for (int i = 0; i < n; ++i) {
+            ColInfo& ci = m_cols[size_t(i + m_fixedCols)];
+            ci.header = rs.columnName(i);
+            ci.bound = i;
+            // The first value that is not null tells the column's type.
+            for (int r = 0; r < count; ++r) {
+                const Value& v = rs.at(r, i);
+                if (v.isNull()) continue;
+                ci.type = v.kind() == Value::Kind::Number     ? ColType::Number
+                          : v.kind() == Value::Kind::DateTime ? ColType::Date
+                                                              : ColType::Text;
+                break;
+            }
+        }
+        m_rows.clear();
+        m_rows.resize(size_t(count));
+        for (int r = 0; r < count; ++r) m_rows[size_t(r)].src = r;
+        m_hiddenRows = 0;
+        m_pending = false;
+        m_pubIdentity = true;
+        m_pub.clear();
+        m_pubCount = count;
+    });
+    m_row = m_rowSel = 0;
+    m_col = m_colSel = std::min(m_fixedCols, cols() - 1);
+    applyColumns();
+    afterRowCountChange(1);
+    if (old > 1 && rows() == 1) emit rowColChange();
+}
+
+int FlexGrid::addItem(const QString& tabText, int row)
+{
+    const int old = rows();
+    if (row < 1 || row > old) row = old;
+    RowData rd;
+    rd.cells = tabText.split(u'\t');
+    if (rd.cells.size() > cols()) rd.cells.resize(cols());
+    while (!rd.cells.isEmpty() && rd.cells.last().isEmpty()) rd.cells.removeLast();
+    const bool precise = !m_pending && m_pubIdentity && m_redraw;
+    auto insert = [&] { m_rows.insert(m_rows.begin() + (row - 1), std::move(rd)); };
+    if (precise) {
+        m_model->insertRowsAt(row - 1, row - 1, [&] { insert(); m_pubCount = int(m_rows.size()); });
+    } else {
+        insert();
+        invalidateLayout();
+    }
+    if (old > 1 && m_row >= row) {
+        // The current row keeps its record, as the rows below it move down.
+        ++m_row;
+        if (m_rowSel >= row) ++m_rowSel;
+        syncView();
+        emit rowColChange();
+    }
+    afterRowCountChange(old);
+    return row;
+}
+
+void FlexGrid::removeItem(int row)
+{
+    if (row < 1 || row >= rows()) return;
+    finishEditing();
+    const int old = rows();
+    const bool precise = !m_pending && m_pubIdentity && m_redraw;
+    auto erase = [&] {
+        if (m_rows[size_t(row - 1)].hidden) --m_hiddenRows;
+        m_rows.erase(m_rows.begin() + (row - 1));
+    };
+    if (precise) {
+        m_model->removeRowsAt(row - 1, row - 1, [&] { erase(); m_pubCount = int(m_rows.size()); });
+    } else {
+        erase();
+        invalidateLayout();
+    }
+    if (m_row > row) {
+        --m_row;
+        if (m_rowSel > row) --m_rowSel;
+        syncView();
+        emit rowColChange();
+    }
+    afterRowCountChange(old);
+}
+
+void FlexGrid::clear()
+{
+    finishEditing();
+    for (RowData& r : m_rows) {
+        r.src = -1;
+        r.cells.clear();
+        r.style.reset();
+    }
+    m_bound = RowSet();
+    for (ColInfo& ci : m_cols) ci.bound = -1;
+    if (!m_pending) {
+        viewport()->update();
+        verticalHeader()->viewport()->update();
+    }
+}
+
+QString FlexGrid::clip() const
+{
+    return clip(m_row, m_col, m_rowSel, m_colSel);
+}
+
+QString FlexGrid::clip(int r1, int c1, int r2, int c2) const
+{
+    orderRange(r1, c1, r2, c2);
+    r1 = std::max(r1, 0);
+    c1 = std::max(c1, 0);
+    r2 = std::min(r2, rows() - 1);
+    c2 = std::min(c2, cols() - 1);
+    QString out;
+    if (r1 > r2 || c1 > c2) return out;
+    out.reserve((r2 - r1 + 1) * (c2 - c1 + 1) * 8);
+    for (int r = r1; r <= r2; ++r) {
+        if (r > r1) out += u'\n';
+        for (int c = c1; c <= c2; ++c) {
+            if (c > c1) out += u'\t';
+            out += sanitizeClip(textMatrix(r, c));
+        }
+    }
+    return out;
+}
+
+void FlexGrid::sort(int col, bool ascending)
+{
+    if (col < 0 || col >= cols() || m_rows.size() < 2) return;
+    finishEditing();
+    const ColType t = m_cols[size_t(col)].type;
+    std::vector<int> order(m_rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (numericType(t) || t == ColType::Boolean) {
+        std::vector<double> key(m_rows.size());
+        for (size_t i = 0; i < key.size(); ++i) key[i] = valueMatrix(int(i) + 1, col);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return ascending ? key[size_t(a)] < key[size_t(b)] : key[size_t(b)] < key[size_t(a)];
+        });
+    } else if (t == ColType::Date) {
+        std::vector<qint64> key(m_rows.size());
+        for (size_t i = 0; i < key.size(); ++i) {
+            const RowData& r = m_rows[i];
+            const ColInfo& ci = m_cols[size_t(col)];
+            const QDateTime d = r.src >= 0 && ci.bound >= 0 ? m_bound.at(r.src, ci.bound).toDateTime()
+                                                            : parseDateText(cellText(r, col));
+            key[i] = d.isValid() ? d.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return ascending ? key[size_t(a)] < key[size_t(b)] : key[size_t(b)] < key[size_t(a)];
+        });
+    } else {
+        std::vector<QString> key(m_rows.size());
+        for (size_t i = 0; i < key.size(); ++i) key[i] = cellText(m_rows[i], col);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const int cmp = QString::compare(key[size_t(a)], key[size_t(b)], Qt::CaseInsensitive);
+            return ascending ? cmp < 0 : cmp > 0;
+        });
+    }
+    std::vector<RowData> sorted;
+    sorted.reserve(m_rows.size());
+    for (int i : order) sorted.push_back(std::move(m_rows[size_t(i)]));
+    m_rows = std::move(sorted);
+    resetModel();
+}
+
+// --- editing ---------------------------------------------------------------
+
+void FlexGrid::setEditable(bool on)
+{
+    m_editable = on;
+}
+
+bool FlexGrid::colEditable(int col) const
+{
+    return col >= 0 && col < cols() && m_cols[size_t(col)].editable;
+}
+
+void FlexGrid::setColEditable(int col, bool on)
+{
+    if (col < 0 || col >= cols()) return;
+    m_cols[size_t(col)].editable = on;
+}
+
+void FlexGrid::setEditableColumns(const QList<int>& list)
+{
+    m_editable = true;
+    for (int c = 0; c < cols(); ++c) m_cols[size_t(c)].editable = list.contains(c);
+}
+
+bool FlexGrid::isEditing() const
+{
+    return state() == QAbstractItemView::EditingState;
+}
+
+void FlexGrid::finishEditing()
+{
+    if (!isEditing()) return;
+    for (QLineEdit* ed : viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+        if (!ed->property("flexRow").isValid()) continue;
+        commitData(ed);
+        closeEditor(ed, QAbstractItemDelegate::NoHint);
+        return;
+    }
+}
+
+bool FlexGrid::askBeforeEdit(int row, int col)
+{
+    if (!m_editable || !colEditable(col) || row < 1) return false;
+    bool cancel = false;
+    emit beforeEdit(row, col, cancel);
+    return !cancel;
+}
+
+void FlexGrid::commitEdit(int row, int col, const QString& text)
+{
+    setTextMatrix(row, col, text);
+    emit afterEdit(row, col);
+}
+
+void FlexGrid::toggleCheck(int row, int col)
+{
+    if (!askBeforeEdit(row, col)) return;
+    setCellChecked(row, col, cellChecked(row, col) == Checked ? Unchecked : Checked);
+    emit afterEdit(row, col);
+}
+
+// --- publication -----------------------------------------------------------
+
+int FlexGrid::gridRowOf(int modelRow) const
+{
+    if (modelRow < 0 || modelRow >= m_pubCount) return -1;
+    return (m_pubIdentity ? modelRow : m_pub[size_t(modelRow)]) + 1;
+}
+
+int FlexGrid::modelRowOf(int gridRow) const
+{
+    if (gridRow < 1) return -1;
+    const int d = gridRow - 1;
+    if (m_pubIdentity) return d < m_pubCount ? d : -1;
+    auto it = std::lower_bound(m_pub.begin(), m_pub.end(), d);
+    return it != m_pub.end() && *it == d ? int(it - m_pub.begin()) : -1;
+}
+
+void FlexGrid::invalidateLayout()
+{
+    m_pending = true;
+    if (m_flushQueued || !m_redraw) return;
+    m_flushQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_flushQueued = false;
+        flush();
+    }, Qt::QueuedConnection);
+}
+
+void FlexGrid::flush() const
+{
+    if (m_pending && m_redraw) const_cast<FlexGrid*>(this)->resetModel();
+}
+
+void FlexGrid::resetModel()
+{
+    finishEditing();
+    m_model->resetAll([&] {
+        if (m_hiddenRows == 0) {
+            m_pubIdentity = true;
+            m_pub.clear();
+            m_pub.shrink_to_fit();
+            m_pubCount = int(m_rows.size());
+        } else {
+            m_pubIdentity = false;
+            m_pub.clear();
+            m_pub.reserve(m_rows.size() - size_t(m_hiddenRows));
+            for (size_t i = 0; i < m_rows.size(); ++i)
+                if (!m_rows[i].hidden) m_pub.push_back(int(i));
+            m_pubCount = int(m_pub.size());
+        }
+        m_pending = false;
+    });
+    applyColumns();
+    syncView();
+}
+
+void FlexGrid::cellUpdated(int row, int col)
+{
+    if (m_pending || !m_redraw) return;
+    const int mr = modelRowOf(row);
+    if (mr < 0) return;
+    if (col < m_fixedCols) {
+        emit m_model->headerDataChanged(Qt::Vertical, mr, mr);
+    } else {
+        const QModelIndex i = m_model->index(mr, col - m_fixedCols);
+        emit m_model->dataChanged(i, i);
+    }
+}
+
+void FlexGrid::rowsUpdated(int r1, int r2)
+{
+    if (m_pending || !m_redraw || r1 > r2) return;
+    viewport()->update();
+}
+
+void FlexGrid::setRedraw(bool on)
+{
+    if (m_redraw == on) return;
+    m_redraw = on;
+    if (!on) return;
+    if (m_pending) {
+        resetModel();
+    } else {
+        viewport()->update();
+        verticalHeader()->viewport()->update();
+        horizontalHeader()->viewport()->update();
+    }
+}
+
+// --- current cell and selection ----------------------------------------------
+
+void FlexGrid::syncView()
+{
+    if (m_pending) return;
+    QItemSelectionModel* sm = selectionModel();
+    m_syncing = true;
+    QModelIndex current;
+    const int mr = modelRowOf(m_row);
+    if (mr >= 0 && m_col >= m_fixedCols && m_col < cols()) current = m_model->index(mr, m_col - m_fixedCols);
+
+    // The data part of the selected block, over the rows in sight.
+    QItemSelection sel;
+    int r1 = std::max(std::min(m_row, m_rowSel), 1), r2 = std::min(std::max(m_row, m_rowSel), rows() - 1);
+    int c1 = std::min(m_col, m_colSel), c2 = std::max(m_col, m_colSel);
+    if (m_selMode != SelectionMode::Free) {
+        c1 = m_fixedCols;
+        c2 = cols() - 1;
+    }
+    c1 = std::max(c1, m_fixedCols);
+    c2 = std::min(c2, cols() - 1);
+    if (r1 <= r2 && c1 <= c2 && m_pubCount > 0) {
+        int m1, m2;
+        if (m_pubIdentity) {
+            m1 = r1 - 1;
+            m2 = std::min(r2 - 1, m_pubCount - 1);
+        } else {
+            m1 = int(std::lower_bound(m_pub.begin(), m_pub.end(), r1 - 1) - m_pub.begin());
+            m2 = int(std::upper_bound(m_pub.begin(), m_pub.end(), r2 - 1) - m_pub.begin()) - 1;
+        }
+        if (m1 <= m2)
+            sel.select(m_model->index(m1, c1 - m_fixedCols), m_model->index(m2, c2 - m_fixedCols));
+    }
+    if (current.isValid()) sm->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    else sm->clearCurrentIndex();
+    sm->select(sel, QItemSelectionModel::ClearAndSelect);
+    m_syncing = false;
+}
+
+void FlexGrid::setCurrent(int r, int c, int rs, int cs, bool)
+{
+    const bool moved = r != m_row || c != m_col;
+    const bool selMoved = rs != m_rowSel || cs != m_colSel;
+    m_row = r;
+    m_col = c;
+    m_rowSel = rs;
+    m_colSel = cs;
+    if (moved) emit rowColChange();
+    if (moved || selMoved) emit selChange();
+}
+
+void FlexGrid::onViewCurrentChanged()
+{
+    if (m_syncing) return;
+    const QModelIndex i = selectionModel()->currentIndex();
+    if (!i.isValid()) return;
+    const int r = gridRowOf(i.row());
+    const int c = i.column() + m_fixedCols;
+    if (r < 1) return;
+    setCurrent(r, c, r, m_selMode == SelectionMode::Free ? c : cols() - 1, true);
+}
+
+void FlexGrid::onViewSelectionChanged()
+{
+    if (m_syncing) return;
+    const QModelIndex cur = selectionModel()->currentIndex();
+    if (!cur.isValid()) return;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (!range.contains(cur)) continue;
+        const int top = gridRowOf(range.top()), bottom = gridRowOf(range.bottom());
+        const int left = range.left() + m_fixedCols, right = range.right() + m_fixedCols;
+        const int rs = m_row == top ? bottom : top;
+        const int cs = m_selMode != SelectionMode::Free ? right : (m_col == left ? right : left);
+        setCurrent(m_row, m_col, rs, cs, true);
+        return;
+    }
+}
+
+void FlexGrid::setRow(int r)
+{
+    if (r < 0 || r >= rows()) return;
+    finishEditing();
+    setCurrent(r, m_col, r, m_selMode == SelectionMode::Free ? m_col : cols() - 1, false);
+    syncView();
+}
+
+void FlexGrid::setCol(int c)
+{
+    if (c < 0 || c >= cols()) return;
+    finishEditing();
+    setCurrent(m_row, c, m_row, m_selMode == SelectionMode::Free ? c : cols() - 1, false);
+    syncView();
+}
+
+void FlexGrid::setRowSel(int r)
+{
+    if (r < 0 || r >= rows()) return;
+    setCurrent(m_row, m_col, r, m_colSel, false);
+    syncView();
+}
+
+void FlexGrid::setColSel(int c)
+{
+    if (c < 0 || c >= cols()) return;
+    setCurrent(m_row, m_col, m_rowSel, c, false);
+    syncView();
+}
+
+void FlexGrid::select(int row, int col, int rowSel, int colSel)
+{
+    const int maxR = rows() - 1, maxC = cols() - 1;
+    finishEditing();
+    setCurrent(std::clamp(row, 0, maxR), std::clamp(col, 0, maxC), std::clamp(rowSel, 0, maxR),
+               std::clamp(colSel, 0, maxC), false);
+    syncView();
+}
+
+void FlexGrid::setSelectionMode(SelectionMode m)
+{
+    m_selMode = m;
+    switch (m) {
+    case SelectionMode::Free:
+        QTableView::setSelectionBehavior(QAbstractItemView::SelectItems);
+        QTableView::setSelectionMode(QAbstractItemView::ContiguousSelection);
+        break;
+    case SelectionMode::ByRow:
+        QTableView::setSelectionBehavior(QAbstractItemView::SelectRows);
+        QTableView::setSelectionMode(QAbstractItemView::ContiguousSelection);
+        break;
+    case SelectionMode::ListBox:
+        QTableView::setSelectionBehavior(QAbstractItemView::SelectRows);
+        QTableView::setSelectionMode(QAbstractItemView::SingleSelection);
+        break;
+    }
+    if (m != SelectionMode::Free) m_colSel = cols() - 1;
+    syncView();
+}
+
+void FlexGrid::showCell(int row, int col)
+{
+    flush();
+    const int mr = modelRowOf(row);
+    if (mr < 0) return;
+    const int c = std::max(col, m_fixedCols) - m_fixedCols;
+    if (c < m_model->columnCount()) scrollTo(m_model->index(mr, c));
+}
+
+// --- mouse and keys --------------------------------------------------------
+
+int FlexGrid::buttonNumber(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+QRect FlexGrid::cellRect(int row, int col) const
+{
+    flush();
+    if (!validCell(row, col)) return {};
+    if (row == 0) {
+        if (col < m_fixedCols) return {};
+        const QHeaderView* h = horizontalHeader();
+        const int s = col - m_fixedCols;
+        if (h->isSectionHidden(s)) return {};
+        return QRect(h->sectionViewportPosition(s), 0, h->sectionSize(s), h->height());
+    }
+    const int mr = modelRowOf(row);
+    if (mr < 0) return {};
+    if (col < m_fixedCols) {
+        const QHeaderView* v = verticalHeader();
+        return QRect(0, v->sectionViewportPosition(mr), v->width(), v->sectionSize(mr));
+    }
+    return visualRect(m_model->index(mr, col - m_fixedCols));
+}
+
+void FlexGrid::cellAt(const QPoint& pos, int& row, int& col) const
+{
+    flush();
+    const int mr = rowAt(pos.y());
+    const int mc = columnAt(pos.x());
+    row = mr < 0 ? -1 : gridRowOf(mr);
+    col = mc < 0 ? -1 : mc + m_fixedCols;
+}
+
+void FlexGrid::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::FontChange) verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    QTableView::changeEvent(e);
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* e)
+{
+    flush();   // the keys move over the rows as they are now
+    if (state() == QAbstractItemView::EditingState) {
+        QTableView::keyPressEvent(e);
+        return;
+    }
+    int key = e->key();
+    emit keyDown(key, e->modifiers());
+    if (key == 0) {
+        e->accept();
+        return;
+    }
+    int ascii = -1;
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: ascii = 13; break;
+    case Qt::Key_Escape: ascii = 27; break;
+    case Qt::Key_Backspace: ascii = 8; break;
+    default:
+        if (e->text().size() == 1 && e->text()[0].unicode() >= 32) ascii = e->text()[0].unicode();
+    }
+    if (ascii >= 0) {
+        const int original = ascii;
+        emit keyPress(ascii);
+        if (ascii == 0) {
+            e->accept();
+            return;
+        }
+        if (ascii != original && ascii >= 32) {
+            QKeyEvent replaced(QEvent::KeyPress, 0, e->modifiers(), QString(QChar(ascii)));
+            QTableView::keyPressEvent(&replaced);
+            e->setAccepted(replaced.isAccepted());
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void FlexGrid::keyReleaseEvent(QKeyEvent* e)
+{
+    int key = e->key();
+    emit keyUp(key, e->modifiers());
+    if (key == 0) {
+        e->accept();
+        return;
+    }
+    QTableView::keyReleaseEvent(e);
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint p = e->position().toPoint();
+    cellAt(p, m_mouseRow, m_mouseCol);
+    m_pressRow = m_mouseRow;
+    m_pressCol = m_mouseCol;
+    if (e->button() == Qt::LeftButton) QTableView::mousePressEvent(e);
+    else e->accept();   // other buttons leave the current cell where it is
+    emit mouseDown(buttonNumber(e->button()), m_mouseRow, m_mouseCol);
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
+{
+    cellAt(e->position().toPoint(), m_mouseRow, m_mouseCol);
+    if (e->button() == Qt::LeftButton) QTableView::mouseReleaseEvent(e);
+    else e->accept();
+    emit mouseUp(buttonNumber(e->button()), m_mouseRow, m_mouseCol);
+    if (e->button() == Qt::LeftButton && m_mouseRow == m_pressRow && m_mouseCol == m_pressCol) emit click();
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent* e)
+{
+    cellAt(e->position().toPoint(), m_mouseRow, m_mouseCol);
+    QTableView::mouseMoveEvent(e);
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    cellAt(e->position().toPoint(), m_mouseRow, m_mouseCol);
+    if (e->button() != Qt::LeftButton) {
+        e->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(e);
+    emit dblClick();
+}
+
+bool FlexGrid::atSectionEdge(int x) const
+{
+    // A press within a few pixels of a divider starts a resize, not a choice.
+    const QHeaderView* h = horizontalHeader();
+    const int s = h->logicalIndexAt(x);
+    if (s < 0) return true;
+    const int left = h->sectionViewportPosition(s);
+    const int right = left + h->sectionSize(s);
+    return x - left <= 3 || right - x <= 3;
+}
+
+void FlexGrid::headerMouse(QObject* header, QEvent* e)
+{
+    auto* me = static_cast<QMouseEvent*>(e);
+    const QPoint p = me->position().toPoint();
+    flush();
+    if (header == horizontalHeader()->viewport()) {
+        const int s = horizontalHeader()->logicalIndexAt(p.x());
+        m_mouseRow = 0;
+        m_mouseCol = s < 0 ? -1 : s + m_fixedCols;
+    } else {
+        const int s = verticalHeader()->logicalIndexAt(p.y());
+        m_mouseRow = s < 0 ? -1 : gridRowOf(s);
+        m_mouseCol = m_fixedCols > 0 ? 0 : -1;
+    }
+    const int button = buttonNumber(me->button());
+    // Choosing the header row makes it current: no record is chosen then.
+    const bool choosesHeader = header == horizontalHeader()->viewport() && me->button() == Qt::LeftButton &&
+                               m_mouseCol >= 0 && !atSectionEdge(p.x());
+    auto chooseHeader = [&] {
+        finishEditing();
+        setCurrent(0, m_mouseCol, 0, m_mouseCol, true);
+        syncView();
+    };
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        m_pressRow = m_mouseRow;
+        m_pressCol = m_mouseCol;
+        if (choosesHeader) chooseHeader();
+        emit mouseDown(button, m_mouseRow, m_mouseCol);
+        break;
+    case QEvent::MouseButtonRelease:
+        emit mouseUp(button, m_mouseRow, m_mouseCol);
+        if (me->button() == Qt::LeftButton && m_mouseRow == m_pressRow && m_mouseCol == m_pressCol) emit click();
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (choosesHeader) chooseHeader();
+        if (me->button() == Qt::LeftButton) emit dblClick();
+        break;
+    default: break;
+    }
+}
+
+bool FlexGrid::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == horizontalHeader()->viewport() || watched == verticalHeader()->viewport()) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            headerMouse(watched, e);
+            break;
+        case QEvent::MouseMove: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            const QPoint p = me->position().toPoint();
+            if (watched == horizontalHeader()->viewport()) {
+                const int s = horizontalHeader()->logicalIndexAt(p.x());
+                m_mouseRow = 0;
+                m_mouseCol = s < 0 ? -1 : s + m_fixedCols;
+            } else {
+                const int s = verticalHeader()->logicalIndexAt(p.y());
+                m_mouseRow = s < 0 ? -1 : gridRowOf(s);
+                m_mouseCol = m_fixedCols > 0 ? 0 : -1;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    return QTableView::eventFilter(watched, e);
+}
+
+} // namespace kelo

@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+
+namespace kelo {
+
+// The fixed password of the database login of every company. It is a setting,
+// never part of the program: KELO_DB_PASSWORD, else Kelo.ini [GENERAL]
+// DBPASSWORD. Never shown or logged.
+QString DatabasePassword();
+
+// The connection string of a company database on the given server (the
+// server of a company entry, or the central company's ConCentral).
+QString CompanyConnectionString(const QString& server);
+
+// Reads the company settings from SYSDATA, sets the central connection
+// string and the user-list command, applies the regional-settings rule and
+// stamps the user's last login. Returns false when the login cannot go on:
+// the settings row is missing or incomplete (the user has been told), the
+// database could not be opened, or the program is ending after the regional
+// settings were changed.
+bool LoadSystemData();
+
+// The electronic-invoice values (Parametros and Kelo.ini [FEL] DEBUG).
+void LoadFelSettings();
+
+// The registry key and the six regional values the program works with.
+struct RegionalValue {
+    const char* name;
+    const char* wanted;
+};
+extern const char* const RegionalSettingsKey;
+extern const RegionalValue RegionalValues[6];
+
+} // namespace kelo

@@ -1,0 +1,110 @@
+#include "frmCon_Usuarios.h"
+#include "platform/widgets/FlexGrid.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include <QCloseEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace kelo {
+
+frmCon_Usuarios::frmCon_Usuarios(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("frmCon_Usuarios"));
+    setWindowTitle(QStringLiteral("Consulta de Usuarios"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xFF, 0xC0, 0x80));   // &H80C0FF
+    setPalette(pal);
+
+    vsData = new FlexGrid(this);
+    vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setCols(3);
+    vsData->setFixedCols(1);
+    vsData->setRows(1);
+    vsData->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+    vsData->setTextMatrix(0, 1, QStringLiteral("Codigo"));
+    vsData->setTextMatrix(0, 2, QStringLiteral("Nombre"));
+    vsData->setColWidth(0, 105);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->addWidget(vsData);
+
+    connect(vsData, &FlexGrid::dblClick, this, [this] { Guarded([this] { Grant(); }); });
+    connect(vsData, &FlexGrid::keyPress, this, [this](int& ascii) {
+        if (ascii == 13) {
+            ascii = 0;
+            Guarded([this] { Grant(); });
+        } else if (ascii == 27) {
+            ascii = 0;
+            close();
+        }
+    });
+
+    setFixedSize(467, 459);   // 7005 x 6885 twips
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    vsData->setFocus();
+}
+
+frmCon_Usuarios::~frmCon_Usuarios() = default;
+
+ExecText frmCon_Usuarios::grantCall(const QString& userId)
+{
+    ExecText call = ls().PermisosAddSql;
+    call.text(QStringLiteral("IDUSUARIO"), userId).lead(QStringLiteral(" , "));
+    return call;
+}
+
+void frmCon_Usuarios::onActivate()
+{
+    if (m_listing) return;
+    // The activation that follows a failed listing's message would only fail again.
+    if (m_skipActivation) {
+        m_skipActivation = false;
+        return;
+    }
+    m_listing = true;
+    const bool listed = Guarded([this] { ListUsers(); });
+    m_listing = false;
+    if (!listed) m_skipActivation = true;
+}
+
+void frmCon_Usuarios::ListUsers()
+{
+    ls().LastSql = ls().UserListSql.render();
+    vsData->setRows(1);
+    if (ls().UserListSql.isEmpty()) return;
+    RowSet rs = RunCommand(ls().UserListSql);
+    QList<QPair<QString, QString>> users;
+    for (; !rs.eof(); rs.moveNext())
+        users.append({rs.field(QStringLiteral("IdUsuario")).toString(), rs.field(QStringLiteral("Nombre")).toString()});
+    rs.close();
+    vsData->setRows(1 + int(users.size()));
+    for (int i = 0; i < users.size(); ++i) {
+        vsData->setTextMatrix(i + 1, 1, users[i].first);
+        vsData->setTextMatrix(i + 1, 2, users[i].second);
+    }
+    vsData->autoSize(1, vsData->cols() - 1);
+}
+
+void frmCon_Usuarios::Grant()
+{
+    const int row = vsData->row();
+    if (row < 1 || vsData->rows() < 2) return;
+    const ExecText call = grantCall(vsData->textMatrix(row, 1));
+    ls().LastSql = call.render();
+    RunCommand(call);
+    close();
+}
+
+void frmCon_Usuarios::closeEvent(QCloseEvent* e)
+{
+    KeloWindow::closeEvent(e);
+    // The opener lists the users again as it becomes active.
+    if (e->isAccepted()) returnToOpener(ls().EntryCaller);
+}
+
+} // namespace kelo

@@ -1,0 +1,335 @@
+#include "frmMenu.h"
+#include "MenuTable.h"
+#include "Permissions.h"
+#include "platform/widgets/ListView.h"
+#include "platform/widgets/StatusBar.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/KeyFilters.h"
+#include "shell/shared/LoginState.h"
+#include "shell/shared/ProgramEnd.h"
+#include "shell/shared/zCommon.h"
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+
+namespace kelo {
+
+namespace {
+
+constexpr double kTwips = 15.0;
+int px(int twips) { return qRound(twips / kTwips); }
+
+QPointer<frmMenu>& menuInstance()
+{
+    static QPointer<frmMenu> m;
+    return m;
+}
+
+const QString kFavourites = QStringLiteral("FV");
+const QString kPasswordGroup = QStringLiteral("AA");
+
+// The rows the server sends carry a key of their own; the row the menu adds
+// for the password change ("0") is none of the server's.
+bool isServerRow(const QString& idTabla)
+{
+    bool ok = false;
+    const qint64 id = idTabla.trimmed().toLongLong(&ok);
+    return ok && id != 0;
+}
+
+QLabel* caption(QWidget* parent, const QString& text, const QString& objectName, const char* colour)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(objectName);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Raised);
+    l->setStyleSheet(QStringLiteral("QLabel { background-color: %1; font-weight: bold; }")
+                         .arg(QLatin1String(colour)));
+    return l;
+}
+
+} // namespace
+
+frmMenu* frmMenu::instance()
+{
+    QPointer<frmMenu>& m = menuInstance();
+    if (!m) {
+        m = new frmMenu;
+        m->ensureLoaded();
+    }
+    return m;
+}
+
+frmMenu* frmMenu::existing() { return menuInstance(); }
+
+void frmMenu::discardInstance()
+{
+    QPointer<frmMenu>& m = menuInstance();
+    delete m.data();
+    m = nullptr;
+}
+
+frmMenu::frmMenu()
+{
+    setObjectName(QStringLiteral("frmMenu"));
+    setWindowTitle(QStringLiteral("Corvana Pagos ®"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xA4, 0xB9, 0xF0));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    const int margin = 8;
+    const int top = 30;
+
+    // Groups.
+    caption(this, QStringLiteral("MENU"), QStringLiteral("lblMenu"), "#c0ffc0")
+        ->setGeometry(margin, 8, px(2775), 20);
+    lvMenu = new ListView(this);
+    lvMenu->setObjectName(QStringLiteral("lvMenu"));
+    lvMenu->setHeaderVisible(false);
+    lvMenu->addColumn(QStringLiteral("IdMenu"), 0, QStringLiteral("IdMenu"));
+    lvMenu->addColumn(QStringLiteral("Nombre"), 2500, QStringLiteral("Nombre"));
+    lvMenu->setGeometry(margin, top, px(2775), px(6015));
+
+    // Options and search.
+    const int optLeft = margin + px(2775) + 8;
+    caption(this, QStringLiteral("OPCIONES"), QStringLiteral("lblOpciones"), "#ffffc0")
+        ->setGeometry(optLeft, 8, px(4815), 20);
+    Consulta = new QLineEdit(this);
+    Consulta->setObjectName(QStringLiteral("Consulta"));
+    Consulta->setToolTip(QStringLiteral("Ingrese su consulta y presione Enter"));
+    Consulta->setGeometry(optLeft, top, px(4815), 22);
+    selectAllOnFocus(Consulta);
+    lvOpciones = new ListView(this);
+    lvOpciones->setObjectName(QStringLiteral("lvOpciones"));
+    lvOpciones->setHeaderVisible(false);
+    lvOpciones->addColumn(QStringLiteral("IdTabla"), 0, QStringLiteral("IdTabla"));
+    lvOpciones->addColumn(QStringLiteral("IdMenu"), 0, QStringLiteral("IdMenu"));
+    lvOpciones->addColumn(QStringLiteral("Nombre"), 4500, QStringLiteral("Nombre"));
+    lvOpciones->setGeometry(optLeft, top + 24, px(4815), top + px(6015) - (top + 24));
+
+    // Company.
+    const int logoLeft = optLeft + px(4815) + 8;
+    pLogo = new QLabel(this);
+    pLogo->setObjectName(QStringLiteral("pLogo"));
+    pLogo->setAlignment(Qt::AlignCenter);
+    pLogo->setGeometry(logoLeft, top, px(3120), px(3000));
+    lblEmpresa = new QLabel(this);
+    lblEmpresa->setObjectName(QStringLiteral("lblEmpresa"));
+    lblEmpresa->setAlignment(Qt::AlignCenter);
+    lblEmpresa->setWordWrap(false);
+    lblEmpresa->setGeometry(logoLeft - 4, top + px(3000) + 6, px(3120) + 8, 20);
+    QFont bold = lblEmpresa->font();
+    bold.setBold(true);
+    lblEmpresa->setFont(bold);
+
+    const int width = logoLeft + px(3120) + margin;
+    const int barTop = top + px(6015) + 6;
+
+    SBMain = new StatusBar(this);
+    SBMain->setObjectName(QStringLiteral("SBMain"));
+    SBMain->addPanel(StatusBar::Style::Text, QStringLiteral("USR"), 2400, true);
+    SBMain->addPanel(StatusBar::Style::Text, QStringLiteral("CON"), 3000, true);
+    SBMain->addPanel(StatusBar::Style::Date, QString(), 1300);
+    SBMain->addPanel(StatusBar::Style::Time, QString(), 1000);
+    SBMain->addPanel(StatusBar::Style::CapsLock, QString(), 700);
+    SBMain->addPanel(StatusBar::Style::NumLock, QString(), 700);
+    SBMain->addPanel(StatusBar::Style::ScrollLock, QString(), 700);
+    SBMain->addPanel(StatusBar::Style::Insert, QString(), 700);
+    SBMain->setGeometry(0, barTop, width, 24);
+    setFixedSize(width, barTop + 24);
+
+    // The favourites pop-up.
+    mnMain = new QMenu(QStringLiteral("Opciones"), this);
+    mnMain->setObjectName(QStringLiteral("mnMain0"));
+    mnFav0 = mnMain->addAction(QStringLiteral("Agregar a Favoritos"));
+    mnFav0->setObjectName(QStringLiteral("mnFav0"));
+    mnFav1 = mnMain->addAction(QStringLiteral("Eliminar de Favoritos"));
+    mnFav1->setObjectName(QStringLiteral("mnFav1"));
+
+    connect(lvMenu, &ListView::mouseClick, this, [this](int, int row) { groupClicked(row); });
+    connect(lvOpciones, &ListView::mouseDown, this, [this](int button, const QPoint& pos) {
+        m_mouseButton = short(button);
+        const QPoint inList = lvOpciones->viewport()->mapTo(lvOpciones, pos);
+        m_mouseY = float(inList.y() * kTwips);
+    });
+    connect(lvOpciones, &ListView::mouseClick, this, [this](int, int) { optionClicked(); });
+    connect(Consulta, &QLineEdit::returnPressed, this, &frmMenu::SearchMenu);
+    connect(mnFav0, &QAction::triggered, this, &frmMenu::addFavourite);
+    connect(mnFav1, &QAction::triggered, this, &frmMenu::removeFavourite);
+}
+
+void frmMenu::onLoad()
+{
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect area = s->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    LoadMenuGroups();
+}
+
+void frmMenu::onActivate()
+{
+    const QPixmap logo = zCommon::instance().logo(ls().LogoIndex);
+    if (logo.isNull()) pLogo->clear();
+    else pLogo->setPixmap(logo.scaled(pLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    lblEmpresa->setText(ls().CompanyName);
+}
+
+void frmMenu::closeEvent(QCloseEvent* e)
+{
+    KeloWindow::closeEvent(e);
+    if (e->isAccepted()) EndProgram();
+}
+
+void frmMenu::setPanelText(int panel, const QString& text) { SBMain->setPanelText(panel, text); }
+
+ExecText frmMenu::groupsCall()
+{
+    const QString eq = QStringLiteral(" = ");
+    return ExecText::proc(QStringLiteral("zebGetMenu"))
+        .opt(QStringLiteral("A"), eq)
+        .text(QStringLiteral("IdModulo"), ls().ModuleCode, eq);
+}
+
+ExecText frmMenu::optionsCall(const QString& groupCode)
+{
+    const QString eq = QStringLiteral(" = ");
+    return ExecText::proc(QStringLiteral("zebGetMenu"))
+        .opt(QStringLiteral("B"), eq)
+        .text(QStringLiteral("IdPadre"), groupCode, eq)
+        .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
+        .text(QStringLiteral("IdModulo"), ls().ModuleCode, eq);
+}
+
+ExecText frmMenu::searchCall(const QString& text)
+{
+    const QString eq = QStringLiteral(" = ");
+    return ExecText::proc(QStringLiteral("zebGetMenu"))
+        .opt(QStringLiteral("C"), eq)
+        .text(QStringLiteral("Consulta"), text, eq)
+        .text(QStringLiteral("IdModulo"), ls().ModuleCode, eq);
+}
+
+ExecText frmMenu::addFavouriteCall(const QString& idTabla)
+{
+    return ExecText::proc(QStringLiteral("zebSetMenu"))
+        .opt(QStringLiteral("A"))
+        .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
+        .numText(QStringLiteral("IdTabla"), idTabla);
+}
+
+ExecText frmMenu::removeFavouriteCall(const QString& idTabla)
+{
+    return ExecText::proc(QStringLiteral("zebSetMenu")).opt(QStringLiteral("B")).numText(QStringLiteral("IdTabla"), idTabla);
+}
+
+void frmMenu::LoadMenuGroups()
+{
+    lvMenu->clearRows();
+    RowSet rs = RunCommand(groupsCall());
+    for (int r = 0; r < rs.size(); ++r)
+        lvMenu->addRow({rs.at(r, QStringLiteral("IdMenu")).toString(), rs.at(r, QStringLiteral("Nombre")).toString()});
+    rs.close();
+    lvMenu->addRow({kFavourites, QStringLiteral("Favoritos")});
+}
+
+void frmMenu::addOptionRows(const RowSet& rs)
+{
+    for (int r = 0; r < rs.size(); ++r)
+        lvOpciones->addRow({rs.at(r, QStringLiteral("IdTabla")).toString(), rs.at(r, QStringLiteral("IdMenu")).toString(),
+                            rs.at(r, QStringLiteral("Nombre")).toString()});
+}
+
+void frmMenu::LoadMenuOptions(const QString& groupCode)
+{
+    lvOpciones->clearRows();
+    m_showingFavourites = false;
+    RowSet rs = RunCommand(optionsCall(groupCode));
+    addOptionRows(rs);
+    rs.close();
+    if (groupCode == kPasswordGroup)
+        lvOpciones->addRow({QStringLiteral("0"), QStringLiteral("ZZZ"), QStringLiteral("Cambiar Clave de Acceso")});
+    m_showingFavourites = groupCode == kFavourites;
+}
+
+void frmMenu::SearchMenu()
+{
+    lvOpciones->clearRows();
+    m_showingFavourites = false;
+    RowSet rs = RunCommand(searchCall(Consulta->text()));
+    addOptionRows(rs);
+    rs.close();
+}
+
+void frmMenu::groupClicked(int row)
+{
+    if (lvMenu->rowCount() == 0 || row < 0) return;
+    LoadMenuOptions(lvMenu->text(row, 0));
+}
+
+void frmMenu::optionClicked()
+{
+    if (lvOpciones->rowCount() == 0) return;
+    if (m_mouseButton == 1) chooseOption();
+    else if (m_mouseButton == 2) showFavouritesMenu();
+}
+
+void frmMenu::chooseOption()
+{
+    const int row = lvOpciones->selectedRow();
+    if (row < 0) return;
+    const QString code = lvOpciones->text(row, 1);
+    const bool granted = HasPermission(code, ls().CurrentUser, false, QString());
+    if (!granted && code != QLatin1String("ZZZ")) return;
+    hide();
+    try {
+        if (!OpenMenuScreen(code, this)) showAgain();
+    } catch (...) {
+        // A screen that could not open must not leave the program without a window.
+        showAgain();
+        throw;
+    }
+}
+
+void frmMenu::showAgain() { returnToOpener(this); }
+
+void frmMenu::showFavouritesMenu()
+{
+    const int row = lvOpciones->selectedRow();
+    if (row < 0) return;
+    // What the list shows decides: after a search its rows are options, even
+    // with the favourites group still selected.
+    const bool serverRow = isServerRow(lvOpciones->text(row, 0));
+    mnFav0->setEnabled(serverRow && !m_showingFavourites);
+    mnFav1->setEnabled(serverRow && m_showingFavourites);
+    const QPoint at(lvOpciones->x() + px(1000), qRound((m_mouseY + 300) / kTwips));
+    mnMain->popup(mapToGlobal(at));
+}
+
+void frmMenu::addFavourite()
+{
+    const int row = lvOpciones->selectedRow();
+    if (row < 0 || !isServerRow(lvOpciones->text(row, 0))) return;
+    RowSet rs = RunCommand(addFavouriteCall(lvOpciones->text(row, 0)));
+    CheckErrorRow(rs);
+}
+
+void frmMenu::removeFavourite()
+{
+    const int row = lvOpciones->selectedRow();
+    if (row < 0 || !isServerRow(lvOpciones->text(row, 0))) return;
+    RowSet rs = RunCommand(removeFavouriteCall(lvOpciones->text(row, 0)));
+    // The row leaves the list once the server has removed the favourite.
+    if (CheckErrorRow(rs)) lvOpciones->removeRow(row);
+}
+
+} // namespace kelo

@@ -1,0 +1,161 @@
+#include "frmPermisosCon.h"
+#include "frmCon_Usuarios.h"
+#include "platform/widgets/ListView.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace kelo {
+
+namespace {
+
+QLabel* bandLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setStyleSheet(QStringLiteral("color: #FFFF00; background: transparent; font-weight: bold;"));
+    return l;
+}
+
+} // namespace
+
+frmPermisosCon::frmPermisosCon(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("frmPermisosCon"));
+    // No close box: "Salida" is the way out.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xFF));   // &HFFC0C0
+    setPalette(pal);
+
+    cNuevo = new QPushButton(QStringLiteral("Nuevo"), this);
+    cNuevo->setObjectName(QStringLiteral("cNuevo"));
+    cNuevo->setToolTip(QStringLiteral("Agregar Sub Familia"));
+    cEliminar = new QPushButton(QStringLiteral("Eliminar"), this);
+    cEliminar->setObjectName(QStringLiteral("cEliminar"));
+    cSalida = new QPushButton(QStringLiteral("Salida"), this);
+    cSalida->setObjectName(QStringLiteral("cSalida"));
+    for (QPushButton* b : {cNuevo, cEliminar, cSalida}) b->setAutoDefault(false);
+
+    auto* title = new QLabel(QStringLiteral("•  Permisos"), this);
+    title->setObjectName(QStringLiteral("lblPermisos"));
+    QFont tf = title->font();
+    tf.setBold(true);
+    tf.setPointSizeF(tf.pointSizeF() * 1.4);
+    title->setFont(tf);
+
+    lvData = new ListView(this);
+    lvData->setObjectName(QStringLiteral("lvData"));
+    lvData->addColumn(QStringLiteral("CODIGO"), 1500);
+    lvData->addColumn(QStringLiteral("USUARIO"), 5000);
+
+    auto* band = new QWidget(this);
+    band->setObjectName(QStringLiteral("pBanda"));
+    band->setAutoFillBackground(true);
+    QPalette bp = band->palette();
+    bp.setColor(QPalette::Window, QColor(0x00, 0x00, 0x40));   // &H400000
+    band->setPalette(bp);
+    lTitulo = bandLabel(band, "lTitulo", QStringLiteral("FAMILIA:"));
+    lId = bandLabel(band, "lId", QString());
+    lDesc = bandLabel(band, "lDesc", QString());
+    auto* bl = new QHBoxLayout(band);
+    bl->setContentsMargins(10, 6, 10, 6);
+    bl->addWidget(lTitulo);
+    bl->addWidget(lId);
+    bl->addWidget(lDesc, 1);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(title);
+    top->addStretch(1);
+    top->addWidget(cNuevo);
+    top->addWidget(cEliminar);
+    top->addWidget(cSalida);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(8, 8, 8, 0);
+    main->addLayout(top);
+    main->addWidget(lvData, 1);
+    main->addWidget(band);
+
+    connect(cNuevo, &QPushButton::clicked, this, [this] { Guarded([this] { Nuevo(); }); });
+    connect(cEliminar, &QPushButton::clicked, this, [this] { Guarded([this] { Eliminar(); }); });
+    connect(cSalida, &QPushButton::clicked, this, &QWidget::close);
+
+    setFixedSize(538, 320);   // 8070 x 4800 twips
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+frmPermisosCon::~frmPermisosCon() = default;
+
+ExecText frmPermisosCon::revokeCall(const QString& userId)
+{
+    ExecText call = ls().PermisosDeleteSql;
+    call.text(QStringLiteral("IDUSUARIO"), userId).lead(QStringLiteral(","));
+    return call;
+}
+
+void frmPermisosCon::onActivate()
+{
+    if (m_listing) return;
+    // The activation that follows a failed listing's message would only fail again.
+    if (m_skipActivation) {
+        m_skipActivation = false;
+        return;
+    }
+    m_listing = true;
+    const bool listed = Guarded([this] { ListUsers(); });
+    m_listing = false;
+    if (!listed) m_skipActivation = true;
+}
+
+void frmPermisosCon::ListUsers()
+{
+    lvData->clearRows();
+    if (ls().PermisosListSql.isEmpty()) return;
+    RowSet rs = RunCommand(ls().PermisosListSql);
+    QList<QStringList> rows;
+    for (; !rs.eof(); rs.moveNext()) {
+        const Value& id = rs.field(QStringLiteral("IDUSUARIO"));
+        if (id.isNull()) continue;
+        rows << QStringList{id.toString(), rs.field(QStringLiteral("NOMBRE")).toString()};
+    }
+    rs.close();
+    // Ascending by the user's name.
+    std::stable_sort(rows.begin(), rows.end(), [](const QStringList& a, const QStringList& b) {
+        return a.at(1).compare(b.at(1), Qt::CaseInsensitive) < 0;
+    });
+    for (const QStringList& r : rows) lvData->addRow(r);
+    if (lvData->rowCount() > 0) lvData->selectRow(0);
+}
+
+void frmPermisosCon::Eliminar()
+{
+    if (lvData->rowCount() == 0) return;
+    const int row = lvData->selectedRow();
+    if (row < 0) return;
+    const ExecText call = revokeCall(lvData->text(row, 0));
+    ls().LastSql = call.render();
+    RunCommand(call);
+    ListUsers();
+}
+
+void frmPermisosCon::Nuevo()
+{
+    ls().EntryCaller = this;
+    openChild(this, new frmCon_Usuarios);
+}
+
+void frmPermisosCon::closeEvent(QCloseEvent* e)
+{
+    KeloWindow::closeEvent(e);
+    if (e->isAccepted()) returnToOpener(ls().LookupCaller);
+}
+
+} // namespace kelo

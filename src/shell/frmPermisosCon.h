@@ -1,0 +1,48 @@
+#pragma once
+#include "platform/ui/KeloWindow.h"
+#include "shell/shared/ExecText.h"
+
+class QLabel;
+class QPushButton;
+
+namespace kelo {
+
+class ListView;
+
+// The users who have access to one item of a catalog, with revoke and, through
+// the user picker frmCon_Usuarios, grant. The opener hands over the captions
+// and three ready command texts (PermisosListSql, PermisosDeleteSql,
+// PermisosAddSql) and sets LookupCaller to itself; the window only completes
+// the texts with a user id. The list is read again each time the window
+// becomes active.
+class frmPermisosCon : public KeloWindow {
+    Q_OBJECT
+public:
+    explicit frmPermisosCon(QWidget* parent = nullptr);
+    ~frmPermisosCon() override;
+
+    QPushButton* cNuevo = nullptr;
+    QPushButton* cEliminar = nullptr;
+    QPushButton* cSalida = nullptr;
+    ListView* lvData = nullptr;
+    QLabel* lTitulo = nullptr;
+    QLabel* lId = nullptr;
+    QLabel* lDesc = nullptr;
+
+    // The revoke text completed with one user: PermisosDeleteSql + ",@IDUSUARIO='id'".
+    static ExecText revokeCall(const QString& userId);
+
+    void ListUsers();
+    void Nuevo();
+    void Eliminar();
+
+protected:
+    void onActivate() override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool m_listing = false;
+    bool m_skipActivation = false;
+};
+
+} // namespace kelo

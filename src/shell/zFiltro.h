@@ -1,0 +1,62 @@
+#pragma once
+#include "platform/ui/KeloWindow.h"
+#include <QPointer>
+
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace kelo {
+
+class FlexGrid;
+
+// Filters the rows of a list grid by one column: rows whose cell does not
+// pass are hidden. The grid (FilterGrid), the column (MouseCol) and the
+// opener (LookupCaller) come from the hand-over values; the tab that fits
+// the column's type offers a date range, a text or a yes/no choice.
+// Filters add up, since rows are only ever hidden; the opener clears them by
+// reloading its grid. A filtered column's header gets the mark "[F]".
+class zFiltro : public KeloWindow {
+    Q_OBJECT
+public:
+    explicit zFiltro(QWidget* parent = nullptr);
+    ~zFiltro() override;
+
+    QTabWidget* SSTab1;
+    QDateEdit* fInicial;
+    QDateEdit* fFinal;
+    QLineEdit* Texto;
+    QRadioButton* opT;
+    QRadioButton* opF;
+    QPushButton* btActualizar;
+    QPushButton* btRegresar;
+
+    // The opener's "Aplicar Filtros", after its right click has set MouseCol
+    // and MouseRow: disables the opener, hands over grid and opener, puts the
+    // clicked cell's text into Texto for a text column clicked on a data row,
+    // and shows the dialog.
+    static zFiltro* openFor(QWidget* opener, FlexGrid* grid);
+    // The header part of the opener's "Limpiar Filtros": removes the leading
+    // "[F]" from every column from 1 on; the opener then reloads its grid.
+    static void clearFilterMarks(FlexGrid* grid);
+
+public slots:
+    void Filtrar();
+
+protected:
+    void onLoad() override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void release();
+
+    QPointer<FlexGrid> m_grid;
+    int m_col = 0;
+    QPointer<QWidget> m_caller;
+    QPointer<QWidget> m_callerFocus;
+    bool m_released = false;
+};
+
+} // namespace kelo

@@ -1,0 +1,942 @@
+#include "support/TestCompany.h"
+#include "support/TestMain.h"
+#include "platform/data/DbError.h"
+#include "platform/reporting/DirectPrinter.h"
+#include "platform/reporting/OutputFormat.h"
+#include "platform/reporting/ReportFonts.h"
+#include "platform/reporting/ReportLayout.h"
+#include "platform/reporting/ReportOutput.h"
+#include "platform/reporting/ReportPreview.h"
+#include "platform/ui/UserDialogs.h"
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace kelo;
+using Scope = ReportControl::Scope;
+
+namespace {
+
+// A journal-like layout: page header with the page box, a group per "Grupo"
+// with sums, detail lines, report totals and a page footer.
+class JournalLayout : public ReportLayout {
+public:
+    JournalLayout()
+    {
+        caption = QStringLiteral("Partida de prueba");
+        defaultFont = ReportFont{QStringLiteral("Arial Narrow"), 8.5};
+        page.setMargins(720);
+
+        ReportSection& ph = pageHeader();
+        ph.height = 900;
+        ph.addLabel(QStringLiteral("lTitulo"), 0, 0, 7000, 270, QStringLiteral("DETALLE DE PRUEBA")).setBold();
+        ph.addLabel(QStringLiteral("lPagina"), 8000, 0, 900, 270, QStringLiteral("PAGINA:"));
+        ph.addPageNumber(QStringLiteral("fPagina"), 8900, 0, 450, 270);
+        ph.addLabel(QStringLiteral("lDe"), 9350, 0, 450, 270, QStringLiteral("DE:"));
+        ph.addPageCount(QStringLiteral("fPaginas"), 9800, 0, 450, 270);
+        ph.addLabel(QStringLiteral("hDebe"), 7200, 600, 1500, 270, QStringLiteral("Debe")).setAlign(Qt::AlignRight);
+        ph.addLabel(QStringLiteral("hHaber"), 8800, 600, 1500, 270, QStringLiteral("Haber")).setAlign(Qt::AlignRight);
+        ph.addLine(QStringLiteral("Line1"), 0, 880, 10800, 880);
+
+        ReportGroup& g = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("Grupo"));
+        g.header->height = 300;
+        g.header->addField(QStringLiteral("fGrupo"), 0, 0, 3000, 270, QStringLiteral("Grupo"));
+
+        ReportSection& d = detail();
+        d.height = 270;
+        d.addField(QStringLiteral("IdCuenta"), 0, 0, 1500, 270, QStringLiteral("IdCuenta"));
+        d.addField(QStringLiteral("fCuenta"), 1600, 0, 4000, 270, QStringLiteral("Cuenta"));
+        d.addField(QStringLiteral("fDebe"), 7200, 0, 1500, 270, QStringLiteral("Debe"), QStringLiteral("#,##0.00"))
+            .setAlign(Qt::AlignRight);
+        d.addField(QStringLiteral("fHaber"), 8800, 0, 1500, 270, QStringLiteral("Haber"), QStringLiteral("#,##0.00"))
+            .setAlign(Qt::AlignRight);
+
+        g.footer->height = 300;
+        g.footer->addSum(QStringLiteral("sDebe"), 7200, 0, 1500, 270, QStringLiteral("Debe"), Scope::Group,
+                         QStringLiteral("#,##0.00"))
+            .setAlign(Qt::AlignRight);
+        g.footer->addSum(QStringLiteral("sHaber"), 8800, 0, 1500, 270, QStringLiteral("Haber"), Scope::Group,
+                         QStringLiteral("#,##0.00"))
+            .setAlign(Qt::AlignRight);
+
+        ReportSection& rf = reportFooter();
+        rf.height = 300;
+        rf.addLabel(QStringLiteral("lTotales"), 0, 0, 2000, 270, QStringLiteral("Totales:")).setBold();
+        rf.addSum(QStringLiteral("tDebe"), 7200, 0, 1500, 270, QStringLiteral("Debe"), Scope::Report,
+                  QStringLiteral("#,##0.00"))
+            .setAlign(Qt::AlignRight);
+        rf.addSum(QStringLiteral("tHaber"), 8800, 0, 1500, 270, QStringLiteral("Haber"), Scope::Report,
+                  QStringLiteral("#,##0.00"))
+            .setAlign(Qt::AlignRight);
+
+        ReportSection& pf = pageFooter();
+        pf.height = 400;
+        pf.addLabel(QStringLiteral("lPie"), 0, 90, 5000, 270, QStringLiteral("Pie de pagina"));
+    }
+};
+
+// The fixture table of journal lines.
+void createLines(test::TestCompany& co)
+{
+    co.sql(QStringLiteral("CREATE TABLE LineasPrueba (Orden INTEGER, Grupo TEXT, IdCuenta TEXT, Cuenta TEXT, "
+                          "Debe REAL, Haber REAL, Fecha TEXT, Descripcion TEXT)"));
+}
+
+RowSet lines(test::TestCompany& co)
+{
+    return co.query(QStringLiteral("SELECT Grupo, IdCuenta, Cuenta, Debe, Haber, Fecha, Descripcion "
+                                   "FROM LineasPrueba ORDER BY Orden"));
+}
+
+// n lines, the first half in group "A", the rest in "B"; Debe = line number.
+RowSet manyLines(test::TestCompany& co, int n)
+{
+    createLines(co);
+    co.sql(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
+                          "INSERT INTO LineasPrueba SELECT i, CASE WHEN i <= %2 THEN 'A' ELSE 'B' END, "
+                          "'1101' || i, 'Cuenta ' || i, i, 0, '2021-03-05', '' FROM k")
+               .arg(n)
+               .arg(n / 2));
+    return lines(co);
+}
+
+QStringList textsOfSection(const ReportDocument& doc, const QString& section)
+{
+    QStringList out;
+    for (const ReportPage& p : doc.pages)
+        for (const ReportItem& it : p.items)
+            if (it.section == section && it.kind == ReportItem::Kind::Text) out << it.text;
+    return out;
+}
+
+QString readStart(const QString& path, int n)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(f.read(n));
+}
+
+} // namespace
+
+class TestReporting : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        DirectPrinter::resetSystem();
+        DirectPrinter::resetCurrentPrinter();
+        DirectPrinter::setFallbackFolder(QString());
+        ReportPreview::setPrintHook(nullptr);
+    }
+
+    // ------------------------------------------------------------ formats
+
+    void outputFormats_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        const QDateTime afternoon(QDate(2021, 3, 5), QTime(14, 7, 9));
+        QTest::newRow("thousands") << QVariant(1234.5) << "#,##0.00" << "1,234.50";
+        QTest::newRow("receipt amount") << QVariant(1234567.891) << "##,##0.00" << "1,234,567.89";
+        QTest::newRow("negative") << QVariant(-1500.0) << "#,##0.00" << "-1,500.00";
+        QTest::newRow("below half a cent") << QVariant(0.004) << "#,##0.00" << "0.00";
+        QTest::newRow("negative rounds to zero") << QVariant(-0.004) << "#,##0.00" << "0.00";
+        QTest::newRow("half away from zero") << QVariant(2.345) << "0.00" << "2.35";
+        QTest::newRow("carry") << QVariant(999.996) << "#,##0.00" << "1,000.00";
+        QTest::newRow("optional decimals") << QVariant(0.5) << "#.##" << ".5";
+        QTest::newRow("leading zeros") << QVariant(12.0) << "0000" << "0012";
+        QTest::newRow("percent") << QVariant(0.256) << "0.0%" << "25.6%";
+        QTest::newRow("negative section") << QVariant(-5.0) << "#,##0.00;(#,##0.00)" << "(5.00)";
+        QTest::newRow("zero section") << QVariant(0.0) << "#,##0.00;-#,##0.00;\"Cero\"" << "Cero";
+        QTest::newRow("day number") << QVariant(5.0) << "##" << "5";
+        QTest::newRow("year") << QVariant(2020.0) << "####" << "2020";
+        QTest::newRow("rate") << QVariant(7.8) << "##,##0.0000" << "7.8000";
+        QTest::newRow("big") << QVariant(123456789012.0) << "#,##0.00" << "123,456,789,012.00";
+        QTest::newRow("number as text") << QVariant("1500") << "#,##0.00" << "1,500.00";
+        QTest::newRow("text kept") << QVariant("ABC") << "#,##0.00" << "ABC";
+        QTest::newRow("account mask") << QVariant("110101") << "#-#-##-##" << "1-1-01-01";
+        QTest::newRow("account of a group") << QVariant("1101") << "#-#-##-##" << "1-1-01";
+        QTest::newRow("account longer than mask") << QVariant("11010199") << "#-#-##-##" << "1-1-01-0199";
+        QTest::newRow("date") << QVariant(afternoon) << "dd-mmm-yyyy" << "05-Mar-2021";
+        QTest::newRow("two-digit year") << QVariant(afternoon) << "dd-mmm-yy" << "05-Mar-21";
+        QTest::newRow("audit stamp") << QVariant(afternoon) << "dd-MMM-yyyy h:mm AM/PM" << "05-Mar-2021 2:07 PM";
+        QTest::newRow("report stamp") << QVariant(afternoon) << "dd-MMM-yyyy   HH:MM:SS" << "05-Mar-2021   14:07:09";
+        QTest::newRow("receipt stamp") << QVariant(afternoon) << "dd-MMM-yyyy HH:MM:SS AMPM"
+                                       << "05-Mar-2021 02:07:09 PM";
+        QTest::newRow("numeric date") << QVariant(afternoon) << "dd-MM-yyyy" << "05-03-2021";
+        QTest::newRow("midnight") << QVariant(QDateTime(QDate(2021, 3, 5), QTime(0, 0))) << "h:mm AM/PM" << "12:00 AM";
+        QTest::newRow("date as text") << QVariant("2021-03-05") << "dd-MMM-yyyy" << "05-Mar-2021";
+        QTest::newRow("quoted literal") << QVariant(afternoon) << "d \"de\" mmmm" << "5 de March";
+        QTest::newRow("null") << QVariant() << "#,##0.00" << "";
+        QTest::newRow("no format") << QVariant(1234.5) << "" << "1234.5";
+    }
+
+    void outputFormats()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        Value v;
+        switch (value.typeId()) {
+        case QMetaType::Double: v = Value::number(value.toDouble()); break;
+        case QMetaType::QString: v = Value::text(value.toString()); break;
+        case QMetaType::QDateTime: v = Value::dateTime(value.toDateTime()); break;
+        default: break;
+        }
+        QCOMPARE(OutputFormat::apply(v, format), expected);
+    }
+
+    // ------------------------------------------------------------ fonts
+
+    void fontsMapToInstalledFamilies_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("fixedPitch");
+        QTest::newRow("Arial") << "Arial" << "Liberation Sans" << false;
+        QTest::newRow("Arial Narrow") << "Arial Narrow" << "Liberation Sans Narrow" << false;
+        QTest::newRow("Times") << "Times New Roman" << "Liberation Serif" << false;
+        QTest::newRow("Courier") << "Courier New" << "Liberation Mono" << true;
+        QTest::newRow("Draft 17cpi") << "Draft 17cpi" << "Liberation Mono" << true;
+        QTest::newRow("Draft 6cpi") << "Draft 6cpi" << "Liberation Mono" << true;
+        QTest::newRow("FontA11") << "FontA11[255]" << "Liberation Mono" << true;
+        QTest::newRow("FontB11") << "FontB11" << "Liberation Mono" << true;
+        QTest::newRow("B22") << "B22" << "Liberation Mono" << true;
+        QTest::newRow("unknown") << "Fuente Rara" << "Liberation Sans" << false;
+    }
+
+    void fontsMapToInstalledFamilies()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, family);
+        QFETCH(bool, fixedPitch);
+        QCOMPARE(ReportFonts::family(name), family);
+        const QFont f = ReportFonts::font(ReportFont{name, 10});
+        QCOMPARE(QFontInfo(f).family(), family);
+        QCOMPARE(QFontInfo(f).fixedPitch(), fixedPitch);
+    }
+
+    void deviceFontsKeepTheirPitch_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("cpi");
+        QTest::newRow("Draft 17cpi") << "Draft 17cpi" << 17.0;
+        QTest::newRow("Draft 6cpi") << "Draft 6cpi" << 6.0;
+        QTest::newRow("FontB11") << "FontB11" << 20.0;
+    }
+
+    void deviceFontsKeepTheirPitch()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, cpi);
+        // Sixty characters take sixty times the pitch, within 3 %.
+        const double width = ReportFonts::textWidth(ReportFont{name, 10, true}, QString(60, QLatin1Char('8')));
+        const double expected = 60 * 1440 / cpi;
+        QVERIFY2(qAbs(width - expected) < expected * 0.03, qPrintable(QStringLiteral("%1 vs %2").arg(width).arg(expected)));
+    }
+
+    // ------------------------------------------------------------ layouts
+
+    void sumsPerGroupAndReport()
+    {
+        test::TestCompany co;
+        createLines(co);
+        co.sql(QStringLiteral("INSERT INTO LineasPrueba VALUES "
+                              "(1, 'A', '110101', 'Caja', 1000.5, 0, '2021-03-05', ''),"
+                              "(2, 'A', '110102', 'Bancos', 234, 0, '2021-03-05', ''),"
+                              "(3, 'A', '210101', 'Proveedores', 0, 1234.5, '2021-03-05', ''),"
+                              "(4, 'B', '110101', 'Caja', 0.25, 0, '2021-03-05', ''),"
+                              "(5, 'B', '410101', 'Ventas', 0, 0.25, '2021-03-05', '')"));
+        JournalLayout rep;
+        const ReportDocument& doc = rep.run(lines(co));
+        QCOMPARE(doc.pageCount(), 1);
+        QCOMPARE(doc.textsOf(QStringLiteral("fGrupo")), QStringList({"A", "B"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("sDebe")), QStringList({"1,234.50", "0.25"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("sHaber")), QStringList({"1,234.50", "0.25"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("tDebe")), QStringList({"1,234.75"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("tHaber")), QStringList({"1,234.75"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("fDebe")),
+                 QStringList({"1,000.50", "234.00", "0.00", "0.25", "0.00"}));
+
+        // Printing order: header A, its lines, footer A, header B, ..., totals.
+        QStringList order;
+        for (const ReportItem& it : doc.page(0).items)
+            if (it.name == QLatin1String("fGrupo") || it.name == QLatin1String("fCuenta")
+                || it.name == QLatin1String("sDebe") || it.name == QLatin1String("tDebe"))
+                order << it.text;
+        QCOMPARE(order, QStringList({"A", "Caja", "Bancos", "Proveedores", "1,234.50", "B", "Caja", "Ventas", "0.25",
+                                     "1,234.75"}));
+
+        // Sections stack from the top margin: page header, group header, lines.
+        QCOMPARE(doc.first(QStringLiteral("lTitulo"))->rect, QRectF(720, 720, 7000, 270));
+        QCOMPARE(doc.first(QStringLiteral("fGrupo"))->rect.top(), 720.0 + 900);
+        QCOMPARE(doc.first(QStringLiteral("fCuenta"))->rect.topLeft(), QPointF(720 + 1600, 720 + 900 + 300));
+        const auto cuentas = doc.findByName(QStringLiteral("fCuenta"));
+        QCOMPARE(cuentas[1]->rect.top() - cuentas[0]->rect.top(), 270.0);
+        // The page footer sits on the bottom margin.
+        QCOMPARE(doc.first(QStringLiteral("lPie"))->rect.top(), 15840.0 - 720 - 400 + 90);
+        // A page of one shows 1 of 1.
+        QCOMPARE(doc.textsOf(QStringLiteral("fPagina")), QStringList({"1"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("fPaginas")), QStringList({"1"}));
+    }
+
+    void pageNumbersAndCountAcrossPages()
+    {
+        test::TestCompany co;
+        const RowSet rows = manyLines(co, 120);
+        JournalLayout rep;
+        const ReportDocument& doc = rep.run(rows);
+        QVERIFY(doc.pageCount() >= 3);
+        const QString total = QString::number(doc.pageCount());
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            QStringList numbers, counts;
+            for (const ReportItem& it : doc.page(p).items) {
+                if (it.name == QLatin1String("fPagina")) numbers << it.text;
+                if (it.name == QLatin1String("fPaginas")) counts << it.text;
+            }
+            QCOMPARE(numbers, QStringList({QString::number(p + 1)}));
+            QCOMPARE(counts, QStringList({total}));
+            // Nothing of the body runs into the page footer.
+            const double footerTop = 15840 - 720 - 400;
+            for (const ReportItem& it : doc.page(p).items)
+                if (it.section != QLatin1String("PageFooter")) QVERIFY(it.rect.bottom() <= footerTop + 0.5);
+            QCOMPARE(doc.page(p).size, QSizeF(12240, 15840));
+        }
+        // Every line printed once, in order; the sums run over all pages.
+        const QStringList cuentas = doc.textsOf(QStringLiteral("fCuenta"));
+        QCOMPARE(cuentas.size(), 120);
+        QCOMPARE(cuentas.first(), QStringLiteral("Cuenta 1"));
+        QCOMPARE(cuentas.last(), QStringLiteral("Cuenta 120"));
+        QCOMPARE(doc.textsOf(QStringLiteral("sDebe")), QStringList({"1,830.00", "5,430.00"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("tDebe")), QStringList({"7,260.00"}));
+        // The report footer prints once, on the last page.
+        QCOMPARE(doc.findByName(QStringLiteral("tDebe")).front().page, doc.pageCount() - 1);
+    }
+
+    void nestedGroupsCloseInnerFirst()
+    {
+        test::TestCompany co;
+        createLines(co);
+        // The inner key stays "Bancos" across the outer break: the inner group breaks too.
+        co.sql(QStringLiteral("INSERT INTO LineasPrueba VALUES "
+                              "(1, 'A', '1', 'Caja', 1, 0, '2021-03-05', ''),"
+                              "(2, 'A', '2', 'Bancos', 2, 0, '2021-03-05', ''),"
+                              "(3, 'A', '3', 'Bancos', 4, 0, '2021-03-05', ''),"
+                              "(4, 'B', '4', 'Bancos', 8, 0, '2021-03-05', '')"));
+        JournalLayout rep;
+        ReportGroup& inner = rep.addGroup(QStringLiteral("ghCuenta"), QStringLiteral("gfCuenta"), QStringLiteral("Cuenta"));
+        inner.header->height = 200;
+        inner.header->addField(QStringLiteral("fNombre"), 0, 0, 3000, 200, QStringLiteral("Cuenta"));
+        inner.footer->height = 200;
+        inner.footer->addSum(QStringLiteral("sCuenta"), 7200, 0, 1500, 200, QStringLiteral("Debe"), Scope::Group,
+                             QStringLiteral("0.00"));
+        const ReportDocument& doc = rep.run(lines(co));
+        QStringList order;
+        for (const ReportItem& it : doc.page(0).items)
+            if (it.name == QLatin1String("fGrupo") || it.name == QLatin1String("fNombre")
+                || it.name == QLatin1String("sCuenta") || it.name == QLatin1String("sDebe"))
+                order << it.name + QLatin1Char('=') + it.text;
+        QCOMPARE(order, QStringList({"fGrupo=A", "fNombre=Caja", "sCuenta=1.00", "fNombre=Bancos", "sCuenta=6.00",
+                                     "sDebe=7.00", "fGrupo=B", "fNombre=Bancos", "sCuenta=8.00", "sDebe=8.00"}));
+    }
+
+    void pageScopeSumsAndNewPagePerGroup()
+    {
+        test::TestCompany co;
+        const RowSet rows = manyLines(co, 10);
+        JournalLayout rep;
+        rep.groups().front().header->newPage = ReportSection::NewPage::Before;
+        rep.pageFooter().addSum(QStringLiteral("pDebe"), 7200, 0, 1500, 270, QStringLiteral("Debe"), Scope::Page,
+                                QStringLiteral("#,##0.00"));
+        const ReportDocument& doc = rep.run(rows);
+        QCOMPARE(doc.pageCount(), 2);
+        QCOMPARE(doc.findByName(QStringLiteral("fGrupo"))[1].page, 1);
+        QCOMPARE(doc.textsOf(QStringLiteral("pDebe")), QStringList({"15.00", "40.00"}));
+    }
+
+    void formatEventsChangeColourVisibilityAndText()
+    {
+        test::TestCompany co;
+        createLines(co);
+        co.sql(QStringLiteral("INSERT INTO LineasPrueba VALUES "
+                              "(1, 'A', '110101', 'Caja', 100, 0, '2021-03-05', ''),"
+                              "(2, 'A', '110102', 'Bancos', 0, 0.001, '2021-03-05', ''),"
+                              "(3, 'A', '210101', 'Proveedores', 0, 100, '2021-03-05', ''),"
+                              "(4, 'B', '110101', 'Caja', 5, 0, '2021-03-05', '')"));
+        JournalLayout rep;
+        // White, silver, white...: the colour starts at zero.
+        QColor shade = QColor(0, 0, 0);
+        rep.detail().onFormat = [&](ReportSection& s) {
+            shade = shade == QColor(Qt::white) ? QColor(0xC0, 0xC0, 0xC0) : QColor(Qt::white);
+            s.backColor = shade;
+            for (const char* name : {"fDebe", "fHaber"}) {
+                ReportControl& c = s.layout().control(QLatin1String(name));
+                c.visible = c.text() != QLatin1String("0.00");
+            }
+            ReportControl& cuenta = s.layout().control(QStringLiteral("IdCuenta"));
+            cuenta.setText(QStringLiteral("[") + cuenta.text() + QStringLiteral("]"));
+        };
+        // Group B's footer is not printed.
+        rep.groups().front().footer->onFormat = [](ReportSection& s) {
+            s.visible = s.layout().field(QStringLiteral("Grupo")).toString() != QLatin1String("B");
+        };
+        const ReportDocument& doc = rep.run(lines(co));
+
+        QStringList fills;
+        for (const auto& f : doc.findByName(QStringLiteral("Detail")))
+            fills << f->fill.name();
+        QCOMPARE(fills, QStringList({"#ffffff", "#c0c0c0", "#ffffff", "#c0c0c0"}));
+        const auto backs = doc.findByName(QStringLiteral("Detail"));
+        QCOMPARE(backs[0]->rect, QRectF(720, 720 + 900 + 300, 10800, 270));
+        QCOMPARE(doc.textsOf(QStringLiteral("fDebe")), QStringList({"100.00", "5.00"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("fHaber")), QStringList({"100.00"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("IdCuenta")), QStringList({"[110101]", "[110102]", "[210101]", "[110101]"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("sDebe")), QStringList({"100.00"}));
+    }
+
+    void outputFormatSetAtRunTime()
+    {
+        test::TestCompany co;
+        createLines(co);
+        co.sql(QStringLiteral("INSERT INTO LineasPrueba VALUES (1, 'A', '110101', 'Caja', 1500, 0, '2021-03-05', '')"));
+        JournalLayout rep;
+        rep.detail().addField(QStringLiteral("fFecha"), 5700, 0, 1400, 270, QStringLiteral("Fecha"));
+        rep.control(QStringLiteral("IdCuenta")).outputFormat = QStringLiteral("#-#-##-##");
+        rep.control(QStringLiteral("fFecha")).outputFormat = QStringLiteral("dd-mmm-yyyy");
+        rep.control(QStringLiteral("fDebe")).outputFormat = QStringLiteral("##,##0.0000");
+        // A format set inside the event applies to the row's value.
+        rep.detail().onFormat = [](ReportSection& s) {
+            s.layout().control(QStringLiteral("fHaber")).outputFormat = QStringLiteral("0.0");
+        };
+        const ReportDocument& doc = rep.run(lines(co));
+        QCOMPARE(doc.textsOf(QStringLiteral("IdCuenta")), QStringList({"1-1-01-01"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("fFecha")), QStringList({"05-Mar-2021"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("fDebe")), QStringList({"1,500.0000"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("fHaber")), QStringList({"0.0"}));
+    }
+
+    void callerTextsAndControlsByName()
+    {
+        test::TestCompany co;
+        createLines(co);
+        co.sql(QStringLiteral("INSERT INTO LineasPrueba VALUES (1, 'A', '110101', 'Caja', 1, 0, '2021-03-05', '')"));
+        JournalLayout rep;
+        rep.pageHeader().addLabel(QStringLiteral("NomCorp"), 0, 300, 7000, 270, QString());
+        rep.pageHeader().addField(QStringLiteral("lFecha"), 0, 300, 1000, 270, QStringLiteral("FECHA_DOCUMENTO"));
+        rep.control(QStringLiteral("NomCorp")).setText(QStringLiteral("EMPRESA DE PRUEBA, S.A."));
+        rep.control(QStringLiteral("lFecha")).setText(QStringLiteral("31-Dec-2021"));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, rep.control(QStringLiteral("NoExiste")));
+        QVERIFY(!rep.findControl(QStringLiteral("NoExiste")));
+        const ReportDocument& doc = rep.run(lines(co));
+        QCOMPARE(doc.textsOf(QStringLiteral("NomCorp")), QStringList({"EMPRESA DE PRUEBA, S.A."}));
+        // A field whose column is not in the data shows the caller's text.
+        QCOMPARE(doc.textsOf(QStringLiteral("lFecha")), QStringList({"31-Dec-2021"}));
+        QCOMPARE(doc.title, QStringLiteral("Partida de prueba"));
+        QCOMPARE(doc.first(QStringLiteral("fCuenta"))->font, (ReportFont{QStringLiteral("Arial Narrow"), 8.5}));
+        QVERIFY(doc.first(QStringLiteral("lTitulo"))->font.bold);
+    }
+
+    void longTextGrowsItsSection()
+    {
+        test::TestCompany co;
+        createLines(co);
+        const QString longText = QStringLiteral("Pago de servicios de mantenimiento del edificio central durante "
+                                                "el primer trimestre, incluye repuestos y mano de obra calificada.");
+        co.sql(QStringLiteral("INSERT INTO LineasPrueba VALUES (1, 'A', '1', 'Caja', 1, 0, '2021-03-05', ?),"
+                              "(2, 'A', '2', 'Bancos', 1, 0, '2021-03-05', 'Corto')")
+                   .replace(QLatin1Char('?'), QLatin1Char('\'') + longText + QLatin1Char('\'')));
+        JournalLayout rep;
+        rep.detail().addField(QStringLiteral("fDescripcion"), 5700, 0, 1400, 270, QStringLiteral("Descripcion"))
+            .setCanGrow();
+        const ReportDocument& doc = rep.run(lines(co));
+        const auto desc = doc.findByName(QStringLiteral("fDescripcion"));
+        QCOMPARE(desc.size(), size_t(2));
+        const double grown = ReportFonts::wrappedHeight(rep.defaultFont, 1400, longText, Qt::AlignLeft);
+        QVERIFY(grown > 3 * 270);
+        QCOMPARE(desc[0]->text, longText);
+        QVERIFY(desc[0]->wrap);
+        QCOMPARE(desc[0]->rect.height(), grown);
+        // The next line starts under the grown one; a short text keeps the design height.
+        QCOMPARE(desc[1]->rect.top(), desc[0]->rect.top() + grown);
+        QCOMPARE(desc[1]->rect.height(), 270.0);
+        QCOMPARE(doc.findByName(QStringLiteral("fCuenta"))[1]->rect.top(), desc[0]->rect.top() + grown);
+    }
+
+    void subreportRunsOnItsOwnRows()
+    {
+        test::TestCompany co;
+        createLines(co);
+        co.sql(QStringLiteral("INSERT INTO LineasPrueba VALUES (1, 'A', '1', 'Caja', 1, 0, '2021-03-05', '')"));
+        co.sql(QStringLiteral("CREATE TABLE DetallePrueba (Orden INTEGER, Descripcion TEXT, Total REAL);"
+                              "INSERT INTO DetallePrueba VALUES (1, 'Servicio', 100), (2, 'Repuestos', 250.5),"
+                              "(3, 'Viaticos', 49.5)"));
+        auto sub = std::make_shared<ReportLayout>();
+        sub->defaultFont = ReportFont{QStringLiteral("Arial Narrow"), 7};
+        sub->detail().height = 165;
+        sub->detail().addField(QStringLiteral("Field3"), 0, 0, 3000, 165, QStringLiteral("Descripcion"));
+        sub->detail().addField(QStringLiteral("Field5"), 3100, 0, 1200, 165, QStringLiteral("Total"),
+                               QStringLiteral("#,##0.00"));
+        sub->reportFooter().height = 200;
+        sub->reportFooter().addSum(QStringLiteral("sTotal"), 3100, 0, 1200, 165, QStringLiteral("Total"),
+                                   Scope::Report, QStringLiteral("#,##0.00"));
+        bool subStarted = false;
+        sub->dcRepo.query = [&] {
+            subStarted = true;
+            return co.query(QStringLiteral("SELECT Descripcion, Total FROM DetallePrueba ORDER BY Orden"));
+        };
+
+        JournalLayout rep;
+        rep.detail().addSubreport(QStringLiteral("srDetalle"), 500, 300, 4300, 300).subreport = sub;
+        const ReportDocument& doc = rep.run(lines(co));
+        QVERIFY(subStarted);
+        QCOMPARE(doc.textsOf(QStringLiteral("Field3")), QStringList({"Servicio", "Repuestos", "Viaticos"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("Field5")), QStringList({"100.00", "250.50", "49.50"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("sTotal")), QStringList({"400.00"}));
+        const double detailTop = 720 + 900 + 300;
+        QCOMPARE(doc.first(QStringLiteral("Field3"))->rect.topLeft(), QPointF(720 + 500, detailTop + 300));
+        QCOMPARE(doc.findByName(QStringLiteral("Field3"))[2]->rect.top(), detailTop + 300 + 2 * 165);
+        // The detail grows to hold the subreport: 300 above it, 3 lines and the footer.
+        const double subHeight = 3 * 165 + 200;
+        QCOMPARE(doc.first(QStringLiteral("sDebe"))->rect.top(), detailTop + 300 + subHeight);
+    }
+
+    void marginsOrientationAndPaper()
+    {
+        test::TestCompany co;
+        const RowSet rows = manyLines(co, 4);
+        JournalLayout rep;
+        rep.page.orientation = PageSetup::Orientation::Landscape;
+        rep.page.setMargins(360, 360, 720, 720);
+        QCOMPARE(rep.page.printableWidth(), 15120.0);
+        const ReportDocument& doc = rep.run(rows);
+        QCOMPARE(doc.page(0).size, QSizeF(15840, 12240));
+        QCOMPARE(doc.first(QStringLiteral("lTitulo"))->rect.topLeft(), QPointF(360, 720));
+        QCOMPARE(doc.first(QStringLiteral("lPie"))->rect.top(), 12240.0 - 720 - 400 + 90);
+        const auto line = doc.first(QStringLiteral("Line1"));
+        QCOMPARE(line->kind, ReportItem::Kind::Line);
+        QCOMPARE(line->line, QLineF(360, 720 + 880, 360 + 10800, 720 + 880));
+
+        JournalLayout legal;
+        legal.page.paper = PageSetup::Legal;
+        QCOMPARE(legal.run(rows).page(0).size, QSizeF(12240, 20160));
+    }
+
+    void reportEventsAndDataControl()
+    {
+        test::TestCompany co;
+        createLines(co);
+        co.sql(QStringLiteral("INSERT INTO LineasPrueba VALUES (1, 'A', '1', 'Caja', 7, 0, '2021-03-05', '')"));
+        struct Events : JournalLayout {
+            QStringList calls;
+            void reportStart() override
+            {
+                calls << QStringLiteral("start");
+                page.setMargins(1000);
+            }
+            void reportEnd() override { calls << QStringLiteral("end:") + QString::number(document().pageCount()); }
+        } rep;
+        rep.dcRepo.connectionString = co.connectionString();
+        rep.dcRepo.source = QStringLiteral("SELECT * FROM LineasPrueba");
+        rep.dcRepo.query = [&] {
+            rep.calls << QStringLiteral("query");
+            return lines(co);
+        };
+        const ReportDocument& doc = rep.run();
+        QCOMPARE(rep.calls, QStringList({"start", "query", "end:1"}));
+        QCOMPARE(doc.first(QStringLiteral("lTitulo"))->rect.topLeft(), QPointF(1000, 1000));
+        QCOMPARE(doc.textsOf(QStringLiteral("fDebe")), QStringList({"7.00"}));
+
+        // A failing query abandons the run and keeps the pages it had.
+        rep.dcRepo.query = []() -> RowSet { throw DbError(QStringLiteral("Invalid object name 'Nada'")); };
+        QVERIFY_THROWS_EXCEPTION(DbError, rep.run());
+        QCOMPARE(rep.document().textsOf(QStringLiteral("fDebe")), QStringList({"7.00"}));
+    }
+
+    void noRowsPrintsHeadersAndFooters()
+    {
+        test::TestCompany co;
+        createLines(co);
+        JournalLayout rep;
+        const ReportDocument& doc = rep.run(lines(co));
+        QCOMPARE(doc.pageCount(), 1);
+        QVERIFY(doc.findByName(QStringLiteral("fGrupo")).empty());
+        QVERIFY(doc.findByName(QStringLiteral("sDebe")).empty());
+        QCOMPARE(doc.textsOf(QStringLiteral("tDebe")), QStringList({"0.00"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("lTitulo")), QStringList({"DETALLE DE PRUEBA"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("lPie")), QStringList({"Pie de pagina"}));
+    }
+
+    // ------------------------------------------------------------ output
+
+    void pdfAndExcelFiles()
+    {
+        test::TestCompany co;
+        const RowSet rows = manyLines(co, 60);
+        JournalLayout rep;
+        const ReportDocument& doc = rep.run(rows);
+        const QString pdf = co.dir() + QStringLiteral("/partida.pdf");
+        QString error;
+        QVERIFY2(ReportOutput::writePdf(doc, pdf, &error), qPrintable(error));
+        QCOMPARE(readStart(pdf, 5), QStringLiteral("%PDF-"));
+
+        const QString xlsx = co.dir() + QStringLiteral("/partida.xlsx");
+        QVERIFY2(ReportOutput::writeExcel(doc, xlsx, &error), qPrintable(error));
+        QCOMPARE(readStart(xlsx, 2), QStringLiteral("PK"));
+
+        // Cells: the heading and the amounts under it share a column; amounts are numbers.
+        std::vector<double> widths;
+        const auto cells = ReportOutput::sheetCells(doc, &widths);
+        int debeColumn = -1, titleRow = -1;
+        for (const auto& c : cells) {
+            if (c.text == QLatin1String("Debe") && debeColumn < 0) debeColumn = c.column;
+            if (c.text == QLatin1String("DETALLE DE PRUEBA") && titleRow < 0) {
+                titleRow = c.row;
+                QVERIFY(c.bold);
+            }
+        }
+        QCOMPARE(titleRow, 0);
+        QVERIFY(debeColumn > 0);
+        int amounts = 0;
+        for (const auto& c : cells)
+            if (c.column == debeColumn && c.isNumber) {
+                ++amounts;
+                QCOMPARE(c.numberFormat, c.number >= 1000 ? QStringLiteral("#,##0.00") : QStringLiteral("0.00"));
+            }
+        QCOMPARE(amounts, 60 + 2 + 1);   // lines, group sums, total
+        int lastColumn = 0;
+        for (const auto& c : cells) lastColumn = qMax(lastColumn, c.column);
+        QCOMPARE(int(widths.size()), lastColumn + 1);
+
+        // A folder that cannot be made gives a Spanish error, no file.
+        QVERIFY(!ReportOutput::writePdf(doc, QStringLiteral("/proc/no/partida.pdf"), &error));
+        QVERIFY(error.startsWith(QStringLiteral("No existe la carpeta")));
+    }
+
+    void renderedPageSize()
+    {
+        ReportDocument doc;
+        doc.pages.push_back(ReportPage{QSizeF(12240, 15840), {}});
+        ReportItem it;
+        it.rect = QRectF(720, 720, 3000, 270);
+        it.text = QStringLiteral("Hola");
+        doc.pages[0].items.push_back(it);
+        QCOMPARE(ReportOutput::renderPage(doc.page(0), 1.0).size(), QSize(816, 1056));
+        QCOMPARE(ReportOutput::renderPage(doc.page(0), 0.5).size(), QSize(408, 528));
+    }
+
+    // ------------------------------------------------------------ preview
+
+    void previewPagesZoomsAndPrints()
+    {
+        test::TestCompany co;
+        const RowSet rows = manyLines(co, 120);
+        auto rep = std::make_shared<JournalLayout>();
+        rep->dcRepo.setRows(rows);
+        QPointer<ReportPreview> w = ReportPreview::open(rep);
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isModal());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Partida de prueba"));
+        QCOMPARE(rep->preview(), w.data());
+        const int n = w->pageCount();
+        QVERIFY(n >= 3);
+        auto* label = w->findChild<QLabel*>(QStringLiteral("lPagina"));
+        QCOMPARE(label->text(), QStringLiteral("Página 1 de %1").arg(n));
+
+        auto* tb = w->findChild<QToolBar*>(QStringLiteral("tbPreview"));
+        const auto click = [&](const char* name) {
+            QAction* a = w->findChild<QAction*>(QLatin1String(name));
+            QVERIFY(a);
+            QTest::mouseClick(tb->widgetForAction(a), Qt::LeftButton);
+        };
+        click("acSiguiente");
+        QCOMPARE(w->page(), 2);
+        QCOMPARE(label->text(), QStringLiteral("Página 2 de %1").arg(n));
+        click("acUltima");
+        QCOMPARE(w->page(), n);
+        QVERIFY(!w->findChild<QAction*>(QStringLiteral("acSiguiente"))->isEnabled());
+        click("acAnterior");
+        QCOMPARE(w->page(), n - 1);
+        click("acPrimera");
+        QCOMPARE(w->page(), 1);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w->findChild<QWidget*>(QStringLiteral("scPagina")), Qt::Key_PageDown);
+        QCOMPARE(w->page(), 2);
+
+        auto* image = w->findChild<QLabel*>(QStringLiteral("lImagen"));
+        QCOMPARE(image->pixmap().size(), QSize(816, 1056));
+        click("acAcercar");
+        QCOMPARE(w->zoom(), 125.0);
+        QCOMPARE(image->pixmap().size(), QSize(1020, 1320));
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("cZoom"))->currentText(), QStringLiteral("125%"));
+        click("acAlejar");
+        click("acAlejar");
+        QCOMPARE(w->zoom(), 75.0);
+
+        int printed = 0;
+        ReportPreview::setPrintHook([&](const ReportDocument& doc, QWidget* parent) {
+            ++printed;
+            return parent == w && doc.pageCount() == n;
+        });
+        click("acImprimir");
+        QCOMPARE(printed, 1);
+
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    void previewSavesPdfAndExcel()
+    {
+        test::TestCompany co;
+        auto rep = std::make_shared<JournalLayout>();
+        rep->dcRepo.setRows(manyLines(co, 10));
+        QPointer<ReportPreview> w = ReportPreview::open(rep);
+        auto* tb = w->findChild<QToolBar*>(QStringLiteral("tbPreview"));
+        const auto click = [&](const char* name) {
+            QTest::mouseClick(tb->widgetForAction(w->findChild<QAction*>(QLatin1String(name))), Qt::LeftButton);
+        };
+
+        ScriptedDialogs dlg;
+        dlg.answerSave(co.dir() + QStringLiteral("/copia"));
+        click("acPdf");
+        QCOMPARE(dlg.shown.size(), 1);
+        QCOMPARE(dlg.shown[0].title, QStringLiteral("Guardar como PDF"));
+        QCOMPARE(dlg.shown[0].text, QStringLiteral("Partida de prueba.pdf"));
+        QCOMPARE(readStart(co.dir() + QStringLiteral("/copia.pdf"), 5), QStringLiteral("%PDF-"));
+
+        dlg.answerSave(co.dir() + QStringLiteral("/copia.xlsx"));
+        click("acExcel");
+        QCOMPARE(dlg.shown[1].title, QStringLiteral("Exportar a Excel"));
+        QCOMPARE(readStart(co.dir() + QStringLiteral("/copia.xlsx"), 2), QStringLiteral("PK"));
+
+        // Cancelled: nothing written, nothing said.
+        dlg.answerSave(std::nullopt);
+        QVERIFY(!w->saveAsPdf());
+        QVERIFY(dlg.messages().isEmpty());
+
+        // A place that cannot be written: a clear message.
+        dlg.answerSave(QStringLiteral("/proc/no/copia.pdf"));
+        QVERIFY(!w->saveAsPdf());
+        QCOMPARE(dlg.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(dlg.lastMessage(), QStringLiteral("No existe la carpeta /proc/no."));
+        w->close();
+    }
+
+    void layoutToolRebuildsAndClosesPreview()
+    {
+        test::TestCompany co;
+        // The pattern of an export tool: hide the page sections, run again,
+        // write the pages, close the preview.
+        struct Exporting : JournalLayout {
+            QString file;
+            int runs = 0;
+            Exporting()
+            {
+                pageFooter().addLabel(QStringLiteral("Exported"), 0, 0, 100, 100, QStringLiteral("0")).visible = false;
+            }
+            void reportStart() override
+            {
+                ++runs;
+                addTool(QStringLiteral("Excel"));
+            }
+            void toolClick(const QString& caption) override
+            {
+                if (caption != QLatin1String("Excel")) return;
+                pageHeader().visible = false;
+                pageFooter().visible = false;
+                control(QStringLiteral("Exported")).setText(QStringLiteral("1"));
+                run();
+            }
+            void reportEnd() override
+            {
+                if (control(QStringLiteral("Exported")).text() != QLatin1String("1")) return;
+                if (ReportOutput::writeExcel(document(), file)) closePreview();
+            }
+        };
+        auto rep = std::make_shared<Exporting>();
+        rep->file = co.dir() + QStringLiteral("/cxp.xls");
+        rep->dcRepo.setRows(manyLines(co, 6));
+        QPointer<ReportPreview> w = ReportPreview::open(rep);
+        QVERIFY(w);
+        QSignalSpy clicked(w.data(), &ReportPreview::toolClicked);
+        QAction* tool = w->findChild<QAction*>(QStringLiteral("acToolExcel"));
+        QVERIFY(tool);
+        QCOMPARE(tool->text(), QStringLiteral("Excel"));
+        // After the engine's own tools.
+        QCOMPARE(w->toolBar()->actions().last(), tool);
+        QTest::mouseClick(w->toolBar()->widgetForAction(tool), Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked[0][0].toString(), QStringLiteral("Excel"));
+        QCOMPARE(rep->runs, 2);
+        QVERIFY(rep->document().findByName(QStringLiteral("lTitulo")).empty());
+        QCOMPARE(readStart(rep->file, 2), QStringLiteral("PK"));
+        QTRY_VERIFY(w.isNull());
+
+        // A layout that closes its preview while it first runs opens none.
+        struct Closing : JournalLayout {
+            void reportEnd() override { closePreview(); }
+        };
+        QVERIFY(!ReportPreview::open(std::make_shared<Closing>()));
+    }
+
+    // ------------------------------------------------------------ direct printing
+
+    void directPrintingOnANamedPrinter()
+    {
+        QStringList sentTo;
+        ReportDocument sent;
+        DirectPrinter::System sys;
+        sys.installed = [] { return QStringList({"PDF Oficina", "Recibos "}); };
+        sys.defaultPrinter = [] { return QStringLiteral("PDF Oficina"); };
+        sys.print = [&](const ReportDocument& doc, const QString& printer, QString*) {
+            sentTo << printer;
+            sent = doc;
+            return true;
+        };
+        DirectPrinter::setSystem(sys);
+        QCOMPARE(DirectPrinter::currentPrinter(), QStringLiteral("PDF Oficina"));
+        QVERIFY(!DirectPrinter::choosePrinter(QStringLiteral("recibos")));   // letter case counts
+        QCOMPARE(DirectPrinter::currentPrinter(), QStringLiteral("PDF Oficina"));
+        QVERIFY(DirectPrinter::choosePrinter(QStringLiteral(" Recibos")));
+        QCOMPARE(DirectPrinter::currentPrinter(), QStringLiteral("Recibos "));
+
+        ScriptedDialogs dlg;
+        DirectPrinter prn;
+        QImage logo(40, 10, QImage::Format_RGB32);
+        logo.fill(Qt::blue);
+        prn.paintPicture(logo, 0, 0, 4000, 1000);
+        QCOMPARE(prn.currentY(), 0.0);
+        prn.setFontName(QStringLiteral("FontA11[255]"));
+        for (int i = 0; i < 6; ++i) prn.print(QStringLiteral(" "));
+        prn.setFontName(QStringLiteral("Arial Narrow"));
+        prn.setFontSize(8);
+        prn.setFontBold(true);
+        const double top = prn.currentY();
+        prn.print(QStringLiteral("Contraseña No.: 15"));
+        prn.print(QStringLiteral("Proveedor: FERRETERIA"));
+        prn.print(QStringLiteral("Fecha: "), false);
+        prn.print(QStringLiteral("05-Mar-2021"));
+        prn.setScaleMode(DirectPrinter::ScaleMode::Centimetres);
+        prn.setFontName(QStringLiteral("Draft 17cpi"));
+        prn.setFontSize(10);
+        prn.printAt(16 + 0.2, 1.7 - 0.5, QStringLiteral("000123"));
+        QCOMPARE(prn.endDoc(), QString());
+        QVERIFY(prn.printed());
+        QVERIFY(dlg.shown.isEmpty());
+        QCOMPARE(sentTo, QStringList({"Recibos "}));
+
+        const ReportDocument& doc = prn.document();
+        QVERIFY(doc.fromPrintableArea);
+        QCOMPARE(doc.pageCount(), 1);
+        QCOMPARE(sent.pageCount(), 1);
+        const ReportItem& pic = doc.page(0).items.front();
+        QCOMPARE(pic.kind, ReportItem::Kind::Picture);
+        QCOMPARE(pic.rect, QRectF(0, 0, 4000, 1000));
+        // Blank lines move down without leaving items.
+        const double blankLine = ReportFonts::lineHeight(ReportFont{QStringLiteral("FontA11[255]"), 10});
+        QCOMPARE(top, 6 * blankLine);
+        const double line = ReportFonts::lineHeight(ReportFont{QStringLiteral("Arial Narrow"), 8, true});
+        const auto first = doc.findText(QStringLiteral("Contraseña No.: 15"));
+        QCOMPARE(first.size(), size_t(1));
+        QCOMPARE(first[0]->rect.topLeft(), QPointF(0, top));
+        QCOMPARE(first[0]->font, (ReportFont{QStringLiteral("Arial Narrow"), 8, true}));
+        QCOMPARE(doc.findText(QStringLiteral("Proveedor: FERRETERIA"))[0]->rect.top(), top + line);
+        // Text printed without ending its line is followed on the same line.
+        const auto fecha = doc.findText(QStringLiteral("Fecha: "))[0];
+        const auto dia = doc.findText(QStringLiteral("05-Mar-2021"))[0];
+        QCOMPARE(dia->rect.top(), fecha->rect.top());
+        QCOMPARE(dia->rect.left(), fecha->rect.right());
+        const auto numero = doc.findText(QStringLiteral("000123"))[0];
+        QCOMPARE(numero->rect.topLeft(), QPointF(16.2 * 1440 / 2.54, 1.2 * 1440 / 2.54));
+        QCOMPARE(numero->font.family, QStringLiteral("Draft 17cpi"));
+    }
+
+    void directPrintingWithoutThePrinterGoesToPdf_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("choose");
+        QTest::addColumn<bool>("accepts");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no printers") << QStringList() << "Recibos" << true << "No hay una impresora instalada.";
+        QTest::newRow("printer refuses") << QStringList({"Cheques"}) << "Cheques" << false
+                                         << "La impresora \"Cheques\" no recibió el documento (sin papel).";
+    }
+
+    void directPrintingWithoutThePrinterGoesToPdf()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(QString, choose);
+        QFETCH(bool, accepts);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        DirectPrinter::setFallbackFolder(dir.path() + QStringLiteral("/impresiones"));
+        DirectPrinter::System sys;
+        sys.installed = [=] { return installed; };
+        sys.defaultPrinter = [] { return QString(); };
+        sys.print = [=](const ReportDocument&, const QString&, QString* error) {
+            *error = QStringLiteral("sin papel");
+            return accepts;
+        };
+        DirectPrinter::setSystem(sys);
+        DirectPrinter::choosePrinter(choose);
+
+        ScriptedDialogs dlg;
+        DirectPrinter prn;
+        prn.setScaleMode(DirectPrinter::ScaleMode::Centimetres);
+        prn.setFontName(QStringLiteral("Draft 17cpi"));
+        prn.printAt(3, 2.5, QStringLiteral("Guatemala, 5 de Octubre de 2020"));
+        const QString path = prn.endDoc();
+        QVERIFY(!prn.printed());
+        QVERIFY(path.startsWith(dir.path() + QStringLiteral("/impresiones/")));
+        QVERIFY(path.endsWith(QStringLiteral(".pdf")));
+        QCOMPARE(readStart(path, 5), QStringLiteral("%PDF-"));
+        QCOMPARE(prn.savedFile(), path);
+        QCOMPARE(dlg.messages(), QStringList({why + QStringLiteral(" El documento se guardó en el archivo:\n") + path}));
+        // The text stays readable in the document.
+        QCOMPARE(prn.document().texts(0), QStringList({"Guatemala, 5 de Octubre de 2020"}));
+        // Ending twice sends nothing again.
+        QCOMPARE(prn.endDoc(), path);
+        QCOMPARE(dlg.messages().size(), 1);
+    }
+
+    void directPrintingStartsNewSheets()
+    {
+        DirectPrinter::System sys;
+        sys.installed = [] { return QStringList({"Matricial"}); };
+        sys.defaultPrinter = [] { return QStringLiteral("Matricial"); };
+        sys.print = [](const ReportDocument&, const QString&, QString*) { return true; };
+        DirectPrinter::setSystem(sys);
+        DirectPrinter prn;
+        prn.setPaperSize(QSizeF(12240, 2880));   // two inches long
+        const double line = prn.textHeight();
+        const int perSheet = int(2880 / line);
+        for (int i = 0; i < perSheet + 2; ++i) prn.print(QStringLiteral("Linea %1").arg(i + 1));
+        QCOMPARE(prn.document().pageCount(), 2);
+        QCOMPARE(prn.document().texts(1).first(), QStringLiteral("Linea %1").arg(perSheet + 1));
+        QCOMPARE(prn.document().findText(QStringLiteral("Linea %1").arg(perSheet + 1))[0]->rect.top(), 0.0);
+        prn.newPage();
+        prn.printAt(0, 0, QStringLiteral("Otra hoja"));
+        QCOMPARE(prn.document().pageCount(), 3);
+        QCOMPARE(prn.document().page(2).size, QSizeF(12240, 2880));
+        QCOMPARE(prn.endDoc(), QString());
+
+        // A printed document can be looked at in the preview.
+        QPointer<ReportPreview> w = ReportPreview::open(prn.document(), QStringLiteral("Cheque"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Cheque"));
+        QCOMPARE(w->pageCount(), 3);
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lPagina"))->text(), QStringLiteral("Página 1 de 3"));
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+};
+
+KELO_TEST_MAIN(TestReporting)
+#include "test_reporting.moc"
