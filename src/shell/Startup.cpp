@@ -43,6 +43,8 @@ bool SubMain(const QStringList& arguments)
         ls().AppVersion = QStringLiteral("1.0.1.325");
         auto* login = new fLogin;
         login->show();
+        login->raise();
+        login->activateWindow();
         return true;
     } catch (const StartupError& e) {
         ShowError(QStringLiteral("error: %1\r\ndetalle: %2").arg(e.number()).arg(e.description()));
