@@ -2,7 +2,7 @@
 // same statement run directly through the sqlite3 C API:
 //   1. one small server call (RunCommand: open, one command, close);
 //   2. reading a 100 000-row answer into a RowSet.
-// "bench_dataaccess small" or "bench_dataaccess large" runs one part only.
+// "bench_dataaccess small" or "bench_dataaccess large" runs only one of the two.
 // Not a test: it prints times and ratios. Aims: a small call under 1 ms, the
 // large read within 2x the direct read.
 #include "support/TestCompany.h"

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -167,6 +168,65 @@ bool isDateType(const char* decl)
     return d.contains("DATE") || d.contains("TIME");
 }
 
+// One idle connection to each of the last files used keeps the file's
+// write-ahead log and shared index in place, so that the open and close
+// around every call do not create, map and delete them each time. Every call
+// still gets a connection of its own; the idle one only reads the schema once.
+class WalKeeper {
+public:
+    ~WalKeeper()
+    {
+        for (auto& k : m_kept) sqlite3_close_v2(k.second);
+    }
+
+    void touch(const QString& path)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (size_t i = 0; i < m_kept.size(); ++i) {
+            if (m_kept[i].first == path) {
+                std::rotate(m_kept.begin(), m_kept.begin() + qsizetype(i), m_kept.begin() + qsizetype(i) + 1);
+                return;
+            }
+        }
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+                != SQLITE_OK
+            || sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return;
+        }
+        m_kept.insert(m_kept.begin(), {path, db});
+        while (m_kept.size() > kFiles) {
+            sqlite3_close_v2(m_kept.back().second);
+            m_kept.pop_back();
+        }
+    }
+
+    // Before the file is replaced.
+    void release(const QString& path)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+            if (it->first == path) {
+                sqlite3_close_v2(it->second);
+                m_kept.erase(it);
+                return;
+            }
+        }
+    }
+
+private:
+    static constexpr size_t kFiles = 2;   // the company and the central company
+    std::mutex m_mutex;
+    std::vector<std::pair<QString, sqlite3*>> m_kept;
+};
+
+WalKeeper& walKeeper()
+{
+    static WalKeeper k;
+    return k;
+}
+
 } // namespace
 
 QString sqlDateTime(const QDateTime& d) { return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
@@ -201,12 +261,15 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path)
         if (db) sqlite3_close_v2(db);
         throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa: %1").arg(msg));
     }
-    return std::unique_ptr<CompanyDb>(new CompanyDb(db, path));
+    std::unique_ptr<CompanyDb> out(new CompanyDb(db, path));
+    walKeeper().touch(path);
+    return out;
 }
 
 void CompanyDb::create(const QString& path, bool withDemo)
 {
     initCompanyDbResources();
+    walKeeper().release(path);
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-wal"));
     QFile::remove(path + QStringLiteral("-shm"));
@@ -231,8 +294,12 @@ void CompanyDb::create(const QString& path, bool withDemo)
             }
         }
     };
+    // A new file is worth nothing until it is whole: no flush to disk per
+    // statement while it is built, one full flush when it is closed.
+    sqlite3_exec(raw, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     runFolder(QStringLiteral(":/companydb/schema"));
     if (withDemo) runFolder(QStringLiteral(":/companydb/demo"));
+    sqlite3_exec(raw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
 }
 
 void CompanyDb::registerHandler(const QString& procedure, const QString& option, Handler h)

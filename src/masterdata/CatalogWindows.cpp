@@ -132,6 +132,23 @@ ListView* CatalogListWindow::addListView()
     return m_listView;
 }
 
+void CatalogListWindow::fillListView(const RowSet& answer, const QStringList& columns)
+{
+    QList<int> at;
+    for (const QString& c : columns) {
+        const int i = answer.columnIndex(c);
+        if (i < 0) throw DbError(QStringLiteral("La respuesta del servidor no trae la columna %1.").arg(c));
+        at << i;
+    }
+    m_listView->clearRows();
+    for (int r = 0; r < answer.size(); ++r) {
+        QStringList texts;
+        for (int i : at) texts << answer.at(r, i).toString();
+        m_listView->addRow(texts);
+    }
+    if (m_listView->rowCount() > 0) m_listView->selectRow(0);
+}
+
 bool CatalogListWindow::listHasRows() const
 {
     if (m_grid) return m_grid->rows() >= 2;
@@ -284,6 +301,13 @@ void CatalogEditWindow::addField(const QString& caption, QWidget* field, const Q
     m_form->addWidget(field, m_formRows, 1);
     ++m_formRows;
     m_tabOrder << field;
+}
+
+void CatalogEditWindow::setFormGrid(QGridLayout* grid)
+{
+    m_form = grid;
+    m_form->setColumnStretch(1, 1);
+    m_formRows = grid->count() ? grid->rowCount() : 0;
 }
 
 QLineEdit* CatalogEditWindow::addTextField(const QString& name, const QString& caption, int maxLength,

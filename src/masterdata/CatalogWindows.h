@@ -65,6 +65,10 @@ protected:
     void addSearchBox(int maxLength = 100);
     FlexGrid* addGrid();
     ListView* addListView();
+    // Fills the list view from a list answer: emptied, then one item per row
+    // in the order received, its texts from the named columns (the key
+    // first). A missing column raises DbError and leaves the list as it was.
+    void fillListView(const RowSet& answer, const QStringList& columns);
     QVBoxLayout* body() const { return m_body; }
 
     // Search-box behaviour that some catalogs have: the whole text selected on
@@ -127,7 +131,8 @@ public:
     virtual ExecText saveCommand() const = 0;
 
 public slots:
-    void save();             // "Grabar"
+    // "Grabar"; a catalog whose save takes more than one call runs its own.
+    virtual void save();
 
 protected:
     CatalogEditWindow(const QString& caption, const QString& codeFieldName, const QString& placeholder,
@@ -145,6 +150,9 @@ protected:
     // code of no account.
     MaskEdit* addAccountField(const QString& name, const QString& caption, const QString& labelName);
     QLabel* accountLabel(MaskEdit* field) const;
+    // Catalogs whose fields sit on tabs: the fields added next go into grid
+    // (caption in column 0, field in column 1).
+    void setFormGrid(QGridLayout* grid);
     // Catalogs that load the record at the first activation only.
     void setLoadOnce(bool on) { m_loadOnce = on; }
 

@@ -8,9 +8,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -38,16 +38,20 @@ zCentroCosto::zCentroCosto(QWidget* parent) : KeloWindow(parent)
     IdCentroCosto = makeList("IdCentroCosto");
     IdSeccion = makeList("IdSeccion");
 
-    btActualizar = new QPushButton(QStringLiteral("Aceptar"), this);
-    btActualizar->setObjectName(QStringLiteral("btActualizar"));
-    btRegresar = new QPushButton(QStringLiteral("Salir"), this);
-    btRegresar->setObjectName(QStringLiteral("btRegresar"));
-    for (QPushButton* b : {btActualizar, btRegresar}) {
+    // Picture buttons: the picture above the caption.
+    auto makeButton = [this](const char* name, const QString& caption, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setIcon(style()->standardIcon(icon));
+        b->setIconSize(QSize(24, 24));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFocusPolicy(Qt::StrongFocus);
         b->setFixedSize(57, 57);   // 850 x 850 twips
-        b->setAutoDefault(false);
-    }
-    btActualizar->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    btRegresar->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+        return b;
+    };
+    btActualizar = makeButton("btActualizar", QStringLiteral("Aceptar"), QStyle::SP_DialogApplyButton);
+    btRegresar = makeButton("btRegresar", QStringLiteral("Salir"), QStyle::SP_DialogCancelButton);
 
     auto* lists = new QGridLayout;
     lists->addWidget(new QLabel(QStringLiteral("Sucursal:"), this), 0, 0);
@@ -82,8 +86,8 @@ zCentroCosto::zCentroCosto(QWidget* parent) : KeloWindow(parent)
     connect(IdSucursal, &ComboList::rowChosen, this, [this] { branchChosen(); });
     connect(IdCentroCosto, &ComboList::rowChosen, this, [this] { costCentreChosen(); });
     // The section's Tag is set by the list itself when a row is chosen.
-    connect(btActualizar, &QPushButton::clicked, this, &zCentroCosto::Aceptar);
-    connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
+    connect(btActualizar, &QToolButton::clicked, this, &zCentroCosto::Aceptar);
+    connect(btRegresar, &QToolButton::clicked, this, &QWidget::close);
 
     setFixedSize(429, 195);   // 6435 x 2925 twips
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
@@ -94,7 +98,6 @@ zCentroCosto::~zCentroCosto() { release(); }
 void zCentroCosto::onLoad()
 {
     m_caller = ls().LookupCaller;
-    m_callerFocus = m_caller ? m_caller->window()->focusWidget() : nullptr;
     fillBranches();
     IdSucursal->setFocus(Qt::OtherFocusReason);
 }
@@ -169,7 +172,7 @@ void zCentroCosto::release()
 {
     if (m_released || !isLoaded()) return;
     m_released = true;
-    releaseOpener(m_caller, m_callerFocus);
+    releaseOpener(m_caller);
 }
 
 } // namespace kelo

@@ -2,7 +2,7 @@
 #include "platform/ui/KeloWindow.h"
 #include <QPointer>
 
-class QPushButton;
+class QToolButton;
 
 namespace kelo {
 
@@ -20,8 +20,8 @@ public:
     ComboList* IdSucursal;
     ComboList* IdCentroCosto;
     ComboList* IdSeccion;
-    QPushButton* btActualizar;
-    QPushButton* btRegresar;
+    QToolButton* btActualizar;
+    QToolButton* btRegresar;
 
 public slots:
     void Aceptar();
@@ -39,7 +39,6 @@ private:
     void release();
 
     QPointer<QWidget> m_caller;
-    QPointer<QWidget> m_callerFocus;
     bool m_released = false;
 };
 

@@ -153,10 +153,7 @@ zConsultas::~zConsultas() { release(); }
 void zConsultas::onLoad()
 {
     m_caller = ls().LookupCaller;
-    if (m_caller) {
-        m_callerFocus = m_caller->window()->focusWidget();
-        m_caller->setEnabled(false);
-    }
+    if (m_caller) m_caller->setEnabled(false);
     ls().LookupMode = ls().LookupMode.toUpper();
     m_mode = ls().LookupMode;
     m_kind = ls().LookupKind;
@@ -251,7 +248,7 @@ void zConsultas::release()
 {
     if (m_released || !isLoaded()) return;
     m_released = true;
-    releaseOpener(m_caller, m_callerFocus);
+    releaseOpener(m_caller);
 }
 
 } // namespace kelo

@@ -42,7 +42,6 @@ private:
     // Taken when the window loads: another look-up opened meanwhile cannot
     // redirect this one's pick or its return.
     QPointer<QWidget> m_caller;
-    QPointer<QWidget> m_callerFocus;
     QPointer<QWidget> m_target;
     QPointer<QWidget> m_target2;
     bool m_released = false;

@@ -108,7 +108,6 @@ void zCuentasConta::onLoad()
     m_kind = ls().LookupKind;
     m_mode = ls().LookupMode;
     m_caller = ls().LookupCaller;
-    m_callerFocus = m_caller ? m_caller->window()->focusWidget() : nullptr;
     m_target = ls().LookupAccountTarget;
     AccountListSql = listCommand(QString());
     FillAccounts();
@@ -181,7 +180,7 @@ void zCuentasConta::release()
 {
     if (m_released || !isLoaded()) return;
     m_released = true;
-    releaseOpener(m_caller, m_callerFocus);
+    releaseOpener(m_caller);
 }
 
 } // namespace kelo

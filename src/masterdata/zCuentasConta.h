@@ -42,7 +42,6 @@ private:
     int m_kind = 0;
     QString m_mode;
     QPointer<QWidget> m_caller;
-    QPointer<QWidget> m_callerFocus;
     QPointer<QWidget> m_target;
     QStringList m_codes;   // the server's code of each data row (row r at r - 1)
     bool m_released = false;

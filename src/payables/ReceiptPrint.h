@@ -1,12 +1,11 @@
 #pragma once
+#include "platform/reporting/ReportDocument.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace kelo {
-
-class ReportDocument;
 
 // One document of a printed receipt, as its texts are printed.
 struct ReceiptLine {

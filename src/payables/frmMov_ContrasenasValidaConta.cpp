@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace kelo {
 
@@ -36,8 +35,6 @@ const QString kSet = QStringLiteral("zebSetPagosContrasenas");
 constexpr int kColValidada = 7;
 constexpr int kColFechaPol = 8;
 constexpr int kColObservaciones = 9;
-
-qint64 cents(double v) { return std::isfinite(v) ? std::llround(v * 100.0) : 0; }
 
 QLabel* hiddenLabel(QWidget* parent, const QString& name)
 {
@@ -270,6 +267,8 @@ frmMov_ContrasenasValidaConta::frmMov_ContrasenasValidaConta(QWidget* parent) : 
 }
 
 frmMov_ContrasenasValidaConta::~frmMov_ContrasenasValidaConta() { release(); }
+
+frmMov_LibroComprasData* frmMov_ContrasenasValidaConta::splitDialog() const { return m_split.data(); }
 
 // ---------------------------------------------------------------- commands
 
@@ -620,10 +619,8 @@ void frmMov_ContrasenasValidaConta::Agregar()
             return;
         }
         if (isGT() && valorG > 0) {
-            // Compared to the cent: a split of doubles that reads right must pass.
-            const qint64 split = cents(ValNoCommas(LCDetalle1->text())) + cents(ValNoCommas(LCDetalle2->text())) +
-                                 cents(ValNoCommas(LCDetalle3->text()));
-            if (cents(valorG) != split) {
+            if (!PurchaseBookSplitMatches(valorG, ValNoCommas(LCDetalle1->text()), ValNoCommas(LCDetalle2->text()),
+                                          ValNoCommas(LCDetalle3->text()))) {
                 ShowError(QStringLiteral("Debe registrar el dato de libro de compras"));
                 return;
             }

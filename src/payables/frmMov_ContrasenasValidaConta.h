@@ -91,7 +91,7 @@ public:
     ExecText validateCommand() const;
 
     // The purchase-book dialog while it is open.
-    frmMov_LibroComprasData* splitDialog() const { return m_split; }
+    frmMov_LibroComprasData* splitDialog() const;
 
 public slots:
     void Agregar();

@@ -17,11 +17,14 @@ namespace kelo {
 
 namespace {
 
-// Amounts are compared in whole cents: adding doubles of two decimals is not
-// exact (0.10 + 0.20 is not 0.30), and a correct split must not be refused.
 qint64 cents(double v) { return std::isfinite(v) ? std::llround(v * 100.0) : 0; }
 
 } // namespace
+
+bool PurchaseBookSplitMatches(double taxed, double goods, double services, double fuel)
+{
+    return cents(goods) + cents(services) + cents(fuel) == cents(taxed);
+}
 
 frmMov_LibroComprasData::frmMov_LibroComprasData(QWidget* parent) : KeloWindow(parent)
 {
@@ -69,7 +72,6 @@ frmMov_LibroComprasData::~frmMov_LibroComprasData() { release(); }
 void frmMov_LibroComprasData::onLoad()
 {
     m_caller = ls().PurchaseBookCaller;
-    if (m_caller) m_callerFocus = m_caller->window()->focusWidget();
     // Set once: amounts typed stay when the user goes to another window and
     // comes back.
     for (MaskEdit* box : LCDetalle) box->setText(QStringLiteral("0.00"));
@@ -92,9 +94,8 @@ int frmMov_LibroComprasData::fieldIndex(QWidget* w) const
 
 bool frmMov_LibroComprasData::SplitMatches() const
 {
-    qint64 sum = 0;
-    for (MaskEdit* box : LCDetalle) sum += cents(ValNoCommas(box->text()));
-    return sum == cents(ValNoCommas(tag()));
+    return PurchaseBookSplitMatches(ValNoCommas(tag()), ValNoCommas(LCDetalle[0]->text()),
+                                    ValNoCommas(LCDetalle[1]->text()), ValNoCommas(LCDetalle[2]->text()));
 }
 
 bool frmMov_LibroComprasData::previewKey(QKeyEvent* e)
@@ -138,7 +139,7 @@ void frmMov_LibroComprasData::DevolverDatos()
         setControlText(findControl(w, QString::fromLatin1(targets[i])), LCDetalle[size_t(i)]->text());
     caller->setEnabled(true);
     if (QWidget* valorE = findControl(w, QStringLiteral("ValorE"))) {
-        m_callerFocus = valorE;
+        m_valorE = valorE;
         valorE->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -154,7 +155,9 @@ void frmMov_LibroComprasData::release()
     if (m_released || !isLoaded()) return;
     m_released = true;
     QWidget* caller = m_caller ? m_caller.data() : ls().PurchaseBookCaller.data();
-    releaseOpener(caller, m_callerFocus);
+    releaseOpener(caller);
+    // After a hand-back the caller goes on from its exempt value.
+    if (m_valorE && m_valorE->isEnabled()) m_valorE->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace kelo

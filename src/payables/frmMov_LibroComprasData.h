@@ -9,6 +9,11 @@ namespace kelo {
 
 class MaskEdit;
 
+// True when the three amounts of a purchase-book split add up to the taxed
+// value. Compared in whole cents: amounts of two decimals do not add up
+// exactly as doubles (0.10 + 0.20 is not 0.30), and a right split must pass.
+bool PurchaseBookSplitMatches(double taxed, double goods, double services, double fuel);
+
 // "Informacion para Libro de Compras": splits the taxed value of one entry
 // line (the Tag, a plain number) into goods, services and fuel. Driven by the
 // keyboard only: Enter in the last field hands the three amounts back to the
@@ -42,7 +47,7 @@ private:
     void release();
 
     QPointer<QWidget> m_caller;
-    QPointer<QWidget> m_callerFocus;
+    QPointer<QWidget> m_valorE;   // the caller's, once handed back
     bool m_firstActivation = true;
     bool m_released = false;
 };

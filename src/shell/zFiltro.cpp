@@ -133,7 +133,6 @@ void zFiltro::onLoad()
     m_grid = qobject_cast<FlexGrid*>(ls().FilterGrid.data());
     m_col = ls().MouseCol;
     m_caller = ls().LookupCaller;
-    m_callerFocus = m_caller ? m_caller->window()->focusWidget() : nullptr;
 
     fInicial->setDate(QDate::currentDate());
     fFinal->setDate(QDate::currentDate());
@@ -202,13 +201,11 @@ void zFiltro::Filtrar()
 
 zFiltro* zFiltro::openFor(QWidget* opener, FlexGrid* grid)
 {
+    if (opener) opener->setEnabled(false);
     ls().FilterGrid = grid;
     ls().LookupCaller = opener;
     auto* f = new zFiltro;
-    // Loaded before the opener is disabled, so that it notes the control
-    // that had the focus and gives it back at the end.
     f->ensureLoaded();
-    if (opener) opener->setEnabled(false);
     const int col = ls().MouseCol;
     const int row = ls().MouseRow;
     if (grid && grid->colDataType(col) == FlexGrid::ColType::Text && row >= 1 && row < grid->rows())
@@ -238,7 +235,7 @@ void zFiltro::release()
 {
     if (m_released || !isLoaded()) return;
     m_released = true;
-    releaseOpener(m_caller, m_callerFocus);
+    releaseOpener(m_caller);
 }
 
 } // namespace kelo

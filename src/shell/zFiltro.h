@@ -55,7 +55,6 @@ private:
     QPointer<FlexGrid> m_grid;
     int m_col = 0;
     QPointer<QWidget> m_caller;
-    QPointer<QWidget> m_callerFocus;
     bool m_released = false;
 };
 

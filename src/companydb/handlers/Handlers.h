@@ -5,10 +5,16 @@ namespace kelo::companydb {
 // Procedure options answered in C++ rather than SQL; each subsystem's file
 // registers its own through CompanyDb::registerHandler.
 void registerShellHandlers();
+void registerPayablesHandlers();
+void registerDocumentHandlers();
+void registerAdjustmentHandlers();
 
 inline void registerBuiltinHandlers()
 {
     registerShellHandlers();
+    registerPayablesHandlers();
+    registerDocumentHandlers();
+    registerAdjustmentHandlers();
 }
 
 } // namespace kelo::companydb

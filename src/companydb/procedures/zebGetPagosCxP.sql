@@ -43,3 +43,134 @@ LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
 JOIN vContaDiario v ON v.IdDiario = x.IdDiario
 WHERE x.IdCxP = @IdCxP
 ORDER BY v.Linea;
+
+-- @option 10
+-- Open documents of a supplier that may move to another supplier: validated,
+-- with a balance, not moved before. The code is matched blind to case and
+-- trailing blanks, as the server's collation compares codes.
+SELECT x.IdCxP, x.Numero, coalesce(t.Descripcion, '') AS Documento, x.Fecha, x.IdMoneda, x.Saldo
+FROM PagosCxPEnc x
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
+WHERE upper(rtrim(x.IdProveedor)) = upper(rtrim(coalesce(@IdProveedor, '')))
+  AND x.Estado = 'V' AND round(x.Saldo * 100) > 0
+  AND NOT EXISTS (SELECT 1 FROM PagosCxPTraslados m WHERE m.IdCxP = x.IdCxP)
+ORDER BY x.Fecha, x.IdCxP;
+
+-- @option 15
+-- A recorded credit note of a supplier by type, series and number (blind to
+-- case and outer blanks), with its currency sign, value and open balance.
+SELECT x.IdCxP, x.IdMoneda, coalesce(m.Signo, '') AS Signo, x.Valor, x.Saldo
+FROM PagosCxPEnc x
+JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto AND t.NotaCredito = 1
+LEFT JOIN Monedas m ON m.IdMoneda = x.IdMoneda
+WHERE upper(rtrim(x.IdProveedor)) = upper(rtrim(coalesce(@IdProveedor, '')))
+  AND x.IdDocGasto = @IdDocGasto AND x.Estado = 'V'
+  AND upper(trim(x.Serie)) = upper(trim(coalesce(@Serie, '')))
+  AND upper(trim(x.Numero)) = upper(trim(coalesce(@Numero, '')))
+ORDER BY x.IdCxP;
+
+-- @option 16
+-- Applications of a credit note, with the document each one paid.
+SELECT a.IdTabla, coalesce(t.Descripcion, '') AS Documento, d.Numero, d.Fecha, a.Abono, a.Tasa, a.Total,
+       coalesce(m.Signo, '') AS Signo
+FROM PagosCxPAbonos a
+JOIN PagosCxPEnc d ON d.IdCxP = a.IdCxPAbona
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = d.IdDocGasto
+LEFT JOIN Monedas m ON m.IdMoneda = d.IdMoneda
+WHERE a.IdCxP = @IdCxP
+ORDER BY a.IdTabla;
+
+-- @option 17
+-- Open documents that a credit note can pay: validated documents of the
+-- note's supplier with a balance, credit notes left out.
+SELECT d.IdCxP, d.IdMoneda, coalesce(t.Descripcion, '') AS Documento, d.Numero, d.Fecha, d.Saldo,
+       coalesce(m.Signo, '') AS Signo
+FROM PagosCxPEnc n
+JOIN PagosCxPEnc d ON d.IdProveedor = n.IdProveedor AND d.IdCxP <> n.IdCxP
+JOIN DocumentosGastos t ON t.IdDocGasto = d.IdDocGasto AND t.NotaCredito = 0
+LEFT JOIN Monedas m ON m.IdMoneda = d.IdMoneda
+WHERE n.IdCxP = @IdCxP AND d.Estado = 'V' AND round(d.Saldo * 100) > 0
+ORDER BY d.Fecha, d.IdCxP;
+
+-- @option 18
+-- Open balance of a credit note.
+SELECT x.Saldo FROM PagosCxPEnc x WHERE x.IdCxP = @IdCxP;
+
+-- @option 19
+-- Documents of a supplier (every supplier for an empty code) dated in the
+-- range, annulled ones left out.
+SELECT x.IdCxP, 0 AS IdMovBanco, coalesce(t.Descripcion, '') AS Transaccion, x.Serie, x.Numero, x.Fecha, x.Vence,
+       x.IdMoneda AS Moneda, x.Valor, x.Saldo, x.IdUsuarioCrea, x.FechaCrea
+FROM PagosCxPEnc x
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
+WHERE (trim(coalesce(@IdProveedor, '')) = ''
+       OR upper(rtrim(x.IdProveedor)) = upper(rtrim(@IdProveedor)))
+  AND x.Estado <> 'A'
+  AND date(x.Fecha) BETWEEN date(kelo_date(@fInicial)) AND date(kelo_date(@fFinal))
+ORDER BY x.Fecha, x.IdCxP;
+
+-- @option 23
+-- The journal entry of a document (null when it has none).
+SELECT x.IdDiario FROM PagosCxPEnc x WHERE x.IdCxP = @IdCxP;
+
+-- @option 11
+-- The register of documents entered directly: those whose entry is not yet
+-- posted, newest first.
+SELECT x.IdCxP, p.Nombre AS Proveedor, coalesce(t.Descripcion, '') AS DocumentoGasto, x.Numero, x.Fecha, x.Vence,
+       x.IdMoneda, x.Valor, x.IdDocGasto
+FROM PagosCxPEnc x
+JOIN Proveedores p ON p.IdProveedor = x.IdProveedor
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
+WHERE x.Estado = 'P' AND x.IdOrigen = ''
+ORDER BY x.IdCxP DESC;
+
+-- @option 12
+-- One payable document for its editor.
+SELECT x.IdProveedor, p.Nombre AS Proveedor, x.IdDocGasto, coalesce(t.Descripcion, '') AS DocumentoGasto,
+       x.Serie, x.Numero, x.Fecha, x.Vence, x.IdMoneda, coalesce(m.Descripcion, '') AS Moneda, x.Valor,
+       x.Observaciones
+FROM PagosCxPEnc x
+JOIN Proveedores p ON p.IdProveedor = x.IdProveedor
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
+LEFT JOIN Monedas m ON m.IdMoneda = x.IdMoneda
+WHERE x.IdCxP = @IdCxP;
+
+-- @option 13
+-- Accounting lines of one payable document, as the server built them.
+SELECT IdTabla, IdSucursal, Sucursal, IdCentroCosto, CentroCosto, IdSeccion, Seccion,
+       IdCuenta, Cuenta, CentroDeCosto, Debe, Haber, ValorG
+FROM vPagosCxPDet
+WHERE IdCxP = @IdCxP
+ORDER BY IdGrupo, Orden, IdTabla;
+
+-- @option 22
+-- Payable account of the document's supplier and the document's entry date
+-- (null until one is set). Always one row: an unknown document has no account.
+SELECT coalesce(trim(p.CuentaPagos), '') AS IdCuentaPagos, x.FechaPol
+FROM (SELECT 1) AS one
+LEFT JOIN PagosCxPEnc x ON x.IdCxP = @IdCxP
+LEFT JOIN Proveedores p ON p.IdProveedor = x.IdProveedor;
+
+-- @option 24
+-- Header of one payable document for its accounting screen.
+SELECT x.IdDocGasto, coalesce(t.Descripcion, '') AS Descripcion, x.Serie, x.Numero, x.Valor
+FROM PagosCxPEnc x
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
+WHERE x.IdCxP = @IdCxP;
+
+-- @option 25
+-- Entry date and notes of one payable document.
+SELECT x.FechaPol, x.Observaciones
+FROM PagosCxPEnc x
+WHERE x.IdCxP = @IdCxP;
+
+-- @option 26
+-- Documents of every origin that wait for their accounting validation, in
+-- the order they were entered.
+SELECT x.IdCxP, p.Nombre AS Proveedor, coalesce(t.Descripcion, '') AS DocumentoGasto, x.Numero, x.Fecha, x.Vence,
+       x.IdMoneda, x.Valor, x.IdDocGasto, x.IdUsuarioCrea, x.IdOrigen, x.NumeroOrigen
+FROM PagosCxPEnc x
+JOIN Proveedores p ON p.IdProveedor = x.IdProveedor
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
+WHERE x.Estado = 'P'
+ORDER BY x.IdCxP;

@@ -15,6 +15,7 @@ struct RowSet::Data {
     QHash<QString, int> index;   // lower-case name -> column
     int cols = 0;
     std::vector<std::vector<Value>> chunks;   // row-major, kChunkRows rows each
+    size_t used = 0;                          // cells in use in the last chunk
     int rows = 0;
     int pos = 0;
     bool forwardOnly = false;
@@ -33,6 +34,7 @@ void RowSet::setColumns(const QStringList& names)
 {
     if (names.size() != d->cols) {   // rows of another shape cannot stay
         d->chunks.clear();
+        d->used = 0;
         d->rows = 0;
         d->pos = 0;
     }
@@ -45,7 +47,10 @@ void RowSet::setColumns(const QStringList& names)
 void RowSet::reserveRows(int n)
 {
     if (d->chunks.empty()) d->chunks.emplace_back();
-    if (d->chunks.size() == 1) d->chunks[0].reserve(size_t(qMin(n, kChunkRows)) * size_t(d->cols));
+    if (d->chunks.size() == 1) {
+        const size_t want = size_t(qBound(0, n, kChunkRows)) * size_t(d->cols);
+        if (want > d->chunks[0].size()) d->chunks[0].resize(want);
+    }
 }
 
 void RowSet::appendRow(std::vector<Value> row)
@@ -61,18 +66,21 @@ Value* RowSet::addRow()
         ++d->rows;
         return nullptr;
     }
-    const size_t chunkCells = size_t(kChunkRows) * size_t(d->cols);
-    if (d->chunks.empty() || d->chunks.back().size() == chunkCells) {
-        // The first chunk grows as needed (small answers stay small); later ones are allocated whole.
+    const size_t cols = size_t(d->cols);
+    const size_t chunkCells = size_t(kChunkRows) * cols;
+    if (d->chunks.empty() || d->used == chunkCells) {
+        // The first chunk grows as needed (small answers stay small); later ones come whole.
         const bool first = d->chunks.empty();
         d->chunks.emplace_back();
-        if (!first) d->chunks.back().reserve(chunkCells);
+        d->used = 0;
+        if (!first) d->chunks.back().resize(chunkCells);
     }
     std::vector<Value>& chunk = d->chunks.back();
-    const size_t start = chunk.size();
-    chunk.resize(start + size_t(d->cols));
+    if (d->used + cols > chunk.size()) chunk.resize(qMin(chunkCells, qMax(chunk.size() * 2, cols * 4)));
+    Value* row = chunk.data() + d->used;
+    d->used += cols;
     ++d->rows;
-    return chunk.data() + start;
+    return row;
 }
 
 void RowSet::setForwardOnly(bool f) { d->forwardOnly = f; }

@@ -29,8 +29,12 @@ QWidget* findControl(QWidget* window, const QString& name);
 bool isLiveControl(const QWidget* control);
 
 // Gives a window that waited for a dialog its controls back: enabled, and,
-// when it is still on screen, active with the focus on focusControl (the
-// control that had it when the dialog opened) or on the window itself.
-void releaseOpener(QWidget* opener, QWidget* focusControl = nullptr);
+// when it is still on screen, active with the focus on the control of it that
+// had the focus last (as a form's active control), else on the window itself.
+void releaseOpener(QWidget* opener);
+
+// The control of a window that had the focus last; nullptr when none has had
+// it or it is gone.
+QWidget* lastFocusedControl(const QWidget* window);
 
 } // namespace kelo

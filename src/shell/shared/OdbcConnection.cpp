@@ -39,7 +39,7 @@ QString odbcValue(const QString& v)
     return QLatin1Char('{') + e + QLatin1Char('}');
 }
 
-// The first non-empty value among synonyms of one field.
+// The value of the first field named by one of the synonyms ("" when none is there).
 QString firstField(const QString& cs, std::initializer_list<const char*> keys, bool* present = nullptr)
 {
     for (const auto& [k, v] : Connection::fields(cs)) {

@@ -1,0 +1,417 @@
+#include "Handlers.h"
+#include "../CompanyDb.h"
+#include "platform/data/DbError.h"
+#include <QLocale>
+#include <sqlite3.h>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+// Adjustments of payable documents: cancellation, credit notes with their
+// journal entry and their applications, and the transfer of a document to
+// another supplier. Each option runs in one transaction; refusals come back
+// in the Error column and leave nothing written.
+
+namespace kelo::companydb {
+
+namespace {
+
+const QString kGet = QStringLiteral("zebGetPagosCxP");
+const QString kSet = QStringLiteral("zebSetPagosCxP");
+
+class Transaction {
+public:
+    explicit Transaction(CompanyDb& db) : m_db(db.handle())
+    {
+        if (!sqlite3_get_autocommit(m_db)) return;
+        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        m_own = true;
+    }
+    ~Transaction()
+    {
+        if (m_own) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit()
+    {
+        if (!m_own) return;
+        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        m_own = false;
+    }
+
+private:
+    sqlite3* m_db;
+    bool m_own = false;
+};
+
+Params params(std::initializer_list<std::pair<const char*, Value>> values)
+{
+    Params p;
+    for (const auto& [name, v] : values) p.set(QString::fromLatin1(name), v);
+    return p;
+}
+
+RowSet query(CompanyDb& db, const char* sql, const Params& p = {}) { return db.run(QString::fromUtf8(sql), p); }
+
+RowSet answer(const QString& error, std::initializer_list<std::pair<const char*, Value>> keys = {})
+{
+    RowSet rs;
+    QStringList cols{QStringLiteral("Error")};
+    std::vector<Value> row{Value::text(error)};
+    for (const auto& [name, v] : keys) {
+        cols << QString::fromLatin1(name);
+        row.push_back(v);
+    }
+    rs.setColumns(cols);
+    rs.appendRow(std::move(row));
+    return rs;
+}
+
+// Money in whole cents.
+qint64 cents(double v) { return std::llround(v * 100.0); }
+double money(qint64 c) { return double(c) / 100.0; }
+Value moneyValue(qint64 c) { return Value::number(money(c)); }
+
+QString amountText(qint64 c)
+{
+    QLocale loc = QLocale::c();
+    loc.setNumberOptions(QLocale::DefaultNumberOptions);
+    return loc.toString(money(c), 'f', 2);
+}
+
+Value key(qint64 id) { return Value::number(double(id)); }
+
+QString today() { return sqlDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))); }
+
+struct Document {
+    bool found = false;
+    qint64 id = 0;
+    QString supplier;
+    QString currency;
+    QString estado;
+    bool creditNote = false;
+    qint64 value = 0;   // cents
+    qint64 balance = 0;
+    qint64 diario = 0;
+};
+
+Document document(CompanyDb& db, qint64 id)
+{
+    RowSet r = query(db,
+                     "SELECT x.IdCxP, x.IdProveedor, x.IdMoneda, x.Estado, x.Valor, x.Saldo, "
+                     "       coalesce(x.IdDiario, 0) AS IdDiario, coalesce(t.NotaCredito, 0) AS NotaCredito "
+                     "FROM PagosCxPEnc x LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto "
+                     "WHERE x.IdCxP = @Id",
+                     params({{"Id", key(id)}}));
+    Document d;
+    if (r.size() == 0) return d;
+    d.found = true;
+    d.id = id;
+    d.supplier = r.at(0, QStringLiteral("IdProveedor")).toString();
+    d.currency = r.at(0, QStringLiteral("IdMoneda")).toString();
+    d.estado = r.at(0, QStringLiteral("Estado")).toString();
+    d.creditNote = r.at(0, QStringLiteral("NotaCredito")).toInt() == 1;
+    d.value = cents(r.at(0, QStringLiteral("Valor")).toDouble());
+    d.balance = cents(r.at(0, QStringLiteral("Saldo")).toDouble());
+    d.diario = r.at(0, QStringLiteral("IdDiario")).toInt();
+    return d;
+}
+
+bool hasApplications(CompanyDb& db, qint64 id)
+{
+    return query(db, "SELECT 1 FROM PagosCxPAbonos WHERE IdCxP = @Id OR IdCxPAbona = @Id LIMIT 1",
+                 params({{"Id", key(id)}}))
+               .size() > 0;
+}
+
+// The supplier's own code for a code typed in any case or with trailing blanks.
+QString supplierCode(CompanyDb& db, const QString& typed)
+{
+    RowSet r = query(db, "SELECT IdProveedor FROM Proveedores WHERE upper(rtrim(IdProveedor)) = upper(rtrim(@C))",
+                     params({{"C", Value::text(typed)}}));
+    return r.size() ? r.at(0, 0).toString() : QString();
+}
+
+// --- zebGetPagosCxP 20: cancellation -----------------------------------------
+
+// A document that nothing has touched is annulled; its journal entry, when
+// it has one, is reversed by a new entry of the same kind dated today.
+RowSet cancelDocument(CompanyDb& db, const Params& p)
+{
+    Transaction tx(db);
+    const QString user = p.text(QStringLiteral("IdUsuario")).trimmed();
+    const Document d = document(db, p.get(QStringLiteral("IdCxP")).toInt());
+    if (!d.found) return answer(QStringLiteral("El documento no existe"));
+    if (d.estado == QLatin1String("A")) return answer(QStringLiteral("El documento ya esta anulado"));
+    if (user.isEmpty()) return answer(QStringLiteral("El usuario es obligatorio"));
+    if ((d.estado == QLatin1String("V") && d.balance != d.value) || hasApplications(db, d.id))
+        return answer(QStringLiteral("El documento tiene pagos o abonos aplicados, no se puede anular"));
+
+    if (d.diario > 0) {
+        const Params e = params({{"D", key(d.diario)}, {"Hoy", Value::text(today())}, {"U", Value::text(user)},
+                                 {"X", key(d.id)}});
+        query(db,
+              "INSERT INTO ContaDiario (IdTipoPartida, Numero, Fecha, Detalle, Origen, IdOrigen, IdUsuarioCrea, FechaCrea) "
+              "SELECT h.IdTipoPartida, (SELECT coalesce(max(Numero), 0) + 1 FROM ContaDiario WHERE IdTipoPartida = h.IdTipoPartida), "
+              "       @Hoy, 'Anulacion de la partida No. ' || h.Numero || ': ' || h.Detalle, 'CXP', @X, @U, GETDATE() "
+              "FROM ContaDiario h WHERE h.IdDiario = @D",
+              e);
+        const Value reversal = key(sqlite3_last_insert_rowid(db.handle()));
+        query(db,
+              "INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, IdSucursal, IdCentroCosto, IdSeccion, Debe, Haber, Detalle) "
+              "SELECT @R, Linea, IdCuenta, IdSucursal, IdCentroCosto, IdSeccion, Haber, Debe, Detalle "
+              "FROM ContaDiarioDet WHERE IdDiario = @D",
+              params({{"R", reversal}, {"D", key(d.diario)}}));
+    }
+    query(db,
+          "UPDATE PagosCxPEnc SET Estado = 'A', Saldo = 0, IdUsuarioAnula = @U, FechaAnula = GETDATE(), "
+          "MotivoAnula = 'Anulacion de documentos' WHERE IdCxP = @X",
+          params({{"U", Value::text(user)}, {"X", key(d.id)}}));
+    tx.commit();
+    return answer(QString());
+}
+
+// --- zebSetPagosCxP 16: a new credit note ---------------------------------------
+
+// The note is a validated payable document of a credit-note type with its
+// balance open; its entry lowers the supplier's payable account against the
+// type's account (and the VAT, when the note gives tax credit).
+RowSet saveCreditNote(CompanyDb& db, const Params& p)
+{
+    auto refuse = [](const QString& e) { return answer(e, {{"IdCxP", Value()}, {"IdDiario", Value()}}); };
+    Transaction tx(db);
+    const QString user = p.text(QStringLiteral("IdUsuario")).trimmed();
+    if (user.isEmpty()) return refuse(QStringLiteral("El usuario es obligatorio"));
+
+    RowSet s = query(db,
+                     "SELECT IdProveedor, Nombre, coalesce(trim(CuentaPagos), '') AS CuentaPagos FROM Proveedores "
+                     "WHERE upper(rtrim(IdProveedor)) = upper(rtrim(@C))",
+                     params({{"C", Value::text(p.text(QStringLiteral("IdProveedor")))}}));
+    if (s.size() == 0) return refuse(QStringLiteral("El proveedor no existe"));
+    const QString supplier = s.at(0, QStringLiteral("IdProveedor")).toString();
+    const QString payable = s.at(0, QStringLiteral("CuentaPagos")).toString();
+    if (payable.isEmpty()) return refuse(QStringLiteral("El proveedor no tiene cuenta contable para pagos asignada"));
+
+    const Value type = key(p.get(QStringLiteral("IdDocGasto")).toInt());
+    RowSet t = query(db,
+                     "SELECT Descripcion, trim(IdCuenta) AS IdCuenta, Impuesto, NotaCredito FROM DocumentosGastos "
+                     "WHERE IdDocGasto = @T AND Activo = 1",
+                     params({{"T", type}}));
+    if (t.size() == 0 || t.at(0, QStringLiteral("NotaCredito")).toInt() != 1)
+        return refuse(QStringLiteral("El tipo de documento no es una nota de credito"));
+    const QString typeAccount = t.at(0, QStringLiteral("IdCuenta")).toString();
+    if (typeAccount.isEmpty()) return refuse(QStringLiteral("El tipo de documento no tiene cuenta contable"));
+
+    const QString currency = p.text(QStringLiteral("IdMoneda")).trimmed();
+    RowSet m = query(db, "SELECT Local, Tasa FROM Monedas WHERE IdMoneda = @M", params({{"M", Value::text(currency)}}));
+    if (m.size() == 0) return refuse(QStringLiteral("Debe seleccionar una moneda"));
+    const double rate = m.at(0, QStringLiteral("Local")).toInt() == 1 ? 1.0 : m.at(0, QStringLiteral("Tasa")).toDouble();
+    if (!(rate > 0)) return refuse(QStringLiteral("La moneda del documento no tiene tasa de cambio"));
+
+    const QDateTime date = p.get(QStringLiteral("Fecha")).toDateTime();
+    if (!date.isValid()) return refuse(QStringLiteral("Debe ingresar una fecha VALIDA"));
+    const QString serie = p.text(QStringLiteral("Serie"));
+    const QString numero = p.text(QStringLiteral("Numero"));
+    if (numero.trimmed().isEmpty()) return refuse(QStringLiteral("Debe ingresar un numero VALIDO"));
+    if (serie.size() > 20 || numero.size() > 50) return refuse(QStringLiteral("Debe ingresar un numero VALIDO"));
+    const qint64 value = cents(p.get(QStringLiteral("Valor")).toDouble());
+    if (value <= 0) return refuse(QStringLiteral("El valor debe ser mayor a cero"));
+    const QString remarks = p.text(QStringLiteral("Observaciones"));
+    if (remarks.trimmed().isEmpty()) return refuse(QStringLiteral("Debe ingresar observaciones"));
+    const QString credit = p.text(QStringLiteral("CreditoFiscal")) == QLatin1String("S") ? QStringLiteral("S")
+                                                                                         : QStringLiteral("N");
+    if (query(db,
+              "SELECT 1 FROM PagosCxPEnc WHERE IdProveedor = @P AND IdDocGasto = @T AND Estado <> 'A' "
+              "AND upper(trim(Serie)) = upper(trim(@S)) AND upper(trim(Numero)) = upper(trim(@N))",
+              params({{"P", Value::text(supplier)}, {"T", type}, {"S", Value::text(serie)}, {"N", Value::text(numero)}}))
+            .size())
+        return refuse(QStringLiteral("La nota de credito ya esta registrada para el proveedor"));
+
+    // VAT of the note, when it gives tax credit and its type is taxed.
+    double iva = 0;
+    QString ivaAccount;
+    if (credit == QLatin1String("S") && t.at(0, QStringLiteral("Impuesto")).toString() == QLatin1String("S")) {
+        RowSet sys = query(db, "SELECT IVA FROM SYSDATA LIMIT 1");
+        const double percent = sys.size() ? sys.at(0, 0).toDouble() : 0.0;
+        if (percent > 0) {
+            RowSet a = query(db,
+                             "SELECT c.IdCuenta FROM Parametros p JOIN ContaCuentas c ON c.IdCuenta = trim(p.Valor) "
+                             "WHERE p.Parametro = 'CuentaIVA'");
+            if (a.size() == 0)
+                return refuse(QStringLiteral("No esta definida la cuenta contable del IVA (parametro CuentaIVA)"));
+            ivaAccount = a.at(0, 0).toString();
+            iva = percent / 100.0;
+        }
+    }
+    const qint64 totalLocal = std::llround(double(value) * rate);
+    const qint64 baseLocal = std::llround(double(totalLocal) / (1.0 + iva));
+    const qint64 ivaLocal = totalLocal - baseLocal;
+
+    const Value day = Value::text(sqlDateTime(QDateTime(date.date(), QTime(0, 0))));
+    const QString label = t.at(0, QStringLiteral("Descripcion")).toString() + QLatin1Char(' ') +
+                          (serie.trimmed().isEmpty() ? numero.trimmed() : serie.trimmed() + QLatin1Char('-') + numero.trimmed());
+    query(db,
+          "INSERT INTO ContaDiario (IdTipoPartida, Numero, Fecha, Detalle, Origen, IdUsuarioCrea, FechaCrea) "
+          "VALUES ('NC', (SELECT coalesce(max(Numero), 0) + 1 FROM ContaDiario WHERE IdTipoPartida = 'NC'), "
+          "        @F, @Det, 'CXP', @U, GETDATE())",
+          params({{"F", day},
+                  {"Det", Value::text(label + QStringLiteral(", ") + s.at(0, QStringLiteral("Nombre")).toString() +
+                                      QStringLiteral(". ") + remarks.trimmed())},
+                  {"U", Value::text(user)}}));
+    const Value diario = key(sqlite3_last_insert_rowid(db.handle()));
+    int line = 0;
+    auto post = [&](const QString& account, qint64 debe, qint64 haber) {
+        query(db, "INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, Debe, Haber) VALUES (@D, @L, @C, @De, @Ha)",
+              params({{"D", diario}, {"L", key(++line)}, {"C", Value::text(account)}, {"De", moneyValue(debe)},
+                      {"Ha", moneyValue(haber)}}));
+    };
+    post(payable, totalLocal, 0);
+    post(typeAccount, 0, baseLocal);
+    if (ivaLocal > 0) post(ivaAccount, 0, ivaLocal);
+
+    query(db,
+          "INSERT INTO PagosCxPEnc (IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, Saldo, Tasa, "
+          "                         Observaciones, CreditoFiscal, Estado, FechaPol, IdDiario, IdUsuarioCrea, FechaCrea, "
+          "                         IdUsuarioValida, FechaValida) "
+          "VALUES (@P, @T, @M, @S, @N, @F, @F, @V, @V, @R, @O, @CF, 'V', @F, @D, @U, GETDATE(), @U, GETDATE())",
+          params({{"P", Value::text(supplier)},
+                  {"T", type},
+                  {"M", Value::text(currency)},
+                  {"S", Value::text(serie)},
+                  {"N", Value::text(numero)},
+                  {"F", day},
+                  {"V", moneyValue(value)},
+                  {"R", Value::number(rate)},
+                  {"O", Value::text(remarks)},
+                  {"CF", Value::text(credit)},
+                  {"D", diario},
+                  {"U", Value::text(user)}}));
+    const Value note = key(sqlite3_last_insert_rowid(db.handle()));
+    query(db, "UPDATE ContaDiario SET IdOrigen = @X WHERE IdDiario = @D", params({{"X", note}, {"D", diario}}));
+    tx.commit();
+    return answer(QString(), {{"IdCxP", note}, {"IdDiario", diario}});
+}
+
+// --- zebSetPagosCxP 17: one application of a credit note ----------------------------
+
+// The amount is in the note's currency; the document is paid in its own
+// currency, converted at the rate typed when the two differ (the rate is
+// local-currency units per unit of the foreign one).
+RowSet applyCreditNote(CompanyDb& db, const Params& p)
+{
+    Transaction tx(db);
+    const Document note = document(db, p.get(QStringLiteral("IdCxP")).toInt());
+    if (!note.found || !note.creditNote || note.estado != QLatin1String("V"))
+        return answer(QStringLiteral("La nota de credito no existe"));
+    const Document doc = document(db, p.get(QStringLiteral("IdCxPAbona")).toInt());
+    if (!doc.found || doc.creditNote || doc.estado != QLatin1String("V") || doc.supplier != note.supplier)
+        return answer(QStringLiteral("El documento a abonar no es un documento abierto del proveedor"));
+    const qint64 amount = cents(p.get(QStringLiteral("Valor")).toDouble());
+    if (amount <= 0) return answer(QStringLiteral("El valor del abono debe ser mayor a cero"));
+    if (amount > note.balance)
+        return answer(QStringLiteral("El abono (%1) excede el saldo de la nota de credito (%2)")
+                          .arg(amountText(amount), amountText(note.balance)));
+    const double rate = p.get(QStringLiteral("Tasa")).toDouble();
+    qint64 total = amount;
+    if (note.currency != doc.currency) {
+        if (!(rate > 0)) return answer(QStringLiteral("La moneda a abonar es distinta al saldo, ingrese una tasa de cambio"));
+        RowSet m = query(db, "SELECT Local FROM Monedas WHERE IdMoneda = @M", params({{"M", Value::text(note.currency)}}));
+        const bool noteLocal = m.size() && m.at(0, 0).toInt() == 1;
+        total = noteLocal ? std::llround(double(amount) / rate) : std::llround(double(amount) * rate);
+        if (total <= 0) return answer(QStringLiteral("El valor del abono debe ser mayor a cero"));
+    }
+    if (total > doc.balance)
+        return answer(QStringLiteral("El abono (%1) excede el saldo del documento (%2)")
+                          .arg(amountText(total), amountText(doc.balance)));
+
+    query(db,
+          "INSERT INTO PagosCxPAbonos (IdCxP, IdCxPAbona, Abono, Tasa, Total, IdUsuarioCrea, FechaCrea) "
+          "VALUES (@N, @D, @A, @R, @T, @U, GETDATE())",
+          params({{"N", key(note.id)},
+                  {"D", key(doc.id)},
+                  {"A", moneyValue(amount)},
+                  {"R", Value::number(rate > 0 ? rate : 0.0)},
+                  {"T", moneyValue(total)},
+                  {"U", p.get(QStringLiteral("IdUsuario"))}}));
+    query(db, "UPDATE PagosCxPEnc SET Saldo = @S WHERE IdCxP = @X",
+          params({{"S", moneyValue(note.balance - amount)}, {"X", key(note.id)}}));
+    query(db, "UPDATE PagosCxPEnc SET Saldo = @S WHERE IdCxP = @X",
+          params({{"S", moneyValue(doc.balance - total)}, {"X", key(doc.id)}}));
+    tx.commit();
+    return answer(QString());
+}
+
+// --- zebSetPagosCxP 21: removal of an application ------------------------------------
+
+RowSet removeApplication(CompanyDb& db, const Params& p)
+{
+    Transaction tx(db);
+    RowSet a = query(db, "SELECT IdCxP, IdCxPAbona, Abono, Total FROM PagosCxPAbonos WHERE IdTabla = @Id",
+                     params({{"Id", key(p.get(QStringLiteral("IdTabla")).toInt())}}));
+    if (a.size() == 0) return answer(QStringLiteral("El abono no existe"));
+    const Document note = document(db, a.at(0, QStringLiteral("IdCxP")).toInt());
+    const Document doc = document(db, a.at(0, QStringLiteral("IdCxPAbona")).toInt());
+    const qint64 amount = cents(a.at(0, QStringLiteral("Abono")).toDouble());
+    const qint64 total = cents(a.at(0, QStringLiteral("Total")).toDouble());
+    if (note.estado != QLatin1String("V") || doc.estado != QLatin1String("V") || note.balance + amount > note.value ||
+        doc.balance + total > doc.value)
+        return answer(QStringLiteral("El abono ya no se puede eliminar"));
+    query(db, "UPDATE PagosCxPEnc SET Saldo = @S WHERE IdCxP = @X",
+          params({{"S", moneyValue(note.balance + amount)}, {"X", key(note.id)}}));
+    query(db, "UPDATE PagosCxPEnc SET Saldo = @S WHERE IdCxP = @X",
+          params({{"S", moneyValue(doc.balance + total)}, {"X", key(doc.id)}}));
+    query(db, "DELETE FROM PagosCxPAbonos WHERE IdTabla = @Id",
+          params({{"Id", key(p.get(QStringLiteral("IdTabla")).toInt())}}));
+    tx.commit();
+    return answer(QString());
+}
+
+// --- zebSetPagosCxP 12: transfer to another supplier ------------------------------------
+
+RowSet transferDocument(CompanyDb& db, const Params& p)
+{
+    Transaction tx(db);
+    const QString user = p.text(QStringLiteral("IdUsuario")).trimmed();
+    const Document d = document(db, p.get(QStringLiteral("IdCxP")).toInt());
+    if (!d.found) return answer(QStringLiteral("El documento no existe"));
+    if (query(db, "SELECT 1 FROM PagosCxPTraslados WHERE IdCxP = @X", params({{"X", key(d.id)}})).size())
+        return answer(QStringLiteral("El documento ya fue trasladado a otro proveedor"));
+    if (d.estado != QLatin1String("V") || d.balance <= 0)
+        return answer(QStringLiteral("Solo se pueden trasladar documentos validados con saldo pendiente"));
+    if (hasApplications(db, d.id))
+        return answer(QStringLiteral("El documento tiene abonos de notas de credito, no se puede trasladar"));
+    if (user.isEmpty()) return answer(QStringLiteral("El usuario es obligatorio"));
+    const QString target = supplierCode(db, p.text(QStringLiteral("IdProveedor")));
+    if (target.isEmpty()) return answer(QStringLiteral("El proveedor destino no existe"));
+    if (target == d.supplier) return answer(QStringLiteral("El documento ya pertenece al proveedor destino"));
+
+    query(db,
+          "INSERT INTO PagosCxPTraslados (IdCxP, IdProveedorO, IdProveedorD, Saldo, IdUsuarioCrea, FechaCrea) "
+          "VALUES (@X, @O, @D, @S, @U, GETDATE())",
+          params({{"X", key(d.id)},
+                  {"O", Value::text(d.supplier)},
+                  {"D", Value::text(target)},
+                  {"S", moneyValue(d.balance)},
+                  {"U", Value::text(user)}}));
+    query(db,
+          "UPDATE PagosCxPEnc SET IdProveedor = @D, IdUsuarioModifica = @U, FechaModifica = GETDATE() WHERE IdCxP = @X",
+          params({{"D", Value::text(target)}, {"U", Value::text(user)}, {"X", key(d.id)}}));
+    tx.commit();
+    return answer(QString());
+}
+
+} // namespace
+
+void registerAdjustmentHandlers()
+{
+    CompanyDb::registerHandler(kGet, QStringLiteral("20"), cancelDocument);
+    CompanyDb::registerHandler(kSet, QStringLiteral("12"), transferDocument);
+    CompanyDb::registerHandler(kSet, QStringLiteral("16"), saveCreditNote);
+    CompanyDb::registerHandler(kSet, QStringLiteral("17"), applyCreditNote);
+    CompanyDb::registerHandler(kSet, QStringLiteral("21"), removeApplication);
+}
+
+} // namespace kelo::companydb

@@ -1,0 +1,146 @@
+#include "frmCat_CajasChicas.h"
+#include "platform/data/RowSet.h"
+#include "platform/ui/UserDialogs.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/widgets/ListView.h"
+#include "platform/widgets/MaskEdit.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include "shell/shared/TextHelpers.h"
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kelo {
+
+namespace {
+
+const QString kProcGet = QStringLiteral("zebGetPagosCajasChicas");
+const QString kProcSet = QStringLiteral("zebSetPagosCajasChicas");
+
+// "EXEC proc @OPCION='code', @IdCajaChica=fund": the ready texts of the user list.
+ExecText fundCall(const QString& proc, const QString& option, const QString& fund)
+{
+    return ExecText::proc(proc, QStringLiteral("EXEC"))
+        .text(QStringLiteral("OPCION"), option)
+        .numText(QStringLiteral("IdCajaChica"), fund);
+}
+
+} // namespace
+
+// --- list --------------------------------------------------------------------
+
+frmCat_CajasChicasCon::frmCat_CajasChicasCon(QWidget* parent)
+    : CatalogListWindow(QStringLiteral("Cajas Chicas"), parent)
+{
+    addTool(QStringLiteral("N"));
+    addTool(QStringLiteral("M"));
+    addTool(QStringLiteral("U"), [this] { ShowUsuariosCaja(); });
+    addTool(QStringLiteral("S"));
+    addSearchBox(100);
+    setSearchSelectsAll(true);
+    setDownEntersList(true);
+    setEscReturnsToSearch(true);
+    Consulta = searchBox();
+    lvData = addListView();
+    lvData->addColumn(QStringLiteral("CODIGO"), 1200);
+    lvData->addColumn(QStringLiteral("DESCRIPCION"), 6000);
+    resize(560, 420);
+}
+
+ExecText frmCat_CajasChicasCon::listCommand() const
+{
+    return ExecText::proc(kProcGet, QStringLiteral("EXEC"))
+        .text(QStringLiteral("OPCION"), QStringLiteral("01"))
+        .text(QStringLiteral("Consulta"), Consulta->text(), QStringLiteral(" = "));
+}
+
+void frmCat_CajasChicasCon::GetCajasC()
+{
+    fillListView(RunCommand(listCommand()), {QStringLiteral("IdCajaChica"), QStringLiteral("Descripcion")});
+}
+
+void frmCat_CajasChicasCon::ShowUsuariosCaja()
+{
+    if (lvData->rowCount() == 0) return;
+    const int sel = lvData->selectedRow() >= 0 ? lvData->selectedRow() : 0;
+    const QString fund = lvData->text(sel, 0);
+    KeloWindow* w = WindowRegistry::create(QStringLiteral("frmPermisosCon"));
+    if (!w) return;
+    w->ensureLoaded();
+    auto label = [w](const char* name, const QString& text) {
+        if (auto* l = w->control<QLabel>(QString::fromLatin1(name))) l->setText(text);
+    };
+    label("lTitulo", QStringLiteral("CAJA CHICA:"));
+    label("lId", fund);
+    label("lDesc", lvData->text(sel, 1));
+    w->setWindowTitle(QStringLiteral("Usuarios con acceso a esta Caja Chica"));
+    ls().PermisosListSql = fundCall(kProcGet, QStringLiteral("03"), fund);
+    ls().PermisosDeleteSql = fundCall(kProcSet, QStringLiteral("05"), fund);
+    ls().PermisosAddSql = fundCall(kProcSet, QStringLiteral("04"), fund);
+    // The user list gives the focus back to this window when it closes.
+    ls().LookupCaller = this;
+    openChild(this, w);
+}
+
+CatalogEditWindow* frmCat_CajasChicasCon::createEditWindow() { return new frmCat_CajasChicasData; }
+
+// --- edit window ---------------------------------------------------------------
+
+frmCat_CajasChicasData::frmCat_CajasChicasData(QWidget* parent)
+    : CatalogEditWindow(QStringLiteral("Cajas Chicas"), QStringLiteral("IdCajaChica"), QStringLiteral("Auto.."),
+                        parent)
+{
+    setLoadOnce(true);
+    IdCajaChica = codeField();
+    Descripcion = addTextField(QStringLiteral("Descripcion"), QStringLiteral("Descripción:"), 100, true, true);
+    IdCuenta = addAccountField(QStringLiteral("IdCuenta"), QStringLiteral("Cuenta Contable:"),
+                               QStringLiteral("lblCuenta"));
+    lblCuenta = accountLabel(IdCuenta);
+    resize(520, 320);
+}
+
+ExecText frmCat_CajasChicasData::recordCommand() const
+{
+    return ExecText::proc(kProcGet)
+        .opt(QStringLiteral("02"), QStringLiteral(" = "))
+        .numText(QStringLiteral("IdCajaChica"), IdCajaChica->text());
+}
+
+bool frmCat_CajasChicasData::LoadCajaChica()
+{
+    RowSet rs = RunCommand(recordCommand());
+    if (rs.size() == 0) return false;
+    auto col = [&](const char* name) { return Nz(rs.at(0, QString::fromLatin1(name)), QString()); };
+    Descripcion->setText(col("Descripcion"));
+    IdCuenta->setValue(col("IdCuenta"));
+    lblCuenta->setText(col("cCuenta"));
+    fillAudit(rs);
+    return true;
+}
+
+bool frmCat_CajasChicasData::checkInput()
+{
+    Descripcion->setText(Descripcion->text().trimmed());
+    if (Descripcion->text().isEmpty()) {
+        showMessage(QStringLiteral("DEBE INGRESAR UNA DESCRIPCION VALIDA"), QStringLiteral("ERROR"));
+        return false;
+    }
+    return true;
+}
+
+ExecText frmCat_CajasChicasData::saveCommand() const
+{
+    ExecText e = ExecText::proc(kProcSet);
+    if (isNewRecord()) {
+        e.opt(QStringLiteral("01"), QStringLiteral(" = "));
+    } else {
+        e.opt(QStringLiteral("02"), QStringLiteral(" = "));
+        e.num(QStringLiteral("IdCajaChica"), ValNoCommas(IdCajaChica->text()), QStringLiteral(" = "));
+    }
+    e.text(QStringLiteral("Descripcion"), Descripcion->text()).lead(QStringLiteral(","));
+    e.text(QStringLiteral("IdCuenta"), IdCuenta->value(), QStringLiteral(" =")).lead(QStringLiteral(","));
+    e.text(QStringLiteral("IdUsuario"), ls().CurrentUser).lead(QStringLiteral(","));
+    return e;
+}
+
+} // namespace kelo

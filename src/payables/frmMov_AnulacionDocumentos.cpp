@@ -1,0 +1,315 @@
+#include "frmMov_AnulacionDocumentos.h"
+#include "arPartida.h"
+#include "platform/ui/UserDialogs.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/widgets/FlexGrid.h"
+#include "shell/shared/ControlText.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include "shell/shared/TextHelpers.h"
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace kelo {
+
+namespace {
+
+const QString kGet = QStringLiteral("zebGetPagosCxP");
+
+QDateEdit* datePicker(QWidget* parent, const QString& name)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setLocale(QLocale::c());
+    d->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QString dateText(const Value& v)
+{
+    const QDateTime d = v.toDateTime();
+    return d.isValid() ? FormatDate(d.date()) : QString();
+}
+
+void centre(QWidget* w)
+{
+    if (QScreen* s = w->screen()) w->move(s->availableGeometry().center() - w->rect().center());
+}
+
+} // namespace
+
+frmMov_AnulacionDocumentos::frmMov_AnulacionDocumentos(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMov_AnulacionDocumentos"));
+    setWindowTitle(QStringLiteral("Anulación y/o Cambio de Vencimientos"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+
+    auto* main = new QVBoxLayout(this);
+    auto* head = new QGridLayout;
+    IdProveedor = new QLineEdit(this);
+    IdProveedor->setObjectName(QStringLiteral("IdProveedor"));
+    IdProveedor->setReadOnly(true);
+    IdProveedor->setMinimumWidth(380);
+    {
+        QPalette pal = IdProveedor->palette();
+        pal.setColor(QPalette::Base, FlexGrid::vbColor(0xC0E0FF));
+        IdProveedor->setPalette(pal);
+    }
+    fInicial = datePicker(this, QStringLiteral("fInicial"));
+    fFinal = datePicker(this, QStringLiteral("fFinal"));
+    head->addWidget(new QLabel(QStringLiteral("Proveedor:"), this), 0, 0);
+    head->addWidget(IdProveedor, 0, 1, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("Fecha Inicial:"), this), 1, 0);
+    head->addWidget(fInicial, 1, 1);
+    head->addWidget(new QLabel(QStringLiteral("Fecha Final:"), this), 1, 2);
+    head->addWidget(fFinal, 1, 3);
+    main->addLayout(head);
+
+    auto* buttons = new QHBoxLayout;
+    cBuscar = new QPushButton(QStringLiteral("Buscar Documentos"), this);
+    cBuscar->setObjectName(QStringLiteral("cBuscar"));
+    btEliminar = new QPushButton(QStringLiteral("Eliminar Documento"), this);
+    btEliminar->setObjectName(QStringLiteral("btEliminar"));
+    btCambiar = new QPushButton(QStringLiteral("Cambiar Vencimiento"), this);
+    btCambiar->setObjectName(QStringLiteral("btCambiar"));
+    cPartida = new QPushButton(QStringLiteral("Imprimir Poliza Cont."), this);
+    cPartida->setObjectName(QStringLiteral("cPartida"));
+    for (QPushButton* b : {cBuscar, btEliminar, btCambiar, cPartida}) buttons->addWidget(b);
+    buttons->addStretch();
+    main->addLayout(buttons);
+
+    vsData = new FlexGrid(this);
+    vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setCols(13);
+    vsData->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+    const QStringList headers{QString(), QStringLiteral("IdCxP"), QStringLiteral("IdMovBanco"),
+                              QStringLiteral("Transaccion"), QStringLiteral("Serie"), QStringLiteral("Numero"),
+                              QStringLiteral("Fecha"), QStringLiteral("Vence"), QStringLiteral("Moneda"),
+                              QStringLiteral("Valor"), QStringLiteral("Saldo"), QStringLiteral("Usuario Crea"),
+                              QStringLiteral("Fecha Crea")};
+    for (int c = 0; c < headers.size(); ++c) vsData->setTextMatrix(0, c, headers[c]);
+    vsData->setColWidth(0, 135);
+    vsData->setColHidden(2, true);
+    vsData->setColAlignment(3, FlexGrid::Align::Left);
+    vsData->setColAlignment(6, FlexGrid::Align::Center);
+    vsData->setColAlignment(7, FlexGrid::Align::Center);
+    vsData->setColAlignment(9, FlexGrid::Align::Right);
+    vsData->setColAlignment(10, FlexGrid::Align::Right);
+    vsData->setMinimumSize(900, 320);
+    main->addWidget(vsData, 1);
+
+    connect(cBuscar, &QPushButton::clicked, this, &frmMov_AnulacionDocumentos::Buscar);
+    connect(btEliminar, &QPushButton::clicked, this, &frmMov_AnulacionDocumentos::Eliminar);
+    connect(btCambiar, &QPushButton::clicked, this, &frmMov_AnulacionDocumentos::CambiarVencimiento);
+    connect(cPartida, &QPushButton::clicked, this, &frmMov_AnulacionDocumentos::ImprimirPoliza);
+
+    adjustSize();
+    centre(this);
+}
+
+frmMov_AnulacionDocumentos::~frmMov_AnulacionDocumentos()
+{
+    if (m_dueDate) m_dueDate->close();
+}
+
+void frmMov_AnulacionDocumentos::onLoad()
+{
+    fInicial->setDate(QDate::currentDate());
+    fFinal->setDate(QDate::currentDate());
+}
+
+bool frmMov_AnulacionDocumentos::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == IdProveedor) {
+        if (e->type() == QEvent::MouseButtonDblClick ||
+            (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1)) {
+            openSupplierLookup();
+            return true;
+        }
+    }
+    return KeloWindow::eventFilter(watched, e);
+}
+
+void frmMov_AnulacionDocumentos::openSupplierLookup()
+{
+    if (!isEnabled()) return;
+    KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
+    if (!lookup) return;
+    ls().LookupKind = 19;
+    ls().LookupMode = QStringLiteral("TAG");
+    ls().LookupCaller = this;
+    ls().LookupTarget = IdProveedor;
+    setEnabled(false);
+    lookup->show();
+    lookup->raise();
+    lookup->activateWindow();
+}
+
+ExecText frmMov_AnulacionDocumentos::listCommand() const
+{
+    return ExecText::proc(kGet)
+        .opt(QStringLiteral("19"))
+        .text(QStringLiteral("IdProveedor"), controlTag(IdProveedor))
+        .date(QStringLiteral("fInicial"), fInicial->date())
+        .date(QStringLiteral("fFinal"), fFinal->date());
+}
+
+void frmMov_AnulacionDocumentos::Buscar()
+{
+    if (fFinal->date() < fInicial->date()) {
+        showMessage(QStringLiteral("Seleccione un rango valido de fecha"), QStringLiteral("Error"));
+        return;
+    }
+    if (controlTag(IdProveedor).isEmpty()) {
+        showMessage(QStringLiteral("Seleccione un Proveedor"), QStringLiteral("Error"));
+        return;
+    }
+    CargarDocumentos();
+}
+
+void frmMov_AnulacionDocumentos::CargarDocumentos()
+{
+    const ExecText command = listCommand();
+    vsData->setRows(1);
+    Guarded([&] {
+        const RowSet rs = RunCommand(command);
+        vsData->setRedraw(false);
+        vsData->setRows(rs.size() + 1);
+        for (int i = 0; i < rs.size(); ++i) {
+            const int r = i + 1;
+            vsData->setTextMatrix(r, 1, rs.at(i, QStringLiteral("IdCxP")).toString());
+            vsData->setTextMatrix(r, 2, rs.at(i, QStringLiteral("IdMovBanco")).toString());
+            vsData->setTextMatrix(r, 3, rs.at(i, QStringLiteral("Transaccion")).toString());
+            vsData->setTextMatrix(r, 4, rs.at(i, QStringLiteral("Serie")).toString());
+            vsData->setTextMatrix(r, 5, rs.at(i, QStringLiteral("Numero")).toString());
+            vsData->setTextMatrix(r, 6, dateText(rs.at(i, QStringLiteral("Fecha"))));
+            vsData->setTextMatrix(r, 7, dateText(rs.at(i, QStringLiteral("Vence"))));
+            vsData->setTextMatrix(r, 8, rs.at(i, QStringLiteral("Moneda")).toString());
+            vsData->setTextMatrix(r, 9, FormatAmount(rs.at(i, QStringLiteral("Valor")).toDouble()));
+            vsData->setTextMatrix(r, 10, FormatAmount(rs.at(i, QStringLiteral("Saldo")).toDouble()));
+            vsData->setTextMatrix(r, 11, rs.at(i, QStringLiteral("IdUsuarioCrea")).toString());
+            vsData->setTextMatrix(r, 12, dateText(rs.at(i, QStringLiteral("FechaCrea"))));
+        }
+        vsData->setRedraw(true);
+    });
+    vsData->setRedraw(true);
+    vsData->autoSize(1, vsData->cols() - 1);
+}
+
+bool frmMov_AnulacionDocumentos::rowSelected() const { return vsData->row() > 0 && vsData->rows() >= 2; }
+
+void frmMov_AnulacionDocumentos::Eliminar()
+{
+    if (!rowSelected()) return;
+    if (!askYesNo(QStringLiteral("Dese eliminar el documento seleccionado?"), QStringLiteral("Eliminar?"))) return;
+    const ExecText command = ExecText::proc(kGet)
+                                 .opt(QStringLiteral("20"))
+                                 .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
+                                 .numText(QStringLiteral("IdCxP"), vsData->textMatrix(vsData->row(), 1));
+    QString error;
+    if (!Guarded([&] { error = ErrorText(RunCommand(command)); })) return;
+    if (!error.isEmpty()) {
+        showMessage(error, QStringLiteral("Error"));
+        return;
+    }
+    CargarDocumentos();
+}
+
+void frmMov_AnulacionDocumentos::ImprimirPoliza()
+{
+    if (!rowSelected()) return;
+    const ExecText command = ExecText::proc(kGet)
+                                 .num(QStringLiteral("Opcion"), 23)
+                                 .numText(QStringLiteral("IdCxP"), vsData->textMatrix(vsData->row(), 1));
+    qint64 diario = 0;
+    if (!Guarded([&] {
+            const RowSet rs = RunCommand(command);
+            if (rs.size() > 0) diario = rs.at(0, QStringLiteral("IdDiario")).toInt();
+        }))
+        return;
+    // A document whose entry is not posted yet has nothing to print.
+    if (diario <= 0) {
+        showMessage(QStringLiteral("El documento no tiene partida contable"), QStringLiteral("Error"));
+        return;
+    }
+    ImprimirPartida(diario);
+}
+
+void frmMov_AnulacionDocumentos::CambiarVencimiento()
+{
+    if (!rowSelected()) return;
+    if (m_dueDate) m_dueDate->close();
+    auto* w = new frmMov_Vencimientos(this);
+    m_dueDate = w;
+    w->setTag(vsData->textMatrix(vsData->row(), 1));
+    const QDateTime due = parseDateText(vsData->textMatrix(vsData->row(), 7));
+    if (due.isValid()) w->Fecha->setDate(due.date());
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+// --- frmMov_Vencimientos ---------------------------------------------------------
+
+frmMov_Vencimientos::frmMov_Vencimientos(frmMov_AnulacionDocumentos* list, QWidget* parent)
+    : KeloWindow(parent), m_list(list)
+{
+    setObjectName(QStringLiteral("frmMov_Vencimientos"));
+    setWindowTitle(QStringLiteral("Cambiar Vencimiento"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    auto* main = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Fecha de Vencimiento:"), this));
+    Fecha = datePicker(this, QStringLiteral("Fecha"));
+    row->addWidget(Fecha);
+    main->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    btGrabar = new QPushButton(QStringLiteral("Grabar"), this);
+    btGrabar->setObjectName(QStringLiteral("btGrabar"));
+    btSalir = new QPushButton(QStringLiteral("Salir"), this);
+    btSalir->setObjectName(QStringLiteral("btSalir"));
+    buttons->addStretch();
+    buttons->addWidget(btGrabar);
+    buttons->addWidget(btSalir);
+    main->addLayout(buttons);
+    connect(btGrabar, &QPushButton::clicked, this, &frmMov_Vencimientos::Grabar);
+    connect(btSalir, &QPushButton::clicked, this, &QWidget::close);
+    adjustSize();
+    setFixedSize(sizeHint());
+    centre(this);
+}
+
+ExecText frmMov_Vencimientos::updateCommand() const
+{
+    return ExecText::sql(QStringLiteral("Update PagosCxPEnc Set Vence=? Where IdCxP=?"),
+                         {Value::dateTime(QDateTime(Fecha->date(), QTime(0, 0))), Value::number(ValNoCommas(tag()))});
+}
+
+void frmMov_Vencimientos::Grabar()
+{
+    if (!Guarded([this] { RunCommand(updateCommand()); })) return;
+    if (m_list) m_list->CargarDocumentos();
+    close();
+}
+
+void frmMov_Vencimientos::closeEvent(QCloseEvent* e)
+{
+    KeloWindow::closeEvent(e);
+    if (e->isAccepted() && m_list && m_list->isVisible()) {
+        m_list->raise();
+        m_list->activateWindow();
+    }
+}
+
+} // namespace kelo

@@ -1,0 +1,77 @@
+#pragma once
+#include "platform/ui/KeloWindow.h"
+#include "shell/shared/ExecText.h"
+#include <QPointer>
+
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+namespace kelo {
+
+class FlexGrid;
+class frmMov_Vencimientos;
+
+// "Anulación y/o Cambio de Vencimientos": the documents of one supplier in a
+// date range; the selected one can be annulled, have its journal entry
+// printed or get a new due date.
+class frmMov_AnulacionDocumentos : public KeloWindow {
+    Q_OBJECT
+public:
+    explicit frmMov_AnulacionDocumentos(QWidget* parent = nullptr);
+    ~frmMov_AnulacionDocumentos() override;
+
+    QLineEdit* IdProveedor;
+    QDateEdit* fInicial;
+    QDateEdit* fFinal;
+    QPushButton* cBuscar;
+    QPushButton* btEliminar;
+    QPushButton* btCambiar;
+    QPushButton* cPartida;
+    FlexGrid* vsData;
+
+    ExecText listCommand() const;
+    // The due-date window opened last (while it is open).
+    frmMov_Vencimientos* dueDateWindow() const { return m_dueDate; }
+
+public slots:
+    void CargarDocumentos();
+    void Buscar();
+    void Eliminar();
+    void ImprimirPoliza();
+    void CambiarVencimiento();
+
+protected:
+    void onLoad() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    bool rowSelected() const;
+    void openSupplierLookup();
+
+    QPointer<frmMov_Vencimientos> m_dueDate;
+};
+
+// "Cambiar Vencimiento": a new due date for the document whose IdCxP is in Tag.
+class frmMov_Vencimientos : public KeloWindow {
+    Q_OBJECT
+public:
+    explicit frmMov_Vencimientos(frmMov_AnulacionDocumentos* list, QWidget* parent = nullptr);
+
+    QDateEdit* Fecha;
+    QPushButton* btGrabar;
+    QPushButton* btSalir;
+
+    ExecText updateCommand() const;
+
+public slots:
+    void Grabar();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    QPointer<frmMov_AnulacionDocumentos> m_list;
+};
+
+} // namespace kelo

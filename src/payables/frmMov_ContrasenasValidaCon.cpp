@@ -1,0 +1,146 @@
+#include "frmMov_ContrasenasValidaCon.h"
+#include "frmMov_ContrasenasValidaData.h"
+#include "platform/excel/Workbook.h"
+#include "platform/widgets/FlexGrid.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/TextHelpers.h"
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+
+namespace kelo {
+
+namespace {
+
+constexpr int px(int twips) { return twips / 15; }
+
+} // namespace
+
+frmMov_ContrasenasValidaCon::frmMov_ContrasenasValidaCon(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMov_ContrasenasValidaCon"));
+    setWindowTitle(QStringLiteral("Validación de Contraseñas"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, FlexGrid::vbColor(0xC0FFC0));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    Label1 = new QLabel(QStringLiteral("Seleccione la contraseña a validar y presione Enter o Doble Click"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(12, 14);
+    Label1->adjustSize();
+
+    cExcel = new QPushButton(QStringLiteral("Exportar a Excel"), this);
+    cExcel->setObjectName(QStringLiteral("cExcel"));
+    cExcel->adjustSize();
+
+    vsData = new FlexGrid(this);
+    vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setCols(7);
+    vsData->setFixedCols(1);
+    vsData->setRows(1);
+    vsData->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+    struct Column {
+        const char* header;
+        int width;
+        FlexGrid::Align align;
+    };
+    const Column columns[] = {{"", 135, FlexGrid::Align::General},         {"Numero", 1185, FlexGrid::Align::General},
+                              {"Fecha", 1140, FlexGrid::Align::Center},    {"Proveedor", 960, FlexGrid::Align::General},
+                              {"Moneda", 960, FlexGrid::Align::General},   {"Documentos", 1125, FlexGrid::Align::Right},
+                              {"Total", 1200, FlexGrid::Align::Right}};
+    for (int c = 0; c < 7; ++c) {
+        vsData->setTextMatrix(0, c, QString::fromLatin1(columns[c].header));
+        vsData->setColWidth(c, columns[c].width);
+        vsData->setColAlignment(c, columns[c].align);
+    }
+    vsData->setColDataType(2, FlexGrid::ColType::Date);
+    vsData->move(12, 48);
+
+    connect(cExcel, &QPushButton::clicked, this, &frmMov_ContrasenasValidaCon::exportToExcel);
+    connect(vsData, &FlexGrid::dblClick, this, &frmMov_ContrasenasValidaCon::openReceipt);
+    connect(vsData, &FlexGrid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            key = 0;
+            openReceipt();
+        }
+    });
+
+    resize(900, 600);
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    setWindowState(Qt::WindowMaximized);
+}
+
+frmMov_ContrasenasValidaCon::~frmMov_ContrasenasValidaCon() = default;
+
+ExecText frmMov_ContrasenasValidaCon::pendingCommand()
+{
+    return ExecText::proc(QStringLiteral("zebGetPagosContrasenas")).opt(QStringLiteral("02"));
+}
+
+void frmMov_ContrasenasValidaCon::onLoad()
+{
+    Guarded([this] { GetContraValida(); });
+}
+
+void frmMov_ContrasenasValidaCon::resizeEvent(QResizeEvent* e)
+{
+    KeloWindow::resizeEvent(e);
+    if (isMinimized()) return;
+    vsData->resize(qMax(0, width() - px(360)), qMax(0, height() - px(915)));
+    cExcel->move(qMax(Label1->geometry().right() + 12, width() - 12 - cExcel->width()), 8);
+}
+
+void frmMov_ContrasenasValidaCon::GetContraValida()
+{
+    vsData->setRows(1);
+    RowSet rs = RunCommand(pendingCommand());
+    const int cId = rs.columnIndex(QStringLiteral("IdContrasena"));
+    const int cFecha = rs.columnIndex(QStringLiteral("Fecha"));
+    const int cProveedor = rs.columnIndex(QStringLiteral("Proveedor"));
+    const int cMoneda = rs.columnIndex(QStringLiteral("Moneda"));
+    const int cDocs = rs.columnIndex(QStringLiteral("Documentos"));
+    const int cValor = rs.columnIndex(QStringLiteral("Valor"));
+    for (int c : {cId, cFecha, cProveedor, cMoneda, cDocs, cValor})
+        if (c < 0) throw DbError(QStringLiteral("La respuesta del servidor no trae las columnas de las contraseñas"));
+
+    vsData->setRedraw(false);
+    vsData->setRows(rs.size() + 1);
+    for (int i = 0; i < rs.size(); ++i) {
+        const int r = i + 1;
+        vsData->setTextMatrix(r, 1, rs.at(i, cId).toString());
+        const QDateTime d = rs.at(i, cFecha).toDateTime();
+        vsData->setTextMatrix(r, 2, d.isValid() ? FormatDate(d.date()) : rs.at(i, cFecha).toString());
+        vsData->setTextMatrix(r, 3, rs.at(i, cProveedor).toString());
+        vsData->setTextMatrix(r, 4, rs.at(i, cMoneda).toString());
+        vsData->setTextMatrix(r, 5, rs.at(i, cDocs).toString());
+        vsData->setTextMatrix(r, 6, FormatAmount(rs.at(i, cValor).toDouble()));
+    }
+    CloseConnection();
+    vsData->autoSize(1, vsData->cols() - 1);
+    vsData->setRedraw(true);
+}
+
+void frmMov_ContrasenasValidaCon::openReceipt()
+{
+    if (vsData->row() < 1 || vsData->rows() < 2 || !isEnabled()) return;
+    const int r = vsData->row();
+
+    auto* detail = new frmMov_ContrasenasValidaData;
+    detail->ensureLoaded();
+    detail->setList(this);
+    detail->IdContrasena->setText(vsData->textMatrix(r, 1));
+    detail->Fecha->setText(vsData->textMatrix(r, 2));
+    detail->Proveedor->setText(vsData->textMatrix(r, 3));
+    detail->Moneda->setText(vsData->textMatrix(r, 4));
+    m_detail = detail;
+    openChild(this, detail);
+}
+
+void frmMov_ContrasenasValidaCon::exportToExcel()
+{
+    copyGridToNewWorkbook(*vsData, 1, vsData->cols() - 1);
+}
+
+} // namespace kelo

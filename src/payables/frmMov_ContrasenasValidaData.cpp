@@ -1,0 +1,296 @@
+#include "frmMov_ContrasenasValidaData.h"
+#include "ReceiptPrint.h"
+#include "arDiario.h"
+#include "frmMov_ContrasenasValidaCon.h"
+#include "platform/reporting/ReportPreview.h"
+#include "platform/ui/UserDialogs.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/ListView.h"
+#include "shell/shared/ControlText.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include "shell/shared/TextHelpers.h"
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace kelo {
+
+namespace {
+
+const QString kGet = QStringLiteral("zebGetPagosContrasenas");
+const QString kSet = QStringLiteral("zebSetPagosContrasenas");
+constexpr int kReasonLength = 100;
+
+QString dateText(const Value& v)
+{
+    if (v.isNull()) return {};
+    const QDateTime d = v.toDateTime();
+    return d.isValid() ? FormatDate(d.date()) : v.toString();
+}
+
+QLabel* valueLabel(QWidget* parent, const QString& name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setMinimumWidth(120);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    return l;
+}
+
+} // namespace
+
+frmMov_ContrasenasValidaData::frmMov_ContrasenasValidaData(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMov_ContrasenasValidaData"));
+    setWindowTitle(QStringLiteral("Validacion de Contraseñas"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, FlexGrid::vbColor(0xC0FFC0));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 10);
+    main->setSpacing(8);
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    struct Tool {
+        const char* key;
+        const char* caption;
+        void (frmMov_ContrasenasValidaData::*slot)();
+    };
+    const Tool tools[] = {{"V", "Validar", &frmMov_ContrasenasValidaData::ValidarContrasena},
+                          {"I", "Re Imprimir", &frmMov_ContrasenasValidaData::ReimprimirContrasena},
+                          {"A", "Anular", &frmMov_ContrasenasValidaData::AnularContrasena},
+                          {"S", "Salir", nullptr}};
+    for (const Tool& t : tools) {
+        QAction* a = Toolbar1->addAction(QString::fromLatin1(t.caption));
+        a->setObjectName(QString::fromLatin1(t.key));
+        if (t.slot)
+            connect(a, &QAction::triggered, this, t.slot);
+        else
+            connect(a, &QAction::triggered, this, &QWidget::close);
+    }
+    main->addWidget(Toolbar1);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(12, 0, 12, 0);
+    body->setSpacing(8);
+    auto* head = new QGridLayout;
+    IdContrasena = valueLabel(this, QStringLiteral("IdContrasena"));
+    Fecha = valueLabel(this, QStringLiteral("Fecha"));
+    Proveedor = valueLabel(this, QStringLiteral("Proveedor"));
+    Moneda = valueLabel(this, QStringLiteral("Moneda"));
+    head->addWidget(new QLabel(QStringLiteral("Numero:"), this), 0, 0);
+    head->addWidget(IdContrasena, 0, 1);
+    head->addWidget(new QLabel(QStringLiteral("Fecha:"), this), 0, 2);
+    head->addWidget(Fecha, 0, 3);
+    head->addWidget(new QLabel(QStringLiteral("Proveedor:"), this), 1, 0);
+    head->addWidget(Proveedor, 1, 1, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("Moneda:"), this), 2, 0);
+    head->addWidget(Moneda, 2, 1);
+    head->setColumnStretch(3, 1);
+    body->addLayout(head);
+
+    Label5 = new QLabel(QStringLiteral("Seleccione el documento a contabilizar y presione Enter o Doble Click"), this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setAlignment(Qt::AlignCenter);
+    Label5->setFrameShape(QFrame::Box);
+    {
+        QPalette lp = Label5->palette();
+        lp.setColor(QPalette::Window, FlexGrid::vbColor(0xC0FFFF));
+        Label5->setPalette(lp);
+        Label5->setAutoFillBackground(true);
+    }
+    body->addWidget(Label5);
+
+    lvData = new ListView(this);
+    lvData->setObjectName(QStringLiteral("lvData"));
+    lvData->addColumn(QStringLiteral("IdTabla"), 0);
+    lvData->addColumn(QStringLiteral("IdDocGasto"), 1000);
+    lvData->addColumn(QStringLiteral("Documento"), 2600);
+    lvData->addColumn(QStringLiteral("Serie"), 1200);
+    lvData->addColumn(QStringLiteral("Numero"), 1800);
+    lvData->addColumn(QStringLiteral("Fecha"), 1400);
+    lvData->addColumn(QStringLiteral("Valor"), 1500);
+    lvData->addColumn(QStringLiteral("Validada"), 0);
+    lvData->addColumn(QStringLiteral("FechaPol"), 0);
+    lvData->addColumn(QStringLiteral("Observaciones"), 3000);
+    lvData->setMinimumSize(800, 260);
+    body->addWidget(lvData);
+    main->addLayout(body);
+
+    connect(lvData, &ListView::rowDoubleClicked, this, [this](int) { openAccounting(); });
+    connect(lvData, &ListView::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) openAccounting();
+    });
+
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+frmMov_ContrasenasValidaData::~frmMov_ContrasenasValidaData() { release(); }
+
+QAction* frmMov_ContrasenasValidaData::tool(const QString& key) const
+{
+    for (QAction* a : Toolbar1->actions())
+        if (a->objectName() == key) return a;
+    return nullptr;
+}
+
+ExecText frmMov_ContrasenasValidaData::documentsCommand() const
+{
+    return ExecText::proc(kGet).opt(QStringLiteral("03")).numText(QStringLiteral("IdContrasena"), IdContrasena->text());
+}
+
+ExecText frmMov_ContrasenasValidaData::validateCommand() const
+{
+    return ExecText::proc(kSet)
+        .opt(QStringLiteral("07"))
+        .numText(QStringLiteral("IdContrasena"), IdContrasena->text())
+        .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
+        .lead(QStringLiteral(","));
+}
+
+ExecText frmMov_ContrasenasValidaData::cancelCommand(const QString& reason) const
+{
+    return ExecText::proc(kSet)
+        .opt(QStringLiteral("06"))
+        .numText(QStringLiteral("IdContrasena"), IdContrasena->text())
+        .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
+        .lead(QStringLiteral(","))
+        .text(QStringLiteral("MotivoAnula"), reason.left(kReasonLength));
+}
+
+void frmMov_ContrasenasValidaData::onActivate()
+{
+    if (m_activated) return;
+    m_activated = true;
+    Guarded([this] { GetFacContra(); });
+}
+
+void frmMov_ContrasenasValidaData::GetFacContra()
+{
+    lvData->clearRows();
+    RowSet rs = RunCommand(documentsCommand());
+    static const char* const columns[] = {"IdTabla", "IdDocGasto", "Documento", "Serie",    "Numero",
+                                          "Fecha",   "Valor",      "Validada",  "FechaPol", "Observaciones"};
+    int idx[10];
+    for (int c = 0; c < 10; ++c) {
+        idx[c] = rs.columnIndex(QString::fromLatin1(columns[c]));
+        if (idx[c] < 0)
+            throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(QString::fromLatin1(columns[c])));
+    }
+    lvData->setUpdatesEnabled(false);
+    for (int i = 0; i < rs.size(); ++i) {
+        lvData->addRow({rs.at(i, idx[ColIdTabla]).toString(), rs.at(i, idx[ColIdDocGasto]).toString(),
+                        rs.at(i, idx[ColDocumento]).toString(), rs.at(i, idx[ColSerie]).toString(),
+                        rs.at(i, idx[ColNumero]).toString(), dateText(rs.at(i, idx[ColFecha])),
+                        FormatAmount(rs.at(i, idx[ColValor]).toDouble()), rs.at(i, idx[ColValidada]).toString(),
+                        dateText(rs.at(i, idx[ColFechaPol])), rs.at(i, idx[ColObservaciones]).toString()});
+    }
+    if (lvData->rowCount() > 0) lvData->selectRow(0);
+    lvData->setUpdatesEnabled(true);
+    CloseConnection();
+}
+
+void frmMov_ContrasenasValidaData::openAccounting()
+{
+    if (lvData->rowCount() < 1 || !isEnabled()) return;
+    const int r = lvData->selectedRow();
+    if (r < 0) return;
+    KeloWindow* w = WindowRegistry::create(QStringLiteral("frmMov_ContrasenasValidaConta"));
+    if (!w) return;
+
+    setEnabled(false);
+    w->setTag(lvData->text(r, ColIdTabla));
+    setControlText(findControl(w, QStringLiteral("Validada")), lvData->text(r, ColValidada));
+    setControlText(findControl(w, QStringLiteral("Observaciones")), lvData->text(r, ColObservaciones));
+    setControlText(findControl(w, QStringLiteral("IdDocGasto")), lvData->text(r, ColIdDocGasto));
+    const QString fechaPol = lvData->text(r, ColFechaPol);
+    if (parseDateText(fechaPol).isValid()) setControlText(findControl(w, QStringLiteral("FechaPol")), fechaPol);
+    setControlText(findControl(w, QStringLiteral("lblTipo")), lvData->text(r, ColDocumento));
+    setControlText(findControl(w, QStringLiteral("lblSerie")), lvData->text(r, ColSerie));
+    setControlText(findControl(w, QStringLiteral("lblNumero")), lvData->text(r, ColNumero));
+    setControlText(findControl(w, QStringLiteral("lblBase")), lvData->text(r, ColValor));
+    w->show();
+    w->raise();
+    w->activateWindow();
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMov_ContrasenasValidaData::ValidarContrasena()
+{
+    if (!askYesNo(QStringLiteral("El proceso de validacion contabiliza y carga la cuenta por pagar,\n\n"
+                                 "Este proceso no tiene reversion!!!\n\nDesea proceder?"),
+                  QStringLiteral("Validar?")))
+        return;
+    for (int r = 0; r < lvData->rowCount(); ++r) {
+        if (lvData->text(r, ColValidada) != QLatin1String("*")) {
+            ShowError(QStringLiteral("No se puede validar una contraseña con facturas pendients de validar"));
+            return;
+        }
+    }
+    QString refusal;
+    if (!Guarded([&] { refusal = ErrorText(RunCommand(validateCommand())); })) return;
+    if (!refusal.isEmpty()) {
+        ShowError(refusal);
+        return;
+    }
+    if (m_list) Guarded([this] { m_list->GetContraValida(); });
+    QPointer<ReportPreview> journal = ImprimirPolizaContrasena(IdContrasena->text(), Proveedor->text(), Moneda->text());
+    close();
+    // The journal stays in front of the list that the close brings back.
+    if (journal) {
+        journal->raise();
+        journal->activateWindow();
+    }
+}
+
+void frmMov_ContrasenasValidaData::AnularContrasena()
+{
+    const std::optional<QString> reason =
+        UserDialogs::current().input(QStringLiteral("Motivo de Anulacion:"), QStringLiteral("Motivo"), QString());
+    if (!reason || reason->trimmed().isEmpty()) return;
+
+    // A refused cancellation is told and the receipt stays open, as it is.
+    QString refusal;
+    if (!Guarded([&] { refusal = ErrorText(RunCommand(cancelCommand(*reason))); })) return;
+    if (!refusal.isEmpty()) {
+        ShowError(refusal);
+        return;
+    }
+    if (m_list) Guarded([this] { m_list->GetContraValida(); });
+    close();
+}
+
+void frmMov_ContrasenasValidaData::ReimprimirContrasena()
+{
+    kelo::ReimprimirContrasena(IdContrasena->text(), Proveedor->text(), Moneda->text());
+}
+
+void frmMov_ContrasenasValidaData::closeEvent(QCloseEvent* e)
+{
+    KeloWindow::closeEvent(e);
+    if (e->isAccepted()) release();
+}
+
+void frmMov_ContrasenasValidaData::release()
+{
+    if (m_released) return;
+    m_released = true;
+    releaseOpener(m_list);
+}
+
+} // namespace kelo

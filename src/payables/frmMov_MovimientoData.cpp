@@ -1,0 +1,348 @@
+#include "frmMov_MovimientoData.h"
+#include "frmMov_MovimientoValida.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/widgets/ComboList.h"
+#include "platform/widgets/MaskEdit.h"
+#include "shell/shared/ControlText.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/KeyFilters.h"
+#include "shell/shared/LoginState.h"
+#include "shell/shared/TextHelpers.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace kelo {
+
+namespace {
+
+const QString kLiquidation = QStringLiteral("frmMov_LiquidacionesDoc");
+const QString kPettyCash = QStringLiteral("frmMov_CajaChicaCon");
+
+// The day of a text typed in a "dd-mm-yyyy" mask; invalid when it is none.
+QDate typedDate(const QString& typed)
+{
+    if (DateToSqlText(typed).isEmpty()) return {};
+    return QDate(typed.mid(6, 4).toInt(), typed.mid(3, 2).trimmed().toInt(), typed.mid(0, 2).trimmed().toInt());
+}
+
+QLabel* caption(QWidget* parent, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+void reloadWindow(QWidget* w, const char* operation)
+{
+    if (!w || !isLiveControl(w)) return;
+    QMetaObject::invokeMethod(w, operation, Qt::DirectConnection);
+}
+
+QWidget* openRegister()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmMov_MovimientosCon") && isLiveControl(w)) return w;
+    return nullptr;
+}
+
+// Shows the row of a drop-down list whose id is id; an id the list lacks
+// is kept in the Tag with the server's text.
+void chooseById(ComboList* list, const QString& id, const QString& text)
+{
+    for (int r = 0; r < list->rowCount(); ++r) {
+        if (list->columnText(r, 1) == id) {
+            list->selectRow(r);
+            return;
+        }
+    }
+    list->clearChoice();
+    list->setTag(id);
+    if (list->isEditable()) list->setEditText(text);
+}
+
+} // namespace
+
+frmMov_MovimientoData::frmMov_MovimientoData(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMov_MovimientoData"));
+    setWindowTitle(QStringLiteral("Ingreso de Documentos"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setKeyPreview(true);
+
+    IdProveedor = new QLineEdit(this);
+    IdProveedor->setObjectName(QStringLiteral("IdProveedor"));
+    IdProveedor->setReadOnly(true);
+    QPalette tint = IdProveedor->palette();
+    tint.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xC0));
+    IdProveedor->setPalette(tint);
+    IdProveedor->installEventFilter(this);
+    IdDocGasto = new ComboList(this);
+    IdDocGasto->setObjectName(QStringLiteral("IdDocGasto"));
+    Serie = new QLineEdit(this);
+    Serie->setObjectName(QStringLiteral("Serie"));
+    Serie->setMaxLength(20);
+    Numero = new QLineEdit(this);
+    Numero->setObjectName(QStringLiteral("Numero"));
+    Numero->setMaxLength(50);
+    Fecha = new MaskEdit(this);
+    Fecha->setObjectName(QStringLiteral("Fecha"));
+    Fecha->setMask(QStringLiteral("##-##-####"));
+    Vence = new MaskEdit(this);
+    Vence->setObjectName(QStringLiteral("Vence"));
+    Vence->setMask(QStringLiteral("##-##-####"));
+    IdMoneda = new ComboList(this);
+    IdMoneda->setObjectName(QStringLiteral("IdMoneda"));
+    Valor = new QLineEdit(this);
+    Valor->setObjectName(QStringLiteral("Valor"));
+    Valor->setMaxLength(12);
+    Valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    useAmountKeys(Valor);
+    Observaciones = new QPlainTextEdit(this);
+    Observaciones->setObjectName(QStringLiteral("Observaciones"));
+    Observaciones->setTabChangesFocus(true);
+    Observaciones->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    btActualizar = new QPushButton(QStringLiteral("Grabar"), this);
+    btActualizar->setObjectName(QStringLiteral("btActualizar"));
+    btRegresar = new QPushButton(QStringLiteral("Salir"), this);
+    btRegresar->setObjectName(QStringLiteral("btRegresar"));
+
+    auto* form = new QGridLayout;
+    const std::pair<const char*, QWidget*> rows[] = {
+        {"Proveedor:", IdProveedor}, {"Documento:", IdDocGasto}, {"Serie:", Serie},   {"Numero:", Numero},
+        {"Fecha:", Fecha},           {"Vence:", Vence},          {"Moneda:", IdMoneda}, {"Valor:", Valor},
+        {"Descripcion:", Observaciones}};
+    int r = 0;
+    for (const auto& [text, field] : rows) {
+        form->addWidget(caption(this, QString::fromUtf8(text)), r, 0, Qt::AlignRight | Qt::AlignTop);
+        form->addWidget(field, r, 1);
+        ++r;
+    }
+    form->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btActualizar);
+    buttons->addWidget(btRegresar);
+    auto* root = new QVBoxLayout(this);
+    root->addLayout(form);
+    root->addLayout(buttons);
+
+    QWidget* order[] = {IdProveedor, IdDocGasto, Serie, Numero, Fecha, Vence, IdMoneda, Valor, Observaciones,
+                        btActualizar, btRegresar};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    connect(Valor, &QLineEdit::editingFinished, this, [this] { Valor->setText(FormatAmount(ValNoCommas(Valor->text()))); });
+    connect(Vence, &MaskEdit::leaving, this, [this](QWidget* next, bool&) {
+        if (next == btRegresar) return;
+        if (Vence->isValueEmpty()) Vence->setValue(Fecha->value());
+    });
+    connect(btActualizar, &QPushButton::clicked, this, &frmMov_MovimientoData::Grabar);
+    connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
+
+    resize(520, 420);
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+frmMov_MovimientoData::~frmMov_MovimientoData() = default;
+
+ExecText frmMov_MovimientoData::readCommand() const
+{
+    return ExecText::proc(QStringLiteral("zebGetPagosCxP"))
+        .opt(QStringLiteral("12"))
+        .num(QStringLiteral("IdCxP"), ValNoCommas(tag()));
+}
+
+ExecText frmMov_MovimientoData::saveCommand() const
+{
+    const QString comma = QStringLiteral(",");
+    ExecText e = ExecText::proc(QStringLiteral("zebSetPagosCxP"));
+    if (m_isNew) {
+        e.opt(QStringLiteral("09"));
+    } else {
+        e.opt(QStringLiteral("10"));
+        e.num(QStringLiteral("IdCxP"), ValNoCommas(tag()));
+    }
+    e.text(QStringLiteral("IdProveedor"), controlTag(IdProveedor)).lead(comma);
+    e.num(QStringLiteral("IdDocGasto"), ValNoCommas(IdDocGasto->tag())).lead(comma);
+    e.text(QStringLiteral("IdMoneda"), IdMoneda->tag()).lead(comma);
+    e.text(QStringLiteral("Serie"), Serie->text()).lead(comma);
+    e.text(QStringLiteral("Numero"), Numero->text()).lead(comma);
+    e.date(QStringLiteral("Fecha"), typedDate(Fecha->text())).lead(comma);
+    e.date(QStringLiteral("Vence"), typedDate(Vence->text())).lead(comma);
+    e.num(QStringLiteral("Valor"), ValNoCommas(Valor->text())).lead(comma);
+    e.text(QStringLiteral("Observaciones"), Observaciones->toPlainText()).lead(comma);
+    e.text(QStringLiteral("IdUsuario"), ls().CurrentUser).lead(comma);
+    e.text(QStringLiteral("IdOrigen"), m_origin).lead(comma);
+    e.num(QStringLiteral("NumeroOrigen"), double(m_originNumber)).lead(comma);
+    return e;
+}
+
+void frmMov_MovimientoData::onLoad()
+{
+    Guarded([this] {
+        FillCombo(IdMoneda, QStringLiteral("Descripcion"), QStringLiteral("IdMoneda"),
+                  ExecText::proc(QStringLiteral("zebGetMonedas")).opt(QStringLiteral("A")).lead(QString()));
+        FillCombo(IdDocGasto, QStringLiteral("Descripcion"), QStringLiteral("IdDocGasto"),
+                  ExecText::proc(QStringLiteral("zebGetDocumentosGastos")).opt(QStringLiteral("01")));
+    });
+    m_loaded = false;
+    m_saved = false;
+    // The origin follows the window that opened the editor, fixed now.
+    m_caller = ls().DocumentCaller;
+    const QString caller = m_caller ? m_caller->objectName() : QString();
+    if (caller == kLiquidation || caller == kPettyCash) {
+        m_origin = caller == kLiquidation ? QStringLiteral("L") : QStringLiteral("C");
+        m_originNumber = qint64(ValNoCommas(m_caller ? controlTag(m_caller) : QString()));
+    } else {
+        m_origin.clear();
+        m_originNumber = 0;
+    }
+}
+
+void frmMov_MovimientoData::takeMode()
+{
+    // The opener sets IsNewRecord after the Tag, which already loaded the
+    // window; the mode is read when the window is first used.
+    if (m_modeTaken) return;
+    m_modeTaken = true;
+    m_isNew = ls().IsNewRecord;
+}
+
+void frmMov_MovimientoData::onActivate()
+{
+    takeMode();
+    if (!m_isNew && !m_loaded) {
+        m_loaded = true;
+        Guarded([this] { LoadDocument(); });
+    }
+}
+
+void frmMov_MovimientoData::LoadDocument()
+{
+    RowSet rs = RunCommand(readCommand());
+    if (rs.size() == 0) {
+        ShowError(QStringLiteral("El documento no existe"));
+        return;
+    }
+    setControlTag(IdProveedor, Nz(rs.at(0, QStringLiteral("IdProveedor")), QString()));
+    IdProveedor->setText(Nz(rs.at(0, QStringLiteral("Proveedor")), QString()));
+    chooseById(IdDocGasto, Nz(rs.at(0, QStringLiteral("IdDocGasto")), QString()),
+               Nz(rs.at(0, QStringLiteral("DocumentoGasto")), QString()));
+    Serie->setText(Nz(rs.at(0, QStringLiteral("Serie")), QString()));
+    Numero->setText(Nz(rs.at(0, QStringLiteral("Numero")), QString()));
+    const QDateTime f = rs.at(0, QStringLiteral("Fecha")).toDateTime();
+    const QDateTime v = rs.at(0, QStringLiteral("Vence")).toDateTime();
+    Fecha->setValue(f.isValid() ? f.date().toString(QStringLiteral("ddMMyyyy")) : QString());
+    Vence->setValue(v.isValid() ? v.date().toString(QStringLiteral("ddMMyyyy")) : QString());
+    chooseById(IdMoneda, Nz(rs.at(0, QStringLiteral("IdMoneda")), QString()),
+               Nz(rs.at(0, QStringLiteral("Moneda")), QString()));
+    Valor->setText(FormatAmount(rs.at(0, QStringLiteral("Valor")).toDouble()));
+    Observaciones->setPlainText(Nz(rs.at(0, QStringLiteral("Observaciones")), QString()));
+}
+
+bool frmMov_MovimientoData::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == IdProveedor) {
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            openSupplierLookup();
+            return true;
+        }
+        if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
+            openSupplierLookup();
+            return true;
+        }
+    }
+    return KeloWindow::eventFilter(watched, e);
+}
+
+void frmMov_MovimientoData::openSupplierLookup()
+{
+    if (!isEnabled()) return;
+    ls().LookupCaller = this;
+    ls().LookupMode = QStringLiteral("TAG");
+    ls().LookupTarget = IdProveedor;
+    ls().LookupKind = 19;
+    Guarded([] {
+        KeloWindow* w = WindowRegistry::create(QStringLiteral("zConsultas"));
+        if (!w) return;
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
+}
+
+void frmMov_MovimientoData::Grabar()
+{
+    takeMode();
+    QString message;
+    if (controlTag(IdProveedor).isEmpty()) message = QStringLiteral("El proveedor es un campo obligatorio");
+    else if (IdDocGasto->currentText().isEmpty())
+        message = QStringLiteral("Seleccione el documento que se obtendra como comprobante");
+    else if (!typedDate(Fecha->text()).isValid() || !typedDate(Vence->text()).isValid())
+        message = QStringLiteral("Debe ingresar una fecha VALIDA");
+    else if (Numero->text().trimmed().isEmpty()) message = QStringLiteral("Debe ingresar un numero VALIDO");
+    else if (IdMoneda->tag().trimmed().isEmpty()) message = QStringLiteral("Debe seleccionar una moneda");
+    else if (Observaciones->toPlainText().trimmed().isEmpty()) message = QStringLiteral("Debe ingresar observaciones");
+    else if (!(ValNoCommas(Valor->text()) > 0)) message = QStringLiteral("El valor debe ser mayor a cero");
+    if (!message.isEmpty()) {
+        ShowError(message);
+        return;
+    }
+
+    QString error;
+    bool ran = Guarded([&] {
+        RowSet rs = RunCommand(saveCommand());
+        error = ErrorText(rs);
+        if (error.isEmpty() && m_isNew) {
+            setTag(Nz(rs.at(0, QStringLiteral("IdCxP")), QString()));
+            m_isNew = false;
+            ls().IsNewRecord = false;
+        }
+    });
+    if (!ran) return;
+    if (!error.isEmpty()) {
+        ShowError(error);
+        return;
+    }
+    m_saved = true;
+    const QString caller = m_caller ? m_caller->objectName() : QString();
+    if (caller == kLiquidation) reloadWindow(m_caller, "GetPagosDocs");
+    else if (caller == kPettyCash) reloadWindow(m_caller, "GetCxPTem");
+    else reloadWindow(openRegister(), "GetCxPTem");
+    close();
+}
+
+void frmMov_MovimientoData::closeEvent(QCloseEvent* e)
+{
+    KeloWindow::closeEvent(e);
+    if (!e->isAccepted()) return;
+    handOver();
+}
+
+void frmMov_MovimientoData::handOver()
+{
+    if (m_handedOver || !isLoaded()) return;
+    m_handedOver = true;
+    if (!m_saved) {
+        releaseOpener(m_caller);
+        return;
+    }
+    // The opener stays disabled until the accounting entry closes.
+    ls().EntryCaller = m_caller;
+    auto* valida = new frmMov_MovimientoValida;
+    valida->setTag(tag());
+    valida->show();
+    valida->raise();
+    valida->activateWindow();
+}
+
+} // namespace kelo

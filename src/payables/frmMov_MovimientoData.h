@@ -1,0 +1,73 @@
+#pragma once
+#include "platform/ui/KeloWindow.h"
+#include "shell/shared/ExecText.h"
+#include <QPointer>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kelo {
+
+class ComboList;
+class MaskEdit;
+
+// "Ingreso de Documentos": one payable document entered directly (supplier,
+// type, series, number, dates, currency, value, notes). DocumentCaller is the
+// window that opened it and decides the origin: an advance's documents
+// ("L" and its IdPago), a petty-cash fund ("C" and its IdCajaChica) or the
+// register (no origin). IsNewRecord -1 opens it empty; 0 reads the document
+// whose IdCxP is in the Tag. After a save the opener's list is reloaded and
+// the document goes on to its accounting entry (frmMov_MovimientoValida).
+class frmMov_MovimientoData : public KeloWindow {
+    Q_OBJECT
+public:
+    explicit frmMov_MovimientoData(QWidget* parent = nullptr);
+    ~frmMov_MovimientoData() override;
+
+    QLineEdit* IdProveedor;
+    ComboList* IdDocGasto;
+    QLineEdit* Serie;
+    QLineEdit* Numero;
+    MaskEdit* Fecha;
+    MaskEdit* Vence;
+    ComboList* IdMoneda;
+    QLineEdit* Valor;
+    QPlainTextEdit* Observaciones;
+    QPushButton* btActualizar;
+    QPushButton* btRegresar;
+
+    QString origin() const { return m_origin; }
+    qint64 originNumber() const { return m_originNumber; }
+    bool isNew() const { return m_isNew; }
+    bool saved() const { return m_saved; }
+
+    ExecText readCommand() const;
+    ExecText saveCommand() const;
+
+public slots:
+    void Grabar();
+
+protected:
+    void onLoad() override;
+    void onActivate() override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void LoadDocument();
+    void takeMode();
+    void openSupplierLookup();
+    void handOver();
+
+    QPointer<QWidget> m_caller;
+    QString m_origin;
+    qint64 m_originNumber = 0;
+    bool m_isNew = false;
+    bool m_loaded = false;
+    bool m_saved = false;
+    bool m_handedOver = false;
+    bool m_modeTaken = false;
+};
+
+} // namespace kelo

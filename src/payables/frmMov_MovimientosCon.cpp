@@ -1,0 +1,194 @@
+#include "frmMov_MovimientosCon.h"
+#include "frmMov_MovimientoData.h"
+#include "frmMov_MovimientoValida.h"
+#include "platform/ui/UserDialogs.h"
+#include "platform/widgets/FlexGrid.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include "shell/shared/TextHelpers.h"
+#include <QAction>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace kelo {
+
+namespace {
+
+constexpr int px(int twips) { return twips / 15; }
+
+QString dateText(const Value& v)
+{
+    const QDateTime d = v.toDateTime();
+    return d.isValid() ? FormatDate(d.date()) : v.toString();
+}
+
+} // namespace
+
+frmMov_MovimientosCon::frmMov_MovimientosCon(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMov_MovimientosCon"));
+    setWindowTitle(QStringLiteral("Ingreso de Documentos"));
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    struct Tool {
+        const char* key;
+        const char* caption;
+        const char* tip;
+        void (frmMov_MovimientosCon::*slot)();
+    };
+    const Tool tools[] = {{"N", "Nuevo", "Agregar Registro", &frmMov_MovimientosCon::NewDocument},
+                          {"M", "Modificar", "Modificar Registro", &frmMov_MovimientosCon::EditDocument},
+                          {"D", "Eliminar", "Eliminar Registro", &frmMov_MovimientosCon::DeleteDocument},
+                          {"V", "Validar", "Registrar Movimiento", &frmMov_MovimientosCon::ValidateDocument}};
+    for (const Tool& t : tools) {
+        QAction* a = Toolbar1->addAction(QString::fromUtf8(t.caption));
+        a->setObjectName(QString::fromLatin1(t.key));
+        a->setData(QString::fromLatin1(t.key));
+        a->setToolTip(QString::fromUtf8(t.tip));
+        connect(a, &QAction::triggered, this, t.slot);
+    }
+    QAction* back = Toolbar1->addAction(QStringLiteral("Salir"));
+    back->setObjectName(QStringLiteral("S"));
+    back->setData(QStringLiteral("S"));
+    back->setToolTip(QStringLiteral("Menu Principal"));
+    connect(back, &QAction::triggered, this, &QWidget::close);
+
+    vsData = new FlexGrid(this);
+    vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setCols(10);
+    vsData->setFixedCols(1);
+    vsData->setRows(1);
+    vsData->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+    const char* const headers[] = {"", "IdTabla", "Proveedor", "Documento", "Numero", "Fecha", "Vence", "Moneda",
+                                   "Valor", "IdDocGasto"};
+    for (int c = 0; c < 10; ++c) vsData->setTextMatrix(0, c, QString::fromLatin1(headers[c]));
+    vsData->setColWidth(0, 135);
+    vsData->setColHidden(1, true);
+    vsData->setColHidden(9, true);
+    vsData->setColAlignment(8, FlexGrid::Align::Right);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(Toolbar1);
+    root->addWidget(vsData, 1);
+
+    connect(vsData, &FlexGrid::dblClick, this, &frmMov_MovimientosCon::EditDocument);
+    connect(vsData, &FlexGrid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            key = 0;
+            EditDocument();
+        }
+    });
+
+    resize(900, 560);
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+frmMov_MovimientosCon::~frmMov_MovimientosCon() = default;
+
+QAction* frmMov_MovimientosCon::tool(const QString& key) const
+{
+    for (QAction* a : Toolbar1->actions())
+        if (a->data().toString() == key) return a;
+    return nullptr;
+}
+
+ExecText frmMov_MovimientosCon::listCommand()
+{
+    return ExecText::proc(QStringLiteral("zebGetPagosCxP")).opt(QStringLiteral("11"));
+}
+
+ExecText frmMov_MovimientosCon::deleteCommand(const QString& id)
+{
+    return ExecText::proc(QStringLiteral("zebSetPagosCxP")).opt(QStringLiteral("11")).numText(QStringLiteral("IdCxP"), id);
+}
+
+void frmMov_MovimientosCon::onLoad()
+{
+    Guarded([this] { GetCxPTem(); });
+}
+
+void frmMov_MovimientosCon::resizeEvent(QResizeEvent* e)
+{
+    KeloWindow::resizeEvent(e);
+    if (isMinimized()) return;
+    vsData->autoSize(1, vsData->cols() - 1);
+}
+
+void frmMov_MovimientosCon::GetCxPTem()
+{
+    vsData->setRows(1);
+    RowSet rs = RunCommand(listCommand());
+    const char* const cols[] = {"IdCxP", "Proveedor", "DocumentoGasto", "Numero", "Fecha", "Vence", "IdMoneda", "Valor",
+                                "IdDocGasto"};
+    int idx[9];
+    for (int i = 0; i < 9; ++i) {
+        idx[i] = rs.columnIndex(QString::fromLatin1(cols[i]));
+        if (idx[i] < 0) throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(QString::fromLatin1(cols[i])));
+    }
+    vsData->setRedraw(false);
+    vsData->setRows(rs.size() + 1);
+    for (int i = 0; i < rs.size(); ++i) {
+        const int r = i + 1;
+        vsData->setTextMatrix(r, 1, rs.at(i, idx[0]).toString());
+        vsData->setTextMatrix(r, 2, rs.at(i, idx[1]).toString());
+        vsData->setTextMatrix(r, 3, rs.at(i, idx[2]).toString());
+        vsData->setTextMatrix(r, 4, rs.at(i, idx[3]).toString());
+        vsData->setTextMatrix(r, 5, dateText(rs.at(i, idx[4])));
+        vsData->setTextMatrix(r, 6, dateText(rs.at(i, idx[5])));
+        vsData->setTextMatrix(r, 7, rs.at(i, idx[6]).toString());
+        vsData->setTextMatrix(r, 8, FormatAmount(rs.at(i, idx[7]).toDouble()));
+        vsData->setTextMatrix(r, 9, rs.at(i, idx[8]).toString());
+    }
+    vsData->autoSize(1, vsData->cols() - 1);
+    vsData->setRedraw(true);
+}
+
+bool frmMov_MovimientosCon::hasSelection() const { return vsData->row() > 0 && vsData->rows() >= 2; }
+
+void frmMov_MovimientosCon::NewDocument()
+{
+    if (!isEnabled()) return;
+    ls().IsNewRecord = true;
+    ls().DocumentCaller = this;
+    auto* editor = new frmMov_MovimientoData;
+    openChild(this, editor);
+}
+
+void frmMov_MovimientosCon::EditDocument()
+{
+    if (!isEnabled() || !hasSelection()) return;
+    ls().DocumentCaller = this;
+    auto* editor = new frmMov_MovimientoData;
+    editor->setTag(vsData->textMatrix(vsData->row(), 1));
+    ls().IsNewRecord = false;
+    openChild(this, editor);
+}
+
+void frmMov_MovimientosCon::DeleteDocument()
+{
+    if (!isEnabled() || !hasSelection()) return;
+    if (!askYesNo(QStringLiteral("Desea eliminar el registro seleccionado"), QStringLiteral("Eliminar?"))) return;
+    const QString id = vsData->textMatrix(vsData->row(), 1);
+    Guarded([&] {
+        RowSet answer = RunCommand(deleteCommand(id));
+        GetCxPTem();
+        // A document already posted is not deleted; say why instead of nothing.
+        CheckErrorRow(answer);
+    });
+}
+
+void frmMov_MovimientosCon::ValidateDocument()
+{
+    if (!isEnabled() || !hasSelection()) return;
+    ls().EntryCaller = this;
+    auto* valida = new frmMov_MovimientoValida;
+    valida->setTag(vsData->textMatrix(vsData->row(), 1));
+    openChild(this, valida);
+}
+
+} // namespace kelo

@@ -1,0 +1,237 @@
+#include "frmMov_ValDoc.h"
+#include "EntryLinesGrid.h"
+#include "arMov_CxP.h"
+#include "frmMov_MovimientoValida.h"
+#include "platform/widgets/FlexGrid.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include "shell/shared/TextHelpers.h"
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace kelo {
+
+namespace {
+
+const QString kGet = QStringLiteral("zebGetPagosCxP");
+
+QString dateText(const Value& v)
+{
+    if (v.isNull()) return QString();
+    const QDateTime d = v.toDateTime();
+    return d.isValid() ? FormatDate(d.date()) : v.toString();
+}
+
+} // namespace
+
+frmMov_ValDoc::frmMov_ValDoc(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMov_ValDoc"));
+    setWindowTitle(QStringLiteral("Validacion de Documentos"));
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto addTool = [this](const char* key, const char* caption, const char* tip, std::function<void()> action) {
+        QAction* a = Toolbar1->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(key));
+        a->setData(QString::fromLatin1(key));
+        a->setToolTip(QString::fromUtf8(tip));
+        if (action) connect(a, &QAction::triggered, this, std::move(action));
+    };
+    addTool("Mt", "Marcar Todas", "", [this] { SetAllMarks(true); });
+    addTool("Dt", "Desmarcar Todas", "", [this] { SetAllMarks(false); });
+    addTool("M", "Modificar", "Modificar Registro", [this] { Modificar(); });
+    addTool("I", "Imprimir", "Imprimir Marcadas", {});
+    addTool("V", "Validar", "Validar Marcadas", [this] { ValidateMarked(); });
+    addTool("S", "Salir", "Menu Principal", [this] { close(); });
+
+    vsData = new FlexGrid(this);
+    vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setCols(ColumnCount);
+    vsData->setFixedCols(1);
+    vsData->setRows(1);
+    const char* const headers[] = {"",       "IdTabla", "Validar", "Proveedor",  "Documento", "Numero",     "Fecha",
+                                   "Vence",  "Moneda",  "Valor",   "IdDocGasto", "Usuario",   "Origen", "Ref. Origen"};
+    for (int c = 0; c < ColumnCount; ++c) vsData->setTextMatrix(0, c, QString::fromLatin1(headers[c]));
+    vsData->setColWidth(0, 135);
+    vsData->setColHidden(ColIdTabla, true);
+    vsData->setColHidden(ColIdDocGasto, true);
+    vsData->setColDataType(ColValidar, FlexGrid::ColType::Boolean);
+    vsData->setColAlignment(ColValidar, FlexGrid::Align::Center);
+    vsData->setColDataType(ColNumero, FlexGrid::ColType::Text);
+    vsData->setColDataType(ColFecha, FlexGrid::ColType::Date);
+    vsData->setColAlignment(ColValor, FlexGrid::Align::Right);
+    // Only the tick can be changed.
+    vsData->setEditable(true);
+    vsData->setEditableColumns({ColValidar});
+    connect(vsData, &FlexGrid::beforeEdit, this, [](int, int col, bool& cancel) {
+        if (col != ColValidar) cancel = true;
+    });
+    connect(vsData, &FlexGrid::rowColChange, this, [this] {
+        const int r = vsData->row();
+        if (r > 0 && vsData->rows() > 1 && r != m_shownRow) {
+            m_shownRow = r;
+            const qint64 id = qint64(ValNoCommas(vsData->textMatrix(r, ColIdTabla)));
+            Guarded([this, id] { ShowEntry(id); });
+        }
+    });
+
+    auto* pane = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Fecha Poliza:"), this));
+    fPol = new QLabel(this);
+    fPol->setObjectName(QStringLiteral("fPol"));
+    left->addWidget(fPol);
+    left->addWidget(new QLabel(QStringLiteral("Observaciones:"), this));
+    Observaciones = new QPlainTextEdit(this);
+    Observaciones->setObjectName(QStringLiteral("Observaciones"));
+    Observaciones->setReadOnly(true);
+    left->addWidget(Observaciones, 1);
+    pane->addLayout(left, 1);
+    vsDiario = new EntryLinesGrid(this);
+    vsDiario->setObjectName(QStringLiteral("vsDiario"));
+    pane->addWidget(vsDiario, 3);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(Toolbar1);
+    root->addWidget(vsData, 3);
+    root->addLayout(pane, 2);
+
+    resize(1000, 640);
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+frmMov_ValDoc::~frmMov_ValDoc() = default;
+
+QAction* frmMov_ValDoc::tool(const QString& key) const
+{
+    for (QAction* a : Toolbar1->actions())
+        if (a->data().toString() == key) return a;
+    return nullptr;
+}
+
+ExecText frmMov_ValDoc::pendingCommand() { return ExecText::proc(kGet).opt(QStringLiteral("26")); }
+
+ExecText frmMov_ValDoc::entryHeaderCommand(qint64 idCxP)
+{
+    return ExecText::proc(kGet).opt(QStringLiteral("25")).num(QStringLiteral("IdCxP"), double(idCxP));
+}
+
+ExecText frmMov_ValDoc::entryLinesCommand(qint64 idCxP)
+{
+    return ExecText::proc(kGet).opt(QStringLiteral("13"), QStringLiteral(" = ")).num(QStringLiteral("IdCxP"), double(idCxP));
+}
+
+ExecText frmMov_ValDoc::validateCommand(const QString& idCxP)
+{
+    return ExecText::proc(QStringLiteral("zebSetPagosCxP"))
+        .opt(QStringLiteral("15"))
+        .numText(QStringLiteral("IdCxP"), idCxP)
+        .text(QStringLiteral("IdUsuario"), ls().CurrentUser);
+}
+
+void frmMov_ValDoc::onLoad()
+{
+    Guarded([this] { GetCxPTem(); });
+    clearEntry();
+}
+
+void frmMov_ValDoc::GetCxPTem()
+{
+    vsData->setRows(1);
+    m_shownRow = -1;
+    RowSet rs = RunCommand(pendingCommand());
+    const char* const cols[] = {"IdCxP",      "Proveedor",     "DocumentoGasto", "Numero",  "Fecha",       "Vence",
+                                "IdMoneda",   "Valor",         "IdDocGasto",     "IdUsuarioCrea", "IdOrigen", "NumeroOrigen"};
+    int idx[12];
+    for (int i = 0; i < 12; ++i) {
+        idx[i] = rs.columnIndex(QString::fromLatin1(cols[i]));
+        if (idx[i] < 0)
+            throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(QString::fromLatin1(cols[i])));
+    }
+    vsData->setRedraw(false);
+    vsData->setRows(rs.size() + 1);
+    for (int i = 0; i < rs.size(); ++i) {
+        const int r = i + 1;
+        vsData->setTextMatrix(r, ColIdTabla, rs.at(i, idx[0]).toString());
+        vsData->setTextMatrix(r, ColValidar, QStringLiteral("0"));
+        vsData->setTextMatrix(r, ColProveedor, rs.at(i, idx[1]).toString());
+        vsData->setTextMatrix(r, ColDocumento, rs.at(i, idx[2]).toString());
+        vsData->setTextMatrix(r, ColNumero, rs.at(i, idx[3]).toString());
+        vsData->setTextMatrix(r, ColFecha, dateText(rs.at(i, idx[4])));
+        vsData->setTextMatrix(r, ColVence, dateText(rs.at(i, idx[5])));
+        vsData->setTextMatrix(r, ColMoneda, rs.at(i, idx[6]).toString());
+        vsData->setTextMatrix(r, ColValor, FormatAmount(rs.at(i, idx[7]).toDouble()));
+        vsData->setTextMatrix(r, ColIdDocGasto, rs.at(i, idx[8]).toString());
+        vsData->setTextMatrix(r, ColUsuario, rs.at(i, idx[9]).toString());
+        vsData->setTextMatrix(r, ColOrigen, rs.at(i, idx[10]).toString());
+        vsData->setTextMatrix(r, ColRefOrigen, rs.at(i, idx[11]).toString());
+    }
+    vsData->autoSize(1, ColumnCount - 1);
+    vsData->setRedraw(true);
+}
+
+void frmMov_ValDoc::clearEntry()
+{
+    vsDiario->clearLines();
+    fPol->clear();
+    Observaciones->clear();
+}
+
+void frmMov_ValDoc::ShowEntry(qint64 idCxP)
+{
+    vsDiario->clearLines();
+    RowSet head = RunCommand(entryHeaderCommand(idCxP));
+    fPol->setText(head.size() ? dateText(head.at(0, QStringLiteral("FechaPol"))) : QString());
+    Observaciones->setPlainText(head.size() ? Nz(head.at(0, QStringLiteral("Observaciones")), QString()) : QString());
+    vsDiario->loadLines(RunCommand(entryLinesCommand(idCxP)));
+}
+
+void frmMov_ValDoc::SetAllMarks(bool ticked)
+{
+    for (int r = 1; r < vsData->rows(); ++r)
+        vsData->setCellChecked(r, ColValidar, ticked ? FlexGrid::Checked : FlexGrid::Unchecked);
+}
+
+void frmMov_ValDoc::Modificar()
+{
+    if (!isEnabled() || vsData->row() <= 0 || vsData->rows() < 2) return;
+    ls().EntryCaller = this;
+    auto* valida = new frmMov_MovimientoValida;
+    valida->setTag(vsData->textMatrix(vsData->row(), ColIdTabla));
+    openChild(this, valida);
+}
+
+void frmMov_ValDoc::ValidateMarked()
+{
+    const int last = vsData->rows() - 1;
+    // The ticked documents are read first: a reload on the way must not
+    // change which documents are sent.
+    QStringList ticked;
+    for (int r = 1; r <= last; ++r)
+        if (vsData->cellChecked(r, ColValidar) == FlexGrid::Checked) ticked << vsData->textMatrix(r, ColIdTabla);
+    for (const QString& id : ticked) {
+        QString error;
+        if (!Guarded([&] { error = ErrorText(RunCommand(validateCommand(id))); })) {
+            Guarded([this] { GetCxPTem(); });
+            return;
+        }
+        if (!error.isEmpty()) {
+            ShowError(error);
+            Guarded([this] { GetCxPTem(); });
+            return;
+        }
+        Guarded([&] { PrintPayableDocument(qint64(ValNoCommas(id))); });
+    }
+    clearEntry();
+    Guarded([this] { GetCxPTem(); });
+}
+
+} // namespace kelo

@@ -1,0 +1,564 @@
+#include "masterdata/MasterDataWindows.h"
+#include "payables/PayablesWindows.h"
+#include "payables/frmMov_NotaCredito.h"
+#include "platform/reporting/ReportPreview.h"
+#include "platform/ui/UserDialogs.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/widgets/ComboList.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/MaskEdit.h"
+#include "shell/shared/ControlText.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include "support/TestCompany.h"
+#include "support/TestMain.h"
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using namespace kelo;
+
+namespace {
+
+struct CloseAll {
+    ~CloseAll()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+// P0001 owes invoice 1 (Q 1,000.00) and invoice 2 (US$ 200.00) and has
+// recorded credit note 10 (NC-5, Q 300.00); invoice 3 belongs to P0002.
+void seed(test::TestCompany& co)
+{
+    co.sql(QStringLiteral(R"(
+        INSERT INTO SYSDATA (NOMCORP, IVA, IdAgencia, ContaFormatoCuentas) VALUES ('COMERCIAL KELO, S.A.', 12, '', '#-#-##-##-###');
+        INSERT INTO Parametros (Parametro, Valor) VALUES ('CuentaIVA', '110301001');
+        INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES
+            ('Q', 'QUETZALES', 'Q', 1, 1), ('US$', 'DOLARES', 'US$', 7.75, 0);
+        INSERT INTO ContaCuentas (IdCuenta, Cuenta, Nivel, Detalle, RequiereSucursal, RequiereCentroCosto,
+                                  RequiereSeccion, UsoDocumentos) VALUES
+            ('510101001', 'DEVOLUCIONES SOBRE COMPRAS', 5, 1, 0, 0, 0, 1),
+            ('110301001', 'IVA POR COBRAR', 5, 1, 0, 0, 0, 1),
+            ('210101001', 'PROVEEDORES LOCALES', 5, 1, 0, 0, 0, 1);
+        INSERT INTO Proveedores (IdProveedor, Nombre, IdMoneda, CuentaPagos) VALUES
+            ('P0001', 'DISTRIBUIDORA EL SOL', 'Q', '210101001'), ('P0002', 'SERVICIOS GENERALES', 'Q', '210101001');
+        INSERT INTO DocumentosGastos (IdDocGasto, Descripcion, IdCuenta, Impuesto, NotaCredito) VALUES
+            (1, 'FACTURA', '210101001', 'S', 0), (6, 'NOTA DE CREDITO', '510101001', 'S', 1);
+        INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, Saldo, Estado) VALUES
+            (1, 'P0001', 1, 'Q', 'A', '100', '2024-03-02 00:00:00', '2024-04-01 00:00:00', 1000, 1000, 'V'),
+            (2, 'P0001', 1, 'US$', 'X', '200', '2024-03-03 00:00:00', '2024-04-01 00:00:00', 200, 200, 'V'),
+            (3, 'P0002', 1, 'Q', 'A', '300', '2024-03-04 00:00:00', '2024-04-01 00:00:00', 50, 50, 'V'),
+            (4, 'P0001', 1, 'Q', 'A', '101', '2024-03-05 00:00:00', '2024-04-01 00:00:00', 70, 0, 'P'),
+            (10, 'P0001', 6, 'Q', 'NC', '5', '2024-03-10 00:00:00', '2024-03-10 00:00:00', 300, 300, 'V');
+    )"));
+    co.loginAs(QStringLiteral("ana"));
+    ls().CompanyName = QStringLiteral("COMERCIAL KELO, S.A.");
+    ls().ContaFormatoCuentas = QStringLiteral("#-#-##-##-###");
+}
+
+QPointer<frmMov_NotaCredito> openWindow()
+{
+    auto* w = qobject_cast<frmMov_NotaCredito*>(WindowRegistry::create(QStringLiteral("frmMov_NotaCredito")));
+    if (!w) return nullptr;
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w)) return nullptr;
+    return w;
+}
+
+void chooseRow(ComboList* list, const QString& id)
+{
+    for (int r = 0; r < list->rowCount(); ++r)
+        if (list->columnText(r, 1) == id) {
+            list->selectRow(r);
+            return;
+        }
+}
+
+void setSupplier(frmMov_NotaCredito* w, const QString& code, const QString& name)
+{
+    setControlTag(w->IdProveedor, code);
+    w->IdProveedor->setText(name);
+}
+
+// A complete new note of P0001.
+void fillNote(frmMov_NotaCredito* w)
+{
+    setSupplier(w, QStringLiteral("P0001"), QStringLiteral("DISTRIBUIDORA EL SOL"));
+    chooseRow(w->IdDocGasto, QStringLiteral("6"));
+    w->Serie->setText(QStringLiteral("NC"));
+    w->Numero->setText(QStringLiteral("9"));
+    w->Fecha->setValue(QStringLiteral("05042024"));
+    chooseRow(w->IdMoneda, QStringLiteral("Q"));
+    w->Valor->setText(QStringLiteral("1,120.00"));
+    w->Observaciones->setPlainText(QStringLiteral("Devolución de O'Brien"));
+}
+
+int rowOf(FlexGrid* g, const QString& id)
+{
+    for (int r = 1; r < g->rows(); ++r)
+        if (g->textMatrix(r, 1) == id) return r;
+    return -1;
+}
+
+QStringList column(FlexGrid* g, int c)
+{
+    QStringList out;
+    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, c);
+    return out;
+}
+
+// Finds note 10 by leaving the number box.
+void findRecordedNote(frmMov_NotaCredito* w)
+{
+    setSupplier(w, QStringLiteral("P0001"), QStringLiteral("DISTRIBUIDORA EL SOL"));
+    chooseRow(w->IdDocGasto, QStringLiteral("6"));
+    w->Serie->setText(QStringLiteral("nc"));
+    w->Numero->setFocus();
+    w->Numero->setText(QStringLiteral("5"));
+    QTest::keyClick(w->Numero, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+}
+
+// Types an amount (and a rate) into a row of the open documents.
+void typeApplication(frmMov_NotaCredito* w, int row, const QString& rate, const QString& amount, bool* refused = nullptr)
+{
+    if (!rate.isEmpty()) {
+        bool cancel = false;
+        emit w->vsSaldo->beforeEdit(row, 7, cancel);
+        w->vsSaldo->setTextMatrix(row, 7, rate);
+        emit w->vsSaldo->afterEdit(row, 7);
+    }
+    bool cancel = false;
+    emit w->vsSaldo->beforeEdit(row, 8, cancel);
+    if (refused) *refused = cancel;
+    if (cancel) return;
+    w->vsSaldo->setTextMatrix(row, 8, amount);
+    emit w->vsSaldo->afterEdit(row, 8);
+    QCoreApplication::processEvents();
+}
+
+double saldo(test::TestCompany& co, int id)
+{
+    return co.scalar(QStringLiteral("SELECT Saldo FROM PagosCxPEnc WHERE IdCxP = ?"), {Value::number(id)}).toDouble();
+}
+
+ReportPreview* openPreview()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible()) return p;
+    return nullptr;
+}
+
+} // namespace
+
+class TestCreditNotes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        registerMasterDataWindows();
+        registerPayablesWindows();
+    }
+
+    void opensInEntry()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        auto w = openWindow();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Ingreso de Notas de Credito"));
+        QCOMPARE(w->IdMoneda->rowCount(), 2);
+        QCOMPARE(w->IdDocGasto->rowCount(), 2);
+        QVERIFY(w->IdMoneda->tag().isEmpty());
+        QVERIFY(w->IdDocGasto->tag().isEmpty());
+        QVERIFY(w->opSi->isChecked());
+        QVERIFY(w->TabMain->isTabEnabled(0));
+        QVERIFY(!w->TabMain->isTabEnabled(1));
+        QVERIFY(!w->TabMain->isTabEnabled(2));
+        QCOMPARE(w->idCxP(), 0);
+        // F3 and F4 do nothing before a note is recorded.
+        QTest::keyClick(w->Serie, Qt::Key_F3);
+        QTest::keyClick(w->Serie, Qt::Key_F4);
+        QCOMPARE(w->TabMain->currentIndex(), 0);
+        // Enter in the description moves on instead of starting a new line.
+        w->Observaciones->setFocus();
+        QTest::keyClicks(w->Observaciones, QStringLiteral("abc"));
+        QTest::keyClick(w->Observaciones, Qt::Key_Return);
+        QCOMPARE(w->Observaciones->toPlainText(), QStringLiteral("abc"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->btActualizar));
+    }
+
+    void supplierLookUp()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        auto w = openWindow();
+        QVERIFY(w);
+        QTest::mouseDClick(w->IdProveedor, Qt::LeftButton);
+        QVERIFY(!w->isEnabled());
+        QCOMPARE(ls().LookupKind, 19);
+        QCOMPARE(ls().LookupMode, QStringLiteral("TAG"));
+        QCOMPARE(ls().LookupTarget.data(), static_cast<QWidget*>(w->IdProveedor));
+        QCOMPARE(ls().LookupCaller.data(), static_cast<QWidget*>(w.data()));
+        bool shown = false;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            shown = shown || (top->objectName() == QLatin1String("zConsultas") && top->isVisible());
+        QVERIFY(shown);
+    }
+
+    void aRemovalRefusedIsShown()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        ScriptedDialogs dialogs;
+        auto w = openWindow();
+        QVERIFY(w);
+        findRecordedNote(w);
+        w->TabMain->setCurrentIndex(2);
+        typeApplication(w, rowOf(w->vsSaldo, QStringLiteral("1")), QString(), QStringLiteral("100"));
+        w->TabMain->setCurrentIndex(1);
+        QCOMPARE(w->vsAbonos->rows(), 2);
+        // Another user removed it meanwhile.
+        co.sql(QStringLiteral("DELETE FROM PagosCxPAbonos; UPDATE PagosCxPEnc SET Saldo = Valor WHERE IdCxP IN (1, 10);"));
+        w->vsAbonos->setRow(1);
+        QTest::keyClick(w->vsAbonos, Qt::Key_Delete);
+        QCOMPARE(dialogs.messages(), QStringList{"El abono no existe"});
+        QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(w->vsAbonos->rows(), 1);
+        QCOMPARE(w->lSaldo1->text(), QStringLiteral("Q 300.00"));
+        QCOMPARE(saldo(co, 1), 1000.0);
+    }
+
+    void saveChecks_data()
+    {
+        QTest::addColumn<QString>("blank");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("supplier") << "IdProveedor" << "El proveedor es un campo obligatorio";
+        QTest::newRow("date") << "Fecha" << "Debe ingresar una fecha VALIDA";
+        QTest::newRow("type") << "IdDocGasto" << "Debe seleccionar un tipo de documento";
+        QTest::newRow("number") << "Numero" << "Debe ingresar un numero VALIDO";
+        QTest::newRow("currency") << "IdMoneda" << "Debe seleccionar una moneda";
+        QTest::newRow("remarks") << "Observaciones" << "Debe ingresar observaciones";
+        QTest::newRow("value empty") << "Valor" << "El valor debe ser mayor a cero";
+        QTest::newRow("value zero") << "Valor0" << "El valor debe ser mayor a cero";
+        QTest::newRow("value negative") << "Valor-" << "El valor debe ser mayor a cero";
+    }
+
+    void saveChecks()
+    {
+        QFETCH(QString, blank);
+        QFETCH(QString, message);
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        ScriptedDialogs dialogs;
+        auto w = openWindow();
+        QVERIFY(w);
+        fillNote(w);
+        if (blank == "IdProveedor") setSupplier(w, QString(), QString());
+        if (blank == "Fecha") w->Fecha->setValue(QStringLiteral("31022024"));
+        if (blank == "IdDocGasto") w->IdDocGasto->clearChoice();
+        if (blank == "Numero") w->Numero->setText(QStringLiteral("  "));
+        if (blank == "IdMoneda") w->IdMoneda->clearChoice();
+        if (blank == "Observaciones") w->Observaciones->setPlainText(QStringLiteral(" "));
+        if (blank == "Valor") w->Valor->clear();
+        if (blank == "Valor0") w->Valor->setText(QStringLiteral("0.00"));
+        if (blank == "Valor-") w->Valor->setText(QStringLiteral("-5"));
+        dialogs.clear();
+        w->Grabar();
+        QCOMPARE(dialogs.messages(), QStringList{message});
+        QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPEnc")), QStringLiteral("5"));
+        QVERIFY(w->btActualizar->isEnabled());
+    }
+
+    void savesPostsAndPreviews()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        ScriptedDialogs dialogs;
+        auto w = openWindow();
+        QVERIFY(w);
+        fillNote(w);
+        QCOMPARE(w->saveCommand().render(),
+                 QStringLiteral("Exec zebSetPagosCxP @Opcion='16',@IdProveedor='P0001',@IdMoneda='Q',@Serie='NC',"
+                                "@Numero='9',@Fecha='05-Apr-2024',@Valor=1120,@IdDocGasto=6,@CreditoFiscal='S',"
+                                "@Observaciones='Devolución de O''Brien',@IdUsuario='ana'"));
+        QTest::mouseClick(w->btActualizar, Qt::LeftButton);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
+        QVERIFY(w->idCxP() > 10);
+        QVERIFY(w->idDiario() > 0);
+        const Value id = Value::number(double(w->idCxP()));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT Estado || '|' || Valor || '|' || Saldo || '|' || CreditoFiscal || '|' || "
+                                          "Observaciones FROM PagosCxPEnc WHERE IdCxP = ?"), {id}),
+                 QStringLiteral("V|1120.0|1120.0|S|Devolución de O'Brien"));
+        // The entry lowers the payable account against the type's account and the VAT.
+        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(IdCuenta || ':' || Debe || ':' || Haber, ',') FROM "
+                                          "(SELECT * FROM ContaDiarioDet WHERE IdDiario = ? ORDER BY Linea)"),
+                           {Value::number(double(w->idDiario()))}),
+                 QStringLiteral("210101001:1120.0:0.0,510101001:0.0:1000.0,110301001:0.0:120.0"));
+        QVERIFY(openPreview());
+        QVERIFY(!w->btActualizar->isEnabled());
+        QVERIFY(!w->TabMain->isTabEnabled(0));
+        QVERIFY(w->TabMain->isTabEnabled(2));
+        QCOMPARE(w->TabMain->currentIndex(), 1);
+        QCOMPARE(w->vsAbonos->rows(), 1);
+        QCOMPARE(w->lValor1->text(), QStringLiteral("1,120.00"));
+        QCOMPARE(w->lValor2->text(), QStringLiteral("1,120.00"));
+        QCOMPARE(w->lSaldo1->text(), QStringLiteral(" 1,120.00"));
+        QCOMPARE(w->lSaldo2->text(), QStringLiteral(" 1,120.00"));
+    }
+
+    void refusedSaveStaysInEntry()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        ScriptedDialogs dialogs;
+        auto w = openWindow();
+        QVERIFY(w);
+        fillNote(w);
+        w->Serie->setText(QStringLiteral("nc "));
+        w->Numero->setText(QStringLiteral("5"));
+        w->Grabar();
+        QCOMPARE(dialogs.messages(), QStringList{"La nota de credito ya esta registrada para el proveedor"});
+        QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(w->idCxP(), 0);
+        QVERIFY(w->btActualizar->isEnabled());
+        QVERIFY(w->TabMain->isTabEnabled(0));
+        QVERIFY(!w->TabMain->isTabEnabled(1));
+        QVERIFY(!openPreview());
+    }
+
+    void leavingNumberChecks_data()
+    {
+        QTest::addColumn<bool>("supplier");
+        QTest::addColumn<bool>("type");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no supplier") << false << true << "5" << "Debe seleccionar un proveedor" << "IdProveedor";
+        QTest::newRow("no type") << true << false << "5" << "Debe seleccionar el tipo de transaccion" << "IdDocGasto";
+        QTest::newRow("no number") << true << true << " " << "Ingrese un numero de documento" << "Numero";
+        QTest::newRow("new note") << true << true << "77" << "" << "Fecha";
+    }
+
+    void leavingNumberChecks()
+    {
+        QFETCH(bool, supplier);
+        QFETCH(bool, type);
+        QFETCH(QString, number);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        ScriptedDialogs dialogs;
+        auto w = openWindow();
+        QVERIFY(w);
+        if (supplier) setSupplier(w, QStringLiteral("P0001"), QStringLiteral("DISTRIBUIDORA EL SOL"));
+        if (type) chooseRow(w->IdDocGasto, QStringLiteral("6"));
+        w->Numero->setFocus();
+        w->Numero->setText(number);
+        QTest::keyClick(w->Numero, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty()) QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(w->idCxP(), 0);
+    }
+
+    void exitSkipsTheNumberCheck()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        ScriptedDialogs dialogs;
+        QPointer<frmMov_NotaCredito> w = openWindow();
+        QVERIFY(w);
+        w->Numero->setFocus();
+        QTest::mouseClick(w->btRegresar, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(dialogs.shown.isEmpty());
+        QTRY_VERIFY(!w);
+    }
+
+    void findsARecordedNote()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        ScriptedDialogs dialogs;
+        auto w = openWindow();
+        QVERIFY(w);
+        w->Valor->setText(QStringLiteral("abc"));
+        findRecordedNote(w);
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(w->idCxP(), 10);
+        QCOMPARE(w->signo(), QStringLiteral("Q"));
+        QCOMPARE(w->IdMoneda->tag(), QStringLiteral("Q"));
+        QCOMPARE(w->TabMain->currentIndex(), 1);
+        QVERIFY(!w->TabMain->isTabEnabled(0));
+        QVERIFY(!w->btActualizar->isEnabled());
+        QCOMPARE(w->lValor1->text(), QStringLiteral("Q 300.00"));
+        QCOMPARE(w->lSaldo2->text(), QStringLiteral("Q 300.00"));
+        // F4 shows the open documents: the supplier's, without notes, pending or foreign ones.
+        QTest::keyClick(w->vsAbonos, Qt::Key_F4);
+        QCOMPARE(w->TabMain->currentIndex(), 2);
+        QCOMPARE(column(w->vsSaldo, 1), QStringList({"1", "2"}));
+        QCOMPARE(w->vsSaldo->textMatrix(1, 6), QStringLiteral("Q 1,000.00"));
+        QCOMPARE(w->vsSaldo->textMatrix(2, 6), QStringLiteral("US$ 200.00"));
+        QTest::keyClick(w->vsSaldo, Qt::Key_F3);
+        QCOMPARE(w->TabMain->currentIndex(), 1);
+    }
+
+    void appliesAndRemoves()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        ScriptedDialogs dialogs;
+        auto w = openWindow();
+        QVERIFY(w);
+        findRecordedNote(w);
+        w->TabMain->setCurrentIndex(2);
+        const int r = rowOf(w->vsSaldo, QStringLiteral("1"));
+        QCOMPARE(w->applyCommand(r).render(), QStringLiteral("Exec zebSetPagosCxP @Opcion='17', @IdCxP=10, @IdCxPAbona=1, "
+                                                             "@Valor=0, @Tasa=0"));
+        // Same currency: no rate needed.
+        typeApplication(w, r, QString(), QStringLiteral("100"));
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(saldo(co, 1), 900.0);
+        QCOMPARE(saldo(co, 10), 200.0);
+        QCOMPARE(w->lSaldo1->text(), QStringLiteral("Q 200.00"));
+        QCOMPARE(w->vsSaldo->textMatrix(rowOf(w->vsSaldo, QStringLiteral("1")), 6), QStringLiteral("Q 900.00"));
+        QCOMPARE(w->vsSaldo->textMatrix(rowOf(w->vsSaldo, QStringLiteral("1")), 8), QString());
+
+        // Another currency needs a rate before the amount opens.
+        bool refused = false;
+        const int usd = rowOf(w->vsSaldo, QStringLiteral("2"));
+        typeApplication(w, usd, QString(), QStringLiteral("155"), &refused);
+        QVERIFY(refused);
+        QCOMPARE(dialogs.messages(), QStringList{"La moneda a abonar es distinta al saldo, ingrese una tasa de cambio"});
+        dialogs.clear();
+        typeApplication(w, usd, QStringLiteral("7.75"), QStringLiteral("155"));
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(saldo(co, 2), 180.0);
+        QCOMPARE(saldo(co, 10), 45.0);
+
+        // Tab 1 lists both applications; Delete removes the current one and restores both balances.
+        w->TabMain->setCurrentIndex(1);
+        QCOMPARE(w->vsAbonos->rows(), 3);
+        QCOMPARE(w->vsAbonos->textMatrix(2, 5), QStringLiteral("Q 155.00"));
+        QCOMPARE(w->vsAbonos->textMatrix(2, 6), QStringLiteral("7.75000"));
+        QCOMPARE(w->vsAbonos->textMatrix(2, 7), QStringLiteral("US$ 20.00"));
+        w->vsAbonos->setRow(2);
+        w->vsAbonos->setFocus();
+        QTest::keyClick(w->vsAbonos, Qt::Key_Delete);
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(saldo(co, 2), 200.0);
+        QCOMPARE(saldo(co, 10), 200.0);
+        QCOMPARE(w->vsAbonos->rows(), 2);
+        QCOMPARE(w->lSaldo1->text(), QStringLiteral("Q 200.00"));
+    }
+
+    void amountEdgeCases_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("zero") << "0" << "" << "0.00";
+        QTest::newRow("text") << "abc" << "" << "0.00";
+        QTest::newRow("more than the note") << "301" << "El abono (301.00) excede el saldo de la nota de credito (300.00)"
+                                            << "0.00";
+        QTest::newRow("negative") << "-5" << "El valor del abono debe ser mayor a cero" << "0.00";
+    }
+
+    void amountEdgeCases()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        QFETCH(QString, cell);
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        ScriptedDialogs dialogs;
+        auto w = openWindow();
+        QVERIFY(w);
+        findRecordedNote(w);
+        w->TabMain->setCurrentIndex(2);
+        const int r = rowOf(w->vsSaldo, QStringLiteral("1"));
+        typeApplication(w, r, QString(), amount);
+        QCOMPARE(dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(w->vsSaldo->textMatrix(r, 8), cell);
+        QCOMPARE(saldo(co, 1), 1000.0);
+        QCOMPARE(saldo(co, 10), 300.0);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPAbonos")), QStringLiteral("0"));
+    }
+
+    void serverApplicationRules_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("other supplier") << 3 << 10.0 << 0.0
+                                        << "El documento a abonar no es un documento abierto del proveedor";
+        QTest::newRow("pending document") << 4 << 10.0 << 0.0
+                                          << "El documento a abonar no es un documento abierto del proveedor";
+        QTest::newRow("foreign without rate") << 2 << 10.0 << 0.0
+                                              << "La moneda a abonar es distinta al saldo, ingrese una tasa de cambio";
+        QTest::newRow("more than the document") << 2 << 300.0 << 1.0 << "El abono (300.00) excede el saldo del documento (200.00)";
+    }
+
+    void serverApplicationRules()
+    {
+        QFETCH(int, target);
+        QFETCH(double, amount);
+        QFETCH(double, rate);
+        QFETCH(QString, error);
+        test::TestCompany co;
+        seed(co);
+        const RowSet rs = RunCommand(ExecText::proc(QStringLiteral("zebSetPagosCxP"))
+                                         .opt(QStringLiteral("17"))
+                                         .num(QStringLiteral("IdCxP"), 10)
+                                         .num(QStringLiteral("IdCxPAbona"), target)
+                                         .num(QStringLiteral("Valor"), amount)
+                                         .num(QStringLiteral("Tasa"), rate));
+        QCOMPARE(ErrorText(rs), error);
+        QCOMPARE(saldo(co, 10), 300.0);
+    }
+
+    void appliedNoteCannotBeCancelled()
+    {
+        test::TestCompany co;
+        seed(co);
+        co.sql(QStringLiteral("INSERT INTO PagosCxPAbonos (IdCxP, IdCxPAbona, Abono, Tasa, Total) VALUES (10, 1, 300, 0, 300);"
+                              "UPDATE PagosCxPEnc SET Saldo = 0 WHERE IdCxP = 10;"
+                              "UPDATE PagosCxPEnc SET Saldo = 700 WHERE IdCxP = 1;"));
+        for (int id : {10, 1}) {
+            const RowSet rs = RunCommand(ExecText::proc(QStringLiteral("zebGetPagosCxP"))
+                                             .opt(QStringLiteral("20"))
+                                             .text(QStringLiteral("IdUsuario"), QStringLiteral("ana"))
+                                             .num(QStringLiteral("IdCxP"), id));
+            QCOMPARE(ErrorText(rs), QStringLiteral("El documento tiene pagos o abonos aplicados, no se puede anular"));
+        }
+    }
+};
+
+KELO_TEST_MAIN(TestCreditNotes)
+#include "test_credit_notes.moc"
