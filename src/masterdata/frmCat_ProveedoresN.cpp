@@ -140,12 +140,20 @@ frmCat_ProveedoresNData::frmCat_ProveedoresNData(QWidget* parent)
     PAIS->setReadOnly(true);
     PAIS->setEnabled(false);
     g->addWidget(PAIS, g->rowCount() - 1, 2);
-    g->setColumnStretch(2, 2);
     CODIGO_POSTAL = addBox(QStringLiteral("CODIGO_POSTAL"), QStringLiteral("ZIP / CP:"), 10);
     TELEFONOS = addBox(QStringLiteral("TELEFONOS"), QStringLiteral("TELEFONOS:"), 50);
     FAX = addBox(QStringLiteral("FAX"), QStringLiteral("FAX:"), 50);
     WEB_SITE = addBox(QStringLiteral("WEB_SITE"), QStringLiteral("PAGINA WEB:"), 200);
     EMAIL = addBox(QStringLiteral("EMAIL"), QStringLiteral("E-MAIL:"), 200);
+    // The boxes take the whole width; only the country's row has two.
+    for (QLineEdit* box : {DIRECCION, ESTADO, CIUDAD, CODIGO_POSTAL, TELEFONOS, FAX, WEB_SITE, EMAIL}) {
+        int row = 0, col = 0, rows = 0, cols = 0;
+        g->getItemPosition(g->indexOf(box), &row, &col, &rows, &cols);
+        g->removeWidget(box);
+        g->addWidget(box, row, 1, 1, 2);
+    }
+    g->setColumnStretch(1, 0);
+    g->setColumnStretch(2, 1);
     closePage(g);
 
     // "Contactos"

@@ -119,7 +119,12 @@ frmMov_AnulacionDocumentos::frmMov_AnulacionDocumentos(QWidget* parent) : KeloWi
 
 frmMov_AnulacionDocumentos::~frmMov_AnulacionDocumentos()
 {
-    if (m_dueDate) m_dueDate->close();
+    // The due-date window belongs to this list; it goes with it, without
+    // handing the focus back to a window being destroyed.
+    if (m_dueDate) {
+        m_dueDate->hide();
+        m_dueDate->deleteLater();
+    }
 }
 
 void frmMov_AnulacionDocumentos::onLoad()

@@ -4,6 +4,7 @@
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
+#include "shell/MenuTable.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
@@ -122,6 +123,31 @@ private slots:
         QCOMPARE(w->vsData->cols(), 13);
         QCOMPARE(w->vsData->textMatrix(0, 11), QStringLiteral("Usuario Crea"));
         QVERIFY(w->vsData->colHidden(2));
+    }
+
+    void menuCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("full");
+        QTest::newRow("AM13") << QStringLiteral("AM13") << true;
+        QTest::newRow("AN00") << QStringLiteral("AN00") << false;
+    }
+
+    void menuCodes()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, full);
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        QWidget menu;
+        QPointer<frmMov_AnulacionDocumentos> w = qobject_cast<frmMov_AnulacionDocumentos*>(OpenMenuScreen(code, &menu));
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->btEliminar->isVisible(), full);
+        QCOMPARE(w->btCambiar->isVisible(), full);
+        QVERIFY(w->cBuscar->isVisible());
+        QVERIFY(w->cPartida->isVisible());
     }
 
     void searchRefusals_data()
@@ -333,6 +359,25 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT date(Vence) FROM PagosCxPEnc WHERE IdCxP = 2")), QStringLiteral("2024-01-15"));
         QCOMPARE(column(w->vsData, 1), QStringList({"1", "2"}));
         QCOMPARE(w->vsData->textMatrix(rowOf(w->vsData, QStringLiteral("2")), 7), QStringLiteral("15-Jan-2024"));
+    }
+
+    void closingTheListTakesTheDueDateWindow()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        QPointer<frmMov_AnulacionDocumentos> w = openWindow();
+        QVERIFY(w);
+        choose(w, QStringLiteral("P0001"), QDate(2024, 3, 1), QDate(2024, 3, 31));
+        QTest::mouseClick(w->cBuscar, Qt::LeftButton);
+        w->vsData->setRow(1);
+        QTest::mouseClick(w->btCambiar, Qt::LeftButton);
+        QPointer<frmMov_Vencimientos> v = w->dueDateWindow();
+        QVERIFY(v);
+        w->close();
+        QTRY_VERIFY(!w);
+        QTRY_VERIFY(!v);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT date(Vence) FROM PagosCxPEnc WHERE IdCxP = 1")), QStringLiteral("2024-04-01"));
     }
 
     void dueDateExitWritesNothing()

@@ -1,7 +1,7 @@
-#include "masterdata/MasterDataWindows.h"
 #include "payables/PayablesWindows.h"
 #include "payables/frmMov_NotaCredito.h"
 #include "platform/reporting/ReportPreview.h"
+#include "platform/ui/KeloWindow.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
@@ -166,8 +166,13 @@ class TestCreditNotes : public QObject {
 private slots:
     void initTestCase()
     {
-        registerMasterDataWindows();
         registerPayablesWindows();
+        // A stand-in look-up: these tests check the hand-over, not the dialog.
+        WindowRegistry::add(QStringLiteral("zConsultas"), [] {
+            auto* w = new KeloWindow;
+            w->setObjectName(QStringLiteral("zConsultas"));
+            return w;
+        });
     }
 
     void opensInEntry()

@@ -60,7 +60,7 @@ const Row kRows[] = {
 
 } // namespace
 
-// The opener of Part 0.4 reproduced: a list grid whose right click offers
+// An opener as the advance-request list is: a list grid whose right click offers
 // "Aplicar Filtros" and "Limpiar Filtros", and which reloads its rows.
 class GridOpener : public KeloWindow {
     Q_OBJECT

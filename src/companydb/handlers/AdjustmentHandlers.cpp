@@ -1,11 +1,5 @@
+#include "HandlerKit.h"
 #include "Handlers.h"
-#include "../CompanyDb.h"
-#include "platform/data/DbError.h"
-#include <QLocale>
-#include <sqlite3.h>
-#include <cmath>
-#include <initializer_list>
-#include <utility>
 
 // Adjustments of payable documents: cancellation, credit notes with their
 // journal entry and their applications, and the transfer of a document to
@@ -19,44 +13,8 @@ namespace {
 const QString kGet = QStringLiteral("zebGetPagosCxP");
 const QString kSet = QStringLiteral("zebSetPagosCxP");
 
-class Transaction {
-public:
-    explicit Transaction(CompanyDb& db) : m_db(db.handle())
-    {
-        if (!sqlite3_get_autocommit(m_db)) return;
-        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        m_own = true;
-    }
-    ~Transaction()
-    {
-        if (m_own) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void commit()
-    {
-        if (!m_own) return;
-        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        m_own = false;
-    }
-
-private:
-    sqlite3* m_db;
-    bool m_own = false;
-};
-
-Params params(std::initializer_list<std::pair<const char*, Value>> values)
-{
-    Params p;
-    for (const auto& [name, v] : values) p.set(QString::fromLatin1(name), v);
-    return p;
-}
-
-RowSet query(CompanyDb& db, const char* sql, const Params& p = {}) { return db.run(QString::fromUtf8(sql), p); }
-
-RowSet answer(const QString& error, std::initializer_list<std::pair<const char*, Value>> keys = {})
+// The Error row with several values after it (the keys an option hands out).
+RowSet answerWith(const QString& error, std::initializer_list<std::pair<const char*, Value>> keys)
 {
     RowSet rs;
     QStringList cols{QStringLiteral("Error")};
@@ -70,17 +28,7 @@ RowSet answer(const QString& error, std::initializer_list<std::pair<const char*,
     return rs;
 }
 
-// Money in whole cents.
-qint64 cents(double v) { return std::llround(v * 100.0); }
-double money(qint64 c) { return double(c) / 100.0; }
 Value moneyValue(qint64 c) { return Value::number(money(c)); }
-
-QString amountText(qint64 c)
-{
-    QLocale loc = QLocale::c();
-    loc.setNumberOptions(QLocale::DefaultNumberOptions);
-    return loc.toString(money(c), 'f', 2);
-}
 
 Value key(qint64 id) { return Value::number(double(id)); }
 
@@ -181,7 +129,7 @@ RowSet cancelDocument(CompanyDb& db, const Params& p)
 // type's account (and the VAT, when the note gives tax credit).
 RowSet saveCreditNote(CompanyDb& db, const Params& p)
 {
-    auto refuse = [](const QString& e) { return answer(e, {{"IdCxP", Value()}, {"IdDiario", Value()}}); };
+    auto refuse = [](const QString& e) { return answerWith(e, {{"IdCxP", Value()}, {"IdDiario", Value()}}); };
     Transaction tx(db);
     const QString user = p.text(QStringLiteral("IdUsuario")).trimmed();
     if (user.isEmpty()) return refuse(QStringLiteral("El usuario es obligatorio"));
@@ -292,7 +240,7 @@ RowSet saveCreditNote(CompanyDb& db, const Params& p)
     const Value note = key(sqlite3_last_insert_rowid(db.handle()));
     query(db, "UPDATE ContaDiario SET IdOrigen = @X WHERE IdDiario = @D", params({{"X", note}, {"D", diario}}));
     tx.commit();
-    return answer(QString(), {{"IdCxP", note}, {"IdDiario", diario}});
+    return answerWith(QString(), {{"IdCxP", note}, {"IdDiario", diario}});
 }
 
 // --- zebSetPagosCxP 17: one application of a credit note ----------------------------
@@ -399,6 +347,35 @@ RowSet transferDocument(CompanyDb& db, const Params& p)
     query(db,
           "UPDATE PagosCxPEnc SET IdProveedor = @D, IdUsuarioModifica = @U, FechaModifica = GETDATE() WHERE IdCxP = @X",
           params({{"D", Value::text(target)}, {"U", Value::text(user)}, {"X", key(d.id)}}));
+
+    // When the two suppliers are kept in different payable accounts, the
+    // balance moves between them in the books too, at the document's rate.
+    RowSet acc = query(db,
+                       "SELECT coalesce(trim(o.CuentaPagos), '') AS O, coalesce(trim(n.CuentaPagos), '') AS D, "
+                       "       o.Nombre AS NO, n.Nombre AS ND, x.Tasa, x.Serie, x.Numero "
+                       "FROM PagosCxPEnc x JOIN Proveedores o ON o.IdProveedor = @O "
+                       "JOIN Proveedores n ON n.IdProveedor = @D WHERE x.IdCxP = @X",
+                       params({{"O", Value::text(d.supplier)}, {"D", Value::text(target)}, {"X", key(d.id)}}));
+    const QString from = acc.size() ? acc.at(0, QStringLiteral("O")).toString() : QString();
+    const QString to = acc.size() ? acc.at(0, QStringLiteral("D")).toString() : QString();
+    if (!from.isEmpty() && !to.isEmpty() && from != to) {
+        const double rate = acc.at(0, QStringLiteral("Tasa")).toDouble() > 0 ? acc.at(0, QStringLiteral("Tasa")).toDouble() : 1.0;
+        const qint64 local = std::llround(double(d.balance) * rate);
+        const QString serie = acc.at(0, QStringLiteral("Serie")).toString().trimmed();
+        const QString numero = acc.at(0, QStringLiteral("Numero")).toString().trimmed();
+        const QString detail = QStringLiteral("Traslado de saldo del documento %1 de %2 a %3")
+                                   .arg(serie.isEmpty() ? numero : serie + QLatin1Char('-') + numero,
+                                        acc.at(0, QStringLiteral("NO")).toString(), acc.at(0, QStringLiteral("ND")).toString());
+        query(db,
+              "INSERT INTO ContaDiario (IdTipoPartida, Numero, Fecha, Detalle, Origen, IdOrigen, IdUsuarioCrea, FechaCrea) "
+              "VALUES ('CP', (SELECT coalesce(max(Numero), 0) + 1 FROM ContaDiario WHERE IdTipoPartida = 'CP'), "
+              "        @F, @Det, 'CXP', @X, @U, GETDATE())",
+              params({{"F", Value::text(today())}, {"Det", Value::text(detail)}, {"X", key(d.id)}, {"U", Value::text(user)}}));
+        const Value entry = key(sqlite3_last_insert_rowid(db.handle()));
+        query(db,
+              "INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, Debe, Haber) VALUES (@E, 1, @O, @V, 0), (@E, 2, @D, 0, @V)",
+              params({{"E", entry}, {"O", Value::text(from)}, {"D", Value::text(to)}, {"V", moneyValue(local)}}));
+    }
     tx.commit();
     return answer(QString());
 }
