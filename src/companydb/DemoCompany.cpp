@@ -2,6 +2,7 @@
 #include "CompanyDb.h"
 #include "platform/data/DbError.h"
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -30,6 +31,53 @@ QByteArray demoLogo()
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "PNG");
     return out;
+}
+
+// One call as the client screens send it; a refusal stops the demo loudly.
+RowSet demoCall(CompanyDb& db, const QString& procedure, std::initializer_list<std::pair<const char*, Value>> values)
+{
+    Params p;
+    for (const auto& [name, v] : values) p.set(QString::fromLatin1(name), v);
+    RowSet rs = db.call(procedure, p);
+    const QString error = rs.size() ? rs.at(0, QStringLiteral("Error")).toString().trimmed() : QString();
+    if (!error.isEmpty())
+        throw DbError(QStringLiteral("No se pudo preparar la empresa de demostración (%1 %2): %3")
+                          .arg(procedure, p.text(QStringLiteral("Opcion")), error));
+    return rs;
+}
+
+// The adjustments the payable screens show, made through the server's own
+// operations so balances, applications and transfers agree as in real use:
+// a credit note of 00001 applied to its open document 2, and document 3
+// moved from 00006 to 00003.
+void demoAdjustments(CompanyDb& db)
+{
+    const QString set = QStringLiteral("zebSetPagosCxP");
+    const Value user = Value::text(QStringLiteral("demo"));
+    RowSet note = demoCall(db, set,
+                           {{"Opcion", Value::text(QStringLiteral("16"))},
+                            {"IdProveedor", Value::text(QStringLiteral("00001"))},
+                            {"IdMoneda", Value::text(QStringLiteral("Q"))},
+                            {"Serie", Value::text(QStringLiteral("A"))},
+                            {"Numero", Value::text(QStringLiteral("81"))},
+                            {"Fecha", Value::dateTime(QDateTime(QDate(2024, 3, 22), QTime(0, 0)))},
+                            {"Valor", Value::number(112)},
+                            {"IdDocGasto", Value::number(6)},
+                            {"CreditoFiscal", Value::text(QStringLiteral("S"))},
+                            {"Observaciones", Value::text(QStringLiteral("Descuento sobre el cargo por reconexión"))},
+                            {"IdUsuario", user}});
+    demoCall(db, set,
+             {{"Opcion", Value::text(QStringLiteral("17"))},
+              {"IdCxP", note.at(0, QStringLiteral("IdCxP"))},
+              {"IdCxPAbona", Value::number(2)},
+              {"Valor", Value::number(112)},
+              {"Tasa", Value::number(1)},
+              {"IdUsuario", user}});
+    demoCall(db, set,
+             {{"Opcion", Value::text(QStringLiteral("12"))},
+              {"IdCxP", Value::number(3)},
+              {"IdProveedor", Value::text(QStringLiteral("00003"))},
+              {"IdUsuario", user}});
 }
 }
 
@@ -64,6 +112,7 @@ void createDemoCompany(const QString& folder)
         h->execSql(QStringLiteral("UPDATE SYSDATA SET LOGO=?, NOMCORP=?, IdAgencia=?, IdCentral=?, ConCentral=?"),
                    {Value::blob(logo), Value::text(QString::fromUtf8(e.company)), Value::text(QString::fromLatin1(e.agency)),
                     Value::text(QString::fromLatin1(e.central)), Value::text(QString::fromLatin1(e.centralServer))});
+        if (qstrcmp(e.file, "demo.db") == 0) demoAdjustments(*h);
         ini += "[CONEXION" + QByteArray::number(++n) + "]\r\nNOMBRE=" + e.name + "\r\nSERVER=file:" + e.file +
                "\r\nDATABASE=CorvanaCore\r\nWS1=\r\nWS2=\r\nWEBSERVICE=0\r\n";
     }

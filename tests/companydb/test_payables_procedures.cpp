@@ -963,9 +963,25 @@ private slots:
                         "WHERE l.IdDiario = d.IdDiario) <> (SELECT round(sum(Haber) * 100) FROM ContaDiarioDet l "
                         "WHERE l.IdDiario = d.IdDiario)"),
                  QStringLiteral("0"));
-        QCOMPARE(scalar("SELECT count(*) FROM PagosCxPEnc x WHERE x.Estado = 'V' AND (x.Saldo <> x.Valor OR x.IdDiario IS NULL "
+        QCOMPARE(scalar("SELECT count(*) FROM PagosCxPEnc x WHERE x.Estado = 'V' AND (x.IdDiario IS NULL "
                         "OR round(x.Valor * x.Tasa * 100) <> (SELECT round(sum(Haber) * 100) FROM ContaDiarioDet l WHERE l.IdDiario = x.IdDiario))"),
                  QStringLiteral("0"));
+        // A validated balance is its value less the applications recorded
+        // against it and, for a credit note, less its own; never below zero.
+        QCOMPARE(scalar("SELECT count(*) FROM PagosCxPEnc x WHERE x.Estado = 'V' AND (x.Saldo < 0 OR round(x.Saldo * 100) <> "
+                        "round((x.Valor - coalesce((SELECT sum(Total) FROM PagosCxPAbonos a WHERE a.IdCxPAbona = x.IdCxP), 0) "
+                        "- coalesce((SELECT sum(Abono) FROM PagosCxPAbonos a WHERE a.IdCxP = x.IdCxP), 0)) * 100))"),
+                 QStringLiteral("0"));
+        // A transferred document belongs to its new supplier and is moved once.
+        QCOMPARE(scalar("SELECT count(*) FROM PagosCxPTraslados t LEFT JOIN PagosCxPEnc x ON x.IdCxP = t.IdCxP "
+                        "WHERE x.IdProveedor IS NOT t.IdProveedorD "
+                        "OR (SELECT count(*) FROM PagosCxPTraslados u WHERE u.IdCxP = t.IdCxP) <> 1"),
+                 QStringLiteral("0"));
+        // The screens have an applied credit note and a transferred document to show.
+        QVERIFY(scalar("SELECT count(*) FROM PagosCxPAbonos a JOIN PagosCxPEnc n ON n.IdCxP = a.IdCxP "
+                       "JOIN PagosCxPEnc d ON d.IdCxP = a.IdCxPAbona WHERE n.Saldo < n.Valor AND d.Saldo < d.Valor")
+                    .toInt() >= 1);
+        QVERIFY(scalar("SELECT count(*) FROM PagosCxPTraslados").toInt() >= 1);
         QCOMPARE(scalar("SELECT count(*) FROM PagosCxPDet l WHERE l.IdCxP IS NOT NULL AND NOT EXISTS "
                         "(SELECT 1 FROM PagosCxPEnc x WHERE x.IdCxP = l.IdCxP)"),
                  QStringLiteral("0"));

@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "EmbeddedConnection.h"
 #include "OdbcConnection.h"
+#include "ProgramEnd.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -70,7 +71,7 @@ QString Connection::embeddedPath(const QString& server)
 {
     QString s = server.trimmed();
     if (s.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) s = s.mid(5);
-    if (QFileInfo(s).isRelative()) s = QDir(QCoreApplication::applicationDirPath()).filePath(s);
+    if (QFileInfo(s).isRelative()) s = QDir(ProgramFolder()).filePath(s);
     return QDir::cleanPath(s);
 }
 
