@@ -1,4 +1,5 @@
 #include "frmMov_ContrasenasValidaData.h"
+#include "shell/Permissions.h"
 #include "ReceiptPrint.h"
 #include "arDiario.h"
 #include "frmMov_ContrasenasValidaCon.h"
@@ -242,6 +243,9 @@ void frmMov_ContrasenasValidaData::ValidarContrasena()
             return;
         }
     }
+    // Validating the receipt posts the documents' entries: it needs the posting right.
+    bool allowed = false;
+    if (!Guarded([&] { allowed = HasPermission(QStringLiteral("AE01"), ls().CurrentUser); }) || !allowed) return;
     QString refusal;
     if (!Guarded([&] { refusal = ErrorText(RunCommand(validateCommand())); })) return;
     if (!refusal.isEmpty()) {

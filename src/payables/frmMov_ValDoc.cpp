@@ -3,6 +3,7 @@
 #include "arMov_CxP.h"
 #include "frmMov_MovimientoValida.h"
 #include "platform/widgets/FlexGrid.h"
+#include "shell/Permissions.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
@@ -217,6 +218,11 @@ void frmMov_ValDoc::ValidateMarked()
     QStringList ticked;
     for (int r = 1; r <= last; ++r)
         if (vsData->cellChecked(r, ColValidar) == FlexGrid::Checked) ticked << vsData->textMatrix(r, ColIdTabla);
+    // Posting a document's entry needs the posting right, in a batch as one by one.
+    if (!ticked.isEmpty()) {
+        bool allowed = false;
+        if (!Guarded([&] { allowed = HasPermission(QStringLiteral("AE01"), ls().CurrentUser); }) || !allowed) return;
+    }
     for (const QString& id : ticked) {
         QString error;
         if (!Guarded([&] { error = ErrorText(RunCommand(validateCommand(id))); })) {

@@ -470,6 +470,14 @@ private slots:
 
         // 51, 52 (incomplete) and 53 ticked.
         for (int r = 2; r <= 4; ++r) w->vsData->setCellChecked(r, frmMov_ValDoc::ColValidar, FlexGrid::Checked);
+        // Without the posting right nothing is sent.
+        w->tool(QStringLiteral("V"))->trigger();
+        QCOMPARE(dialogs.messages(),
+                 QStringList{"NO POSEE ACCESO A ESTA OPCION, CONSULTE CON EL ADMINISTRADOR DEL SISTEMA"});
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPEnc WHERE Estado = 'V'")), QStringLiteral("0"));
+        QCOMPARE(previews(), 0);
+        dialogs.clear();
+        grantAE01(co);
         w->tool(QStringLiteral("V"))->trigger();
         QCOMPARE(dialogs.messages(),
                  QStringList{"El total de la partida (560.00) no es igual al valor del documento (1,120.00)"});
@@ -487,6 +495,7 @@ private slots:
         test::TestCompany co;
         seed(co);
         co.sql(QStringLiteral("DELETE FROM PagosCxPEnc WHERE IdCxP IN (50, 52)"));
+        grantAE01(co);
         ScriptedDialogs dialogs;
         auto* w = new frmMov_ValDoc;
         w->show();

@@ -112,6 +112,7 @@ void seed(test::TestCompany& co)
             (504, 102, 504, 'G', 0, '610101001', 300, 0, 300, 0),
             (505, 102, 504, 'P', 0, '210101001', 0, 300, 0, 0);
     )"));
+    co.addUser(QStringLiteral("ana"), QStringLiteral("Ana"), QStringLiteral("x"), {QStringLiteral("AE01")});
     co.loginAs(QStringLiteral("ana"));
     ls().ContaFormatoCuentas = QString::fromLatin1(kMask);
     ls().CompanyName = QStringLiteral("COMERCIAL KELO, S.A.");
@@ -361,6 +362,27 @@ private slots:
                            {Value::text(receipt)}),
                  QStringLiteral("P"));
         QVERIFY(!openPreview());
+    }
+
+    void validationNeedsThePostingRight()
+    {
+        test::TestCompany co;
+        seed(co);
+        co.sql(QStringLiteral("DELETE FROM Permisos WHERE IdUsuario = 'ana' AND IdMenu = 'AE01'"));
+        CloseAll closeAll;
+        auto list = openList();
+        QVERIFY(list);
+        auto d = openReceipt(list, QStringLiteral("15"));
+        QVERIFY(d);
+        ScriptedDialogs dialogs;
+        d->tool(QStringLiteral("V"))->trigger();
+        QCOMPARE(dialogs.lastMessage(),
+                 QStringLiteral("NO POSEE ACCESO A ESTA OPCION, CONSULTE CON EL ADMINISTRADOR DEL SISTEMA"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT Estado FROM PagosContrasenas WHERE IdContrasena = 15")),
+                 QStringLiteral("P"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPEnc WHERE IdContrasena = 15")),
+                 QStringLiteral("0"));
+        QVERIFY(d->isVisible());
     }
 
     void validationPostsAndShowsTheJournal()

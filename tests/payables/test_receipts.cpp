@@ -87,6 +87,7 @@ void seed(test::TestCompany& co)
             ('P0002', 'FERRETERIA O''BRIEN', 'Q', '210101001');
         INSERT INTO DocumentosGastos (IdDocGasto, Descripcion, Impuesto) VALUES (1, 'FACTURA', 'S'), (2, 'RECIBO', 'N');
     )"));
+    co.addUser(QStringLiteral("ana"), QStringLiteral("Ana"), QStringLiteral("x"), {QStringLiteral("AE01")});
     co.loginAs(QStringLiteral("ana"));
     ls().DIR1 = QStringLiteral("6a. Avenida 10-20 zona 9");
     ls().DIR2 = QStringLiteral("Guatemala, Guatemala");
