@@ -1,5 +1,6 @@
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include <QVBoxLayout>
 #include "platform/widgets/FlexGrid.h"
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -105,6 +106,30 @@ private slots:
         // Cells beyond the columns are dropped.
         g.addItem(QStringLiteral("\ta\tb\tc\td\te"));
         QCOMPARE(g.textMatrix(g.rows() - 1, 3), QStringLiteral("c"));
+    }
+
+    void focusKeepsTheHeaderRowCurrent()
+    {
+        QWidget w;
+        auto* before = new QLineEdit(&w);
+        auto* g = new FlexGrid(&w);
+        auto* lay = new QVBoxLayout(&w);
+        lay->addWidget(before);
+        lay->addWidget(g);
+        fillList(*g);
+        g->setRow(0);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(g->hasFocus());
+        QCOMPARE(g->row(), 0);
+        // A grid on a data row keeps that row.
+        g->setRow(2);
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(g->hasFocus());
+        QCOMPARE(g->row(), 2);
     }
 
     void bindRowSet()

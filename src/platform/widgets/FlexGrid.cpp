@@ -1641,6 +1641,18 @@ void FlexGrid::setCurrent(int r, int c, int rs, int cs, bool)
     if (moved || selMoved) emit selChange();
 }
 
+void FlexGrid::focusInEvent(QFocusEvent* e)
+{
+    // Getting the focus chooses no row: a grid whose current row is the
+    // header keeps it, so actions that need a data row stay refused.
+    const bool keepHeader = m_row == 0;
+    const bool was = m_syncing;
+    if (keepHeader) m_syncing = true;
+    QTableView::focusInEvent(e);
+    m_syncing = was;
+    if (keepHeader) syncView();
+}
+
 void FlexGrid::onViewCurrentChanged()
 {
     if (m_syncing) return;
