@@ -307,6 +307,12 @@ void CompanyDb::registerHandler(const QString& procedure, const QString& option,
     handlerTable()[procedure.toLower()].insert(option, std::move(h));
 }
 
+QString CompanyDb::procedureBlock(const QString& procedure, const QString& option)
+{
+    const auto p = book().blocks.constFind(procedure.toLower());
+    return p == book().blocks.constEnd() ? QString() : p->value(option);
+}
+
 QStringList CompanyDb::procedures()
 {
     QStringList out = book().names.values();

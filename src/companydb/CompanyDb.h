@@ -54,6 +54,8 @@ public:
     QString path() const { return m_path; }
 
     static void registerHandler(const QString& procedure, const QString& option, Handler h);
+    // The SQL of one option block of a procedure file; empty when there is none.
+    static QString procedureBlock(const QString& procedure, const QString& option);
     // Names of the procedures this database answers (files and handlers).
     static QStringList procedures();
     // Salted hash of a password as stored in Usuarios.

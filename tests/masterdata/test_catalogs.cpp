@@ -19,6 +19,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Windows.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -37,18 +38,7 @@ namespace {
 
 const char* kMask = "#-#-##-##-###";
 
-// Closes every window a test left open, before its company goes away.
-struct CloseAll {
-    ~CloseAll()
-    {
-        QList<QPointer<QWidget>> open;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) open << w;
-        for (const auto& w : open)
-            if (w) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using kelo::test::CloseAll;
 
 void seed(test::TestCompany& co)
 {
@@ -90,12 +80,7 @@ void seed(test::TestCompany& co)
     co.loginAs(QStringLiteral("ana"));
 }
 
-bool showActive(QWidget* w)
-{
-    w->show();
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w);
-}
+using kelo::test::showActive;
 
 QStringList column(ListView* lv, int col)
 {

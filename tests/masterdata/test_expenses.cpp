@@ -12,6 +12,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Windows.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -30,15 +31,7 @@ namespace {
 
 const char* kMask = "#-#-##-##-###";
 
-// Closes every window a test left open, before its company goes away.
-struct CloseAll {
-    ~CloseAll()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using kelo::test::CloseAll;
 
 void seed(test::TestCompany& co)
 {
@@ -62,12 +55,7 @@ void seed(test::TestCompany& co)
     co.loginAs(QStringLiteral("demo"));
 }
 
-bool showActive(QWidget* w)
-{
-    w->show();
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w);
-}
+using kelo::test::showActive;
 
 QStringList gridColumn(FlexGrid* g, int col)
 {

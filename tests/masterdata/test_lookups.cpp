@@ -15,6 +15,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Windows.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -54,26 +55,9 @@ QList<Call> callsOf(const QString& procedure)
     return out;
 }
 
-QString procedureBlock(const QString& procedure, const QString& option)
-{
-    QFile f(QStringLiteral(":/companydb/procedures/%1.sql").arg(procedure));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QString text = QString::fromUtf8(f.readAll());
-    static const QRegularExpression head(QStringLiteral("^--\\s*@option\\s*(\\S*)\\s*$"),
-                                         QRegularExpression::MultilineOption);
-    QList<QRegularExpressionMatch> marks;
-    for (auto it = head.globalMatch(text); it.hasNext();) marks << it.next();
-    for (int i = 0; i < marks.size(); ++i) {
-        if (marks[i].captured(1) != option) continue;
-        const int end = i + 1 < marks.size() ? marks[i + 1].capturedStart() : text.size();
-        return text.mid(marks[i].capturedEnd(), end - marks[i].capturedEnd());
-    }
-    return {};
-}
-
 void record(const QString& procedure, const QString& option)
 {
-    const QString block = procedureBlock(procedure, option);
+    const QString block = companydb::CompanyDb::procedureBlock(procedure, option);
     if (block.isEmpty()) qFatal("no block %s %s", qPrintable(procedure), qPrintable(option));
     companydb::CompanyDb::registerHandler(procedure, option,
                                           [procedure, option, block](companydb::CompanyDb& db,
@@ -83,15 +67,7 @@ void record(const QString& procedure, const QString& option)
                                           });
 }
 
-// Closes every window a test left open, before its company goes away.
-struct CloseAll {
-    ~CloseAll()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using kelo::test::CloseAll;
 
 void fixture(test::TestCompany& co)
 {
@@ -123,13 +99,7 @@ void fixture(test::TestCompany& co)
     co.loginAs(QStringLiteral("ana"));
 }
 
-bool showActive(QWidget* w)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w);
-}
+using kelo::test::showActive;
 
 // Types as a keyboard does, accented letters included.
 void typeText(QWidget* w, const QString& text)

@@ -15,6 +15,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Windows.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -39,15 +40,7 @@ namespace {
 
 const char* kMask = "#-#-##-##-###";
 
-// Closes every window a test left open, before its company goes away.
-struct CloseAll {
-    ~CloseAll()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using kelo::test::CloseAll;
 
 // What a company of the group and its central company both hold.
 const char* kGroupData = R"(
@@ -125,13 +118,7 @@ struct Central {
     }
 };
 
-bool showActive(QWidget* w)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w);
-}
+using kelo::test::showActive;
 
 QStringList listColumn(const ListView* l, int col)
 {
@@ -160,24 +147,6 @@ ExecText supplierSave(const QString& option, const QString& code, const QString&
         {"RazonSocial", ""}, {"Nit", nit}, {"Retenedor", "S"}, {"ISR", "x"}, {"PCont", "N"}, {"Activo", "S"}};
     for (const auto& v : values) e.text(QString::fromLatin1(v.first), v.second).lead(QStringLiteral(","));
     return e;
-}
-
-// One option block of a procedure file, as the embedded database runs it.
-QString procedureBlock(const QString& procedure, const QString& option)
-{
-    QFile f(QStringLiteral(":/companydb/procedures/%1.sql").arg(procedure));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QString text = QString::fromUtf8(f.readAll());
-    static const QRegularExpression head(QStringLiteral("^--\\s*@option\\s*(\\S*)\\s*$"),
-                                         QRegularExpression::MultilineOption);
-    QList<QRegularExpressionMatch> marks;
-    for (auto it = head.globalMatch(text); it.hasNext();) marks << it.next();
-    for (int i = 0; i < marks.size(); ++i) {
-        if (marks[i].captured(1) != option) continue;
-        const int end = i + 1 < marks.size() ? marks[i + 1].capturedStart() : text.size();
-        return text.mid(marks[i].capturedEnd(), end - marks[i].capturedEnd());
-    }
-    return {};
 }
 
 QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(QString::fromLatin1(name)); }
@@ -1431,7 +1400,7 @@ private slots:
         test::TestCompany co;
         seed(co);
         static bool refuse = false;
-        const QString block = procedureBlock(QStringLiteral("zebSetProveedores"), QStringLiteral("09"));
+        const QString block = companydb::CompanyDb::procedureBlock(QStringLiteral("zebSetProveedores"), QStringLiteral("09"));
         QVERIFY(!block.isEmpty());
         companydb::CompanyDb::registerHandler(
             QStringLiteral("zebSetProveedores"), QStringLiteral("09"),

@@ -10,6 +10,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Windows.h"
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -20,14 +21,7 @@ using namespace kelo;
 
 namespace {
 
-struct CloseAll {
-    ~CloseAll()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using kelo::test::CloseAll;
 
 // Supplier P0001 with: 1 validated and untouched (entry 1), 2 validated and
 // partly paid, 3 entered without entry, 4 annulled, 6 dated out of range;

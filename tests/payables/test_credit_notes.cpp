@@ -12,6 +12,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Windows.h"
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,14 +26,7 @@ using namespace kelo;
 
 namespace {
 
-struct CloseAll {
-    ~CloseAll()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using kelo::test::CloseAll;
 
 // P0001 owes invoice 1 (Q 1,000.00) and invoice 2 (US$ 200.00) and has
 // recorded credit note 10 (NC-5, Q 300.00); invoice 3 belongs to P0002.

@@ -17,6 +17,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Windows.h"
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -46,14 +47,7 @@ public slots:
     void GetPagosDocs() { ++reloads; }
 };
 
-struct CloseAll {
-    ~CloseAll()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using kelo::test::CloseAll;
 
 // Documents: 50 a receipt of 300.00 without lines, 51 a receipt of 100.00
 // with its balanced entry, 52 an invoice of 1,120.00 with half its entry,

@@ -14,6 +14,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Windows.h"
 #include <QAction>
 #include <QToolBar>
 #include <QApplication>
@@ -45,14 +46,7 @@ public slots:
     void GetPagosDocs() { ++reloads; }
 };
 
-struct CloseAll {
-    ~CloseAll()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using kelo::test::CloseAll;
 
 void seed(test::TestCompany& co)
 {

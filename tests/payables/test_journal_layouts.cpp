@@ -5,6 +5,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Windows.h"
 #include <QApplication>
 #include <QPointer>
 
@@ -14,14 +15,7 @@ namespace {
 
 const char* kMask = "#-#-##-##-###";
 
-struct CloseAll {
-    ~CloseAll()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using kelo::test::CloseAll;
 
 Value txt(const QString& s) { return Value::text(s); }
 Value num(double d) { return Value::number(d); }

@@ -7,6 +7,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Windows.h"
 #include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
@@ -56,23 +57,9 @@ public:
     QLineEdit* Siguiente;
 };
 
-// Closes every window a test left open.
-struct CloseAll {
-    ~CloseAll()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using kelo::test::CloseAll;
 
-bool showActive(QWidget* w)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w);
-}
+using kelo::test::showActive;
 
 // Opens the dialog the way the entry windows do.
 QPointer<frmMov_LibroComprasData> openSplit(SplitCaller* caller, const QString& taxed)

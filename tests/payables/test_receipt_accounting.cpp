@@ -15,6 +15,7 @@
 #include "shell/shared/TextHelpers.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Windows.h"
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -76,14 +77,7 @@ public:
     QPointer<frmMov_ContrasenasValidaConta> conta;
 };
 
-struct CloseAll {
-    ~CloseAll()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using kelo::test::CloseAll;
 
 // A company with IVA 12%, a supplier with its payable account and one
 // without, two receipts: 15 (documents 101 invoice of 1,120.00 and 102 receipt
@@ -139,13 +133,7 @@ void fillOpener(ReceiptStandIn& opener)
     opener.lvData->addRow({"103", "1", "FACTURA", "B", "9", "02-Mar-2021", "100.00", "", "", ""});
 }
 
-bool showActive(QWidget* w)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w);
-}
+using kelo::test::showActive;
 
 QStringList column(FlexGrid* g, int col)
 {

@@ -23,6 +23,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Windows.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -41,14 +42,7 @@ namespace {
 const char* kMask = "#-#-##-##-###";
 const QString kPrinter = QStringLiteral("EPSON TM-U220");
 
-struct CloseAll {
-    ~CloseAll()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using kelo::test::CloseAll;
 
 struct Printers {
     QList<QPair<QString, ReportDocument>> jobs;

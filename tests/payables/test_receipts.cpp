@@ -18,6 +18,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Windows.h"
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -36,15 +37,7 @@ namespace {
 const QString kPrinter = QStringLiteral("EPSON TM-U220");
 const QString kDefaultPrinter = QStringLiteral("OFICINA");
 
-// Closes every window a test left open, before its company goes away.
-struct CloseAll {
-    ~CloseAll()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using kelo::test::CloseAll;
 
 // Installed printers and the jobs they receive.
 struct Printers {
@@ -98,13 +91,7 @@ void seed(test::TestCompany& co)
     WriteIni(co.iniPath(), QStringLiteral("PAGOS"), QStringLiteral("PrnC"), kPrinter);
 }
 
-bool showActive(QWidget* w)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w);
-}
+using kelo::test::showActive;
 
 QPointer<frmMov_Contrasenas> openWindow()
 {

@@ -8,6 +8,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Windows.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -17,14 +18,7 @@ using namespace kelo;
 
 namespace {
 
-struct CloseAll {
-    ~CloseAll()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using kelo::test::CloseAll;
 
 // P0001 has open documents 1 (500.00) and 2 (300.00), a pending 3 and a
 // paid 4; P0002 and P0003 receive.

@@ -5,6 +5,7 @@
 #include "shell/shared/LoginState.h"
 #include "shell/zFiltro.h"
 #include "support/TestMain.h"
+#include "support/Windows.h"
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
@@ -32,13 +33,7 @@ struct CloseAll {
     }
 };
 
-bool showActive(QWidget* w)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w);
-}
+using kelo::test::showActive;
 
 enum Col { ColProveedor = 1, ColFecha = 2, ColPagado = 3, ColMonto = 4 };
 
