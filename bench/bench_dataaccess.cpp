@@ -2,9 +2,11 @@
 // same statement run directly through the sqlite3 C API:
 //   1. one small server call (RunCommand: open, one command, close);
 //   2. reading a 100 000-row answer into a RowSet.
-// "bench_dataaccess small" or "bench_dataaccess large" runs only one of the two.
+// "bench_dataaccess small" or "bench_dataaccess large" runs only one of the
+// two; "--smoke" runs both on small sizes.
 // Not a test: it prints times and ratios. Aims: a small call under 1 ms, the
 // large read within 2x the direct read.
+#include "BenchSupport.h"
 #include "support/TestCompany.h"
 #include "companydb/CompanyDb.h"
 #include "shell/shared/DataAccess.h"
@@ -22,11 +24,13 @@ using namespace kelo;
 
 namespace {
 
-constexpr int kBigRows = 100000;
+int kBigRows = 100000;
+int g_repeat = 1;   // 0 in a smoke run: one call per batch
 
 // Median of several runs, in microseconds per run.
 double medianMicros(int runs, const std::function<void()>& body)
 {
+    if (!g_repeat) runs = 1;
     std::vector<double> t;
     t.reserve(size_t(runs));
     for (int i = 0; i < runs; ++i) {
@@ -42,6 +46,7 @@ double medianMicros(int runs, const std::function<void()>& body)
 // Runs of small calls, timed as a batch (single calls are too short to time alone).
 double perCallMicros(int calls, int batches, const std::function<void()>& body)
 {
+    if (!g_repeat) calls = 1;
     return medianMicros(batches, [&] {
                for (int i = 0; i < calls; ++i) body();
            })
@@ -119,7 +124,12 @@ void line(const char* what, double layer, double direct, const char* unit)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = bench::takeSmoke(argc, argv);
     QCoreApplication app(argc, argv);
+    if (smoke) {
+        kBigRows = 2000;
+        g_repeat = 0;
+    }
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool runSmall = only.isEmpty() || only == QLatin1String("small");
     const bool runLarge = only.isEmpty() || only == QLatin1String("large");
@@ -159,7 +169,7 @@ int main(int argc, char** argv)
     }
     if (!runLarge) {
         sqlite3_close_v2(kept);
-        std::printf("small call under 1 ms: %s\n", layerSmall < 1000.0 ? "yes" : "NO");
+        bench::aim("small call through the layer", layerSmall, 1000, "us");
         return 0;
     }
 
@@ -179,11 +189,7 @@ int main(int argc, char** argv)
     sqlite3_close_v2(kept);
     line("100 000 rows into memory", layerBig, directBig, "ms");
 
-    const bool bigOk = layerBig <= 2.0 * directBig;
-    if (runSmall)
-        std::printf("small call under 1 ms: %s; large read within 2x: %s\n", layerSmall < 1000.0 ? "yes" : "NO",
-                    bigOk ? "yes" : "NO");
-    else
-        std::printf("large read within 2x: %s\n", bigOk ? "yes" : "NO");
+    if (runSmall) bench::aim("small call through the layer", layerSmall, 1000, "us");
+    bench::aim("100 000 rows into memory, times the direct read", directBig > 0 ? layerBig / directBig : 0.0, 2, "x");
     return 0;
 }

@@ -1,6 +1,7 @@
 // Times the grid and the Excel layer on 100 000 rows beside a plain SQLite
 // read of the same rows. Not a test: it prints the times and the ratios.
-//   bench_grid [rows]
+//   bench_grid [--smoke] [rows]
+#include "BenchSupport.h"
 #include "support/TestCompany.h"
 #include "platform/excel/Workbook.h"
 #include "platform/widgets/FlexGrid.h"
@@ -23,9 +24,12 @@ namespace {
 const char* kQuery = "SELECT IdCxP, Proveedor, Documento, Fecha, Valor, Saldo, IdMoneda, Observaciones "
                      "FROM Docs ORDER BY IdCxP";
 
+int g_runs = 3;
+
 // Best of a few runs, in milliseconds.
 double best(int runs, const std::function<void()>& f)
 {
+    runs = std::min(runs, g_runs);
     double b = 1e18;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
@@ -66,8 +70,10 @@ void line(const char* what, double ms, double base)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool smoke = bench::takeSmoke(argc, argv);
     KeloApplication app(argc, argv);
-    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
+    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : smoke ? 2000 : 100000;
+    if (smoke) g_runs = 1;
 
     test::TestCompany co;
     co.sql(QStringLiteral(
@@ -145,24 +151,28 @@ int main(int argc, char** argv)
     });
     const double clip = best(3, [&] { (void)grid.clip(0, 0, grid.rows() - 1, grid.cols() - 1); });
     line("export: tab text of the whole grid", clip, read);
-    const double copy = best(1, [&] { copyGridToNewWorkbook(grid, 0, grid.cols() - 1); });
-    line("export: grid to a new workbook (clip, write)", copy, read);
+    const double copy = best(3, [&] { copyGridToNewWorkbook(grid, 0, grid.cols() - 1); });
+    line("export: grid to a new workbook (clipboard, cells, file)", copy, read);
     {
         // The same steps one by one.
-        const QString text = grid.clip(0, 0, grid.rows() - 1, grid.cols() - 1);
         Workbook wb;
+        const double fill = best(1, [&] { fillFromGrid(wb, grid, 0, grid.cols() - 1); });
+        line("  of which the cells from the grid's values", fill, read);
+        const double write = best(3, [&] { wb.save(dir.filePath(QStringLiteral("grid.xlsx"))); });
+        line("  of which writing the .xlsx file", write, read);
+        // A text list (the clipboard text read back as a paste reads it).
+        const QString text = grid.clip(0, 0, grid.rows() - 1, grid.cols() - 1);
+        Workbook pasted;
         const double parse = best(1, [&] {
             const QList<QStringView> lines = QStringView(text).split(u'\n');
             for (int r = 0; r < lines.size(); ++r) {
                 const QList<QStringView> cells = lines[r].split(u'\t');
                 for (int c = 0; c < cells.size(); ++c)
-                    if (!cells[c].isEmpty()) wb.setPasted(r, c, cells[c]);
+                    if (!cells[c].isEmpty()) pasted.setPasted(r, c, cells[c]);
             }
-            wb.autoFit(0, wb.colCount() - 1);
+            pasted.autoFit(0, pasted.colCount() - 1);
         });
-        line("  of which reading the text into cells", parse, read);
-        const double write = best(1, [&] { wb.save(dir.filePath(QStringLiteral("pegado.xlsx"))); });
-        line("  of which writing the .xlsx file", write, read);
+        line("export of a text list: reading it into cells", parse, read);
     }
 
     double saveOnly = 0;
@@ -180,7 +190,8 @@ int main(int argc, char** argv)
     line("  of which writing the .xlsx file", saveOnly, read);
     for (const QString& p : opened) QFile::remove(p);
 
-    std::printf("\n  aims: grid fill within 3x the read (%.2fx), export within 10x the read (%.2fx)\n",
-                bind / read, copy / read);
+    std::printf("\n");
+    bench::aim("grid bind and paint, times the read", bind / read, 3, "x");
+    bench::aim("grid export to a workbook, times the read", copy / read, 10, "x");
     return 0;
 }

@@ -1,12 +1,16 @@
 // Lays out a 5 000-line journal (page header with the page box, groups of
 // 50 lines with sums, five fields a line, report totals) into a document and
-// writes it as a PDF; prints both times.
+// writes it as a PDF; prints both times with their aims.
+//   bench_report [--smoke] [lines]
+#include "BenchSupport.h"
 #include "platform/reporting/ReportLayout.h"
 #include "platform/reporting/ReportOutput.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace kelo;
 
@@ -103,33 +107,47 @@ RowSet journalRows(int n)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool smoke = bench::takeSmoke(argc, argv);
     QApplication app(argc, argv);
-    const RowSet rows = journalRows(5000);
+    const int lines = argc > 1 ? std::max(1, atoi(argv[1])) : smoke ? 200 : 5000;
+    const int runs = smoke ? 1 : 3;
+    const RowSet rows = journalRows(lines);
 
     // Warm the font caches once, as a running program has them.
     {
         Journal warm;
         warm.run(journalRows(50));
+        QTemporaryDir dir;
+        ReportOutput::writePdf(warm.document(), dir.filePath(QStringLiteral("warm.pdf")));
     }
-
-    Journal rep;
-    QElapsedTimer t;
-    t.start();
-    const ReportDocument& doc = rep.run(rows);
-    const qint64 layoutMs = t.elapsed();
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("diario.pdf"));
-    t.restart();
+    double layoutMs = 1e18, pdfMs = 1e18;
+    bool ok = true;
     QString error;
-    const bool ok = ReportOutput::writePdf(doc, pdf, &error);
-    const qint64 pdfMs = t.elapsed();
-
+    int pages = 0;
     size_t items = 0;
-    for (const ReportPage& p : doc.pages) items += p.items.size();
-    std::printf("report layout: 5000 lines, %d pages, %zu items: %lld ms\n", doc.pageCount(), items,
-                static_cast<long long>(layoutMs));
-    std::printf("pdf: %s, %lld ms (%.1fx the layout)\n", ok ? "written" : qPrintable(error),
-                static_cast<long long>(pdfMs), layoutMs > 0 ? double(pdfMs) / double(layoutMs) : 0.0);
+    for (int i = 0; i < runs; ++i) {
+        Journal rep;
+        QElapsedTimer t;
+        t.start();
+        const ReportDocument& doc = rep.run(rows);
+        layoutMs = std::min(layoutMs, t.nsecsElapsed() / 1e6);
+        t.restart();
+        ok = ReportOutput::writePdf(doc, pdf, &error) && ok;
+        pdfMs = std::min(pdfMs, t.nsecsElapsed() / 1e6);
+        pages = doc.pageCount();
+        items = 0;
+        for (const ReportPage& p : doc.pages) items += p.items.size();
+    }
+
+    std::printf("bench_report: a journal of %d lines, %d pages, %zu items (best of %d)\n", lines, pages, items, runs);
+    std::printf("  %-46s %9.1f ms\n", "layout into a document", layoutMs);
+    std::printf("  %-46s %9.1f ms  %6.2fx the layout\n", ok ? "PDF written" : qPrintable(error), pdfMs,
+                layoutMs > 0 ? pdfMs / layoutMs : 0.0);
+    std::printf("\n");
+    bench::aim("layout of the document", layoutMs, 1000, "ms");
+    bench::aim("PDF, times the layout", layoutMs > 0 ? pdfMs / layoutMs : 0.0, 3, "x");
     return ok ? 0 : 1;
 }

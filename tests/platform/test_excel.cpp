@@ -1,4 +1,5 @@
 #include "support/TestMain.h"
+#include "support/XlsxReader.h"
 #include "platform/excel/Workbook.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/FlexGrid.h"
@@ -92,6 +93,32 @@ private slots:
         QVERIFY(QFileInfo(path).size() > 1000);
         QCOMPARE(head(path), QByteArray("PK\x03\x04", 4));
         QVERIFY(!QFile::exists(path + QStringLiteral(".parcial")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Detalle de Abonos.xlsx")});
+
+        // Read back as a spreadsheet program reads it.
+        const test::XlsxBook book = test::readXlsx(path);
+        QVERIFY2(book.ok, qPrintable(book.error));
+        QCOMPARE(book.sheetName, QStringLiteral("Hoja1"));
+        QCOMPARE(book.cell("B1").type, QStringLiteral("inlineStr"));
+        QCOMPARE(book.cell("B1").text, QStringLiteral("Proveedor"));
+        QVERIFY(book.cell("B1").bold);
+        QVERIFY(!book.cell("A2").bold);
+        QCOMPARE(book.cell("B2").text, QStringLiteral("Año & Ñandú <S.A.>"));
+        QCOMPARE(book.cell("H2").type, QStringLiteral("n"));
+        QCOMPARE(book.cell("H2").number, 1234.5);
+        QCOMPARE(book.cell("H2").format, QStringLiteral("#,##0.00_);(#,##0.00)"));
+        QCOMPARE(book.cell("D2").type, QStringLiteral("n"));
+        QCOMPARE(book.cell("D2").number, 44270.0);
+        QCOMPARE(book.cell("D2").format, QStringLiteral("[$-409]d/mmm/yy;@"));
+        QCOMPARE(book.cell("H3").number, -20.0);
+        QCOMPARE(book.cell("A3").text, QStringLiteral("P002"));
+        QVERIFY(!book.has("B3"));
+        QCOMPARE(book.rowCount(), 3);
+        QCOMPARE(book.columnFormats.value(8), QStringLiteral("#,##0.00_);(#,##0.00)"));
+        // Widths: what autofit set, as the sheet shows it; column C keeps the default.
+        QVERIFY(qAbs(test::shownWidth(book.widths.value(2)) - wb.columnWidth(1)) < 0.15);
+        QVERIFY(qAbs(test::shownWidth(book.widths.value(1)) - wb.columnWidth(0)) < 0.15);
+        QVERIFY(!book.widths.contains(3));
         if (!haveUnzip()) QSKIP("unzip is not installed: the package contents are not read");
         const QString sheet = member(path, QStringLiteral("xl/worksheets/sheet1.xml"));
         QVERIFY(sheet.contains(QStringLiteral("<t>Proveedor</t>")));
@@ -120,6 +147,26 @@ private slots:
         QVERIFY(wb.save(path));
         if (haveUnzip())
             QVERIFY(member(path, QStringLiteral("xl/worksheets/sheet1.xml")).contains(QStringLiteral("segundo")));
+        QCOMPARE(test::readXlsx(path).cell("A1").text, QStringLiteral("segundo"));
+        const QByteArray saved = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+
+        // A save that fails leaves the file of that name as it was, and no partial file.
+        Workbook tooBig;
+        tooBig.setText(Workbook::kMaxRows, 0, QStringLiteral("x"));
+        QVERIFY(!tooBig.save(path));
+        QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("carpeta.xlsx"))));
+        QVERIFY(!wb.save(dir.filePath(QStringLiteral("carpeta.xlsx"))));
+        QVERIFY(wb.errorText().startsWith(QStringLiteral("No se pudo")));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("carpeta.xlsx"))).isDir());
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), saved);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("libro.xlsx")});
 
         // A folder that does not exist: a message, and nothing written.
         const QString bad = dir.filePath(QStringLiteral("no/existe/libro.xlsx"));
@@ -277,7 +324,159 @@ private slots:
         // From column 1: the fixed column stays out.
         QVERIFY(copyGridToNewWorkbook(g, 1, 2));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Id\tNombre\n1\tACME\n2\tBETA"));
+        // Texts typed into the grid read as a paste reads them.
+        const test::XlsxBook book = test::readXlsx(opener.opened.first());
+        QVERIFY2(book.ok, qPrintable(book.error));
+        QCOMPARE(book.cell("B1").text, QStringLiteral("Id"));
+        QCOMPARE(book.cell("B2").type, QStringLiteral("n"));
+        QCOMPARE(book.cell("B2").number, 1.0);
+        QCOMPARE(book.cell("C2").text, QStringLiteral("ACME"));
+        QCOMPARE(book.cell("D2").number, 1234.5);
+        QCOMPARE(book.cell("D2").format, QStringLiteral("#,##0.00"));
+        QCOMPARE(book.cell("D3").number, 10.0);
+        QCOMPARE(book.cell("D3").format, QStringLiteral("0.00"));
+        QVERIFY(!book.has("A2"));
         for (const QString& p : opener.opened) QFile::remove(p);
+    }
+
+    // A grid bound to an answer is written from its values: numbers as
+    // numbers, dates as dates, texts as texts, in the grid's formats.
+    void gridExportFromValues()
+    {
+        RecordingOpener opener;
+        RowSet rs;
+        rs.setColumns({"Codigo", "Proveedor", "Fecha", "Registro", "Valor", "Nota"});
+        rs.appendRow({Value::text(QStringLiteral("00123")), Value::text(QStringLiteral("Ñandú & Cía")),
+                      Value::dateTime(QDateTime(QDate(2021, 3, 15), QTime(0, 0))),
+                      Value::dateTime(QDateTime(QDate(2021, 3, 15), QTime(18, 0))), Value::number(1234.5),
+                      Value::text(QStringLiteral("1,234.50"))});
+        rs.appendRow({Value::text(QStringLiteral("1234")), Value(), Value(), Value(), Value::number(-0.25),
+                      Value::text(QStringLiteral("  con blancos "))});
+        FlexGrid g;
+        g.bindRowSet(rs);
+        g.setColFormat(5, QStringLiteral("##,##0.00"));
+        g.setColFormat(3, QStringLiteral("dd-MMM-yyyy"));
+        QVERIFY(copyGridToNewWorkbook(g, 1, g.cols() - 1));
+        // The clipboard keeps the grid's tab text.
+        QCOMPARE(QGuiApplication::clipboard()->text(), g.clip(0, 1, g.rows() - 1, g.cols() - 1));
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Codigo\tProveedor\tFecha")));
+
+        const test::XlsxBook book = test::readXlsx(opener.opened.value(0));
+        QVERIFY2(book.ok, qPrintable(book.error));
+        QCOMPARE(book.cell("A1").text, QStringLiteral("Codigo"));
+        QCOMPARE(book.cell("F1").text, QStringLiteral("Nota"));
+        // Texts of the answer stay texts, even when they look like numbers.
+        QCOMPARE(book.cell("A2").type, QStringLiteral("inlineStr"));
+        QCOMPARE(book.cell("A2").text, QStringLiteral("00123"));
+        QCOMPARE(book.cell("A3").type, QStringLiteral("inlineStr"));
+        QCOMPARE(book.cell("A3").text, QStringLiteral("1234"));
+        QCOMPARE(book.cell("B2").text, QStringLiteral("Ñandú & Cía"));
+        QCOMPARE(book.cell("F2").text, QStringLiteral("1,234.50"));
+        QCOMPARE(book.cell("F3").text, QStringLiteral("  con blancos "));
+        // Dates are dates in the grid's format; a date with a time keeps it.
+        QCOMPARE(book.cell("C2").type, QStringLiteral("n"));
+        QCOMPARE(book.cell("C2").number, 44270.0);
+        QCOMPARE(book.cell("C2").format, QStringLiteral("dd-mmm-yyyy"));
+        QCOMPARE(book.cell("D2").number, 44270.75);
+        QCOMPARE(book.cell("D2").format, QStringLiteral("dd-mmm-yyyy hh:mm:ss AM/PM"));
+        QVERIFY(!book.has("B3"));
+        QVERIFY(!book.has("C3"));
+        // Numbers in the grid's number format.
+        QCOMPARE(book.cell("E2").type, QStringLiteral("n"));
+        QCOMPARE(book.cell("E2").number, 1234.5);
+        QCOMPARE(book.cell("E2").format, QStringLiteral("##,##0.00"));
+        QCOMPARE(book.cell("E3").number, -0.25);
+        // Widths fitted to what the cells show.
+        for (int c = 1; c <= 6; ++c) QVERIFY2(book.widths.value(c) > 4, qPrintable(QString::number(c)));
+        QVERIFY(book.widths.value(2) > book.widths.value(1));
+        QFile::remove(opener.opened.value(0));
+    }
+
+    void sheetNumberFormats_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("amounts") << "##,##0.00" << "##,##0.00";
+        QTest::newRow("rates") << "#,##0.0000" << "#,##0.0000";
+        QTest::newRow("whole") << "0" << "0";
+        QTest::newRow("standard") << "Standard" << "#,##0.00";
+        QTest::newRow("date") << "dd-MMM-yyyy" << "dd-mmm-yyyy";
+        QTest::newRow("date and time") << "dd-MMM-yyyy HH:MM:SS AMPM" << "dd-mmm-yyyy hh:mm:ss AM/PM";
+        QTest::newRow("day first") << "DD/MM/YYYY" << "dd/mm/yyyy";
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("unknown") << ">>>" << "";
+    }
+
+    void sheetNumberFormats()
+    {
+        QFETCH(QString, grid);
+        QFETCH(QString, sheet);
+        QCOMPARE(sheetNumberFormat(grid), sheet);
+    }
+
+    // Texts a sheet keeps apart from XML: escapes, control characters, the
+    // sheet's own _xHHHH_ escapes taken literally, blanks at the ends.
+    void textsReadBackUnchanged_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("markup") << "<b>\"A & B\"</b>";
+        QTest::newRow("control") << QStringLiteral("uno\x01-dos\x1F-tres");
+        QTest::newRow("escape-like") << "_x0041_ y _x_";
+        QTest::newRow("blanks") << "  dos blancos  ";
+        QTest::newRow("line ends") << "linea 1\nlinea 2";
+        QTest::newRow("accents") << "Pingüino año €";
+        QTest::newRow("long") << QString(5000, u'x');
+    }
+
+    void textsReadBackUnchanged()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        Workbook wb;
+        wb.setText(0, 0, text);
+        wb.setText(3, 27, text);
+        const QString path = dir.filePath(QStringLiteral("textos.xlsx"));
+        QVERIFY2(wb.save(path), qPrintable(wb.errorText()));
+        const test::XlsxBook book = test::readXlsx(path);
+        QVERIFY2(book.ok, qPrintable(book.error));
+        QCOMPARE(book.cell("A1").text, text);
+        QCOMPARE(book.cell("AB4").text, text);
+    }
+
+    // Many rows with every kind of cell and a bold header row: all read back.
+    void largeSheetReadsBack()
+    {
+        QTemporaryDir dir;
+        Workbook wb;
+        wb.setSheetName(QStringLiteral("Pagos: marzo/abril"));
+        const int rows = 20000;
+        for (int c = 0; c < 4; ++c) wb.setText(0, c, QStringLiteral("Col%1").arg(c));
+        for (int r = 1; r <= rows; ++r) {
+            wb.setText(r, 0, QStringLiteral("Proveedor %1").arg(r % 97));
+            wb.setNumber(r, 1, r * 1.25);
+            wb.setDate(r, 2, QDateTime(QDate(2021, 1, 1).addDays(r % 365), QTime(0, 0)));
+            if (r % 3) wb.setNumber(r, 3, -r);
+        }
+        wb.setBold(0, 0, 0, 3);
+        wb.setNumberFormat(1, 1, QStringLiteral("#,##0.00"));
+        wb.autoFit(0, 3);
+        const QString path = dir.filePath(QStringLiteral("grande.xlsx"));
+        QVERIFY2(wb.save(path), qPrintable(wb.errorText()));
+        const test::XlsxBook book = test::readXlsx(path);
+        QVERIFY2(book.ok, qPrintable(book.error));
+        QCOMPARE(book.sheetName, QStringLiteral("Pagos  marzo abril"));
+        QCOMPARE(book.rowCount(), rows + 1);
+        QVERIFY(book.cell("D1").bold);
+        QCOMPARE(book.cell("A20001").text, QStringLiteral("Proveedor %1").arg(rows % 97));
+        QCOMPARE(book.cell("B12345").number, 12344 * 1.25);
+        QCOMPARE(book.cell("B12345").format, QStringLiteral("#,##0.00"));
+        QCOMPARE(book.cell("C2").format, QStringLiteral("dd-mmm-yyyy"));
+        QCOMPARE(book.cell("C2").number, 44198.0);   // 2-Jan-2021
+        QVERIFY(!book.has("D4"));
+        QCOMPARE(book.cell("D5").number, -4.0);
+        int cells = 0;
+        for (auto it = book.cells.begin(); it != book.cells.end(); ++it) ++cells;
+        QCOMPARE(cells, 4 + rows * 3 + (rows - rows / 3));
     }
 };
 

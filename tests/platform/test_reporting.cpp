@@ -13,10 +13,14 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
+#include <cmath>
 
 using namespace kelo;
 using Scope = ReportControl::Scope;
@@ -113,6 +117,80 @@ QStringList textsOfSection(const ReportDocument& doc, const QString& section)
         for (const ReportItem& it : p.items)
             if (it.section == section && it.kind == ReportItem::Kind::Text) out << it.text;
     return out;
+}
+
+// A page painted the plain way, every text through the painter's own text
+// layout: the reference the PDF and the screen must look like.
+QImage referencePage(const ReportPage& page, double dpi, double shiftTexts = 0)
+{
+    const double scale = dpi / 1440.0;
+    QImage img(qMax(1, int(std::ceil(page.size.width() * scale))), qMax(1, int(std::ceil(page.size.height() * scale))),
+               QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.scale(scale, scale);
+    for (const ReportItem& it : page.items) {
+        if (it.fill.isValid()) p.fillRect(it.rect, it.fill);
+        if (it.border) {
+            p.setPen(QPen(it.color, it.penWidth));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(it.rect);
+        }
+        if (it.kind == ReportItem::Kind::Line) {
+            p.setPen(QPen(it.color, it.penWidth, Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(it.line);
+        }
+        if (it.kind != ReportItem::Kind::Text || it.text.isEmpty()) continue;
+        p.setFont(ReportFonts::font(it.font));
+        p.setPen(it.color);
+        p.drawText(it.rect.translated(shiftTexts, 0), int(it.align) | (it.wrap ? Qt::TextWordWrap : 0), it.text);
+    }
+    return img;
+}
+
+// How far two pictures of a page differ, in blocks of 6 x 6 dots: the mean
+// and the largest difference of a block's grey (0..255).
+struct Difference {
+    double mean = 255;
+    double worst = 255;
+};
+
+Difference compareImages(const QImage& a, const QImage& b)
+{
+    Difference d;
+    if (a.size() != b.size()) return d;
+    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8), gb = b.convertToFormat(QImage::Format_Grayscale8);
+    constexpr int block = 6;
+    double sum = 0;
+    int blocks = 0;
+    d.worst = 0;
+    for (int y = 0; y + block <= ga.height(); y += block)
+        for (int x = 0; x + block <= ga.width(); x += block) {
+            double ta = 0, tb = 0;
+            for (int yy = y; yy < y + block; ++yy) {
+                const uchar* la = ga.constScanLine(yy);
+                const uchar* lb = gb.constScanLine(yy);
+                for (int xx = x; xx < x + block; ++xx) {
+                    ta += la[xx];
+                    tb += lb[xx];
+                }
+            }
+            const double diff = qAbs(ta - tb) / (block * block);
+            sum += diff;
+            d.worst = qMax(d.worst, diff);
+            ++blocks;
+        }
+    d.mean = blocks ? sum / blocks : 255;
+    return d;
+}
+
+QString runTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QStringLiteral("<failed: %1>").arg(program);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QString readStart(const QString& path, int n)
@@ -574,6 +652,64 @@ private slots:
     }
 
     // ------------------------------------------------------------ output
+
+    // The PDF shows what the screen shows: its pages, rendered by another
+    // program, look like the pages painted through the painter's text
+    // layout; its texts can be found and copied.
+    void pdfLooksTheSameAndKeepsItsText()
+    {
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        QVERIFY2(!pdftoppm.isEmpty() && !pdftotext.isEmpty(), "poppler-utils is installed by scripts/bootstrap");
+        test::TestCompany co;
+        JournalLayout rep;
+        const ReportDocument& doc = rep.run(manyLines(co, 90));
+        QVERIFY(doc.pageCount() >= 2);
+        const QString pdf = co.dir() + QStringLiteral("/vista.pdf");
+        QString error;
+        QVERIFY2(ReportOutput::writePdf(doc, pdf, &error), qPrintable(error));
+
+        const QString text = runTool(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("DETALLE DE PRUEBA")), qPrintable(text.left(400)));
+        QVERIFY(text.contains(QStringLiteral("Cuenta 77")));
+        QVERIFY(text.contains(QStringLiteral("Pie de pagina")));
+        QCOMPARE(text.count(QStringLiteral("DETALLE DE PRUEBA")), doc.pageCount());
+        for (const ReportDocument::Found& f : doc.findByName(QStringLiteral("fDebe")))
+            QVERIFY2(text.contains(f->text), qPrintable(f->text));
+
+        constexpr double dpi = 48;
+        const QString prefix = co.dir() + QStringLiteral("/pagina");
+        QVERIFY(!runTool(pdftoppm, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, prefix})
+                     .startsWith(QLatin1String("<failed")));
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            QImage rendered(QStringLiteral("%1-%2.png").arg(prefix).arg(i + 1));
+            if (rendered.isNull()) rendered.load(QStringLiteral("%1-%2.png").arg(prefix).arg(i + 1, 2, 10, QLatin1Char('0')));
+            QVERIFY2(!rendered.isNull(), qPrintable(QString::number(i)));
+            const QImage reference = referencePage(doc.page(i), dpi);
+            const Difference same = compareImages(rendered, reference);
+            QVERIFY2(same.mean < 0.8 && same.worst < 35,
+                     qPrintable(QStringLiteral("page %1: mean %2, worst %3").arg(i + 1).arg(same.mean).arg(same.worst)));
+            // The comparison sees a text out of its place by a twentieth of an inch.
+            const Difference moved = compareImages(rendered, referencePage(doc.page(i), dpi, 72));
+            QVERIFY2(moved.mean > 1 && moved.mean > 3 * same.mean,
+                     qPrintable(QStringLiteral("page %1: moved %2 / %3").arg(i + 1).arg(moved.mean).arg(moved.worst)));
+        }
+    }
+
+    // The screen's pages are the reference's pages, dot for dot but for a
+    // few edges.
+    void screenPagesLookTheSame()
+    {
+        test::TestCompany co;
+        JournalLayout rep;
+        const ReportDocument& doc = rep.run(manyLines(co, 40));
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            const QImage shown = ReportOutput::renderPage(doc.page(i), 1.0);
+            const Difference d = compareImages(shown, referencePage(doc.page(i), 96));
+            QVERIFY2(d.mean < 0.05 && d.worst < 10,
+                     qPrintable(QStringLiteral("page %1: mean %2, worst %3").arg(i + 1).arg(d.mean).arg(d.worst)));
+        }
+    }
 
     void pdfAndExcelFiles()
     {

@@ -1,4 +1,5 @@
 #include "Workbook.h"
+#include "ZipWriter.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/FlexGrid.h"
 #include <QClipboard>
@@ -9,15 +10,17 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
 
-#if __has_include(<xlsxwriter.h>)
-#include <xlsxwriter.h>
-#define KELO_HAVE_XLSXWRITER 1
-#endif
 
 namespace kelo {
 
@@ -448,14 +451,130 @@ bool Workbook::parseRef(const QString& ref, int& r1, int& c1, int& r2, int& c2)
     return c2 < kMaxCols;
 }
 
+namespace {
+
+// A growing output buffer written through a raw pointer: the sheet is
+// millions of small pieces.
+class XmlOut {
+public:
+    // Grown with realloc and never cleared first: a sheet's buffer is tens
+    // of megabytes that are all written.
+    explicit XmlOut(size_t reserve = 4096) : m_cap(std::max<size_t>(reserve, 256))
+    {
+        m_buf = static_cast<char*>(std::malloc(m_cap));
+        if (!m_buf) throw std::bad_alloc();
+    }
+    ~XmlOut() { std::free(m_buf); }
+    XmlOut(const XmlOut&) = delete;
+    XmlOut& operator=(const XmlOut&) = delete;
+    void ensure(size_t n)
+    {
+        if (m_len + n <= m_cap) return;
+        const size_t cap = std::max(m_cap * 2, m_len + n);
+        char* grown = static_cast<char*>(std::realloc(m_buf, cap));
+        if (!grown) throw std::bad_alloc();
+        m_buf = grown;
+        m_cap = cap;
+    }
+    void raw(const char* s, size_t n)
+    {
+        ensure(n);
+        std::memcpy(m_buf + m_len, s, n);
+        m_len += n;
+    }
+    template <size_t N>
+    void lit(const char (&s)[N]) { raw(s, N - 1); }
+    void str(std::string_view s) { raw(s.data(), s.size()); }
+    void integer(long long v)
+    {
+        ensure(24);
+        m_len = size_t(std::to_chars(m_buf + m_len, m_buf + m_cap, v).ptr - m_buf);
+    }
+    void number(double v)
+    {
+        // Shortest text that reads back as the same double.
+        ensure(32);
+        m_len = size_t(std::to_chars(m_buf + m_len, m_buf + m_cap, v).ptr - m_buf);
+    }
+    // UTF-8 text as XML character data (attr: inside double quotes too).
+    // Control characters XML cannot hold are written the sheet's way, _xHHHH_.
+    void text(const char* s, size_t n, bool attr = false)
+    {
+        size_t start = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned char ch = static_cast<unsigned char>(s[i]);
+            if (ch >= 0x20 && ch != '&' && ch != '<' && ch != '>' && ch != '"' && ch != '_') continue;
+            if (ch == '"' && !attr) continue;
+            if (ch == '_' && !(i + 6 < n && s[i + 1] == 'x' && s[i + 6] == '_')) continue;
+            if ((ch == '\t' || ch == '\n' || ch == '\r') && !attr) continue;
+            raw(s + start, i - start);
+            start = i + 1;
+            switch (ch) {
+            case '&': lit("&amp;"); break;
+            case '<': lit("&lt;"); break;
+            case '>': lit("&gt;"); break;
+            case '"': lit("&quot;"); break;
+            case '_': lit("_x005F_"); break;   // a literal "_xHHHH_" stays literal
+            default: {
+                static const char hex[] = "0123456789ABCDEF";
+                const char esc[] = {'_', 'x', '0', '0', hex[ch >> 4], hex[ch & 15], '_'};
+                raw(esc, sizeof esc);
+            }
+            }
+        }
+        raw(s + start, n - start);
+    }
+    void text(const QString& s, bool attr = false)
+    {
+        const QByteArray u = s.toUtf8();
+        text(u.constData(), size_t(u.size()), attr);
+    }
+    std::string_view view() const { return std::string_view(m_buf, m_len); }
+
+private:
+    char* m_buf = nullptr;
+    size_t m_cap = 0;
+    size_t m_len = 0;
+};
+
+const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+const char kMainNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+std::string columnLetters(int col)
+{
+    std::string s;
+    for (int n = col + 1; n > 0; n = (n - 1) / 26) s.insert(s.begin(), char('A' + (n - 1) % 26));
+    return s;
+}
+
+// The width a sheet stores for a width in characters of its default font
+// (Calibri 11: 7 pixels a digit, 5 pixels of padding).
+double storedWidth(double chars)
+{
+    constexpr double digit = 7, padding = 5;
+    const int pixels = chars < 1 ? int(chars * (digit + padding) + 0.5) : int(chars * digit + 0.5) + int(padding);
+    const double w = chars < 1 ? pixels / (digit + padding) : (pixels - padding) / digit;
+    return std::floor((w * digit + padding) / digit * 256.0) / 256.0;
+}
+
+// Characters a sheet name cannot hold become blanks; 31 characters at most.
+QString sheetNameFor(const QString& name)
+{
+    QString n = name;
+    for (QChar& ch : n)
+        if (QStringView(u"[]:*?/\\").contains(ch) || ch.unicode() < 0x20) ch = u' ';
+    n = n.left(31).trimmed();
+    while (n.startsWith(u'\'')) n.remove(0, 1);
+    while (n.endsWith(u'\'')) n.chop(1);
+    return n.isEmpty() ? QStringLiteral("Hoja1") : n;
+}
+
+} // namespace
+
 bool Workbook::save(const QString& path)
 {
     m_error.clear();
-#ifndef KELO_HAVE_XLSXWRITER
-    Q_UNUSED(path);
-    m_error = QStringLiteral("No se pueden escribir libros de Excel en este equipo.");
-    return false;
-#else
     if (m_rows.size() > size_t(kMaxRows) || m_colCount > kMaxCols) {
         m_error = QStringLiteral("El libro excede el máximo de una hoja de Excel (%1 filas y %2 columnas).")
                       .arg(kMaxRows)
@@ -467,85 +586,228 @@ bool Workbook::save(const QString& path)
         m_error = QStringLiteral("No se pudo guardar el archivo %1: la carpeta no existe.").arg(path);
         return false;
     }
-    // Write beside the target and put it in place only when complete.
-    const QString partial = path + QStringLiteral(".parcial");
-    const QByteArray file = QFile::encodeName(partial);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
-    if (!wb) {
-        m_error = QStringLiteral("No se pudo crear el archivo %1.").arg(path);
-        return false;
-    }
-    const QByteArray sheetName = m_sheetName.left(31).toUtf8();
-    lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName.isEmpty() ? nullptr : sheetName.constData());
-    if (!ws) ws = workbook_add_worksheet(wb, nullptr);
 
-    // One format object per (bold, number format) pair in use, by format index.
+    // Cell styles: one per (bold, number format) pair in use; 0 is the plain cell.
     const int dateIndex = formatIndex(QStringLiteral("dd-mmm-yyyy"));
     const int dateTimeIndex = formatIndex(QStringLiteral("dd-mmm-yyyy hh:mm:ss AM/PM"));
-    std::vector<lxw_format*> formats(m_formats.size() * 2, nullptr);
-    auto formatFor = [&](bool bold, int fmt) -> lxw_format* {
-        if (!bold && !fmt) return nullptr;
-        lxw_format*& f = formats[size_t(fmt) * 2 + (bold ? 1 : 0)];
-        if (!f) {
-            f = workbook_add_format(wb);
-            if (bold) format_set_bold(f);
-            if (fmt) format_set_num_format(f, m_formats[size_t(fmt)].toUtf8().constData());
+    std::vector<int> styleOf(m_formats.size() * 2, -1);
+    std::vector<std::pair<bool, int>> styles{{false, 0}};
+    styleOf[0] = 0;
+    auto styleFor = [&](bool bold, int fmt) {
+        int& s = styleOf[size_t(fmt) * 2 + (bold ? 1 : 0)];
+        if (s < 0) {
+            s = int(styles.size());
+            styles.emplace_back(bold, fmt);
         }
-        return f;
+        return s;
     };
 
-    lxw_error err = LXW_NO_ERROR;
-    const int widthCols = std::max(int(m_widths.size()), m_colCount);
-    std::vector<int> colFormats(size_t(std::max(widthCols, 1)), 0);
-    for (int c = 0; c < widthCols && err == LXW_NO_ERROR; ++c) {
-        const double w = columnWidth(c);
-        const int f = columnFormat(c);
-        colFormats[size_t(c)] = f;
-        if (w <= 0 && !f) continue;
-        err = worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), w > 0 ? w : LXW_DEF_COL_WIDTH, formatFor(false, f));
+    // Bold blocks marked on the cells once (pad bit 0), not looked up per cell.
+    for (auto& row : m_rows)
+        for (Cell& c : row) c.pad = 0;
+    for (const Block& b : m_bold) {
+        const size_t last = b.r2 < 0 ? m_rows.size() : std::min(m_rows.size(), size_t(b.r2) + 1);
+        for (size_t r = size_t(b.r1); r < last; ++r) {
+            auto& row = m_rows[r];
+            const size_t lastCol = std::min(row.size(), size_t(b.c2) + 1);
+            for (size_t c = size_t(b.c1); c < lastCol; ++c) row[c].pad = 1;
+        }
     }
 
-    const bool anyBold = !m_bold.empty();
-    for (size_t r = 0; r < m_rows.size() && err == LXW_NO_ERROR; ++r) {
+    const int widthCols = std::max(int(m_widths.size()), m_colCount);
+    std::vector<int> colFormats(size_t(std::max(widthCols, 1)), 0);
+    for (int c = 0; c < widthCols; ++c) colFormats[size_t(c)] = columnFormat(c);
+    std::vector<std::string> letters(size_t(std::max(m_colCount, 1)));
+    for (int c = 0; c < m_colCount; ++c) letters[size_t(c)] = columnLetters(c);
+
+    size_t cellCount = 0;
+    for (const auto& row : m_rows) cellCount += row.size();
+    XmlOut sheet(cellCount * 28 + m_pool.size() + 4096);
+    sheet.lit(kXmlHead);
+    sheet.lit("<worksheet xmlns=\"");
+    sheet.lit(kMainNs);
+    sheet.lit("\" xmlns:r=\"");
+    sheet.lit(kRelNs);
+    sheet.lit("\"><dimension ref=\"A1");
+    if (m_colCount > 0 && !m_rows.empty()) {
+        sheet.lit(":");
+        sheet.str(letters[size_t(m_colCount - 1)]);
+        sheet.integer(qint64(m_rows.size()));
+    }
+    sheet.lit("\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+              "<sheetFormatPr defaultRowHeight=\"15\"/>");
+    bool colsOpen = false;
+    for (int c = 0; c < widthCols; ++c) {
+        const double w = columnWidth(c);
+        const int f = colFormats[size_t(c)];
+        if (w <= 0 && !f) continue;
+        if (!colsOpen) sheet.lit("<cols>");
+        colsOpen = true;
+        sheet.lit("<col min=\"");
+        sheet.integer(c + 1);
+        sheet.lit("\" max=\"");
+        sheet.integer(c + 1);
+        sheet.lit("\" width=\"");
+        sheet.number(storedWidth(w > 0 ? w : 8.43));
+        sheet.lit("\"");
+        if (w > 0) sheet.lit(" customWidth=\"1\"");
+        if (f) {
+            sheet.lit(" style=\"");
+            sheet.integer(styleFor(false, f));
+            sheet.lit("\"");
+        }
+        sheet.lit("/>");
+    }
+    if (colsOpen) sheet.lit("</cols>");
+    sheet.lit("<sheetData>");
+    for (size_t r = 0; r < m_rows.size(); ++r) {
         const auto& row = m_rows[r];
-        for (size_t c = 0; c < row.size() && err == LXW_NO_ERROR; ++c) {
+        bool open = false;
+        for (size_t c = 0; c < row.size(); ++c) {
             const Cell& cl = row[c];
             const CellKind kind = CellKind(cl.kind);
             if (kind == CellKind::Empty) continue;
-            const bool bold = anyBold && cellBold(int(r), int(c));
+            if (!open) {
+                sheet.lit("<row r=\"");
+                sheet.integer(qint64(r) + 1);
+                sheet.lit("\">");
+                open = true;
+            }
+            const bool bold = cl.pad & 1;
             int fmt = 0;
             if (kind != CellKind::Text) {
                 fmt = cl.fmt ? cl.fmt : colFormats[c];
                 if (!fmt && kind == CellKind::Date) fmt = cl.num - std::floor(cl.num) > 0 ? dateTimeIndex : dateIndex;
             }
-            lxw_format* f = formatFor(bold, fmt);
-            if (kind == CellKind::Text)
-                err = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), m_pool.data() + cl.str.off, f);
-            else
-                err = worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), cl.num, f);
+            const int style = bold || fmt ? styleFor(bold, fmt) : 0;
+            sheet.lit("<c r=\"");
+            sheet.str(letters[c]);
+            sheet.integer(qint64(r) + 1);
+            if (style) {
+                sheet.lit("\" s=\"");
+                sheet.integer(style);
+            }
+            if (kind == CellKind::Text) {
+                const char* s = m_pool.data() + cl.str.off;
+                const size_t n = cl.str.len;
+                const bool keepBlanks = n && (s[0] == ' ' || s[n - 1] == ' ' || s[0] == '\t' || s[n - 1] == '\n');
+                if (keepBlanks) sheet.lit("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
+                else sheet.lit("\" t=\"inlineStr\"><is><t>");
+                sheet.text(s, n);
+                sheet.lit("</t></is></c>");
+            } else {
+                sheet.lit("\"><v>");
+                sheet.number(cl.num);
+                sheet.lit("</v></c>");
+            }
         }
+        if (open) sheet.lit("</row>");
     }
-    const lxw_error closeErr = workbook_close(wb);
-    if (err == LXW_NO_ERROR) err = closeErr;
-    if (err != LXW_NO_ERROR) {
-        QFile::remove(partial);
-        m_error = QStringLiteral("No se pudo guardar el archivo %1: %2").arg(path, QString::fromUtf8(lxw_strerror(err)));
+    sheet.lit("</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+              "footer=\"0.3\"/></worksheet>");
+
+    XmlOut st;
+    st.lit(kXmlHead);
+    st.lit("<styleSheet xmlns=\"");
+    st.lit(kMainNs);
+    st.lit("\">");
+    std::vector<int> usedFormats;
+    for (const auto& s : styles)
+        if (s.second && std::find(usedFormats.begin(), usedFormats.end(), s.second) == usedFormats.end())
+            usedFormats.push_back(s.second);
+    if (!usedFormats.empty()) {
+        st.lit("<numFmts count=\"");
+        st.integer(qint64(usedFormats.size()));
+        st.lit("\">");
+        for (int f : usedFormats) {
+            st.lit("<numFmt numFmtId=\"");
+            st.integer(163 + f);
+            st.lit("\" formatCode=\"");
+            st.text(m_formats[size_t(f)], true);
+            st.lit("\"/>");
+        }
+        st.lit("</numFmts>");
+    }
+    st.lit("<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+           "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+           "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+           "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+           "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+           "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+           "<cellXfs count=\"");
+    st.integer(qint64(styles.size()));
+    st.lit("\">");
+    for (const auto& [bold, fmt] : styles) {
+        st.lit("<xf numFmtId=\"");
+        st.integer(fmt ? 163 + fmt : 0);
+        st.lit(bold ? "\" fontId=\"1\"" : "\" fontId=\"0\"");
+        st.lit(" fillId=\"0\" borderId=\"0\" xfId=\"0\"");
+        if (fmt) st.lit(" applyNumberFormat=\"1\"");
+        if (bold) st.lit(" applyFont=\"1\"");
+        st.lit("/>");
+    }
+    st.lit("</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+           "</styleSheet>");
+
+    XmlOut book;
+    book.lit(kXmlHead);
+    book.lit("<workbook xmlns=\"");
+    book.lit(kMainNs);
+    book.lit("\" xmlns:r=\"");
+    book.lit(kRelNs);
+    book.lit("\"><bookViews><workbookView/></bookViews><sheets><sheet name=\"");
+    book.text(sheetNameFor(m_sheetName), true);
+    book.lit("\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+
+    static const char contentTypes[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+        "<Override PartName=\"/xl/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+        "</Types>";
+    static const char rootRels[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"xl/workbook.xml\"/></Relationships>";
+    static const char bookRels[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/></Relationships>";
+
+    // Written under a temporary name beside the target and put in its place
+    // only when complete: a failed save leaves the old file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("No se pudo crear el archivo %1: %2").arg(path, file.errorString());
         return false;
     }
-    if (QFile::exists(path) && !QFile::remove(path)) {
-        QFile::remove(partial);
+    ZipWriter zip(file);
+    const bool written = zip.add("[Content_Types].xml", contentTypes) && zip.add("_rels/.rels", rootRels)
+        && zip.add("xl/workbook.xml", book.view()) && zip.add("xl/_rels/workbook.xml.rels", bookRels)
+        && zip.add("xl/styles.xml", st.view()) && zip.add("xl/worksheets/sheet1.xml", sheet.view()) && zip.finish();
+    if (!written) {
+        file.cancelWriting();
+        m_error = QStringLiteral("No se pudo guardar el archivo %1: %2").arg(path, zip.errorText());
+        return false;
+    }
+    if (!file.commit()) {
         m_error = QStringLiteral("No se pudo reemplazar el archivo %1: está en uso o protegido.").arg(path);
         return false;
     }
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        m_error = QStringLiteral("No se pudo guardar el archivo %1.").arg(path);
-        return false;
-    }
     return true;
-#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -584,43 +846,28 @@ WorkbookOpener setWorkbookOpener(WorkbookOpener o)
 
 QString lastNewWorkbookPath() { return lastPath(); }
 
-bool copyToNewWorkbook(const QString& tabText)
+namespace {
+
+void putOnClipboard(const QString& tabText)
 {
     if (QClipboard* cb = QGuiApplication::clipboard()) {
         cb->clear();
         cb->setText(tabText);
     }
+}
 
-    // Rows end at line ends, cells at tabs; a last line end closes no row.
-    Workbook wb;
-    const QStringView all(tabText);
-    int row = 0;
-    qsizetype start = 0;
-    while (start < all.size()) {
-        qsizetype end = start;
-        while (end < all.size() && all[end] != u'\n' && all[end] != u'\r') ++end;
-        if (row >= Workbook::kMaxRows) {
-            showMessage(QStringLiteral("La lista tiene más filas de las que caben en una hoja de Excel (%1). "
-                                       "El contenido quedó copiado en el portapapeles.")
-                            .arg(Workbook::kMaxRows),
-                        QStringLiteral("Error"));
-            return false;
-        }
-        int col = 0;
-        qsizetype cellStart = start;
-        for (qsizetype i = start; i <= end; ++i) {
-            if (i < end && all[i] != u'\t') continue;
-            if (i > cellStart) wb.setPasted(row, col, all.mid(cellStart, i - cellStart));
-            ++col;
-            cellStart = i + 1;
-        }
-        ++row;
-        if (end < all.size() && all[end] == u'\r' && end + 1 < all.size() && all[end + 1] == u'\n') ++end;
-        start = end + 1;
-    }
-    wb.autoFit(0, std::max(0, wb.colCount() - 1));
+void tooManyRows()
+{
+    showMessage(QStringLiteral("La lista tiene más filas de las que caben en una hoja de Excel (%1). "
+                               "El contenido quedó copiado en el portapapeles.")
+                    .arg(Workbook::kMaxRows),
+                QStringLiteral("Error"));
+}
 
-    // A fresh name in the temporary folder, kept for the program that opens it.
+// Saves the workbook under a fresh temporary name and hands it to the
+// spreadsheet program; failures are told, the clipboard already has the text.
+bool openAsNewWorkbook(Workbook& wb)
+{
     QTemporaryFile tmp(QDir::tempPath() + QStringLiteral("/Kelo-XXXXXX.xlsx"));
     tmp.setAutoRemove(false);
     if (!tmp.open()) {
@@ -649,10 +896,108 @@ bool copyToNewWorkbook(const QString& tabText)
     return true;
 }
 
+} // namespace
+
+bool copyToNewWorkbook(const QString& tabText)
+{
+    putOnClipboard(tabText);
+
+    // Rows end at line ends, cells at tabs; a last line end closes no row.
+    Workbook wb;
+    const QStringView all(tabText);
+    int row = 0;
+    qsizetype start = 0;
+    while (start < all.size()) {
+        qsizetype end = start;
+        while (end < all.size() && all[end] != u'\n' && all[end] != u'\r') ++end;
+        if (row >= Workbook::kMaxRows) {
+            tooManyRows();
+            return false;
+        }
+        int col = 0;
+        qsizetype cellStart = start;
+        for (qsizetype i = start; i <= end; ++i) {
+            if (i < end && all[i] != u'\t') continue;
+            if (i > cellStart) wb.setPasted(row, col, all.mid(cellStart, i - cellStart));
+            ++col;
+            cellStart = i + 1;
+        }
+        ++row;
+        if (end < all.size() && all[end] == u'\r' && end + 1 < all.size() && all[end + 1] == u'\n') ++end;
+        start = end + 1;
+    }
+    wb.autoFit(0, std::max(0, wb.colCount() - 1));
+    return openAsNewWorkbook(wb);
+}
+
+QString sheetNumberFormat(const QString& gridFormat)
+{
+    const QString f = gridFormat.trimmed();
+    if (f.isEmpty()) return {};
+    const QString lower = f.toLower();
+    if (lower == QLatin1String("standard") || lower == QLatin1String("currency")) return QStringLiteral("#,##0.00");
+    if (lower == QLatin1String("fixed")) return QStringLiteral("0.00");
+    if (lower == QLatin1String("percent")) return QStringLiteral("0.00%");
+    if (lower == QLatin1String("general number") || lower == QLatin1String("general")) return {};
+    bool numeric = true, dateLike = true;
+    for (QChar ch : lower) {
+        if (!QStringView(u"#0,.%;()- _").contains(ch)) numeric = false;
+        if (!QStringView(u"dmyhs:/-. ap").contains(ch)) dateLike = false;
+    }
+    if (numeric) return f;
+    if (dateLike && lower.contains(u'd') && lower.contains(u'y')) {
+        QString out = lower;
+        out.replace(QLatin1String("ampm"), QLatin1String("AM/PM"));
+        return out;
+    }
+    return {};
+}
+
+void fillFromGrid(Workbook& wb, const FlexGrid& grid, int firstCol, int lastCol)
+{
+    firstCol = std::max(firstCol, 0);
+    lastCol = std::min(lastCol, grid.cols() - 1);
+    const int rows = std::min(grid.rows(), Workbook::kMaxRows);
+    std::vector<char> textColumn;
+    for (int c = firstCol; c <= lastCol; ++c) {
+        const int col = c - firstCol;
+        const QString header = grid.textMatrix(0, c);
+        if (!header.isEmpty()) wb.setText(0, col, header);
+        const QString f = sheetNumberFormat(grid.colFormat(c));
+        if (!f.isEmpty()) wb.setNumberFormat(col, col, f);
+        textColumn.push_back(grid.colDataType(c) == FlexGrid::ColType::Text);
+    }
+    for (int r = 1; r < rows; ++r) {
+        for (int c = firstCol; c <= lastCol; ++c) {
+            const int col = c - firstCol;
+            const Value v = grid.cellValue(r, c);
+            switch (v.kind()) {
+            case Value::Kind::Null: break;
+            case Value::Kind::Number: wb.setNumber(r, col, v.toDouble()); break;
+            case Value::Kind::DateTime: wb.setDate(r, col, v.toDateTime()); break;
+            default:
+                // Texts of text columns stay texts; a text typed into another
+                // column is read as a paste reads it (amounts, dates).
+                if (textColumn[size_t(col)]) wb.setText(r, col, v.toString());
+                else wb.setPasted(r, col, v.toString());
+                break;
+            }
+        }
+    }
+    if (lastCol >= firstCol) wb.autoFit(0, lastCol - firstCol);
+}
+
 bool copyGridToNewWorkbook(FlexGrid& grid, int firstCol, int lastCol)
 {
     grid.select(0, firstCol, grid.rows() - 1, lastCol);
-    return copyToNewWorkbook(grid.clip());
+    putOnClipboard(grid.clip());
+    if (grid.rows() > Workbook::kMaxRows) {
+        tooManyRows();
+        return false;
+    }
+    Workbook wb;
+    fillFromGrid(wb, grid, firstCol, lastCol);
+    return openAsNewWorkbook(wb);
 }
 
 } // namespace kelo

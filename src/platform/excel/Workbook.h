@@ -115,9 +115,17 @@ private:
 // spreadsheet program. A failure is told to the user; the clipboard keeps the text.
 bool copyToNewWorkbook(const QString& tabText);
 // The same for a block of a grid: the header row and every data row of the
-// columns firstCol..lastCol; the grid's selection then spans that block with
-// the header row current.
+// columns firstCol..lastCol; the clipboard gets the block's tab text, the
+// workbook is built from the cells' values (fillFromGrid). The grid's
+// selection then spans that block with the header row current.
 bool copyGridToNewWorkbook(FlexGrid& grid, int firstCol, int lastCol);
+// The cells of a grid's columns firstCol..lastCol from their values (header
+// row first; numbers as numbers, dates as dates, texts of text columns as
+// texts), the columns' grid formats as sheet formats, widths fitted.
+void fillFromGrid(Workbook& wb, const FlexGrid& grid, int firstCol, int lastCol);
+// The sheet's number format for a grid column format ("##,##0.00",
+// "Standard", "dd-MMM-yyyy"); empty for the sheet's General.
+QString sheetNumberFormat(const QString& gridFormat);
 
 // What opens a new workbook; the default hands it to the desktop (and opens
 // nothing on the offscreen platform). Returns the opener it replaces; an

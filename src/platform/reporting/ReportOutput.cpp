@@ -3,15 +3,19 @@
 #include "platform/excel/Workbook.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QMap>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 
 namespace kelo {
@@ -43,6 +47,148 @@ void drawPicture(QPainter& p, const ReportItem& it)
     }
 }
 
+// Single-line texts of the Latin-1 range are drawn as glyph runs from a
+// per-font table of glyph ids and advances: the painter's own text path
+// lays out and shapes every text again, which is most of a PDF's time.
+// Anything else (wrapped, several lines, other scripts, stretched or
+// missing glyphs, text wider than its box) takes the painter's text path.
+struct GlyphFont {
+    QRawFont raw;
+    bool usable = false;
+    double ascent = 0;
+    double height = 0;      // one line: ascent and descent, as a text layout counts it
+    quint32 glyph[256] = {};
+    double advance[256] = {};
+};
+
+const GlyphFont& glyphFont(const ReportFont& f)
+{
+    static std::vector<std::pair<ReportFont, std::unique_ptr<GlyphFont>>> cache;
+    static const GlyphFont* last = nullptr;
+    static ReportFont lastFont;
+    if (last && lastFont == f) return *last;
+    for (const auto& [font, gf] : cache)
+        if (font == f) {
+            lastFont = f;
+            last = gf.get();
+            return *last;
+        }
+    auto gf = std::make_unique<GlyphFont>();
+    const QFont qf = ReportFonts::font(f);
+    if (qf.stretch() == QFont::AnyStretch || qf.stretch() == QFont::Unstretched) {
+        gf->raw = QRawFont::fromFont(qf);
+        if (gf->raw.isValid()) {
+            QString latin1(256, QChar());
+            for (int i = 0; i < 256; ++i) latin1[i] = QChar(i);
+            const QList<quint32> ids = gf->raw.glyphIndexesForString(latin1);
+            const QList<QPointF> adv = gf->raw.advancesForGlyphIndexes(ids);
+            if (ids.size() == 256 && adv.size() == 256) {
+                for (int i = 0; i < 256; ++i) {
+                    gf->glyph[i] = ids[i];
+                    gf->advance[i] = adv[i].x();
+                }
+                const QFontMetricsF fm(qf);
+                gf->ascent = fm.ascent();
+                gf->height = std::ceil(fm.ascent() + fm.descent());
+                gf->usable = true;
+            }
+        }
+    }
+    cache.emplace_back(f, std::move(gf));
+    lastFont = f;
+    last = cache.back().second.get();
+    return *last;
+}
+
+// Texts waiting to be drawn, one glyph run per font and colour: a PDF then
+// gets one text object for many texts instead of one each. What waits is
+// drawn before anything that would cover it and at the end of the page, so
+// that what is painted over what stays as the items say.
+class TextBatches {
+public:
+    // Places a text; false when it must take the painter's text path.
+    bool add(const ReportItem& it)
+    {
+        if (it.wrap || it.font.underline) return false;
+        const GlyphFont& gf = glyphFont(it.font);
+        if (!gf.usable) return false;
+        const qsizetype n = it.text.size();
+        const QChar* s = it.text.constData();
+        double width = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t ch = s[i].unicode();
+            if (ch < 0x20 || ch >= 0x100 || (ch >= 0x7F && ch < 0xA0) || !gf.glyph[ch]) return false;
+            width += gf.advance[ch];
+        }
+        const QRectF& r = it.rect;
+        // A text that does not fit its box is clipped: the painter's path does that.
+        if (width > r.width() || gf.height > r.height() + 1) return false;
+        double x = r.left();
+        if (it.align & Qt::AlignRight) x = r.right() - width;
+        else if (it.align & Qt::AlignHCenter) x = r.left() + (r.width() - width) / 2;
+        double top = r.top();
+        if (it.align & Qt::AlignBottom) top = r.bottom() - gf.height;
+        else if (it.align & Qt::AlignVCenter) top = r.top() + (r.height() - gf.height) / 2;
+        const double baseline = top + gf.ascent;
+
+        Batch* b = nullptr;
+        for (Batch& candidate : m_batches)
+            if (candidate.font == &gf && candidate.color == it.color) {
+                b = &candidate;
+                break;
+            }
+        if (!b) {
+            m_batches.push_back({&gf, it.color, {}, {}});
+            b = &m_batches.back();
+        }
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t ch = s[i].unicode();
+            b->ids.append(gf.glyph[ch]);
+            b->positions.append(QPointF(x, baseline));
+            x += gf.advance[ch];
+        }
+        m_pending = m_pending.isNull() ? r : m_pending.united(r);
+        return true;
+    }
+
+    // Draws what waits when area would cover part of it.
+    bool flushUnder(QPainter& p, const QRectF& area)
+    {
+        if (m_pending.isNull() || !m_pending.intersects(area)) return false;
+        return flush(p);
+    }
+
+    // Draws what waits; true when the painter's pen changed.
+    bool flush(QPainter& p)
+    {
+        bool drew = false;
+        for (Batch& b : m_batches) {
+            if (b.ids.isEmpty()) continue;
+            QGlyphRun run;
+            run.setRawFont(b.font->raw);
+            run.setGlyphIndexes(b.ids);
+            run.setPositions(b.positions);
+            p.setPen(b.color);
+            p.drawGlyphRun(QPointF(0, 0), run);
+            b.ids.clear();
+            b.positions.clear();
+            drew = true;
+        }
+        m_pending = QRectF();
+        return drew;
+    }
+
+private:
+    struct Batch {
+        const GlyphFont* font;
+        QColor color;
+        QList<quint32> ids;
+        QList<QPointF> positions;
+    };
+    std::vector<Batch> m_batches;
+    QRectF m_pending;   // the boxes of the texts that wait
+};
+
 QPageLayout pageLayoutFor(const QSizeF& twipsSize)
 {
     const bool landscape = twipsSize.width() > twipsSize.height();
@@ -61,25 +207,35 @@ void ReportOutput::paintPage(QPainter& p, const ReportPage& page)
     const ReportFont* font = nullptr;
     QColor textPen;
     bool textPenSet = false;
+    TextBatches batches;
+    // Whatever covers an area first draws the texts waiting under it.
+    const auto cover = [&](const QRectF& area) {
+        if (batches.flushUnder(p, area)) textPenSet = false;
+    };
+    const auto border = [&](const ReportItem& it) {
+        cover(it.rect.adjusted(-it.penWidth, -it.penWidth, it.penWidth, it.penWidth));
+        p.setPen(QPen(it.color, it.penWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(it.rect);
+        textPenSet = false;
+    };
     for (const ReportItem& it : page.items) {
         switch (it.kind) {
         case ReportItem::Kind::Text: {
-            if (it.fill.isValid()) p.fillRect(it.rect, it.fill);
-            if (it.border) {
-                p.setPen(QPen(it.color, it.penWidth));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(it.rect);
-                textPenSet = false;
+            if (it.fill.isValid()) {
+                cover(it.rect);
+                p.fillRect(it.rect, it.fill);
             }
-            if (it.text.isEmpty()) break;
-            if (!font || !(*font == it.font)) {
-                p.setFont(ReportFonts::font(it.font));
-                font = &it.font;
-            }
+            if (it.border) border(it);
+            if (it.text.isEmpty() || batches.add(it)) break;
             if (!textPenSet || textPen != it.color) {
                 p.setPen(it.color);
                 textPen = it.color;
                 textPenSet = true;
+            }
+            if (!font || !(*font == it.font)) {
+                p.setFont(ReportFonts::font(it.font));
+                font = &it.font;
             }
             int flags = int(it.align);
             if (it.wrap) flags |= Qt::TextWordWrap;
@@ -91,30 +247,28 @@ void ReportOutput::paintPage(QPainter& p, const ReportPage& page)
             break;
         }
         case ReportItem::Kind::Line:
+            cover(QRectF(it.line.p1(), it.line.p2())
+                      .normalized()
+                      .adjusted(-it.penWidth, -it.penWidth, it.penWidth, it.penWidth));
             p.setPen(QPen(it.color, it.penWidth, Qt::SolidLine, Qt::FlatCap));
             p.drawLine(it.line);
             textPenSet = false;
             break;
         case ReportItem::Kind::Rect:
-            if (it.fill.isValid()) p.fillRect(it.rect, it.fill);
-            if (it.border) {
-                p.setPen(QPen(it.color, it.penWidth));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(it.rect);
-                textPenSet = false;
+            if (it.fill.isValid()) {
+                cover(it.rect);
+                p.fillRect(it.rect, it.fill);
             }
+            if (it.border) border(it);
             break;
         case ReportItem::Kind::Picture:
+            cover(it.rect);
             drawPicture(p, it);
-            if (it.border) {
-                p.setPen(QPen(it.color, it.penWidth));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(it.rect);
-                textPenSet = false;
-            }
+            if (it.border) border(it);
             break;
         }
     }
+    batches.flush(p);
 }
 
 QImage ReportOutput::renderPage(const ReportPage& page, double zoom)

@@ -964,6 +964,18 @@ double FlexGrid::valueMatrix(int row, int col) const
     return leadingNumber(textMatrix(row, col));
 }
 
+Value FlexGrid::cellValue(int row, int col) const
+{
+    if (!validCell(row, col)) return {};
+    if (row > 0) {
+        const RowData& r = m_rows[size_t(row - 1)];
+        const ColInfo& ci = m_cols[size_t(col)];
+        if (r.src >= 0 && ci.bound >= 0) return m_bound.at(r.src, ci.bound);
+    }
+    const QString t = textMatrix(row, col);
+    return t.isEmpty() ? Value() : Value::text(t);
+}
+
 FlexGrid::CellStyle* FlexGrid::cellStyle(int row, int col, bool create)
 {
     if (row < 1 || !validCell(row, col)) return nullptr;

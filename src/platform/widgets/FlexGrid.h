@@ -54,6 +54,9 @@ public:
     // The number in a cell: -1 / 0 for a check, the value of a bound number,
     // otherwise the text read without thousands separators (0 when not a number).
     double valueMatrix(int row, int col) const;
+    // The value in a cell: a bound answer's own value (number, date, text),
+    // otherwise the cell's text; empty cells are null.
+    Value cellValue(int row, int col) const;
     // The text as shown: the column's format applied.
     QString displayText(int row, int col) const;
     // Check boxes: any cell may carry one beside its text; a Boolean column
