@@ -403,6 +403,7 @@ private slots:
         QTest::newRow("date") << "dd-MMM-yyyy" << "dd-mmm-yyyy";
         QTest::newRow("date and time") << "dd-MMM-yyyy HH:MM:SS AMPM" << "dd-mmm-yyyy hh:mm:ss AM/PM";
         QTest::newRow("day first") << "DD/MM/YYYY" << "dd/mm/yyyy";
+        QTest::newRow("code mask") << "#-#-##-##" << "";
         QTest::newRow("none") << "" << "";
         QTest::newRow("unknown") << ">>>" << "";
     }

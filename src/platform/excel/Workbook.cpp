@@ -1,5 +1,6 @@
 #include "Workbook.h"
 #include "ZipWriter.h"
+#include "platform/format/DisplayFormat.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/FlexGrid.h"
 #include <QClipboard>
@@ -933,24 +934,24 @@ bool copyToNewWorkbook(const QString& tabText)
 QString sheetNumberFormat(const QString& gridFormat)
 {
     const QString f = gridFormat.trimmed();
-    if (f.isEmpty()) return {};
+    if (f.isEmpty() || DisplayFormat::isMask(f)) return {};
     const QString lower = f.toLower();
     if (lower == QLatin1String("standard") || lower == QLatin1String("currency")) return QStringLiteral("#,##0.00");
     if (lower == QLatin1String("fixed")) return QStringLiteral("0.00");
     if (lower == QLatin1String("percent")) return QStringLiteral("0.00%");
-    if (lower == QLatin1String("general number") || lower == QLatin1String("general")) return {};
-    bool numeric = true, dateLike = true;
-    for (QChar ch : lower) {
-        if (!QStringView(u"#0,.%;()- _").contains(ch)) numeric = false;
-        if (!QStringView(u"dmyhs:/-. ap").contains(ch)) dateLike = false;
-    }
-    if (numeric) return f;
-    if (dateLike && lower.contains(u'd') && lower.contains(u'y')) {
+    if (DisplayFormat::isDateFormat(f)) {
+        // The sheet's date codes are the grid's in lower case, but for AM/PM.
+        for (QChar ch : lower)
+            if (!QStringView(u"dmyhns:/-. ap").contains(ch)) return {};
         QString out = lower;
         out.replace(QLatin1String("ampm"), QLatin1String("AM/PM"));
+        out.replace(QLatin1String("am/pm"), QLatin1String("AM/PM"));
+        out.replace(u'n', u'm');
         return out;
     }
-    return {};
+    for (QChar ch : lower)
+        if (!QStringView(u"#0,.%;()- _").contains(ch)) return {};
+    return f;
 }
 
 void fillFromGrid(Workbook& wb, const FlexGrid& grid, int firstCol, int lastCol)
