@@ -54,6 +54,10 @@ public:
     QString path() const { return m_path; }
 
     static void registerHandler(const QString& procedure, const QString& option, Handler h);
+    // Tests: answers one procedure and option with h, before any handler or
+    // block of its own; an empty h takes the override away again.
+    static void setCallOverride(const QString& procedure, const QString& option, Handler h);
+    static Handler callOverride(const QString& procedure, const QString& option);
     // The SQL of one option block of a procedure file; empty when there is none.
     static QString procedureBlock(const QString& procedure, const QString& option);
     // Names of the procedures this database answers (files and handlers).

@@ -1,5 +1,5 @@
 #include "frmMov_ContrasenasValidaData.h"
-#include "shell/Permissions.h"
+#include "shell/shared/Permissions.h"
 #include "ReceiptPrint.h"
 #include "arDiario.h"
 #include "frmMov_ContrasenasValidaCon.h"
