@@ -46,7 +46,7 @@ void grid()
     FlexGrid g;
     g.resize(800, 600);
     g.show();
-    QTest::qWaitForWindowExposed(&g);
+    if (!QTest::qWaitForWindowExposed(&g)) std::printf("  window not shown\n");
     QElapsedTimer t;
     t.start();
     g.bindRowSet(rs);
@@ -74,7 +74,7 @@ void rowsOneByOne()
     g.setCols(4);
     g.resize(800, 600);
     g.show();
-    QTest::qWaitForWindowExposed(&g);
+    if (!QTest::qWaitForWindowExposed(&g)) std::printf("  window not shown\n");
     QElapsedTimer t;
     t.start();
     g.setRedraw(false);
@@ -93,7 +93,7 @@ void filterDialog()
     g->setColDataType(1, FlexGrid::ColType::Text);
     opener.resize(600, 300);
     opener.show();
-    QTest::qWaitForWindowExposed(&opener);
+    if (!QTest::qWaitForWindowExposed(&opener)) std::printf("  window not shown\n");
     for (int i = 0; i < 100000; ++i) g->addItem(QStringLiteral("\tfila %1\t\t\t").arg(i));
     ls().Filter.MouseCol = 1;
     ls().Filter.MouseRow = 1;
@@ -103,13 +103,18 @@ void filterDialog()
         ++g_over;
         return;
     }
-    QTest::qWaitForWindowExposed(f);
+    if (!QTest::qWaitForWindowExposed(f)) std::printf("  window not shown\n");
     f->Texto->setText(QStringLiteral("fila 9999"));
     QElapsedTimer t;
     t.start();
     f->Filtrar();
     while (f) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    report("grid filter dialog: a text over 100 000 rows", t.elapsed(), 3000);
+    const qint64 ms = t.elapsed();
+    int shown = 0;
+    for (int r = 1; r < g->rows(); ++r)
+        if (!g->rowHidden(r)) ++shown;
+    report("grid filter dialog: a text over 100 000 rows", ms, 3000);
+    if (shown != 11) std::printf("  the filter left %d rows, not 11\n", shown);
 }
 
 void unreachableServer()

@@ -168,7 +168,6 @@ private slots:
     void callsArriveAsSent()
     {
         test::TestCompany co;
-        usersFixture(co);
         menuFixture(co);
         struct Case {
             ExecText call;
