@@ -1,9 +1,9 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/DatePicker.h"
 #include "shell/shared/ExecText.h"
 #include <QPointer>
 
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
@@ -26,8 +26,8 @@ public:
     static const QString& lookupOnlyTag();
 
     QLineEdit* IdProveedor;
-    QDateEdit* fInicial;
-    QDateEdit* fFinal;
+    DatePicker* fInicial;
+    DatePicker* fFinal;
     QPushButton* cBuscar;
     QPushButton* btEliminar;
     QPushButton* btCambiar;
@@ -63,7 +63,7 @@ class frmMov_Vencimientos : public KeloWindow {
 public:
     explicit frmMov_Vencimientos(frmMov_AnulacionDocumentos* list, QWidget* parent = nullptr);
 
-    QDateEdit* Fecha;
+    DatePicker* Fecha;
     QPushButton* btGrabar;
     QPushButton* btSalir;
 
