@@ -4,6 +4,10 @@
 #include "support/FelSchemas.h"
 #include "support/TestMain.h"
 #include "shell/shared/LoginState.h"
+#include "companydb/DemoCompany.h"
+#include "shell/shared/DataAccess.h"
+#include <QDir>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 using namespace kelo;
@@ -347,6 +351,36 @@ private slots:
             {0, "</dte:GTAnulacionDocumento>"},
         }));
         QCOMPARE(validateAnnulment(CertifierStandIn::signDocument(latin1(doc))), QString());
+    }
+
+    // The demo company holds certified, waiting and annulled special invoices.
+    void demoCompanyInvoices()
+    {
+        QTemporaryDir dir;
+        companydb::createDemoCompany(dir.path());
+        resetLoginState();
+        ls().ConnectionString = QStringLiteral("Provider=SQLOLEDB.1;Data Source=file:%1")
+                                    .arg(QDir(dir.path()).filePath(QStringLiteral("demo.db")));
+        auto existe = [](int n) {
+            return RunCommand(ExecText::proc(QStringLiteral("zebGetFel"))
+                                  .text(QStringLiteral("OPcion"), QStringLiteral("02"))
+                                  .text(QStringLiteral("Serie"), QStringLiteral("FE"))
+                                  .num(QStringLiteral("Numero"), n))
+                .at(0, QStringLiteral("Existe"))
+                .toInt();
+        };
+        QCOMPARE(existe(1), 1);
+        QCOMPARE(existe(2), 0);
+        QCOMPARE(existe(3), 0);
+        QCOMPARE(existe(4), 2);
+        for (int n : {1, 2, 3}) {
+            const DteDocument d = GenerarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), n);
+            QVERIFY(d.ok);
+            QCOMPARE(validateSigned(d.text), QString());
+        }
+        QVERIFY(GenerarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 3).text.contains(
+            QStringLiteral("<![CDATA[COMPRA DE 25 QUINTALES DE FRIJOL NEGRO <CALIDAD A> & ACARREO]]>")));
+        QVERIFY(!GenerarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 4).ok);   // annulled
     }
 
     void latinTextsKeepTheirBytes()
