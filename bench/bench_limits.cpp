@@ -3,7 +3,8 @@
 // grid filter dialog on such a grid, and a company server that cannot be
 // reached. Not a test: a busy machine makes any figure slower, so the unit
 // tests check what these do and this program says how long it took.
-//   bench_limits
+//   bench_limits [--smoke]
+#include "BenchSupport.h"
 #include "support/TestCompany.h"
 #include "platform/data/DbError.h"
 #include "platform/widgets/FlexGrid.h"
@@ -25,6 +26,7 @@ using namespace kelo;
 namespace {
 
 int g_over = 0;
+int g_rows = 100000;   // 2 000 in a smoke run
 
 void report(const char* what, qint64 ms, qint64 aimMs)
 {
@@ -38,10 +40,11 @@ void grid()
 {
     test::TestCompany co;
     co.sql(QStringLiteral(
-        "CREATE TABLE Docs (IdCxP INTEGER, Proveedor TEXT, Fecha TEXT, Valor REAL, Saldo REAL);"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-        "INSERT INTO Docs SELECT i, 'PROVEEDOR ' || (i % 997), date('2021-01-01', '+' || (i % 365) || ' days'), "
-        "i * 1.25, i % 100 FROM n;"));
+               "CREATE TABLE Docs (IdCxP INTEGER, Proveedor TEXT, Fecha TEXT, Valor REAL, Saldo REAL);"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+               "INSERT INTO Docs SELECT i, 'PROVEEDOR ' || (i % 997), date('2021-01-01', '+' || (i % 365) || ' days'), "
+               "i * 1.25, i % 100 FROM n;")
+               .arg(g_rows));
     RowSet rs = co.query(QStringLiteral("SELECT IdCxP, Proveedor, Fecha, Valor, Saldo FROM Docs ORDER BY IdCxP"));
     FlexGrid g;
     g.resize(800, 600);
@@ -78,7 +81,7 @@ void rowsOneByOne()
     QElapsedTimer t;
     t.start();
     g.setRedraw(false);
-    for (int i = 1; i <= 100000; ++i) g.addItem(QStringLiteral("\t%1\tNOMBRE %1\t%2").arg(i).arg(i * 2.5, 0, 'f', 2));
+    for (int i = 1; i <= g_rows; ++i) g.addItem(QStringLiteral("\t%1\tNOMBRE %1\t%2").arg(i).arg(i * 2.5, 0, 'f', 2));
     g.setRedraw(true);
     QCoreApplication::processEvents();
     report("grid: 100 000 rows added one by one", t.elapsed(), 3000);
@@ -94,7 +97,7 @@ void filterDialog()
     opener.resize(600, 300);
     opener.show();
     if (!QTest::qWaitForWindowExposed(&opener)) std::printf("  window not shown\n");
-    for (int i = 0; i < 100000; ++i) g->addItem(QStringLiteral("\tfila %1\t\t\t").arg(i));
+    for (int i = 0; i < g_rows; ++i) g->addItem(QStringLiteral("\tfila %1\t\t\t").arg(i));
     ls().Filter.MouseCol = 1;
     ls().Filter.MouseRow = 1;
     QPointer<zFiltro> f = zFiltro::openFor(&opener, g);
@@ -104,7 +107,8 @@ void filterDialog()
         return;
     }
     if (!QTest::qWaitForWindowExposed(f)) std::printf("  window not shown\n");
-    f->Texto->setText(QStringLiteral("fila 9999"));
+    // "fila 9999" over 100 000 rows: that row and the ten from 99990 on.
+    f->Texto->setText(QStringLiteral("fila %1").arg(g_rows / 10 - 1));
     QElapsedTimer t;
     t.start();
     f->Filtrar();
@@ -149,6 +153,7 @@ void unreachableServer()
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (bench::takeSmoke(argc, argv)) g_rows = 2000;
     KeloApplication app(argc, argv);
     std::printf("bench_limits: waits a user must not feel\n");
     grid();

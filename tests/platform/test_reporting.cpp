@@ -1,5 +1,6 @@
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/XlsxReader.h"
 #include "platform/data/DbError.h"
 #include "platform/reporting/DirectPrinter.h"
 #include "platform/reporting/OutputFormat.h"
@@ -711,6 +712,55 @@ private slots:
         }
     }
 
+    // A field's date is a date in the sheet, its text stays a text even when
+    // it looks like an amount; a label's amount is read from its text.
+    void excelCellsFromFieldValues()
+    {
+        ReportDocument doc;
+        ReportPage page;
+        page.size = QSizeF(12240, 15840);
+        const auto add = [&](double left, const QString& text, const Value& v, const QString& format,
+                             Qt::Alignment align = Qt::AlignLeft) {
+            ReportItem it;
+            it.rect = QRectF(left, 720, 1400, 270);
+            it.text = text;
+            it.value = v;
+            it.format = format;
+            it.align = align;
+            page.items.push_back(it);
+        };
+        add(0, QStringLiteral("05-Mar-2021"), Value::dateTime(QDateTime(QDate(2021, 3, 5), QTime(0, 0))),
+            QStringLiteral("dd-MMM-yyyy"));
+        add(1500, QStringLiteral("001,234"), Value::text(QStringLiteral("001,234")), QString(), Qt::AlignRight);
+        add(3000, QStringLiteral("1,234.57"), Value::number(1234.5678), QStringLiteral("#,##0.00"), Qt::AlignRight);
+        add(4500, QStringLiteral("2,000.50"), Value(), QString(), Qt::AlignRight);
+        doc.pages.push_back(page);
+        const auto cells = ReportOutput::sheetCells(doc);
+        QCOMPARE(int(cells.size()), 4);
+        QVERIFY(cells[0].isDate);
+        QCOMPARE(cells[0].numberFormat, QStringLiteral("dd-mmm-yyyy"));
+        QVERIFY(!cells[1].isNumber && !cells[1].isDate);
+        QVERIFY(cells[2].isNumber);
+        QCOMPARE(cells[2].number, 1234.5678);
+        QVERIFY(cells[3].isNumber);
+        QCOMPARE(cells[3].number, 2000.5);
+
+        QTemporaryDir dir;
+        const QString xlsx = dir.filePath(QStringLiteral("valores.xlsx"));
+        QString error;
+        QVERIFY2(ReportOutput::writeExcel(doc, xlsx, &error), qPrintable(error));
+        const test::XlsxBook book = test::readXlsx(xlsx);
+        QVERIFY2(book.ok, qPrintable(book.error));
+        QCOMPARE(book.cell("A1").number, 44260.0);
+        QCOMPARE(book.cell("A1").format, QStringLiteral("dd-mmm-yyyy"));
+        QCOMPARE(book.cell("B1").type, QStringLiteral("inlineStr"));
+        QCOMPARE(book.cell("B1").text, QStringLiteral("001,234"));
+        QCOMPARE(book.cell("C1").number, 1234.5678);
+        QCOMPARE(book.cell("C1").format, QStringLiteral("#,##0.00"));
+        QCOMPARE(book.cell("D1").number, 2000.5);
+        QCOMPARE(book.cell("D1").format, QStringLiteral("#,##0.00"));
+    }
+
     void pdfAndExcelFiles()
     {
         test::TestCompany co;
@@ -739,16 +789,43 @@ private slots:
         }
         QCOMPARE(titleRow, 0);
         QVERIFY(debeColumn > 0);
+        // Amounts are the fields' values in the fields' format.
         int amounts = 0;
         for (const auto& c : cells)
             if (c.column == debeColumn && c.isNumber) {
                 ++amounts;
-                QCOMPARE(c.numberFormat, c.number >= 1000 ? QStringLiteral("#,##0.00") : QStringLiteral("0.00"));
+                QCOMPARE(c.numberFormat, QStringLiteral("#,##0.00"));
             }
         QCOMPARE(amounts, 60 + 2 + 1);   // lines, group sums, total
         int lastColumn = 0;
         for (const auto& c : cells) lastColumn = qMax(lastColumn, c.column);
         QCOMPARE(int(widths.size()), lastColumn + 1);
+
+        // The file holds the same cells.
+        const test::XlsxBook book = test::readXlsx(xlsx);
+        QVERIFY2(book.ok, qPrintable(book.error));
+        int fileAmounts = 0;
+        double total = 0;
+        for (const auto& c : cells) {
+            const QString ref = QStringLiteral("%1%2").arg(QChar(u'A' + c.column)).arg(c.row + 1);
+            QVERIFY2(book.has(ref), qPrintable(ref));
+            const test::XlsxBook::Cell fc = book.cell(ref);
+            QCOMPARE(fc.bold, c.bold);
+            if (c.isNumber) {
+                QCOMPARE(fc.type, QStringLiteral("n"));
+                QCOMPARE(fc.number, c.number);
+                QCOMPARE(fc.format, c.numberFormat);
+                if (c.column == debeColumn) {
+                    ++fileAmounts;
+                    total = qMax(total, fc.number);
+                }
+            } else {
+                QCOMPARE(fc.text, c.text);
+            }
+        }
+        QCOMPARE(fileAmounts, amounts);
+        QCOMPARE(total, 60.0 * 61 / 2);   // the report's total is the largest amount
+        for (int c = 1; c <= lastColumn + 1; ++c) QVERIFY(qAbs(test::shownWidth(book.widths.value(c)) - widths[size_t(c - 1)]) < 0.2);
 
         // A folder that cannot be made gives a Spanish error, no file.
         QVERIFY(!ReportOutput::writePdf(doc, QStringLiteral("/proc/no/partida.pdf"), &error));

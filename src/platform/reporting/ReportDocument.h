@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/data/Value.h"
 #include <QColor>
 #include <QImage>
 #include <QLineF>
@@ -45,6 +46,10 @@ struct ReportItem {
     double penWidth = 15;       // twips
     QImage picture;
     Fit fit = Fit::Stretch;
+    // Fields that show data (a column's value, a sum, a count) keep the value
+    // and the format their text was made with, for exports; null otherwise.
+    Value value;
+    QString format;
 };
 
 struct ReportPage {

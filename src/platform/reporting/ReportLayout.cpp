@@ -388,6 +388,13 @@ struct ReportEngine {
                     it.text = DisplayFormat::apply(Value::number(L.m_pageNumber), ctl.outputFormat);
                 else
                     it.text = ctl.m_text;
+                if (ctl.m_kind == ReportControl::Kind::Field && !ctl.m_textSet
+                    && ((ctl.summary == ReportControl::Summary::None && ctl.m_col >= 0)
+                        || ctl.summary == ReportControl::Summary::Sum
+                        || ctl.summary == ReportControl::Summary::Count)) {
+                    it.value = ctl.m_value;
+                    it.format = ctl.outputFormat;
+                }
                 if (ctl.summary == ReportControl::Summary::PageCount && !ctl.m_textSet)
                     pageCounts.push_back({pageIndex, pg.items.size(), ctl.outputFormat});
                 break;

@@ -1,6 +1,7 @@
 #include "ReportOutput.h"
 #include "ReportFonts.h"
 #include "platform/excel/Workbook.h"
+#include "platform/format/DisplayFormat.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -402,6 +403,7 @@ std::vector<ReportOutput::SheetCell> ReportOutput::sheetCells(const ReportDocume
             SheetCell& c = cells[at.value(key)];
             c.text += QLatin1Char(' ') + text;
             c.isNumber = false;
+            c.isDate = false;
             continue;
         }
         SheetCell c;
@@ -409,7 +411,16 @@ std::vector<ReportOutput::SheetCell> ReportOutput::sheetCells(const ReportDocume
         c.column = col;
         c.text = text;
         c.bold = p.item->font.bold;
-        if (p.item->align & Qt::AlignRight) {
+        const Value& v = p.item->value;
+        if (v.kind() == Value::Kind::Number && std::isfinite(v.toDouble())) {
+            c.isNumber = true;
+            c.number = v.toDouble();
+            c.numberFormat = sheetNumberFormat(p.item->format);
+        } else if (v.kind() == Value::Kind::DateTime && v.toDateTime().isValid()) {
+            c.isDate = true;
+            c.date = v.toDateTime();
+            if (DisplayFormat::isDateFormat(p.item->format)) c.numberFormat = sheetNumberFormat(p.item->format);
+        } else if (v.kind() == Value::Kind::Null && (p.item->align & Qt::AlignRight)) {
             const auto m = numberRe.match(text);
             if (m.hasMatch()) {
                 QString plain = text;
@@ -450,6 +461,9 @@ bool ReportOutput::writeExcel(const ReportDocument& doc, const QString& path, QS
     for (const SheetCell& c : cells) {
         if (c.isNumber) {
             wb.setNumber(c.row, c.column, c.number);
+            wb.setCellNumberFormat(c.row, c.column, c.numberFormat);
+        } else if (c.isDate) {
+            wb.setDate(c.row, c.column, c.date);
             wb.setCellNumberFormat(c.row, c.column, c.numberFormat);
         } else {
             wb.setText(c.row, c.column, c.text);

@@ -1,5 +1,6 @@
 #pragma once
 #include "ReportDocument.h"
+#include <QDateTime>
 #include <QImage>
 
 class QPainter;
@@ -20,7 +21,9 @@ public:
                       int toPage = 0);
     static bool writePdf(const ReportDocument& doc, const QString& path, QString* error = nullptr);
     // The texts of every page placed in rows and columns by their positions,
-    // page after page; right-aligned amounts become numbers.
+    // page after page. Fields that show data give their values (numbers as
+    // numbers, dates as dates, in the field's format); among other texts,
+    // right-aligned amounts become numbers.
     static bool writeExcel(const ReportDocument& doc, const QString& path, QString* error = nullptr);
 
     // The cells writeExcel writes (0-based rows and columns); widths in
@@ -32,7 +35,9 @@ public:
         bool bold = false;
         bool isNumber = false;
         double number = 0;
-        QString numberFormat;
+        QString numberFormat;   // the sheet's format of a number or a date
+        bool isDate = false;
+        QDateTime date;
     };
     static std::vector<SheetCell> sheetCells(const ReportDocument& doc, std::vector<double>* columnWidths = nullptr);
 };
