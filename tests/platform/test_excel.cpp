@@ -99,7 +99,7 @@ private slots:
         const test::XlsxBook book = test::readXlsx(path);
         QVERIFY2(book.ok, qPrintable(book.error));
         QCOMPARE(book.sheetName, QStringLiteral("Hoja1"));
-        QCOMPARE(book.cell("B1").type, QStringLiteral("inlineStr"));
+        QCOMPARE(book.cell("B1").type, QStringLiteral("s"));
         QCOMPARE(book.cell("B1").text, QStringLiteral("Proveedor"));
         QVERIFY(book.cell("B1").bold);
         QVERIFY(!book.cell("A2").bold);
@@ -121,8 +121,9 @@ private slots:
         QVERIFY(!book.widths.contains(3));
         if (!haveUnzip()) QSKIP("unzip is not installed: the package contents are not read");
         const QString sheet = member(path, QStringLiteral("xl/worksheets/sheet1.xml"));
-        QVERIFY(sheet.contains(QStringLiteral("<t>Proveedor</t>")));
-        QVERIFY(sheet.contains(QStringLiteral("Año &amp; Ñandú &lt;S.A.&gt;")));
+        const QString texts = member(path, QStringLiteral("xl/sharedStrings.xml"));
+        QVERIFY(texts.contains(QStringLiteral("<t>Proveedor</t>")));
+        QVERIFY(texts.contains(QStringLiteral("Año &amp; Ñandú &lt;S.A.&gt;")));
         QVERIFY(sheet.contains(QStringLiteral("<v>1234.5</v>")));
         QVERIFY(sheet.contains(QStringLiteral("<v>44270</v>")));
         QVERIFY(sheet.contains(QStringLiteral("<v>-20</v>")));
@@ -146,7 +147,7 @@ private slots:
         wb.setText(0, 0, QStringLiteral("segundo"));
         QVERIFY(wb.save(path));
         if (haveUnzip())
-            QVERIFY(member(path, QStringLiteral("xl/worksheets/sheet1.xml")).contains(QStringLiteral("segundo")));
+            QVERIFY(member(path, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral("segundo")));
         QCOMPARE(test::readXlsx(path).cell("A1").text, QStringLiteral("segundo"));
         const QByteArray saved = [&] {
             QFile f(path);
@@ -266,10 +267,11 @@ private slots:
         QVERIFY(dialogs.shown.isEmpty());
         if (haveUnzip()) {
             const QString sheet = member(path, QStringLiteral("xl/worksheets/sheet1.xml"));
-            QVERIFY(sheet.contains(QStringLiteral("<t>Nombre</t>")));
+            const QString texts = member(path, QStringLiteral("xl/sharedStrings.xml"));
+            QVERIFY(texts.contains(QStringLiteral("<t>Nombre</t>")));
             QVERIFY(sheet.contains(QStringLiteral("<v>1234.5</v>")));
-            QVERIFY(sheet.contains(QStringLiteral("<t>0012</t>")));
-            QVERIFY(sheet.contains(QStringLiteral("<t>Ñandú</t>")));
+            QVERIFY(texts.contains(QStringLiteral("<t>0012</t>")));
+            QVERIFY(texts.contains(QStringLiteral("<t>Ñandú</t>")));
             QVERIFY(sheet.contains(QStringLiteral("<v>0</v>")));
         }
         QFile::remove(path);
@@ -366,9 +368,9 @@ private slots:
         QCOMPARE(book.cell("A1").text, QStringLiteral("Codigo"));
         QCOMPARE(book.cell("F1").text, QStringLiteral("Nota"));
         // Texts of the answer stay texts, even when they look like numbers.
-        QCOMPARE(book.cell("A2").type, QStringLiteral("inlineStr"));
+        QCOMPARE(book.cell("A2").type, QStringLiteral("s"));
         QCOMPARE(book.cell("A2").text, QStringLiteral("00123"));
-        QCOMPARE(book.cell("A3").type, QStringLiteral("inlineStr"));
+        QCOMPARE(book.cell("A3").type, QStringLiteral("s"));
         QCOMPARE(book.cell("A3").text, QStringLiteral("1234"));
         QCOMPARE(book.cell("B2").text, QStringLiteral("Ñandú & Cía"));
         QCOMPARE(book.cell("F2").text, QStringLiteral("1,234.50"));

@@ -753,7 +753,7 @@ private slots:
         QVERIFY2(book.ok, qPrintable(book.error));
         QCOMPARE(book.cell("A1").number, 44260.0);
         QCOMPARE(book.cell("A1").format, QStringLiteral("dd-mmm-yyyy"));
-        QCOMPARE(book.cell("B1").type, QStringLiteral("inlineStr"));
+        QCOMPARE(book.cell("B1").type, QStringLiteral("s"));
         QCOMPARE(book.cell("B1").text, QStringLiteral("001,234"));
         QCOMPARE(book.cell("C1").number, 1234.5678);
         QCOMPARE(book.cell("C1").format, QStringLiteral("#,##0.00"));

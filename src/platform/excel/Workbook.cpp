@@ -21,6 +21,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <unordered_map>
 
 
 namespace kelo {
@@ -660,6 +661,9 @@ bool Workbook::save(const QString& path)
         sheet.lit("/>");
     }
     if (colsOpen) sheet.lit("</cols>");
+    std::unordered_map<std::string_view, quint32> shared;
+    std::vector<std::string_view> sharedTexts;
+    size_t sharedCount = 0;
     sheet.lit("<sheetData>");
     for (size_t r = 0; r < m_rows.size(); ++r) {
         const auto& row = m_rows[r];
@@ -689,13 +693,15 @@ bool Workbook::save(const QString& path)
                 sheet.integer(style);
             }
             if (kind == CellKind::Text) {
-                const char* s = m_pool.data() + cl.str.off;
-                const size_t n = cl.str.len;
-                const bool keepBlanks = n && (s[0] == ' ' || s[n - 1] == ' ' || s[0] == '\t' || s[n - 1] == '\n');
-                if (keepBlanks) sheet.lit("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
-                else sheet.lit("\" t=\"inlineStr\"><is><t>");
-                sheet.text(s, n);
-                sheet.lit("</t></is></c>");
+                // Each different text once in the shared table; lists repeat
+                // names and codes down their columns.
+                const std::string_view text(m_pool.data() + cl.str.off, cl.str.len);
+                const auto [at, added] = shared.try_emplace(text, quint32(sharedTexts.size()));
+                if (added) sharedTexts.push_back(text);
+                sheet.lit("\" t=\"s\"><v>");
+                sheet.integer(at->second);
+                sheet.lit("</v></c>");
+                ++sharedCount;
             } else {
                 sheet.lit("\"><v>");
                 sheet.number(cl.num);
@@ -706,6 +712,25 @@ bool Workbook::save(const QString& path)
     }
     sheet.lit("</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
               "footer=\"0.3\"/></worksheet>");
+
+    XmlOut sst(m_pool.size() + sharedTexts.size() * 16 + 256);
+    sst.lit(kXmlHead);
+    sst.lit("<sst xmlns=\"");
+    sst.lit(kMainNs);
+    sst.lit("\" count=\"");
+    sst.integer(qint64(sharedCount));
+    sst.lit("\" uniqueCount=\"");
+    sst.integer(qint64(sharedTexts.size()));
+    sst.lit("\">");
+    for (std::string_view t : sharedTexts) {
+        const size_t n = t.size();
+        const bool keepBlanks = n && (t[0] == ' ' || t[n - 1] == ' ' || t[0] == '\t' || t[n - 1] == '\n');
+        if (keepBlanks) sst.lit("<si><t xml:space=\"preserve\">");
+        else sst.lit("<si><t>");
+        sst.text(t.data(), n);
+        sst.lit("</t></si>");
+    }
+    sst.lit("</sst>");
 
     XmlOut st;
     st.lit(kXmlHead);
@@ -771,6 +796,8 @@ bool Workbook::save(const QString& path)
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
         "<Override PartName=\"/xl/styles.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+        "<Override PartName=\"/xl/sharedStrings.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
         "</Types>";
     static const char rootRels[] =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -786,7 +813,10 @@ bool Workbook::save(const QString& path)
         "Target=\"worksheets/sheet1.xml\"/>"
         "<Relationship Id=\"rId2\" "
         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-        "Target=\"styles.xml\"/></Relationships>";
+        "Target=\"styles.xml\"/>"
+        "<Relationship Id=\"rId3\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+        "Target=\"sharedStrings.xml\"/></Relationships>";
 
     // Written under a temporary name beside the target and put in its place
     // only when complete: a failed save leaves the old file as it was.
@@ -798,7 +828,8 @@ bool Workbook::save(const QString& path)
     ZipWriter zip(file);
     const bool written = zip.add("[Content_Types].xml", contentTypes) && zip.add("_rels/.rels", rootRels)
         && zip.add("xl/workbook.xml", book.view()) && zip.add("xl/_rels/workbook.xml.rels", bookRels)
-        && zip.add("xl/styles.xml", st.view()) && zip.add("xl/worksheets/sheet1.xml", sheet.view()) && zip.finish();
+        && zip.add("xl/styles.xml", st.view()) && zip.add("xl/sharedStrings.xml", sst.view())
+        && zip.add("xl/worksheets/sheet1.xml", sheet.view()) && zip.finish();
     if (!written) {
         file.cancelWriting();
         m_error = QStringLiteral("No se pudo guardar el archivo %1: %2").arg(path, zip.errorText());
