@@ -8,6 +8,7 @@ void registerShellHandlers();
 void registerPayablesHandlers();
 void registerDocumentHandlers();
 void registerAdjustmentHandlers();
+void registerPaymentRequestHandlers();
 
 inline void registerBuiltinHandlers()
 {
@@ -15,6 +16,7 @@ inline void registerBuiltinHandlers()
     registerPayablesHandlers();
     registerDocumentHandlers();
     registerAdjustmentHandlers();
+    registerPaymentRequestHandlers();
 }
 
 } // namespace kelo::companydb
