@@ -55,7 +55,7 @@ FROM (SELECT 301 AS Id, '00002' AS Prov, 1 AS Tipo, 'Q' AS Mon, 'F' AS Serie, '7
              10 AS Vence, 1890.4 AS Valor, 1890.4 AS Saldo, 'Enlace de datos, mes en curso' AS Obs
       UNION ALL SELECT 302, '00002', 1, 'Q', 'F', '76542', -45, -15, 1890.4, 1890.4, 'Enlace de datos, mes anterior'
       UNION ALL SELECT 303, '00003', 1, 'Q', 'A', '3310', -70, -40, 845.75, 845.75, 'Papelería de la gerencia'
-      UNION ALL SELECT 304, '00003', 1, 'Q', 'A', '3122', -110, -75, 1230, 730, 'Tóner y resmas, abono parcial'
+      UNION ALL SELECT 304, '00003', 1, 'Q', 'A', '3122', -110, -75, 1230, 1230, 'Tóner y resmas'
       UNION ALL SELECT 305, '00004', 1, 'Q', 'B', '55120', -150, -120, 6200, 6200, 'Diésel del primer trimestre'
       UNION ALL SELECT 306, '00004', 1, 'Q', 'B', '56007', -5, 25, 3100, 3100, 'Diésel de la semana'
       UNION ALL SELECT 307, '00009', 5, 'US$', 'INV', '2024-0311', -40, -10, 4500, 4500, 'Repuestos importados'
