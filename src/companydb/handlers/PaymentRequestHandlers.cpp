@@ -1,5 +1,6 @@
 #include "HandlerKit.h"
 #include "Handlers.h"
+#include "PayableDocument.h"
 #include <QRegularExpression>
 
 // Advance requests (their life from entry to authorisation, grouping) and
@@ -103,7 +104,7 @@ RowSet insertRequest(CompanyDb& db, const Params& p)
 {
     Transaction tx(db);
     const QString problem = inputRefusal(db, p);
-    if (!problem.isEmpty()) return answer(problem, "IdPago");
+    if (!problem.isEmpty()) return answer(problem, {{"IdPago", Value()}});
     query(db,
           "INSERT INTO PagosSolicitudes (Tipo, Fecha, IdProveedor, IdMoneda, IdTipoPago, Valor, Observaciones, ESTADO, "
           "                              IdOc, IdUsuario, FechaCrea) "
@@ -111,7 +112,7 @@ RowSet insertRequest(CompanyDb& db, const Params& p)
           requestValues(p));
     const qint64 id = sqlite3_last_insert_rowid(db.handle());
     tx.commit();
-    return answer(QString(), "IdPago", key(id));
+    return answer(QString(), {{"IdPago", key(id)}});
 }
 
 // A change voids any authorisation: the request is entered again ('P').
@@ -212,27 +213,29 @@ QList<qint64> numberList(const QString& text)
 
 // The requests become members of a new request, the group, with their summed
 // value: same supplier, currency, state and origin; none already a member.
+RowSet refuseGroup(const QString& error) { return answer(error, {{"IdPago", Value()}}); }
+
 RowSet groupRequests(CompanyDb& db, const Params& p)
 {
     Transaction tx(db);
     const QList<qint64> ids = numberList(p.text(QStringLiteral("Sls")));
-    if (ids.size() < 2) return answer(QStringLiteral("Para agrupar debe seleccionar al menos 2 solicitudes"));
-    if (userOf(p).isEmpty()) return answer(QStringLiteral("El usuario es obligatorio"));
+    if (ids.size() < 2) return refuseGroup(QStringLiteral("Para agrupar debe seleccionar al menos 2 solicitudes"));
+    if (userOf(p).isEmpty()) return refuseGroup(QStringLiteral("El usuario es obligatorio"));
     QList<Request> members;
     for (qint64 id : ids) {
         const Request r = request(db, key(id));
         const QString problem = reachRefusal(r);
-        if (!problem.isEmpty()) return answer(QStringLiteral("Solicitud %1: %2").arg(id).arg(problem));
+        if (!problem.isEmpty()) return refuseGroup(QStringLiteral("Solicitud %1: %2").arg(id).arg(problem));
         members << r;
     }
     const Request& first = members.first();
     for (const Request& r : members) {
         if (r.supplier != first.supplier || r.currency != first.currency)
-            return answer(QStringLiteral("Solo se pueden agrupar solicitudes del mismo proveedor y moneda"));
+            return refuseGroup(QStringLiteral("Solo se pueden agrupar solicitudes del mismo proveedor y moneda"));
         if (r.estado != first.estado)
-            return answer(QStringLiteral("Solo se pueden agrupar solicitudes en el mismo estado"));
+            return refuseGroup(QStringLiteral("Solo se pueden agrupar solicitudes en el mismo estado"));
         if (fromImports(r) != fromImports(first))
-            return answer(QStringLiteral("No se pueden agrupar solicitudes de importaciones con solicitudes de anticipo"));
+            return refuseGroup(QStringLiteral("No se pueden agrupar solicitudes de importaciones con solicitudes de anticipo"));
     }
     QStringList list;
     for (qint64 id : ids) list << QString::number(id);
@@ -256,7 +259,7 @@ RowSet groupRequests(CompanyDb& db, const Params& p)
     query(db, "UPDATE PagosSolicitudes SET IdGrupo = @G WHERE instr(@L, ',' || IdPago || ',') > 0",
           params({{"G", key(group)}, {"L", values.get(QStringLiteral("L"))}}));
     tx.commit();
-    return answer(QString(), "IdPago", key(group));
+    return answer(QString(), {{"IdPago", key(group)}});
 }
 
 // A group gives its members back, each in the state the group reached; a
@@ -287,17 +290,17 @@ RowSet ungroupRequest(CompanyDb& db, const Params& p)
 RowSet scheduleDocument(CompanyDb& db, const Params& p)
 {
     Transaction tx(db);
-    const Value id = Value::number(p.get(QStringLiteral("IdCxP")).toDouble());
-    RowSet doc = query(db, "SELECT Estado, Saldo FROM PagosCxPEnc WHERE IdCxP = @Id", params({{"Id", id}}));
-    if (doc.size() == 0) return answer(QStringLiteral("El documento no existe"));
-    if (doc.at(0, 0).toString() != QLatin1String("V") || !(cents(doc.at(0, 1).toDouble()) > 0))
+    const PayableDocument doc = readPayableDocument(db, qint64(p.get(QStringLiteral("IdCxP")).toDouble()));
+    if (!doc.found) return answer(QStringLiteral("El documento no existe"));
+    if (doc.estado != QLatin1String("V") || doc.creditNote || !(doc.balance > 0))
         return answer(QStringLiteral("El documento no tiene saldo pendiente de pago"));
+    const Value id = key(doc.id);
     const Value amount = p.get(QStringLiteral("Cantidad"));
     if (amount.isNull() || !std::isfinite(amount.toDouble()))
         return answer(QStringLiteral("El monto a pagar no es valido"));
     const qint64 c = cents(amount.toDouble());
     if (c < 0) return answer(QStringLiteral("El monto a pagar no puede ser negativo"));
-    if (c > cents(doc.at(0, 1).toDouble()))
+    if (c > doc.balance)
         return answer(QStringLiteral("El monto a pagar no puede ser mayor al saldo del documento"));
     const QString user = userOf(p);
     if (user.isEmpty()) return answer(QStringLiteral("El usuario es obligatorio"));
