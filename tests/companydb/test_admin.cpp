@@ -63,7 +63,7 @@ private slots:
         const QString ini = QDir(dir.path()).filePath("Kelo.ini");
         const QString demo = QDir(dir.path()).filePath("demo.db");
         for (const QString& f : {ini, demo, QDir(dir.path()).filePath("central.db"), QDir(dir.path()).filePath("sucursal.db")})
-            QCOMPARE(QFile::permissions(f) & 0x7777, ownerOnly());
+            QCOMPARE(QFile::permissions(f) & 0x7077, ownerOnly());
         {
             auto h = companydb::CompanyDb::open(demo);
             h->execSql(QStringLiteral("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'del usuario')"), {});
@@ -104,7 +104,7 @@ private slots:
         const QString db = QDir(dir.path()).filePath("nueva.db");
         Admin admin;
         QCOMPARE(admin.run({"create", db}), 0);
-        QCOMPARE(QFile::permissions(db) & 0x7777, ownerOnly());
+        QCOMPARE(QFile::permissions(db) & 0x7077, ownerOnly());
         {
             auto h = companydb::CompanyDb::open(db);
             h->execSql(QStringLiteral("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'x')"), {});
