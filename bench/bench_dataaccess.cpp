@@ -4,13 +4,17 @@
 //   2. reading a 100 000-row answer into a RowSet.
 // "bench_dataaccess small" or "bench_dataaccess large" runs only one of the
 // two; "--smoke" runs both on small sizes.
-// Not a test: it prints times and ratios. Aims: a small call under 1 ms, the
-// large read within 2x the direct read.
+// Not a test: it prints times and ratios. Aims: a small read call through the
+// layer at most 50 us (the program keeps its connection to the file between
+// calls), the large read within 2x the direct read. The allocator is tuned as
+// the program tunes it at start; KELO_BENCH_DEFAULT_ALLOCATOR=1 keeps the
+// allocator's defaults, to compare.
 #include "BenchSupport.h"
 #include "support/TestCompany.h"
 #include "companydb/CompanyDb.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "platform/os/Allocator.h"
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -125,6 +129,7 @@ void line(const char* what, double layer, double direct, const char* unit)
 int main(int argc, char** argv)
 {
     const bool smoke = bench::takeSmoke(argc, argv);
+    const bool tuned = qEnvironmentVariableIntValue("KELO_BENCH_DEFAULT_ALLOCATOR") != 1 && TuneAllocator();
     QCoreApplication app(argc, argv);
     if (smoke) {
         kBigRows = 2000;
@@ -141,7 +146,8 @@ int main(int argc, char** argv)
                           "datetime('2021-01-01 08:30:00', '+' || (i % 1000) || ' days') FROM n;")
                .arg(kBigRows));
 
-    std::printf("data access on the embedded database (%s)\n", qPrintable(co.dbPath()));
+    std::printf("data access on the embedded database (%s), allocator %s\n", qPrintable(co.dbPath()),
+                tuned ? "tuned as the program does" : "with its defaults");
 
     // 1. One small call, with the open and close of its connection.
     const ExecText small = ExecText::sql("Select Valor From Parametros Where Parametro=?", {Value::text("FEL")});
@@ -169,7 +175,7 @@ int main(int argc, char** argv)
     }
     if (!runLarge) {
         sqlite3_close_v2(kept);
-        bench::aim("small call through the layer", layerSmall, 1000, "us");
+        bench::aim("small read call through the layer", layerSmall, 50, "us");
         return 0;
     }
 
@@ -189,7 +195,7 @@ int main(int argc, char** argv)
     sqlite3_close_v2(kept);
     line("100 000 rows into memory", layerBig, directBig, "ms");
 
-    if (runSmall) bench::aim("small call through the layer", layerSmall, 1000, "us");
-    bench::aim("100 000 rows into memory, times the direct read", directBig > 0 ? layerBig / directBig : 0.0, 2, "x");
+    if (runSmall) bench::aim("small read call through the layer", layerSmall, 50, "us");
+    bench::aim("large answer into memory, times the direct read", directBig > 0 ? layerBig / directBig : 0.0, 2, "x");
     return 0;
 }

@@ -2,6 +2,7 @@
 // read of the same rows. Not a test: it prints the times and the ratios.
 //   bench_grid [--smoke] [rows]
 #include "BenchSupport.h"
+#include "platform/os/Allocator.h"
 #include "support/TestCompany.h"
 #include "platform/excel/Workbook.h"
 #include "platform/widgets/FlexGrid.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool smoke = bench::takeSmoke(argc, argv);
+    // The allocator as the program tunes it at start (KELO_BENCH_DEFAULT_ALLOCATOR=1: its defaults).
+    if (qEnvironmentVariableIntValue("KELO_BENCH_DEFAULT_ALLOCATOR") != 1) TuneAllocator();
     KeloApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : smoke ? 2000 : 100000;
     if (smoke) g_runs = 1;

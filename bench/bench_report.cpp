@@ -3,6 +3,7 @@
 // writes it as a PDF; prints both times with their aims.
 //   bench_report [--smoke] [lines]
 #include "BenchSupport.h"
+#include "platform/os/Allocator.h"
 #include "platform/reporting/ReportLayout.h"
 #include "platform/reporting/ReportOutput.h"
 #include <QApplication>
@@ -108,6 +109,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool smoke = bench::takeSmoke(argc, argv);
+    // The allocator as the program tunes it at start (KELO_BENCH_DEFAULT_ALLOCATOR=1: its defaults).
+    if (qEnvironmentVariableIntValue("KELO_BENCH_DEFAULT_ALLOCATOR") != 1) TuneAllocator();
     QApplication app(argc, argv);
     const int lines = argc > 1 ? std::max(1, atoi(argv[1])) : smoke ? 200 : 5000;
     const int runs = smoke ? 1 : 3;
