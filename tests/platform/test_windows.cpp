@@ -1,5 +1,5 @@
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include "payables/frmMov_LibroComprasData.h"
 #include "platform/reporting/ReportPreview.h"
 #include "platform/ui/KeloWindow.h"
