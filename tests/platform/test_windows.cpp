@@ -1,6 +1,10 @@
 #include "support/TestMain.h"
 #include "support/Screen.h"
+#include "support/TestCompany.h"
 #include "payables/frmMov_LibroComprasData.h"
+#include "payables/frmMov_TrasladoSaldos.h"
+#include "platform/widgets/FlexGrid.h"
+#include <QHeaderView>
 #include "platform/reporting/ReportPreview.h"
 #include "platform/ui/KeloWindow.h"
 #include "platform/ui/Translations.h"
@@ -139,6 +143,41 @@ private slots:
         QVERIFY(w->width() >= captionWidth(w));
         QCOMPARE(w->height(), 100);
         w->close();
+    }
+
+    // Widths designed for a smaller font never cut a header: the header shows
+    // whole, and the width the program set stays what it reads back.
+    void designedWidthsShowTheWholeHeader()
+    {
+        FlexGrid g;
+        g.setCols(3);
+        g.setFixedCols(1);
+        g.setColWidth(1, 450);   // 30 pixels
+        g.setTextMatrix(0, 1, QStringLiteral("Descripcion del documento"));
+        g.setTextMatrix(0, 2, QStringLiteral("Saldo"));
+        g.setColWidth(2, 3000);
+        const QFontMetrics fm = g.horizontalHeader()->fontMetrics();
+        QVERIFY(g.horizontalHeader()->sectionSize(0) > fm.horizontalAdvance(g.textMatrix(0, 1)));
+        QCOMPARE(g.horizontalHeader()->sectionSize(1), 200);
+        QCOMPARE(g.colWidth(1), 450);
+        g.setColHidden(1, true);
+        QVERIFY(g.horizontalHeader()->isSectionHidden(0));
+    }
+
+    // The transfer screen's empty list shows its whole headers.
+    void emptyTransferGridShowsWholeHeaders()
+    {
+        test::TestCompany co;
+        co.loginAs(QStringLiteral("ana"));
+        test::CloseAll closer;
+        auto w = test::openWindow<frmMov_TrasladoSaldos>(QStringLiteral("frmMov_TrasladoSaldos"));
+        QVERIFY(w);
+        FlexGrid* g = w->vsData;
+        QCOMPARE(g->rows(), 1);
+        const QFontMetrics fm = g->horizontalHeader()->fontMetrics();
+        for (int c = 2; c < g->cols(); ++c)
+            QVERIFY2(g->horizontalHeader()->sectionSize(c - g->fixedCols()) > fm.horizontalAdvance(g->textMatrix(0, c)),
+                     qPrintable(g->textMatrix(0, c)));
     }
 
     // A preview opened by an action is in front, with the focus, over the
