@@ -170,13 +170,15 @@ private slots:
         test::TestCompany co;
         co.loginAs(QStringLiteral("ana"));
         test::CloseAll closer;
-        auto w = test::openWindow<frmMov_TrasladoSaldos>(QStringLiteral("frmMov_TrasladoSaldos"));
-        QVERIFY(w);
+        QPointer<frmMov_TrasladoSaldos> w = new frmMov_TrasladoSaldos;
+        QVERIFY(test::showActive(w));
         FlexGrid* g = w->vsData;
         QCOMPARE(g->rows(), 1);
         const QFontMetrics fm = g->horizontalHeader()->fontMetrics();
+        // The text and the header's own margins on both sides.
+        const int margins = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader());
         for (int c = 2; c < g->cols(); ++c)
-            QVERIFY2(g->horizontalHeader()->sectionSize(c - g->fixedCols()) > fm.horizontalAdvance(g->textMatrix(0, c)),
+            QVERIFY2(g->horizontalHeader()->sectionSize(c - g->fixedCols()) >= fm.horizontalAdvance(g->textMatrix(0, c)) + margins,
                      qPrintable(g->textMatrix(0, c)));
     }
 
