@@ -1,3 +1,4 @@
+#include "einvoicing/frmMov_FacturaEspecial.h"
 #include "masterdata/MasterDataWindows.h"
 #include "payables/PayablesWindows.h"
 #include "platform/os/SingleInstance.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     kelo::registerShellWindows();
     kelo::registerMasterDataWindows();
     kelo::registerPayablesWindows();
+    kelo::registerEInvoicingWindows();
 
     if (!kelo::SubMain(app.arguments().mid(1)) || kelo::ProgramEnded()) return kelo::ProgramExitCode();
     return app.exec();

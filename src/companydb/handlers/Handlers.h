@@ -9,6 +9,7 @@ void registerPayablesHandlers();
 void registerDocumentHandlers();
 void registerAdjustmentHandlers();
 void registerEInvoicingHandlers();
+void registerSpecialInvoiceHandlers();
 
 inline void registerBuiltinHandlers()
 {
@@ -17,6 +18,7 @@ inline void registerBuiltinHandlers()
     registerDocumentHandlers();
     registerAdjustmentHandlers();
     registerEInvoicingHandlers();
+    registerSpecialInvoiceHandlers();
 }
 
 } // namespace kelo::companydb
