@@ -82,6 +82,10 @@ RowSet saveSpecialInvoice(CompanyDb& db, const Params& p, bool post)
                                             std::pair{retIsr, "CuentaRetencionISR"}, std::pair{payable, "CuentaFacturaEspecial"}})
             if (account.isEmpty())
                 return answer(QStringLiteral("No esta definida la cuenta contable del parametro %1").arg(QString::fromLatin1(name)));
+        // Special invoices post under an entry kind of their own.
+        db.run(QStringLiteral("INSERT OR IGNORE INTO ContaTiposPartida (IdTipoPartida, TipoPartida) "
+                              "VALUES ('FE', 'FACTURAS ESPECIALES')"),
+               {});
         JournalEntry e;
         e.kind = QStringLiteral("FE");
         e.date = dayValue(Value::text(now));
