@@ -1,6 +1,7 @@
 #include "einvoicing/frmMov_FacturaEspecial.h"
 #include "masterdata/MasterDataWindows.h"
 #include "payables/PayablesWindows.h"
+#include "paymentrequests/PaymentRequestsWindows.h"
 #include "platform/os/SingleInstance.h"
 #include "shell/ShellWindows.h"
 #include "shell/Startup.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     kelo::registerShellWindows();
     kelo::registerMasterDataWindows();
     kelo::registerPayablesWindows();
+    kelo::registerPaymentRequestsWindows();
     kelo::registerEInvoicingWindows();
 
     if (!kelo::SubMain(app.arguments().mid(1)) || kelo::ProgramEnded()) return kelo::ProgramExitCode();

@@ -8,6 +8,7 @@ void registerShellHandlers();
 void registerPayablesHandlers();
 void registerDocumentHandlers();
 void registerAdjustmentHandlers();
+void registerPaymentRequestHandlers();
 void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
 
@@ -17,6 +18,7 @@ inline void registerBuiltinHandlers()
     registerPayablesHandlers();
     registerDocumentHandlers();
     registerAdjustmentHandlers();
+    registerPaymentRequestHandlers();
     registerEInvoicingHandlers();
     registerSpecialInvoiceHandlers();
 }
