@@ -281,11 +281,11 @@ void frmMov_FacturaEspecial::openSupplierLookup()
 {
     KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
     if (!lookup) return;
-    ls().LookupKind = 19;
-    ls().LookupMode = QStringLiteral("TXT");
-    ls().LookupCaller = this;
-    ls().LookupTarget = IdProveedor;
-    ls().LookupTarget2 = Proveedor;
+    ls().Lookup.LookupKind = 19;
+    ls().Lookup.LookupMode = QStringLiteral("TXT");
+    ls().Lookup.LookupCaller = this;
+    ls().Lookup.LookupTarget = IdProveedor;
+    ls().Lookup.LookupTarget2 = Proveedor;
     setEnabled(false);
     lookup->show();
 }
@@ -294,10 +294,10 @@ void frmMov_FacturaEspecial::openExpenseLookup()
 {
     KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
     if (!lookup) return;
-    ls().LookupKind = 18;
-    ls().LookupMode = QStringLiteral("TAG");
-    ls().LookupCaller = this;
-    ls().LookupTarget = IdGasto;
+    ls().Lookup.LookupKind = 18;
+    ls().Lookup.LookupMode = QStringLiteral("TAG");
+    ls().Lookup.LookupCaller = this;
+    ls().Lookup.LookupTarget = IdGasto;
     setEnabled(false);
     lookup->show();
 }
@@ -306,7 +306,7 @@ void frmMov_FacturaEspecial::openCostCentre()
 {
     KeloWindow* dialog = WindowRegistry::create(QStringLiteral("zCentroCosto"));
     if (!dialog) return;
-    ls().LookupCaller = this;
+    ls().Lookup.LookupCaller = this;
     setEnabled(false);
     dialog->show();
 }
