@@ -13,7 +13,7 @@
 #include "shell/ShellWindows.h"
 #include "shell/shared/LoginState.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
