@@ -4,6 +4,7 @@
 #include "shell/shared/AmountInWords.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/ReportOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include "shell/shared/zCommon.h"
 
@@ -151,10 +152,7 @@ ReportPreview* ImprimirFacturaE(const QString& serie, int numero)
             .setText(col("IdUsuarioCrea").toString() + QStringLiteral("  ") + DisplayFormat::stamp(col("FechaCrea").toDateTime()));
         rpt->control(QStringLiteral("lblOActual"))
             .setText(ls().CurrentUser + QStringLiteral("  ") + DisplayFormat::stamp(ServerDate()));
-        rpt->dcRepo.connectionString = ls().ConnectionString;
-        rpt->dcRepo.source = command.render();
-        rpt->dcRepo.query = [command] { return RunCommand(command); };
-        preview = ReportPreview::open(rpt);
+        preview = OpenReport(rpt, command);
     });
     return preview;
 }
