@@ -1,5 +1,6 @@
 #include "FlexGrid.h"
 #include "platform/format/DisplayFormat.h"
+#include "platform/ui/FormLook.h"
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
@@ -93,7 +94,7 @@ QString FlexGrid::formatText(const QString& text, const QString& format)
 
 QColor FlexGrid::vbColor(quint32 bgr)
 {
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    return kelo::vbColor(bgr);
 }
 
 // ---------------------------------------------------------------------------
