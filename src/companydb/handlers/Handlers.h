@@ -8,6 +8,7 @@ void registerShellHandlers();
 void registerPayablesHandlers();
 void registerDocumentHandlers();
 void registerAdjustmentHandlers();
+void registerEInvoicingHandlers();
 
 inline void registerBuiltinHandlers()
 {
@@ -15,6 +16,7 @@ inline void registerBuiltinHandlers()
     registerPayablesHandlers();
     registerDocumentHandlers();
     registerAdjustmentHandlers();
+    registerEInvoicingHandlers();
 }
 
 } // namespace kelo::companydb
