@@ -979,6 +979,9 @@ private slots:
         db.reset();
         QVERIFY(QFile::copy(QDir(dir.path()).filePath(QStringLiteral("demo.db")), copy));
         auto d2 = companydb::CompanyDb::open(copy);
+        const int lastCp = d2->execSql(QStringLiteral("SELECT max(Numero) FROM ContaDiario WHERE IdTipoPartida = 'CP'"), {})
+                               .at(0, 0)
+                               .toInt();
         companydb::Params line;
         line.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("09")));
         line.set(QStringLiteral("IdOrigen"), Value::number(4));
@@ -1004,8 +1007,11 @@ private slots:
         receipt.set(QStringLiteral("IdContrasena"), Value::number(2));
         receipt.set(QStringLiteral("IdUsuario"), Value::text(QStringLiteral("demo")));
         QCOMPARE(d2->call(QStringLiteral("zebSetPagosContrasenas"), receipt).at(0, 0).toString(), QString());
-        QCOMPARE(d2->execSql(QStringLiteral("SELECT count(*), max(Numero) FROM ContaDiario"), {}).at(0, 1).toString(),
-                 QStringLiteral("5"));
+        // The entries of the receipt's two documents take the next numbers of their kind.
+        QCOMPARE(d2->execSql(QStringLiteral("SELECT max(Numero) FROM ContaDiario WHERE IdTipoPartida = 'CP'"), {})
+                     .at(0, 0)
+                     .toInt(),
+                 lastCp + 2);
         QCOMPARE(d2->execSql(QStringLiteral("SELECT count(*) FROM PagosCxPEnc WHERE IdContrasena = 2 AND Saldo = Valor"), {})
                      .at(0, 0)
                      .toString(),

@@ -8,6 +8,7 @@ void registerShellHandlers();
 void registerPayablesHandlers();
 void registerDocumentHandlers();
 void registerAdjustmentHandlers();
+void registerPaymentRequestHandlers();
 void registerEInvoicingHandlers();
 
 inline void registerBuiltinHandlers()
@@ -16,6 +17,7 @@ inline void registerBuiltinHandlers()
     registerPayablesHandlers();
     registerDocumentHandlers();
     registerAdjustmentHandlers();
+    registerPaymentRequestHandlers();
     registerEInvoicingHandlers();
 }
 
