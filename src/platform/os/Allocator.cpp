@@ -1,4 +1,5 @@
 #include "Allocator.h"
+#include <cstdlib>   // defines __GLIBC__ where the C library is glibc
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
