@@ -207,6 +207,8 @@ private:
     void styleRange(int r1, int c1, int r2, int c2, bool create, const std::function<void(CellStyle&)>& change);
     const CellStyle* cellStyle(int row, int col) const;
     int widthPx(int col) const;
+    // The width the header's text needs in its section.
+    int headerFitPx(int col) const;
 
     // Model bookkeeping: the model shows the visible data rows as they were
     // at the last publication; changes the model cannot follow row by row
