@@ -1,3 +1,4 @@
+#include "einvoicing/frmMov_FacturaEspecial.h"
 #include "masterdata/MasterDataWindows.h"
 #include "payables/PayablesWindows.h"
 #include "paymentrequests/PaymentRequestsWindows.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     kelo::registerMasterDataWindows();
     kelo::registerPayablesWindows();
     kelo::registerPaymentRequestsWindows();
+    kelo::registerEInvoicingWindows();
 
     if (!kelo::SubMain(app.arguments().mid(1)) || kelo::ProgramEnded()) return kelo::ProgramExitCode();
     return app.exec();

@@ -23,9 +23,18 @@ const QString CertifierStandIn::AnnulPath = QStringLiteral("/fel/anulacion/v2/dt
 const TestTls& TestTls::get()
 {
     static QTemporaryDir dir;
-    static TestTls tls;
-    if (!tls.caFile.isEmpty()) return tls;
-    const QString d = dir.path();
+    static const TestTls tls = makeIn(dir.path());
+    return tls;
+}
+
+TestTls TestTls::makeIn(const QString& d)
+{
+    TestTls tls;
+    tls.caFile = QDir(d).filePath(QStringLiteral("ca.pem"));
+    tls.certFile = QDir(d).filePath(QStringLiteral("server.pem"));
+    tls.keyFile = QDir(d).filePath(QStringLiteral("server.key"));
+    if (QFile::exists(tls.caFile) && QFile::exists(tls.certFile) && QFile::exists(tls.keyFile)) return tls;
+    QDir().mkpath(d);
     auto run = [&](const QStringList& args) {
         QProcess p;
         p.setWorkingDirectory(d);
@@ -39,15 +48,12 @@ const TestTls& TestTls::get()
               "extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1\n");
     ext.close();
     run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", "ca.key",
-         "-out", "ca.pem", "-days", "3", "-subj", "/CN=Kelo Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
+         "-out", "ca.pem", "-days", "30", "-subj", "/CN=Kelo Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
          "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
     run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", "server.key", "-out",
          "server.csr", "-subj", "/CN=127.0.0.1"});
     run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
-         "server.pem", "-days", "3", "-extfile", "server.ext"});
-    tls.caFile = QDir(d).filePath(QStringLiteral("ca.pem"));
-    tls.certFile = QDir(d).filePath(QStringLiteral("server.pem"));
-    tls.keyFile = QDir(d).filePath(QStringLiteral("server.key"));
+         "server.pem", "-days", "30", "-extfile", "server.ext"});
     return tls;
 }
 
@@ -72,9 +78,10 @@ CertifierStandIn::CertifierStandIn(QObject* parent) : QObject(parent)
 
 CertifierStandIn::~CertifierStandIn() { m_server.close(); }
 
-bool CertifierStandIn::start()
+bool CertifierStandIn::start(quint16 port) { return start(TestTls::get(), port); }
+
+bool CertifierStandIn::start(const TestTls& tls, quint16 port)
 {
-    const TestTls& tls = TestTls::get();
     QFile c(tls.certFile), k(tls.keyFile);
     if (!c.open(QIODevice::ReadOnly) || !k.open(QIODevice::ReadOnly)) return false;
     QSslConfiguration cfg = QSslConfiguration::defaultConfiguration();
@@ -82,7 +89,7 @@ bool CertifierStandIn::start()
     cfg.setPrivateKey(QSslKey(k.readAll(), QSsl::Ec, QSsl::Pem));
     cfg.setPeerVerifyMode(QSslSocket::VerifyNone);   // the server asks no client certificate
     m_server.setSslConfiguration(cfg);
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return m_server.listen(QHostAddress::LocalHost, port);
 }
 
 quint16 CertifierStandIn::port() const { return m_server.serverPort(); }

@@ -16,7 +16,10 @@ struct TestTls {
     QString caFile;       // PEM of the CA
     QString certFile;     // server certificate (PEM)
     QString keyFile;      // server key (PEM)
+    // The run's own, made once in a temporary folder.
     static const TestTls& get();
+    // Made in folder (kept there; made again only when missing).
+    static TestTls makeIn(const QString& folder);
 };
 
 // The electronic-invoice certifier's three services over HTTPS, on
@@ -49,7 +52,8 @@ public:
     explicit CertifierStandIn(QObject* parent = nullptr);
     ~CertifierStandIn() override;
 
-    bool start();
+    bool start(quint16 port = 0);
+    bool start(const TestTls& tls, quint16 port);
     quint16 port() const;
     QString baseUrl() const;
 

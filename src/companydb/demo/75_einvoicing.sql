@@ -45,3 +45,9 @@ INSERT INTO FelResultado (TipoResultado, TipoDocumento, Serie, Numero, Resultado
      '9E4F6A21-C66B-4A5E-8F31-0D7B2C4E6A88', '', 'demo', '2024-03-08 14:00:00');
 UPDATE FacturaEspecial SET Estado = 'N', IdUsuarioAnula = 'demo', FechaAnula = '2024-03-08 14:00:00'
 WHERE Serie = 'FE' AND Numero = 4;
+
+-- Accounts of the special-invoice entry: the withholdings and the supplier's payable.
+INSERT OR REPLACE INTO Parametros (Parametro, Valor) VALUES
+    ('CuentaRetencionIVA', '210201002'),
+    ('CuentaRetencionISR', '210201001'),
+    ('CuentaFacturaEspecial', '210101001');

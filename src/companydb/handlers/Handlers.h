@@ -10,6 +10,7 @@ void registerDocumentHandlers();
 void registerAdjustmentHandlers();
 void registerPaymentRequestHandlers();
 void registerEInvoicingHandlers();
+void registerSpecialInvoiceHandlers();
 
 inline void registerBuiltinHandlers()
 {
@@ -19,6 +20,7 @@ inline void registerBuiltinHandlers()
     registerAdjustmentHandlers();
     registerPaymentRequestHandlers();
     registerEInvoicingHandlers();
+    registerSpecialInvoiceHandlers();
 }
 
 } // namespace kelo::companydb

@@ -59,3 +59,9 @@ SELECT IdTabla, Banco, Detalle, Cuenta, Nombre
 FROM ProveedoresCuentasBancarias
 WHERE IdProveedor = @IdProveedor
 ORDER BY IdTabla;
+
+-- @option 05
+-- Name, address and tax id of one supplier (the special invoice's check).
+SELECT Nombre AS NOMBRE, Direccion AS DIRECCION, Nit AS NIT
+FROM Proveedores
+WHERE IdProveedor = @IdProveedor;

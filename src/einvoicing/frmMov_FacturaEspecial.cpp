@@ -1,0 +1,495 @@
+#include "frmMov_FacturaEspecial.h"
+#include "FelExchange.h"
+#include "Retenciones.h"
+#include "arFacturaE.h"
+#include "platform/ui/UserDialogs.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/widgets/ComboList.h"
+#include "shell/shared/ControlText.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/KeyFilters.h"
+#include "shell/shared/LoginState.h"
+#include "shell/shared/TextHelpers.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace kelo {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Error");
+
+QLineEdit* lineEdit(QWidget* parent, const QString& name, int maxLength = 0, bool locked = false)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    e->setReadOnly(locked);
+    return e;
+}
+
+void tintLookup(QWidget* w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, QColor(255, 224, 192));
+    w->setPalette(p);
+}
+
+// The active special-invoice series.
+bool isActiveSeries(const QString& serie)
+{
+    bool found = false;
+    Guarded([&] {
+        const RowSet rs = RunCommand(
+            ExecText::sql(QStringLiteral("Select Serie, Descripcion from Series_FEspecial Where Estado = 'A'")));
+        for (int r = 0; r < rs.size(); ++r)
+            if (rs.at(r, QStringLiteral("Serie")).toString() == serie) found = true;
+    });
+    return found;
+}
+
+} // namespace
+
+frmMov_FacturaEspecial::frmMov_FacturaEspecial(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMov_FacturaEspecial"));
+    setWindowTitle(QStringLiteral("Factura Especial"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setKeyPreview(true);
+    buildForm();
+}
+
+void frmMov_FacturaEspecial::buildForm()
+{
+    IdProveedor = lineEdit(this, QStringLiteral("IdProveedor"), 5);
+    Proveedor = lineEdit(this, QStringLiteral("Proveedor"), 0, true);
+    Nit = lineEdit(this, QStringLiteral("Nit"), 0, true);
+    Direccion = lineEdit(this, QStringLiteral("Direccion"), 0, true);
+    Identidad = lineEdit(this, QStringLiteral("Identidad"), 20);
+    Serie = new ComboList(this);
+    Serie->setObjectName(QStringLiteral("Serie"));
+    Fecha = lineEdit(this, QStringLiteral("Fecha"), 0, true);
+    IdGasto = lineEdit(this, QStringLiteral("IdGasto"));
+    TipoCalculo = new ComboList(this);
+    TipoCalculo->setObjectName(QStringLiteral("TipoCalculo"));
+    TipoCompra = new ComboList(this);
+    TipoCompra->setObjectName(QStringLiteral("TipoCompra"));
+    Total = lineEdit(this, QStringLiteral("Total"), 12);
+    Total->setAlignment(Qt::AlignRight);
+    Valor = lineEdit(this, QStringLiteral("Valor"), 12, true);
+    Valor->setAlignment(Qt::AlignRight);
+    Cantidad = lineEdit(this, QStringLiteral("Cantidad"), 12, true);
+    Cantidad->setAlignment(Qt::AlignRight);
+    CentroCosto = lineEdit(this, QStringLiteral("CentroCosto"));
+    Descripcion = new QPlainTextEdit(this);
+    Descripcion->setObjectName(QStringLiteral("Descripcion"));
+    Descripcion->setFixedHeight(70);
+    Descripcion->setTabChangesFocus(true);
+    for (QLabel** l : {&IdSucursal, &IdCentroCosto, &IdSeccion}) {
+        *l = new QLabel(this);
+        (*l)->hide();
+    }
+    IdSucursal->setObjectName(QStringLiteral("IdSucursal"));
+    IdCentroCosto->setObjectName(QStringLiteral("IdCentroCosto"));
+    IdSeccion->setObjectName(QStringLiteral("IdSeccion"));
+    for (QWidget* w : {static_cast<QWidget*>(IdProveedor), static_cast<QWidget*>(IdGasto), static_cast<QWidget*>(CentroCosto)})
+        tintLookup(w);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Proveedor:"), IdProveedor);
+    form->addRow(QStringLiteral("Nombre:"), Proveedor);
+    form->addRow(QStringLiteral("Nit:"), Nit);
+    form->addRow(QStringLiteral("Direccion:"), Direccion);
+    form->addRow(QStringLiteral("Doc. de Identidad:"), Identidad);
+    form->addRow(QStringLiteral("Serie:"), Serie);
+    form->addRow(QStringLiteral("Fecha:"), Fecha);
+    form->addRow(QStringLiteral("Gasto:"), IdGasto);
+    form->addRow(QStringLiteral("Tipo de Calculo:"), TipoCalculo);
+    form->addRow(QStringLiteral("Tipo de Compra:"), TipoCompra);
+    auto* amounts = new QHBoxLayout;
+    amounts->addWidget(Total);
+    amounts->addWidget(new QLabel(QStringLiteral("Valor Factura:"), this));
+    amounts->addWidget(Valor);
+    form->addRow(QStringLiteral("Monto a Pagar:"), amounts);
+    form->addRow(QStringLiteral("Cantidad:"), Cantidad);
+    form->addRow(QStringLiteral("Centro de Costo:"), CentroCosto);
+    form->addRow(QStringLiteral("Descripcion:"), Descripcion);
+
+    auto* panel = new QWidget(this);
+    panel->setAutoFillBackground(true);
+    QPalette pp = panel->palette();
+    pp.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    panel->setPalette(pp);
+    auto* buttons = new QHBoxLayout(panel);
+    cImprimir = new QPushButton(QStringLiteral("Imprimir"), panel);
+    cImprimir->setObjectName(QStringLiteral("cImprimir"));
+    btAnular = new QPushButton(QStringLiteral("Anular"), panel);
+    btAnular->setObjectName(QStringLiteral("btAnular"));
+    cReImpre = new QPushButton(QStringLiteral("ReImprimir"), panel);
+    cReImpre->setObjectName(QStringLiteral("cReImpre"));
+    cSalida = new QPushButton(QStringLiteral("Salida"), panel);
+    cSalida->setObjectName(QStringLiteral("cSalida"));
+    for (QPushButton* b : {cImprimir, btAnular, cReImpre, cSalida}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+
+    auto* root = new QVBoxLayout(this);
+    root->addLayout(form);
+    root->addWidget(panel);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+
+    useUpperCase(IdProveedor);
+    useAmountKeys(Total);
+    useAmountKeys(Cantidad);
+    selectAllOnFocus(IdProveedor);
+    selectAllOnFocus(Identidad);
+    selectAllOnFocus(Total);
+    selectAllOnFocus(Cantidad);
+    for (QWidget* w : {static_cast<QWidget*>(IdProveedor), static_cast<QWidget*>(IdGasto), static_cast<QWidget*>(CentroCosto),
+                       static_cast<QWidget*>(Total)})
+        w->installEventFilter(this);
+
+    connect(TipoCalculo, &ComboList::rowChosen, this, [this] { CalcularRetenciones(); });
+    connect(TipoCompra, &ComboList::rowChosen, this, [this] { CalcularRetenciones(); });
+    connect(Serie, &ComboList::rowChosen, this, [this](int r) { Serie->setTag(Serie->columnText(r, 1)); });
+    connect(cImprimir, &QPushButton::clicked, this, &frmMov_FacturaEspecial::Imprimir);
+    connect(btAnular, &QPushButton::clicked, this, &frmMov_FacturaEspecial::Anular);
+    connect(cReImpre, &QPushButton::clicked, this, &frmMov_FacturaEspecial::ReImprimir);
+    connect(cSalida, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmMov_FacturaEspecial::onLoad()
+{
+    LimpiarFactura();
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    IdProveedor->setFocus();
+}
+
+void frmMov_FacturaEspecial::LimpiarFactura()
+{
+    for (QLineEdit* e : {IdProveedor, Proveedor, Direccion, Nit, Identidad, IdGasto, Total, Valor, CentroCosto}) e->clear();
+    setControlTag(IdGasto, QString());
+    Descripcion->clear();
+    for (QLabel* l : {IdSucursal, IdCentroCosto, IdSeccion}) l->clear();
+    Cantidad->setText(QStringLiteral("1.00"));
+    TipoCalculo->clearRows();
+    TipoCalculo->addRow({QStringLiteral("Descontar")});
+    TipoCalculo->addRow({QStringLiteral("Absorber")});
+    TipoCalculo->selectRow(0);
+    TipoCompra->clearRows();
+    TipoCompra->addRow({QStringLiteral("Bienes")});
+    TipoCompra->addRow({QStringLiteral("Servicios")});
+    TipoCompra->selectRow(0);
+    // A cleared form carries no withholdings of an earlier invoice.
+    clearWithholdings();
+    Guarded([&] {
+        FillCombo(Serie, QStringLiteral("Descripcion"), QStringLiteral("Serie"),
+                  ExecText::sql(QStringLiteral("Select Serie, Descripcion from Series_FEspecial Where Estado = 'A'")));
+        Fecha->setText(FormatDate(ServerDate().date()));
+    });
+}
+
+void frmMov_FacturaEspecial::clearWithholdings()
+{
+    MontoIVA = 0;
+    MontoISR = 0;
+    Valor->clear();
+}
+
+bool frmMov_FacturaEspecial::ValidarProveedor()
+{
+    bool refused = false;
+    Guarded([&] {
+        const RowSet rs = RunCommand(ExecText::proc(QStringLiteral("zebGetProveedores"))
+                                         .opt(QStringLiteral("05"))
+                                         .text(QStringLiteral("IdProveedor"), IdProveedor->text()));
+        if (rs.size() == 0) {
+            showMessage(QStringLiteral("Proveedor invalido"), kTitle);
+            for (QLineEdit* e : {Proveedor, Direccion, Nit, IdProveedor}) e->clear();
+            IdProveedor->setFocus();
+            refused = true;
+            return;
+        }
+        Proveedor->setText(rs.at(0, QStringLiteral("NOMBRE")).toString());
+        Direccion->setText(rs.at(0, QStringLiteral("DIRECCION")).toString());
+        Nit->setText(rs.at(0, QStringLiteral("NIT")).toString());
+    });
+    return refused;
+}
+
+void frmMov_FacturaEspecial::CalcularRetenciones()
+{
+    const double t = ValNoCommas(Total->text());
+    const Retenciones r = kelo::CalcularRetenciones(t, TipoCalculo->currentText() == QLatin1String("Descontar"), ls().IvaFactor);
+    if (!r.computed) return;
+    Valor->setText(r.valor);
+    MontoIVA = r.montoIVA;
+    MontoISR = r.montoISR;
+}
+
+void frmMov_FacturaEspecial::totalLeft()
+{
+    if (ValNoCommas(Total->text()) <= 0) {
+        // No amount, no withholdings: nothing stale can be saved.
+        clearWithholdings();
+        return;
+    }
+    Total->setText(FormatAmount(ValNoCommas(Total->text()), 2));
+    CalcularRetenciones();
+}
+
+bool frmMov_FacturaEspecial::eventFilter(QObject* watched, QEvent* e)
+{
+    const bool lookupKey = e->type() == QEvent::MouseButtonDblClick
+                           || (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1);
+    if (lookupKey && watched == IdProveedor) {
+        openSupplierLookup();
+        return true;
+    }
+    if (lookupKey && watched == IdGasto) {
+        openExpenseLookup();
+        return true;
+    }
+    if (lookupKey && watched == CentroCosto) {
+        openCostCentre();
+        return true;
+    }
+    if (e->type() == QEvent::FocusOut && (watched == IdProveedor || watched == Total)) {
+        // Leaving towards "Anular", "ReImprimir" or "Salida" checks nothing.
+        QWidget* to = QApplication::focusWidget();
+        const bool validates = to && to->window() == this && to != btAnular && to != cReImpre && to != cSalida;
+        if (validates && isEnabled()) {
+            if (watched == Total) totalLeft();
+            else if (!IdProveedor->text().isEmpty() && ValidarProveedor()) return false;
+        }
+    }
+    return KeloWindow::eventFilter(watched, e);
+}
+
+void frmMov_FacturaEspecial::openSupplierLookup()
+{
+    KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
+    if (!lookup) return;
+    ls().Lookup.LookupKind = 19;
+    ls().Lookup.LookupMode = QStringLiteral("TXT");
+    ls().Lookup.LookupCaller = this;
+    ls().Lookup.LookupTarget = IdProveedor;
+    ls().Lookup.LookupTarget2 = Proveedor;
+    setEnabled(false);
+    lookup->show();
+}
+
+void frmMov_FacturaEspecial::openExpenseLookup()
+{
+    KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
+    if (!lookup) return;
+    ls().Lookup.LookupKind = 18;
+    ls().Lookup.LookupMode = QStringLiteral("TAG");
+    ls().Lookup.LookupCaller = this;
+    ls().Lookup.LookupTarget = IdGasto;
+    setEnabled(false);
+    lookup->show();
+}
+
+void frmMov_FacturaEspecial::openCostCentre()
+{
+    KeloWindow* dialog = WindowRegistry::create(QStringLiteral("zCentroCosto"));
+    if (!dialog) return;
+    ls().Lookup.LookupCaller = this;
+    setEnabled(false);
+    dialog->show();
+}
+
+bool frmMov_FacturaEspecial::checkBeforeSave()
+{
+    if (ValidarProveedor()) {
+        // The check has said it; the empty code is refused below as well.
+    }
+    const QString identidad = Identidad->text();
+    struct Check {
+        bool fails;
+        const char* message;
+    };
+    bool numeric = false;
+    QLocale::c().toDouble(identidad.trimmed(), &numeric);
+    const Check checks[] = {
+        {IdProveedor->text().isEmpty(), "Proveedor invalido"},
+        {Direccion->text().isEmpty(), "La direccion es obligatoria"},
+        {identidad.trimmed().isEmpty(), "El documento de identidad es obligatorio"},
+        {Serie->tag().trimmed().isEmpty(), "Debe seleccionar una serie de Facturas"},
+        {controlTag(IdGasto).trimmed().isEmpty(), "Seleccione un gasto"},
+        {ValNoCommas(Cantidad->text()) == 0, "La cantidad es obligatoria"},
+        {ValNoCommas(Valor->text()) == 0, "Debe ingresar un valor mayor a cero"},
+        {Descripcion->toPlainText().trimmed().isEmpty(), "Escriba una descripcion valida"},
+        {identidad.contains(u' '), "La identidad no puede llevar espacios"},
+        {!numeric, "La identidad debe de ser numerica"},
+    };
+    for (const Check& c : checks) {
+        if (c.fails) {
+            showMessage(QString::fromUtf8(c.message), kTitle);
+            return false;
+        }
+    }
+    return true;
+}
+
+void frmMov_FacturaEspecial::Imprimir()
+{
+    if (!checkBeforeSave()) return;
+    const QString serie = Serie->tag();
+    RowSet answer;
+    const bool saved = Guarded([&] {
+        const bool post = GetParameter(QStringLiteral("Contabiliza")) != QLatin1String("N");
+        ExecText save = ExecText::proc(QStringLiteral("zebSetPagosFacturaEspecial")).opt(post ? QStringLiteral("01") : QStringLiteral("02"));
+        save.text(QStringLiteral("Serie"), serie).lead(QStringLiteral(","));
+        save.text(QStringLiteral("IdProveedor"), IdProveedor->text()).lead(QStringLiteral(","));
+        save.text(QStringLiteral("Identidad"), Identidad->text(), QStringLiteral(" =")).lead(QStringLiteral(","));
+        save.text(QStringLiteral("TipoCalculo"), TipoCalculo->currentText().left(1)).lead(QStringLiteral(","));
+        save.text(QStringLiteral("TipoCompra"), TipoCompra->currentText().left(1)).lead(QStringLiteral(","));
+        save.num(QStringLiteral("IdGasto"), ValNoCommas(controlTag(IdGasto))).lead(QStringLiteral(","));
+        save.num(QStringLiteral("Total"), ValNoCommas(Valor->text())).lead(QStringLiteral(","));
+        save.num(QStringLiteral("IVA"), MontoIVA).lead(QStringLiteral(","));
+        save.num(QStringLiteral("ISR"), MontoISR).lead(QStringLiteral(","));
+        save.num(QStringLiteral("Cantidad"), ValNoCommas(Cantidad->text())).lead(QStringLiteral(","));
+        save.text(QStringLiteral("Descripcion"), Descripcion->toPlainText()).lead(QStringLiteral(","));
+        save.text(QStringLiteral("IdSucursal"), IdSucursal->text()).lead(QStringLiteral(","));
+        save.text(QStringLiteral("IdCentroCosto"), IdCentroCosto->text()).lead(QStringLiteral(","));
+        save.text(QStringLiteral("IdSeccion"), IdSeccion->text()).lead(QStringLiteral(","));
+        save.text(QStringLiteral("IdUsuario"), ls().CurrentUser).lead(QStringLiteral(","));
+        answer = RunCommand(save);
+    });
+    if (!saved || !CheckErrorRow(answer)) return;
+    Numero = int(answer.at(0, QStringLiteral("Numero")).toInt());
+
+    if (GetParameter(QStringLiteral("FEL")) != QLatin1String("S")) {
+        showMessage(QStringLiteral("La factura especial %1-%2 quedo grabada. La certificacion por la ruta anterior (GFACE) "
+                                   "no esta disponible en este programa; active el parametro FEL para certificarla.")
+                        .arg(serie)
+                        .arg(Numero),
+                    kTitle);
+        return;
+    }
+    if (!CertificarDTE(QStringLiteral("FESP"), serie, Numero)) {
+        // Saved but not certified: say so, and start a clean form so the same
+        // purchase is not saved twice.
+        showMessage(QStringLiteral("La factura especial %1-%2 quedo grabada pero NO fue certificada. "
+                                   "Puede certificarla e imprimirla despues con ReImprimir.")
+                        .arg(serie)
+                        .arg(Numero),
+                    kTitle);
+        LimpiarFactura();
+        IdProveedor->setFocus();
+        return;
+    }
+    printCertified(serie, Numero);
+    if (askYesNo(QStringLiteral("Desea ingresar otra factura especial?"), QStringLiteral("Otra?"))) {
+        LimpiarFactura();
+        IdProveedor->setFocus();
+    } else {
+        close();
+    }
+}
+
+void frmMov_FacturaEspecial::printCertified(const QString& serie, int numero)
+{
+    const QString format = GetParameter(QStringLiteral("FelFormatoFE"));
+    // The general layout serves every company; the firm-specific ones print on it.
+    if (format == QLatin1String("01") || format == QLatin1String("02") || format == QLatin1String("03")
+        || format == QLatin1String("04") || format == QLatin1String("05"))
+        ImprimirFacturaE(serie, numero);
+}
+
+bool frmMov_FacturaEspecial::askInvoice(QString* serie, int* numero)
+{
+    const std::optional<QString> s = UserDialogs::current().input(QStringLiteral("Serie"), QStringLiteral("Serie"), QString());
+    if (!s) return false;
+    const std::optional<QString> n = UserDialogs::current().input(QStringLiteral("Numero"), QStringLiteral("Numero"), QString());
+    if (!n) return false;
+    bool ok = false;
+    const int number = n->trimmed().toInt(&ok);
+    if (!ok || number <= 0) {
+        ShowError(QStringLiteral("ERROR EN EL NUMERO DE FACTURA"));
+        return false;
+    }
+    const QString code = s->trimmed().toUpper();
+    if (!isActiveSeries(code)) {
+        ShowError(QStringLiteral("La serie %1 no es una serie activa de facturas especiales").arg(code));
+        return false;
+    }
+    *serie = code;
+    *numero = number;
+    return true;
+}
+
+void frmMov_FacturaEspecial::ReImprimir()
+{
+    QString serie;
+    int numero = 0;
+    if (!askInvoice(&serie, &numero)) return;
+    if (GetParameter(QStringLiteral("FEL")) != QLatin1String("S")) {
+        showMessage(QStringLiteral("La certificacion por la ruta anterior (GFACE) no esta disponible en este programa."), kTitle);
+        return;
+    }
+    if (CertificarDTE(QStringLiteral("FESP"), serie, numero)) printCertified(serie, numero);
+}
+
+void frmMov_FacturaEspecial::Anular()
+{
+    QString serie;
+    int numero = 0;
+    if (!askInvoice(&serie, &numero)) return;
+    const QString name = QStringLiteral("%1-%2").arg(serie).arg(numero);
+    if (!askYesNo(QStringLiteral("Desea anular la factura especial %1? La anulacion no se puede deshacer.").arg(name),
+                  QStringLiteral("Anular?")))
+        return;
+    int existe = 0;
+    if (!Guarded([&] {
+            const RowSet rs = RunCommand(ExecText::proc(QStringLiteral("zebGetFel"))
+                                             .text(QStringLiteral("OPcion"), QStringLiteral("02"))
+                                             .text(QStringLiteral("Serie"), serie)
+                                             .num(QStringLiteral("Numero"), numero));
+            existe = rs.size() ? int(rs.at(0, QStringLiteral("Existe")).toInt()) : 0;
+        }))
+        return;
+    const bool annulledAtCertifier = existe == 1;
+    if (annulledAtCertifier && !AnularDTE(QStringLiteral("FESP"), serie, numero)) return;
+    RowSet answer;
+    if (!Guarded([&] {
+            answer = RunCommand(ExecText::proc(QStringLiteral("zebGetPagosCxP"))
+                                    .opt(QStringLiteral("30"))
+                                    .text(QStringLiteral("Serie"), serie)
+                                    .num(QStringLiteral("Numero"), numero)
+                                    .text(QStringLiteral("IdUsuario"), ls().CurrentUser));
+        }))
+        return;
+    const QString error = ErrorText(answer);
+    if (!error.isEmpty()) {
+        if (annulledAtCertifier)
+            ShowError(QStringLiteral("La factura especial %1 quedo ANULADA en el certificador (SAT), pero el servidor no la anulo "
+                                     "en los libros de la empresa: %2\nComuniquese con el administrador del sistema para "
+                                     "anularla en el sistema; no vuelva a anularla en el certificador.")
+                          .arg(name, error));
+        else
+            ShowError(error);
+        return;
+    }
+    showMessage(QStringLiteral("Factura anulada exitosamente"), QStringLiteral("Anulacion"));
+}
+
+void registerEInvoicingWindows()
+{
+    WindowRegistry::add(QStringLiteral("frmMov_FacturaEspecial"), [] { return new frmMov_FacturaEspecial; });
+}
+
+} // namespace kelo

@@ -1,0 +1,388 @@
+#include "FelFixture.h"
+#include "einvoicing/FelExchange.h"
+#include "einvoicing/Retenciones.h"
+#include "einvoicing/arFacturaE.h"
+#include "einvoicing/frmMov_FacturaEspecial.h"
+#include "platform/os/IniFile.h"
+#include "platform/reporting/ReportPreview.h"
+#include "platform/ui/UserDialogs.h"
+#include "platform/widgets/ComboList.h"
+#include "shell/shared/ControlText.h"
+#include "shell/shared/LoginState.h"
+#include "support/CertifierStandIn.h"
+#include "support/TestMain.h"
+#include "support/Windows.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+
+using namespace kelo;
+using namespace kelo::test;
+
+namespace {
+
+ReportPreview* openPreview()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible()) return p;
+    return nullptr;
+}
+
+} // namespace
+
+class TestSpecialInvoice : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestCompany> c;
+    std::unique_ptr<CertifierStandIn> certifier;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+
+    frmMov_FacturaEspecial* openScreen()
+    {
+        auto* w = new frmMov_FacturaEspecial;
+        if (!showActive(w)) return nullptr;
+        return w;
+    }
+    QLineEdit* edit(QWidget* w, const char* name) { return w->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+
+    // Fills the form for supplier 00020 as a user would.
+    void fill(frmMov_FacturaEspecial* w, const QString& total, bool absorber)
+    {
+        edit(w, "IdProveedor")->setFocus();
+        QTest::keyClicks(edit(w, "IdProveedor"), QStringLiteral("00020"));
+        QTest::keyClick(edit(w, "IdProveedor"), Qt::Key_Return);   // leaves the field: the supplier check runs
+        QTest::keyClicks(edit(w, "Identidad"), QStringLiteral("2546789010101"));
+        auto* serie = w->findChild<ComboList*>(QStringLiteral("Serie"));
+        serie->selectRow(0);
+        setControlText(edit(w, "IdGasto"), QStringLiteral("COMPRA DE GRANOS"));
+        setControlTag(edit(w, "IdGasto"), QStringLiteral("1"));
+        w->findChild<ComboList*>(QStringLiteral("TipoCalculo"))->selectRow(absorber ? 1 : 0);
+        edit(w, "Total")->setFocus();
+        QTest::keyClicks(edit(w, "Total"), total);
+        w->findChild<QPlainTextEdit*>(QStringLiteral("Descripcion"))->setFocus();   // leaves Total: computes
+        QTest::keyClicks(w->findChild<QPlainTextEdit*>(QStringLiteral("Descripcion")), QStringLiteral("COMPRA DE MAIZ"));
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        c = std::make_unique<TestCompany>();
+        addSpecialInvoices(*c);
+        c->sql(QStringLiteral(
+            "INSERT INTO Parametros (Parametro, Valor) VALUES ('FEL', 'S'), ('Contabiliza', 'N'), ('FelFormatoFE', '01'),"
+            " ('FelUsuario1', 'usuario1'), ('FelUsuario2', 'alias2'), ('FelPassword1', 'llave-1'), ('FelPassword2', 'firma-2'),"
+            " ('FelMail1', 'copia@empresa.com.gt'), ('corpNIT', '1234567K'),"
+            " ('CuentaIVA', '110202001'), ('CuentaRetencionIVA', '210201002'), ('CuentaRetencionISR', '210201001'),"
+            " ('CuentaFacturaEspecial', '210101001');"
+            "INSERT INTO Gastos (IdGasto, Descripcion, IdCuenta) VALUES (1, 'COMPRA DE GRANOS', '510101001');"
+            "INSERT INTO ContaCuentas (IdCuenta, Cuenta, Nivel, Detalle) VALUES ('110202001', 'IVA', 5, 1),"
+            " ('210201002', 'RET IVA', 5, 1), ('210201001', 'RET ISR', 5, 1), ('210101001', 'PROVEEDORES', 5, 1),"
+            " ('510101001', 'COMPRAS', 5, 1);"));
+        ls().CurrentUser = QStringLiteral("ana");
+        ls().IvaFactor = 1.12;
+        certifier = std::make_unique<CertifierStandIn>();
+        QVERIFY(certifier->start());
+        WriteIni(c->iniPath(), QStringLiteral("FEL"), QStringLiteral("URLFIRMA"), certifier->baseUrl());
+        WriteIni(c->iniPath(), QStringLiteral("FEL"), QStringLiteral("URLCERTIFICA"), certifier->baseUrl());
+        WriteIni(c->iniPath(), QStringLiteral("FEL"), QStringLiteral("CAFILE"), TestTls::get().caFile);
+        WriteIni(c->iniPath(), QStringLiteral("FEL"), QStringLiteral("TIMEOUT"), QStringLiteral("5"));
+        dialogs = std::make_unique<ScriptedDialogs>();
+    }
+
+    void cleanup()
+    {
+        CloseAll closeAll;
+        dialogs.reset();
+        certifier.reset();
+        c.reset();
+    }
+
+    void withholdings_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<bool>("descontar");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<double>("iva");
+        QTest::addColumn<double>("isr");
+        QTest::newRow("Descontar 500") << 1.12 << 500.0 << true << "500.00" << 53.57 << 22.32;
+        QTest::newRow("Absorber 500") << 1.12 << 500.0 << false << "589.48" << 63.16 << 26.32;
+        QTest::newRow("Descontar 1000") << 1.12 << 1000.0 << true << "1,000.00" << 107.14 << 44.64;
+        QTest::newRow("Absorber 1000") << 1.12 << 1000.0 << false << "1,178.95" << 126.32 << 52.63;
+        QTest::newRow("ties to even, down") << 1.0 << 2.5 << true << "2.50" << 0.0 << 0.12;
+        QTest::newRow("ties to even, up") << 1.0 << 3.5 << true << "3.50" << 0.0 << 0.18;
+        QTest::newRow("ties to even, 0.225") << 1.0 << 4.5 << true << "4.50" << 0.0 << 0.22;
+    }
+
+    void withholdings()
+    {
+        QFETCH(double, factor);
+        QFETCH(double, total);
+        QFETCH(bool, descontar);
+        QFETCH(QString, valor);
+        QFETCH(double, iva);
+        QFETCH(double, isr);
+        const Retenciones r = CalcularRetenciones(total, descontar, factor);
+        QVERIFY(r.computed);
+        QCOMPARE(r.valor, valor);
+        QCOMPARE(r.montoIVA, iva);
+        QCOMPARE(r.montoISR, isr);
+        if (!descontar && factor == 1.12 && total == 500) {
+            QCOMPARE(r.base, 526.32);
+            QCOMPARE(qRound64((589.48 - r.montoIVA - r.montoISR) * 100), qint64(50000));
+        }
+        QVERIFY(!CalcularRetenciones(0, descontar, factor).computed);
+        QVERIFY(!CalcularRetenciones(-5, descontar, factor).computed);
+    }
+
+    void screenComputesAsTheUserTypes()
+    {
+        auto* w = openScreen();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Factura Especial"));
+        QCOMPARE(edit(w, "Cantidad")->text(), QStringLiteral("1.00"));
+        fill(w, QStringLiteral("1,000"), true);
+        QCOMPARE(edit(w, "Proveedor")->text(), QStringLiteral("PEDRO AJQUI TZOC"));
+        QCOMPARE(edit(w, "Total")->text(), QStringLiteral("1,000.00"));
+        QCOMPARE(edit(w, "Valor")->text(), QStringLiteral("1,178.95"));
+        QCOMPARE(w->montoIVA(), 126.32);
+        QCOMPARE(w->montoISR(), 52.63);
+        // Choosing the other type recomputes.
+        w->findChild<ComboList*>(QStringLiteral("TipoCalculo"))->selectRow(0);
+        QCOMPARE(edit(w, "Valor")->text(), QStringLiteral("1,000.00"));
+        QCOMPARE(w->montoIVA(), 107.14);
+        // Emptying the amount leaves no stale withholdings.
+        edit(w, "Total")->setFocus();
+        edit(w, "Total")->clear();
+        w->findChild<QPlainTextEdit*>(QStringLiteral("Descripcion"))->setFocus();
+        QCOMPARE(edit(w, "Valor")->text(), QString());
+        QCOMPARE(w->montoIVA(), 0.0);
+        w->Imprimir();
+        QCOMPARE(dialogs->lastMessage(), QStringLiteral("Debe ingresar un valor mayor a cero"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FacturaEspecial")), QStringLiteral("2"));
+    }
+
+    void issuesCertifiesAndPrints()
+    {
+        auto* w = openScreen();
+        QVERIFY(w);
+        fill(w, QStringLiteral("500"), true);
+        dialogs->answer(UserDialogs::Answer::No);
+        w->Imprimir();
+        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("Desea ingresar otra factura especial?")});
+        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Otra?"));
+        const RowSet f = c->query(QStringLiteral("SELECT Numero, Total, IVA, ISR, Valor, TipoCalculo, TipoCompra, Identidad, Contabiliza"
+                                                 " FROM FacturaEspecial WHERE Numero = 3"));
+        QCOMPARE(f.size(), 1);
+        QCOMPARE(f.at(0, "Total").toDouble(), 589.48);
+        QCOMPARE(f.at(0, "IVA").toDouble(), 63.16);
+        QCOMPARE(f.at(0, "ISR").toDouble(), 26.32);
+        QCOMPARE(f.at(0, "Valor").toDouble(), 500.0);
+        QCOMPARE(f.at(0, "TipoCalculo").toString(), QStringLiteral("A"));
+        QCOMPARE(f.at(0, "TipoCompra").toString(), QStringLiteral("B"));
+        QCOMPARE(f.at(0, "Identidad").toString(), QStringLiteral("2546789010101"));
+        QCOMPARE(w->numero(), 3);
+        const QString uuid = c->scalar(QStringLiteral("SELECT Cae FROM FelResultado WHERE Numero = 3 AND Resultado = 'true'"));
+        QCOMPARE(uuid.size(), 36);
+        ReportPreview* p = openPreview();
+        QVERIFY(p);
+        QCOMPARE(p->windowTitle(), QStringLiteral("Factura Especial"));
+        const ReportDocument& doc = p->document();
+        QVERIFY(!doc.findText(uuid).empty());
+        QVERIFY(!doc.findText(QStringLiteral("FE-3")).empty());
+        QVERIFY(!doc.findContaining(QStringLiteral("QUINIENTOS OCHENTA Y NUEVE CON 48/100 QUETZALES")).empty());
+        QVERIFY(!doc.findText(QStringLiteral("Q 589.4800")).empty());
+        QVERIFY(!doc.findText(QStringLiteral("NIT: 1234567K")).empty());
+        QVERIFY(doc.findByName(QStringLiteral("lSlogan")).empty());
+        QVERIFY(!w->isVisible());
+    }
+
+    void postsWhenTheCompanyPosts()
+    {
+        c->sql(QStringLiteral("UPDATE Parametros SET Valor = 'S' WHERE Parametro = 'Contabiliza'"));
+        auto* w = openScreen();
+        fill(w, QStringLiteral("500"), true);
+        dialogs->answer(UserDialogs::Answer::Yes);
+        w->Imprimir();
+        QVERIFY(w->isVisible());
+        QCOMPARE(edit(w, "IdProveedor")->text(), QString());   // cleared for another invoice
+        const QString diario = c->scalar(QStringLiteral("SELECT IdDiario FROM FacturaEspecial WHERE Numero = 3"));
+        QVERIFY(!diario.isEmpty());
+        const RowSet lines = c->query(QStringLiteral("SELECT IdCuenta, Debe, Haber FROM ContaDiarioDet WHERE IdDiario = ? ORDER BY 1"),
+                                      {Value::text(diario)});
+        QCOMPARE(lines.size(), 5);
+        double debe = 0, haber = 0;
+        for (int r = 0; r < lines.size(); ++r) {
+            debe += lines.at(r, "Debe").toDouble();
+            haber += lines.at(r, "Haber").toDouble();
+        }
+        QCOMPARE(qRound64(debe * 100), qint64(58948));
+        QCOMPARE(qRound64(haber * 100), qint64(58948));
+    }
+
+    void checksBeforeSaving_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no identity") << "Identidad" << "" << "El documento de identidad es obligatorio";
+        QTest::newRow("identity with a blank") << "Identidad" << "2546 789" << "La identidad no puede llevar espacios";
+        QTest::newRow("identity with a letter") << "Identidad" << "25467A9" << "La identidad debe de ser numerica";
+        QTest::newRow("no description") << "Descripcion" << "  " << "Escriba una descripcion valida";
+        QTest::newRow("no expense") << "IdGasto" << "" << "Seleccione un gasto";
+    }
+
+    void checksBeforeSaving()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        auto* w = openScreen();
+        fill(w, QStringLiteral("500"), true);
+        if (field == QLatin1String("Descripcion")) w->findChild<QPlainTextEdit*>(field)->setPlainText(value);
+        else if (field == QLatin1String("IdGasto")) setControlTag(edit(w, "IdGasto"), value);
+        else edit(w, field.toLatin1().constData())->setText(value);
+        w->Imprimir();
+        QCOMPARE(dialogs->lastMessage(), message);
+        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FacturaEspecial")), QStringLiteral("2"));
+    }
+
+    void unknownSupplierIsRefusedTwice()
+    {
+        auto* w = openScreen();
+        fill(w, QStringLiteral("500"), true);
+        edit(w, "IdProveedor")->setText(QStringLiteral("99999"));
+        w->Imprimir();
+        QCOMPARE(dialogs->messages(), (QStringList{"Proveedor invalido", "Proveedor invalido"}));
+        QCOMPARE(edit(w, "Proveedor")->text(), QString());
+    }
+
+    void failedCertificationSaysSo()
+    {
+        certifier->queue(CertifierStandIn::CertPath,
+                         CertifierStandIn::Reply{200, CertifierStandIn::refusal("Rechazado", {"NIT invalido"}), 0, false, "application/json"});
+        auto* w = openScreen();
+        fill(w, QStringLiteral("500"), true);
+        w->Imprimir();
+        QCOMPARE(dialogs->messages(),
+                 (QStringList{"NIT invalido",
+                              "La factura especial FE-3 quedo grabada pero NO fue certificada. Puede certificarla e imprimirla "
+                              "despues con ReImprimir."}));
+        QVERIFY(!openPreview());
+        QVERIFY(w->isVisible());
+        QCOMPARE(edit(w, "IdProveedor")->text(), QString());
+
+        // The reprint certifies and prints it.
+        dialogs->clear();
+        dialogs->answerInput(QStringLiteral("fe"));
+        dialogs->answerInput(QStringLiteral("3"));
+        w->ReImprimir();
+        QCOMPARE(dialogs->messages(), QStringList());
+        QVERIFY(openPreview());
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FelResultado WHERE Numero = 3 AND Resultado = 'true'")),
+                 QStringLiteral("1"));
+    }
+
+    void reprintAndCancelCheckWhatIsTyped_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("serie");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("message");
+        for (bool cancel : {false, true}) {
+            const char* what = cancel ? "cancel" : "reprint";
+            QTest::addRow("%s, empty number", what) << cancel << "FE" << "" << "ERROR EN EL NUMERO DE FACTURA";
+            QTest::addRow("%s, not a number", what) << cancel << "FE" << "1 OR 1=1" << "ERROR EN EL NUMERO DE FACTURA";
+            QTest::addRow("%s, unknown series", what) << cancel << "ZZ'" << "1"
+                                                      << "La serie ZZ' no es una serie activa de facturas especiales";
+        }
+    }
+
+    void reprintAndCancelCheckWhatIsTyped()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(QString, serie);
+        QFETCH(QString, numero);
+        QFETCH(QString, message);
+        auto* w = openScreen();
+        dialogs->answerInput(serie);
+        dialogs->answerInput(numero);
+        if (cancel) w->Anular();
+        else w->ReImprimir();
+        QCOMPARE(dialogs->messages(), QStringList{message});
+        QVERIFY(certifier->requests.isEmpty());
+    }
+
+    void cancelAsksAndAnnulsAtTheCertifierFirst()
+    {
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        auto* w = openScreen();
+        dialogs->clear();
+        dialogs->answerInput(QStringLiteral("FE"));
+        dialogs->answerInput(QStringLiteral("1"));
+        dialogs->answer(UserDialogs::Answer::No);
+        w->Anular();
+        QCOMPARE(dialogs->messages(),
+                 QStringList{QStringLiteral("Desea anular la factura especial FE-1? La anulacion no se puede deshacer.")});
+        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Anular?"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Estado FROM FacturaEspecial WHERE Numero = 1")), QStringLiteral("A"));
+
+        dialogs->clear();
+        dialogs->answerInput(QStringLiteral("FE"));
+        dialogs->answerInput(QStringLiteral("1"));
+        dialogs->answer(UserDialogs::Answer::Yes);
+        w->Anular();
+        QCOMPARE(dialogs->lastMessage(), QStringLiteral("Factura anulada exitosamente"));
+        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Anulacion"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Estado FROM FacturaEspecial WHERE Numero = 1")), QStringLiteral("N"));
+        QCOMPARE(certifier->requestsTo(CertifierStandIn::AnnulPath).size(), 1);
+
+        // A second cancel is refused by the server, without the certifier.
+        dialogs->clear();
+        dialogs->answerInput(QStringLiteral("FE"));
+        dialogs->answerInput(QStringLiteral("1"));
+        dialogs->answer(UserDialogs::Answer::Yes);
+        w->Anular();
+        QCOMPARE(dialogs->lastMessage(), QStringLiteral("La factura especial FE-1 ya esta anulada"));
+        QCOMPARE(certifier->requestsTo(CertifierStandIn::AnnulPath).size(), 1);
+    }
+
+    void serverRefusalAfterTheCertifierAnnulledIsExplained()
+    {
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 2));
+        c->sql(QStringLiteral("UPDATE FacturaEspecial SET Estado = 'N' WHERE Numero = 2"));
+        auto* w = openScreen();
+        dialogs->clear();
+        dialogs->answerInput(QStringLiteral("FE"));
+        dialogs->answerInput(QStringLiteral("2"));
+        dialogs->answer(UserDialogs::Answer::Yes);
+        w->Anular();
+        QVERIFY2(dialogs->lastMessage().startsWith(QStringLiteral(
+                     "La factura especial FE-2 quedo ANULADA en el certificador (SAT), pero el servidor no la anulo en los "
+                     "libros de la empresa: La factura especial FE-2 ya esta anulada")),
+                 qPrintable(dialogs->lastMessage()));
+    }
+
+    void dateLine()
+    {
+        QCOMPARE(invoiceDateLine(QDate(2021, 2, 5)), QStringLiteral("Guatemala, Viernes 5 de Febrero del 2021"));
+        QCOMPARE(invoiceDateLine(QDate(2021, 9, 1)), QStringLiteral("Guatemala, Miercoles 1 de Septiembre del 2021"));
+        QCOMPARE(invoiceDateLine(QDate(2021, 9, 4)), QStringLiteral("Guatemala, Sabado 4 de Septiembre del 2021"));
+        QCOMPARE(specialInvoicePrintCommand(QStringLiteral("FE"), 15).render(),
+                 QStringLiteral("Exec zebGetFEL @Opcion = '09', @Numero=15,@Serie='FE'"));
+    }
+
+    void printOfAnUnknownInvoiceSaysSo()
+    {
+        QVERIFY(!ImprimirFacturaE(QStringLiteral("FE"), 77));
+        QCOMPARE(dialogs->lastMessage(), QStringLiteral("No se encontro la factura especial FE-77 para imprimir"));
+    }
+};
+
+KELO_TEST_MAIN(TestSpecialInvoice)
+#include "test_special_invoice.moc"
