@@ -1,4 +1,5 @@
 #include "frmCat_ProveedoresN.h"
+#include "platform/ui/FormLook.h"
 #include "platform/data/RowSet.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
@@ -128,9 +129,7 @@ frmCat_ProveedoresNData::frmCat_ProveedoresNData(QWidget* parent)
     idPAIS->setMaxLength(5);
     idPAIS->setReadOnly(true);
     idPAIS->setMaximumWidth(70);
-    QPalette orange = idPAIS->palette();
-    orange.setColor(QPalette::Base, QColor(0xFF, 0xC0, 0x80));   // &H80C0FF
-    idPAIS->setPalette(orange);
+    paintBoxBackground(idPAIS, QColor(0xFF, 0xC0, 0x80));   // &H80C0FF
     idPAIS->setToolTip(QStringLiteral("F1 o doble clic: consulta de países"));
     idPAIS->installEventFilter(this);
     addField(QStringLiteral("PAIS:"), idPAIS);

@@ -1,4 +1,5 @@
 #include "zCentroCosto.h"
+#include "platform/ui/FormLook.h"
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
@@ -23,10 +24,7 @@ zCentroCosto::zCentroCosto(QWidget* parent) : KeloWindow(parent)
                    Qt::MSWindowsFixedSizeDialogHint);
     // Enter and Esc move the focus forward and back; Esc does not close.
     setKeyPreview(true);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xC0));   // &HC0FFC0
-    setPalette(pal);
+    paintBackground(this, QColor(0xC0, 0xFF, 0xC0));   // &HC0FFC0
 
     auto makeList = [this](const char* name) {
         auto* c = new ComboList(this);
@@ -63,10 +61,7 @@ zCentroCosto::zCentroCosto(QWidget* parent) : KeloWindow(parent)
 
     auto* box = new QFrame(this);
     box->setFrameShape(QFrame::StyledPanel);
-    box->setAutoFillBackground(true);
-    QPalette grey = box->palette();
-    grey.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    box->setPalette(grey);
+    paintBackground(box, QColor(0xE0, 0xE0, 0xE0));
     auto* buttons = new QHBoxLayout(box);
     buttons->addStretch(1);
     buttons->addWidget(btActualizar);

@@ -1,4 +1,5 @@
 #include "zConsultas.h"
+#include "platform/ui/FormLook.h"
 #include "platform/widgets/ListView.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
@@ -104,10 +105,7 @@ zConsultas::zConsultas(QWidget* parent) : KeloWindow(parent)
     setObjectName(QStringLiteral("zConsultas"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xFF, 0xC0, 0x80));   // &H80C0FF
-    setPalette(pal);
+    paintBackground(this, QColor(0xFF, 0xC0, 0x80));   // &H80C0FF
 
     // 9750 x 7110 twips; the box 9495 x 375 above the list 9495 x 6495.
     setFixedSize(650, 474);

@@ -2,6 +2,7 @@
 #include "EntryLinesGrid.h"
 #include "frmMov_LibroComprasData.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/FormLook.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/MaskEdit.h"
@@ -113,14 +114,11 @@ EntryLinesWindow::EntryLinesWindow(const QString& name, QWidget* parent) : KeloW
     form->addWidget(IdSeccion, 4, 1);
 
     // The taxed value and its label are blue, as the lines that carry one.
-    QPalette blue = palette();
-    blue.setColor(QPalette::WindowText, EntryLinesGrid::taxedColor());
-    blue.setColor(QPalette::Text, EntryLinesGrid::taxedColor());
     lValorG = caption(this, QStringLiteral("Valor Grabado:"), QStringLiteral("lValorG"));
-    lValorG->setPalette(blue);
+    paintForeground(lValorG, EntryLinesGrid::taxedColor());
     ValorG = new MaskEdit(this);
     ValorG->setObjectName(QStringLiteral("ValorG"));
-    ValorG->setPalette(blue);
+    paintForeground(ValorG, EntryLinesGrid::taxedColor());
     lValorE = caption(this, QStringLiteral("Valor Excento:"), QStringLiteral("lValorE"));
     ValorE = new MaskEdit(this);
     ValorE->setObjectName(QStringLiteral("ValorE"));
@@ -139,9 +137,7 @@ EntryLinesWindow::EntryLinesWindow(const QString& name, QWidget* parent) : KeloW
     cAgregar->setObjectName(QStringLiteral("cAgregar"));
     form->addWidget(cAgregar, 6, 3);
     lNota = caption(this, QStringLiteral("[DEL] - Elimina linea seleccionada"), QStringLiteral("lNota"));
-    QPalette red = palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    lNota->setPalette(red);
+    paintForeground(lNota, Qt::red);
     form->addWidget(lNota, 6, 0, 1, 2);
     form->setColumnStretch(1, 1);
     form->setColumnStretch(3, 1);

@@ -1,4 +1,5 @@
 #include "frmMov_AnulacionDocumentos.h"
+#include "platform/ui/FormLook.h"
 #include "platform/format/DisplayFormat.h"
 #include "platform/widgets/DatePicker.h"
 #include "arPartida.h"
@@ -45,11 +46,7 @@ frmMov_AnulacionDocumentos::frmMov_AnulacionDocumentos(QWidget* parent) : KeloWi
     IdProveedor->setObjectName(QStringLiteral("IdProveedor"));
     IdProveedor->setReadOnly(true);
     IdProveedor->setMinimumWidth(380);
-    {
-        QPalette pal = IdProveedor->palette();
-        pal.setColor(QPalette::Base, FlexGrid::vbColor(0xC0E0FF));
-        IdProveedor->setPalette(pal);
-    }
+    paintBoxBackground(IdProveedor, 0xC0E0FF);
     fInicial = new DatePicker(QStringLiteral("fInicial"), this);
     fFinal = new DatePicker(QStringLiteral("fFinal"), this);
     head->addWidget(new QLabel(QStringLiteral("Proveedor:"), this), 0, 0);

@@ -1,4 +1,5 @@
 #include "frmMov_Contrasenas.h"
+#include "platform/ui/FormLook.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
@@ -34,30 +35,6 @@ const QString kSet = QStringLiteral("zebSetPagosContrasenas");
 // List columns.
 enum Col { ColIdDocGasto, ColDocumento, ColSerie, ColNumero, ColFecha, ColValor };
 
-QColor vbColor(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
-
-void paintBackground(QWidget* w, quint32 bgr)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, vbColor(bgr));
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
-QLabel* caption(QWidget* parent, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-// The date of a text typed in the date mask (day, month, year); invalid when it is none.
-QDate typedDate(const QString& typed)
-{
-    if (DateToSqlText(typed).isEmpty()) return {};
-    return QDate(typed.mid(6, 4).toInt(), typed.mid(3, 2).trimmed().toInt(), typed.mid(0, 2).trimmed().toInt());
-}
-
 } // namespace
 
 frmMov_Contrasenas::frmMov_Contrasenas(QWidget* parent) : KeloWindow(parent)
@@ -82,11 +59,7 @@ frmMov_Contrasenas::frmMov_Contrasenas(QWidget* parent) : KeloWindow(parent)
     IdProveedor->setObjectName(QStringLiteral("IdProveedor"));
     IdProveedor->setReadOnly(true);
     IdProveedor->setMinimumWidth(420);
-    {
-        QPalette pal = IdProveedor->palette();
-        pal.setColor(QPalette::Base, vbColor(0xC0E0FF));
-        IdProveedor->setPalette(pal);
-    }
+    paintBoxBackground(IdProveedor, 0xC0E0FF);
     IdMoneda = new ComboList(fDatos);
     IdMoneda->setObjectName(QStringLiteral("IdMoneda"));
     fPago = new DatePicker(QStringLiteral("fPago"), fDatos);
@@ -342,7 +315,7 @@ void frmMov_Contrasenas::Agregar()
         problem = QStringLiteral("Seleccione una Moneda");
     else if (ValNoCommas(IdDocGasto->tag()) == 0)
         problem = QStringLiteral("Debe seleccionar un documento");
-    else if (!typedDate(Fecha->text()).isValid())
+    else if (!TypedDate(Fecha->text()).isValid())
         problem = QStringLiteral("Ingrese una fecha valida de factura");
     else if (Numero->text().trimmed().isEmpty())
         problem = QStringLiteral("El numero es obligatorio");
@@ -373,7 +346,7 @@ bool frmMov_Contrasenas::AgregarDocumento()
         }
     }
     lvData->addRow({type, IdDocGasto->currentText(), Serie->text(), Numero->text(),
-                    FormatDate(typedDate(Fecha->text())), FormatAmount(ValNoCommas(Valor->text()))});
+                    FormatDate(TypedDate(Fecha->text())), FormatAmount(ValNoCommas(Valor->text()))});
     fDatos->setEnabled(false);
 
     if (askYesNo(QStringLiteral("Desea ingresar otro documento?"), QStringLiteral("Continuar?"))) {

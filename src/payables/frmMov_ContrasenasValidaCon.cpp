@@ -1,4 +1,5 @@
 #include "frmMov_ContrasenasValidaCon.h"
+#include "platform/ui/FormLook.h"
 #include "platform/format/DisplayFormat.h"
 #include "frmMov_ContrasenasValidaData.h"
 #include "platform/excel/Workbook.h"
@@ -22,10 +23,7 @@ frmMov_ContrasenasValidaCon::frmMov_ContrasenasValidaCon(QWidget* parent) : Kelo
 {
     setObjectName(QStringLiteral("frmMov_ContrasenasValidaCon"));
     setWindowTitle(QStringLiteral("Validación de Contraseñas"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, FlexGrid::vbColor(0xC0FFC0));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    paintBackground(this, 0xC0FFC0);
 
     Label1 = new QLabel(QStringLiteral("Seleccione la contraseña a validar y presione Enter o Doble Click"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -1,4 +1,5 @@
 #include "frmMov_ContrasenasValidaData.h"
+#include "platform/ui/FormLook.h"
 #include "platform/format/DisplayFormat.h"
 #include "shell/shared/Permissions.h"
 #include "ReceiptPrint.h"
@@ -48,10 +49,7 @@ frmMov_ContrasenasValidaData::frmMov_ContrasenasValidaData(QWidget* parent) : Ke
     setWindowTitle(QStringLiteral("Validacion de Contraseñas"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, FlexGrid::vbColor(0xC0FFC0));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    paintBackground(this, 0xC0FFC0);
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 10);
@@ -102,12 +100,7 @@ frmMov_ContrasenasValidaData::frmMov_ContrasenasValidaData(QWidget* parent) : Ke
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setAlignment(Qt::AlignCenter);
     Label5->setFrameShape(QFrame::Box);
-    {
-        QPalette lp = Label5->palette();
-        lp.setColor(QPalette::Window, FlexGrid::vbColor(0xC0FFFF));
-        Label5->setPalette(lp);
-        Label5->setAutoFillBackground(true);
-    }
+    paintBackground(Label5, 0xC0FFFF);
     body->addWidget(Label5);
 
     lvData = new ListView(this);

@@ -1,4 +1,5 @@
 #include "frmMov_MovimientoData.h"
+#include "platform/ui/FormLook.h"
 #include "frmMov_MovimientoValida.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
@@ -26,20 +27,6 @@ namespace {
 
 const QString kLiquidation = QStringLiteral("frmMov_LiquidacionesDoc");
 const QString kPettyCash = QStringLiteral("frmMov_CajaChicaCon");
-
-// The day of a text typed in a "dd-mm-yyyy" mask; invalid when it is none.
-QDate typedDate(const QString& typed)
-{
-    if (DateToSqlText(typed).isEmpty()) return {};
-    return QDate(typed.mid(6, 4).toInt(), typed.mid(3, 2).trimmed().toInt(), typed.mid(0, 2).trimmed().toInt());
-}
-
-QLabel* caption(QWidget* parent, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
 
 void reloadWindow(QWidget* w, const char* operation)
 {
@@ -82,9 +69,7 @@ frmMov_MovimientoData::frmMov_MovimientoData(QWidget* parent) : KeloWindow(paren
     IdProveedor = new QLineEdit(this);
     IdProveedor->setObjectName(QStringLiteral("IdProveedor"));
     IdProveedor->setReadOnly(true);
-    QPalette tint = IdProveedor->palette();
-    tint.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xC0));
-    IdProveedor->setPalette(tint);
+    paintBoxBackground(IdProveedor, QColor(0xFF, 0xFF, 0xC0));
     IdProveedor->installEventFilter(this);
     IdDocGasto = new ComboList(this);
     IdDocGasto->setObjectName(QStringLiteral("IdDocGasto"));
@@ -176,8 +161,8 @@ ExecText frmMov_MovimientoData::saveCommand() const
     e.text(QStringLiteral("IdMoneda"), IdMoneda->tag()).lead(comma);
     e.text(QStringLiteral("Serie"), Serie->text()).lead(comma);
     e.text(QStringLiteral("Numero"), Numero->text()).lead(comma);
-    e.date(QStringLiteral("Fecha"), typedDate(Fecha->text())).lead(comma);
-    e.date(QStringLiteral("Vence"), typedDate(Vence->text())).lead(comma);
+    e.date(QStringLiteral("Fecha"), TypedDate(Fecha->text())).lead(comma);
+    e.date(QStringLiteral("Vence"), TypedDate(Vence->text())).lead(comma);
     e.num(QStringLiteral("Valor"), ValNoCommas(Valor->text())).lead(comma);
     e.text(QStringLiteral("Observaciones"), Observaciones->toPlainText()).lead(comma);
     e.text(QStringLiteral("IdUsuario"), ls().CurrentUser).lead(comma);
@@ -287,7 +272,7 @@ void frmMov_MovimientoData::Grabar()
     if (controlTag(IdProveedor).isEmpty()) message = QStringLiteral("El proveedor es un campo obligatorio");
     else if (IdDocGasto->currentText().isEmpty())
         message = QStringLiteral("Seleccione el documento que se obtendra como comprobante");
-    else if (!typedDate(Fecha->text()).isValid() || !typedDate(Vence->text()).isValid())
+    else if (!TypedDate(Fecha->text()).isValid() || !TypedDate(Vence->text()).isValid())
         message = QStringLiteral("Debe ingresar una fecha VALIDA");
     else if (Numero->text().trimmed().isEmpty()) message = QStringLiteral("Debe ingresar un numero VALIDO");
     else if (IdMoneda->tag().trimmed().isEmpty()) message = QStringLiteral("Debe seleccionar una moneda");

@@ -1,4 +1,5 @@
 #include "frmMov_NotaCredito.h"
+#include "platform/ui/FormLook.h"
 #include "platform/format/DisplayFormat.h"
 #include "arPartida.h"
 #include "platform/ui/UserDialogs.h"
@@ -34,22 +35,13 @@ namespace {
 const QString kGet = QStringLiteral("zebGetPagosCxP");
 const QString kSet = QStringLiteral("zebSetPagosCxP");
 
-void paintBackground(QWidget* w, quint32 bgr)
+// Captions in narrow bold on a light band.
+QLabel* noteCaption(QWidget* parent, const QString& text)
 {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, FlexGrid::vbColor(bgr));
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
-QLabel* caption(QWidget* parent, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLabel* l = bandCaption(parent, text, vbColor(0xC4FEFF), Qt::AlignRight | Qt::AlignVCenter);
     QFont f(QStringLiteral("Arial Narrow"), 10);
     f.setBold(true);
     l->setFont(f);
-    paintBackground(l, 0xC4FEFF);
     return l;
 }
 
@@ -63,13 +55,6 @@ QLabel* amountLabel(QWidget* parent, const QString& name)
     f.setBold(true);
     l->setFont(f);
     return l;
-}
-
-// The date typed in the day-month-year mask; invalid when it is none.
-QDate typedDate(const QString& typed)
-{
-    if (DateToSqlText(typed).isEmpty()) return {};
-    return QDate(typed.mid(6, 4).toInt(), typed.mid(3, 2).trimmed().toInt(), typed.mid(0, 2).trimmed().toInt());
 }
 
 } // namespace
@@ -95,11 +80,7 @@ frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
     IdProveedor->setObjectName(QStringLiteral("IdProveedor"));
     IdProveedor->setReadOnly(true);
     IdProveedor->setMinimumWidth(380);
-    {
-        QPalette pal = IdProveedor->palette();
-        pal.setColor(QPalette::Base, FlexGrid::vbColor(0xC0E0FF));
-        IdProveedor->setPalette(pal);
-    }
+    paintBoxBackground(IdProveedor, 0xC0E0FF);
     IdDocGasto = new ComboList(doc);
     IdDocGasto->setObjectName(QStringLiteral("IdDocGasto"));
     Serie = new QLineEdit(doc);
@@ -133,23 +114,23 @@ frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
     Observaciones->setTabChangesFocus(true);
     Observaciones->setFixedHeight(70);
     int r = 0;
-    g->addWidget(caption(doc, QStringLiteral("Proveedor:")), r, 0);
+    g->addWidget(noteCaption(doc, QStringLiteral("Proveedor:")), r, 0);
     g->addWidget(IdProveedor, r++, 1);
-    g->addWidget(caption(doc, QStringLiteral("Tipo de Operación:")), r, 0);
+    g->addWidget(noteCaption(doc, QStringLiteral("Tipo de Operación:")), r, 0);
     g->addWidget(IdDocGasto, r++, 1);
-    g->addWidget(caption(doc, QStringLiteral("Serie:")), r, 0);
+    g->addWidget(noteCaption(doc, QStringLiteral("Serie:")), r, 0);
     g->addWidget(Serie, r++, 1);
-    g->addWidget(caption(doc, QStringLiteral("Numero:")), r, 0);
+    g->addWidget(noteCaption(doc, QStringLiteral("Numero:")), r, 0);
     g->addWidget(Numero, r++, 1);
-    g->addWidget(caption(doc, QStringLiteral("Fecha:")), r, 0);
+    g->addWidget(noteCaption(doc, QStringLiteral("Fecha:")), r, 0);
     g->addWidget(Fecha, r++, 1);
-    g->addWidget(caption(doc, QStringLiteral("Moneda:")), r, 0);
+    g->addWidget(noteCaption(doc, QStringLiteral("Moneda:")), r, 0);
     g->addWidget(IdMoneda, r++, 1);
-    g->addWidget(caption(doc, QStringLiteral("Valor:")), r, 0);
+    g->addWidget(noteCaption(doc, QStringLiteral("Valor:")), r, 0);
     g->addWidget(Valor, r++, 1);
-    g->addWidget(caption(doc, QStringLiteral("Aplica Crédito Fiscal:")), r, 0);
+    g->addWidget(noteCaption(doc, QStringLiteral("Aplica Crédito Fiscal:")), r, 0);
     g->addWidget(fCredito, r++, 1);
-    g->addWidget(caption(doc, QStringLiteral("Descripcion:")), r, 0);
+    g->addWidget(noteCaption(doc, QStringLiteral("Descripcion:")), r, 0);
     g->addWidget(Observaciones, r++, 1);
     TabMain->addTab(doc, QStringLiteral("Documento"));
 
@@ -403,7 +384,7 @@ ExecText frmMov_NotaCredito::saveCommand() const
         .lead(comma)
         .text(QStringLiteral("Numero"), Numero->text())
         .lead(comma)
-        .date(QStringLiteral("Fecha"), typedDate(Fecha->text()))
+        .date(QStringLiteral("Fecha"), TypedDate(Fecha->text()))
         .lead(comma)
         .numText(QStringLiteral("Valor"), Valor->text())
         .lead(comma)
@@ -423,7 +404,7 @@ void frmMov_NotaCredito::Grabar()
     QString problem;
     if (controlTag(IdProveedor).isEmpty())
         problem = QStringLiteral("El proveedor es un campo obligatorio");
-    else if (!typedDate(Fecha->text()).isValid())
+    else if (!TypedDate(Fecha->text()).isValid())
         problem = QStringLiteral("Debe ingresar una fecha VALIDA");
     else if (ValNoCommas(IdDocGasto->tag()) == 0)
         problem = QStringLiteral("Debe seleccionar un tipo de documento");

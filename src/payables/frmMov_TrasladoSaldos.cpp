@@ -1,4 +1,5 @@
 #include "frmMov_TrasladoSaldos.h"
+#include "platform/ui/FormLook.h"
 #include "platform/format/DisplayFormat.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
@@ -20,33 +21,13 @@ namespace kelo {
 
 namespace {
 
-void paintBackground(QWidget* w, quint32 bgr)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, FlexGrid::vbColor(bgr));
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
-QLabel* caption(QWidget* parent, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    paintBackground(l, 0xC0FFFF);
-    return l;
-}
-
 QLineEdit* codeBox(QWidget* parent, const QString& name)
 {
     auto* b = new QLineEdit(parent);
     b->setObjectName(name);
     b->setMaxLength(5);
     b->setFixedWidth(90);
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::Base, FlexGrid::vbColor(0xC0E0FF));
-    b->setPalette(pal);
+    paintBoxBackground(b, 0xC0E0FF);
     return b;
 }
 
@@ -84,10 +65,10 @@ frmMov_TrasladoSaldos::frmMov_TrasladoSaldos(QWidget* parent) : KeloWindow(paren
     ProveedorO = nameBox(this, QStringLiteral("ProveedorO"));
     IdProveedorD = codeBox(this, QStringLiteral("IdProveedorD"));
     ProveedorD = nameBox(this, QStringLiteral("ProveedorD"));
-    head->addWidget(caption(this, QStringLiteral("Proveedor Origen:")), 0, 0);
+    head->addWidget(bandCaption(this, QStringLiteral("Proveedor Origen:"), vbColor(0xC0FFFF)), 0, 0);
     head->addWidget(IdProveedorO, 0, 1);
     head->addWidget(ProveedorO, 0, 2);
-    head->addWidget(caption(this, QStringLiteral("Proveedor Destino:")), 1, 0);
+    head->addWidget(bandCaption(this, QStringLiteral("Proveedor Destino:"), vbColor(0xC0FFFF)), 1, 0);
     head->addWidget(IdProveedorD, 1, 1);
     head->addWidget(ProveedorD, 1, 2);
     main->addLayout(head);

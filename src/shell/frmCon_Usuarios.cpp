@@ -1,4 +1,5 @@
 #include "frmCon_Usuarios.h"
+#include "platform/ui/FormLook.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
@@ -14,10 +15,7 @@ frmCon_Usuarios::frmCon_Usuarios(QWidget* parent) : KeloWindow(parent)
     setWindowTitle(QStringLiteral("Consulta de Usuarios"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xFF, 0xC0, 0x80));   // &H80C0FF
-    setPalette(pal);
+    paintBackground(this, QColor(0xFF, 0xC0, 0x80));   // &H80C0FF
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));

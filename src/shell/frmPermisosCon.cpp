@@ -1,4 +1,5 @@
 #include "frmPermisosCon.h"
+#include "platform/ui/FormLook.h"
 #include "frmCon_Usuarios.h"
 #include "platform/widgets/ListView.h"
 #include "shell/shared/DataAccess.h"
@@ -30,10 +31,7 @@ frmPermisosCon::frmPermisosCon(QWidget* parent) : KeloWindow(parent)
     setObjectName(QStringLiteral("frmPermisosCon"));
     // No close box: "Salida" is the way out.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xFF));   // &HFFC0C0
-    setPalette(pal);
+    paintBackground(this, QColor(0xC0, 0xC0, 0xFF));   // &HFFC0C0
 
     cNuevo = new QPushButton(QStringLiteral("Nuevo"), this);
     cNuevo->setObjectName(QStringLiteral("cNuevo"));
@@ -58,10 +56,7 @@ frmPermisosCon::frmPermisosCon(QWidget* parent) : KeloWindow(parent)
 
     auto* band = new QWidget(this);
     band->setObjectName(QStringLiteral("pBanda"));
-    band->setAutoFillBackground(true);
-    QPalette bp = band->palette();
-    bp.setColor(QPalette::Window, QColor(0x00, 0x00, 0x40));   // &H400000
-    band->setPalette(bp);
+    paintBackground(band, QColor(0x00, 0x00, 0x40));   // &H400000
     lTitulo = bandLabel(band, "lTitulo", QStringLiteral("FAMILIA:"));
     lId = bandLabel(band, "lId", QString());
     lDesc = bandLabel(band, "lDesc", QString());

@@ -1,4 +1,5 @@
 #include "frmSys_Password.h"
+#include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
@@ -37,10 +38,7 @@ frmSys_Password::frmSys_Password(QWidget* parent) : KeloWindow(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setKeyPreview(true);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xFF));   // &HFFC0C0
-    setPalette(pal);
+    paintBackground(this, QColor(0xC0, 0xC0, 0xFF));   // &HFFC0C0
     QFont f(QStringLiteral("Arial Narrow"));
     f.setPointSizeF(9.75);
     setFont(f);

@@ -1,4 +1,5 @@
 #include "zFiltro.h"
+#include "platform/ui/FormLook.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/ControlText.h"
@@ -46,10 +47,7 @@ zFiltro::zFiltro(QWidget* parent) : KeloWindow(parent)
     setWindowTitle(QStringLiteral("Filtros"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xFF));   // &HFFC0C0
-    setPalette(pal);
+    paintBackground(this, QColor(0xC0, 0xC0, 0xFF));   // &HFFC0C0
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));

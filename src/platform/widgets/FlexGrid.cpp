@@ -1,6 +1,4 @@
-#include "FlexGrid.h"
-#include "platform/format/DisplayFormat.h"
-#include <QAbstractTableModel>
+#include "FlexGridParts.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QHash>
@@ -10,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -19,384 +16,22 @@
 
 namespace kelo {
 
-// ---------------------------------------------------------------------------
-// Formats
-// ---------------------------------------------------------------------------
+using namespace flexgrid;
 
 namespace {
 
-// A text that is wholly a number (thousands separators allowed).
-bool strictNumber(const QString& text, double& v)
+// Puts the corners of a block in order: top-left first.
+void orderRange(int& r1, int& c1, int& r2, int& c2)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    if (t.contains(u',')) t.remove(u',');
-    bool ok = false;
-    v = t.toDouble(&ok);
-    return ok && std::isfinite(v);
-}
-
-// The number at the start of a text, as the screens read amounts back.
-double leadingNumber(const QString& text)
-{
-    QString t;
-    t.reserve(text.size());
-    bool digits = false, point = false;
-    int i = 0;
-    const QString s = QString(text).remove(u',').trimmed();
-    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) t += s[i++];
-    for (; i < s.size(); ++i) {
-        const QChar ch = s[i];
-        if (ch.isDigit()) { t += ch; digits = true; }
-        else if (ch == u'.' && !point) { t += ch; point = true; }
-        else break;
-    }
-    return digits ? t.toDouble() : 0.0;
-}
-
-bool truthy(const QString& t)
-{
-    const QString s = t.trimmed();
-    if (s.isEmpty()) return false;
-    if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
-    if (s.compare(QLatin1String("verdadero"), Qt::CaseInsensitive) == 0) return true;
-    bool ok = false;
-    const double v = s.toDouble(&ok);
-    return ok && v != 0.0;
-}
-
-bool numericType(FlexGrid::ColType t)
-{
-    return t == FlexGrid::ColType::Number || t == FlexGrid::ColType::Long || t == FlexGrid::ColType::Currency;
-}
-
-QString sanitizeClip(const QString& s)
-{
-    if (!s.contains(u'\t') && !s.contains(u'\n') && !s.contains(u'\r')) return s;
-    QString t = s;
-    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    t.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
-    return t;
+    if (r1 > r2) std::swap(r1, r2);
+    if (c1 > c2) std::swap(c1, c2);
 }
 
 } // namespace
 
-QString FlexGrid::formatValue(const Value& v, const QString& format)
-{
-    return DisplayFormat::apply(v, format);
-}
-
-QString FlexGrid::formatText(const QString& text, const QString& format)
-{
-    return DisplayFormat::text(text, format);
-}
-
-QColor FlexGrid::vbColor(quint32 bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
-
 // ---------------------------------------------------------------------------
-// Storage
-// ---------------------------------------------------------------------------
-
-struct FlexGrid::CellStyle {
-    QRgb back = 0;
-    QRgb fore = 0;
-    bool hasBack = false;
-    bool hasFore = false;
-    bool bold = false;
-    unsigned char check = 0;
-};
-
-struct FlexGrid::RowData {
-    int src = -1;          // row of the bound answer, -1 when the row holds its own texts
-    bool hidden = false;
-    QStringList cells;     // own texts by column (shorter lists read as empty)
-    std::unique_ptr<std::vector<CellStyle>> style;
-};
-
-struct FlexGrid::ColInfo {
-    QString header;
-    ColType type = ColType::Empty;
-    QString format;
-    Align align = Align::General;
-    bool editable = true;
-    bool hidden = false;
-    int widthPx = -1;
-    int bound = -1;        // column of the bound answer
-};
-
-// ---------------------------------------------------------------------------
-// Model and delegate
-// ---------------------------------------------------------------------------
-
-class FlexGridModel : public QAbstractTableModel {
-public:
-    explicit FlexGridModel(FlexGrid* g) : QAbstractTableModel(g), g(g) {}
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : g->m_pubCount; }
-    int columnCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : std::max(0, int(g->m_cols.size()) - g->m_fixedCols);
-    }
-
-    // Grid coordinates of a model index; false when the index went stale.
-    bool cell(const QModelIndex& i, int& r, int& c) const
-    {
-        if (!i.isValid() || i.row() >= g->m_pubCount) return false;
-        r = g->gridRowOf(i.row());
-        c = i.column() + g->m_fixedCols;
-        return r >= 1 && r <= int(g->m_rows.size()) && c < int(g->m_cols.size());
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        int r, c;
-        if (!cell(index, r, c)) return {};
-        const FlexGrid::RowData& rd = g->m_rows[size_t(r - 1)];
-        const FlexGrid::ColInfo& ci = g->m_cols[size_t(c)];
-        const bool boolean = ci.type == FlexGrid::ColType::Boolean;
-        switch (role) {
-        case Qt::DisplayRole:
-            return boolean ? QVariant() : QVariant(g->shownText(rd, c));
-        case Qt::EditRole:
-            return g->cellText(rd, c);
-        case Qt::CheckStateRole: {
-            const FlexGrid::CheckState s = g->cellChecked(r, c);
-            if (s == FlexGrid::NoCheckbox) return {};
-            return int(s == FlexGrid::Checked ? Qt::Checked : Qt::Unchecked);
-        }
-        case Qt::TextAlignmentRole: {
-            Qt::Alignment a = Qt::AlignVCenter;
-            switch (ci.align) {
-            case FlexGrid::Align::Left: a |= Qt::AlignLeft; break;
-            case FlexGrid::Align::Center: a |= Qt::AlignHCenter; break;
-            case FlexGrid::Align::Right: a |= Qt::AlignRight; break;
-            case FlexGrid::Align::General:
-                if (numericType(ci.type)) a |= Qt::AlignRight;
-                else if (boolean) a |= Qt::AlignHCenter;
-                else if (ci.type == FlexGrid::ColType::Empty) {
-                    double v;
-                    a |= strictNumber(g->shownText(rd, c), v) ? Qt::AlignRight : Qt::AlignLeft;
-                } else a |= Qt::AlignLeft;
-                break;
-            }
-            return int(a);
-        }
-        case Qt::ForegroundRole:
-        case Qt::BackgroundRole:
-        case Qt::FontRole: {
-            if (!rd.style || size_t(c) >= rd.style->size()) return {};
-            const FlexGrid::CellStyle& s = (*rd.style)[size_t(c)];
-            if (role == Qt::ForegroundRole) return s.hasFore ? QVariant(QBrush(QColor::fromRgb(s.fore))) : QVariant();
-            if (role == Qt::BackgroundRole) return s.hasBack ? QVariant(QBrush(QColor::fromRgb(s.back))) : QVariant();
-            if (!s.bold) return {};
-            QFont f = g->font();
-            f.setBold(true);
-            return f;
-        }
-        default: return {};
-        }
-    }
-
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
-    {
-        if (o == Qt::Horizontal) {
-            const int c = section + g->m_fixedCols;
-            if (c < 0 || c >= int(g->m_cols.size())) return {};
-            if (role == Qt::DisplayRole) return g->m_cols[size_t(c)].header;
-            if (role == Qt::TextAlignmentRole) {
-                const FlexGrid::Align a = g->m_cols[size_t(c)].align;
-                const Qt::Alignment h = a == FlexGrid::Align::Center  ? Qt::AlignHCenter
-                                        : a == FlexGrid::Align::Right ? Qt::AlignRight
-                                                                      : Qt::AlignLeft;
-                return int(h | Qt::AlignVCenter);
-            }
-            return {};
-        }
-        if (g->m_fixedCols == 0 || section >= g->m_pubCount) return {};
-        if (role == Qt::DisplayRole) {
-            const int r = g->gridRowOf(section);
-            if (r < 1 || r > int(g->m_rows.size())) return {};
-            return g->cellText(g->m_rows[size_t(r - 1)], 0);
-        }
-        return {};
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        int r, c;
-        if (!cell(index, r, c)) return f;
-        if (g->m_editable && g->m_cols[size_t(c)].editable) {
-            if (g->cellChecked(r, c) != FlexGrid::NoCheckbox) f |= Qt::ItemIsUserCheckable;
-            if (g->m_cols[size_t(c)].type != FlexGrid::ColType::Boolean) f |= Qt::ItemIsEditable;
-        }
-        return f;
-    }
-
-    // The protected notifications, for the grid.
-    void resetAll(const std::function<void()>& change)
-    {
-        beginResetModel();
-        change();
-        endResetModel();
-    }
-    void insertRowsAt(int first, int last, const std::function<void()>& change)
-    {
-        beginInsertRows({}, first, last);
-        change();
-        endInsertRows();
-    }
-    void removeRowsAt(int first, int last, const std::function<void()>& change)
-    {
-        beginRemoveRows({}, first, last);
-        change();
-        endRemoveRows();
-    }
-
-private:
-    FlexGrid* g;
-};
-
-class FlexGridDelegate : public QStyledItemDelegate {
-public:
-    explicit FlexGridDelegate(FlexGrid* g) : QStyledItemDelegate(g), g(g) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
-    {
-        int r, c;
-        if (!g->m_model->cell(index, r, c)) return nullptr;
-        if (!g->askBeforeEdit(r, c)) return nullptr;
-        auto* ed = new QLineEdit(parent);
-        ed->setFrame(false);
-        ed->setProperty("flexRow", r);
-        ed->setProperty("flexCol", c);
-        return ed;
-    }
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* le = qobject_cast<QLineEdit*>(editor)) le->setText(index.data(Qt::EditRole).toString());
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override
-    {
-        auto* le = qobject_cast<QLineEdit*>(editor);
-        if (!le) return;
-        g->commitEdit(le->property("flexRow").toInt(), le->property("flexCol").toInt(), le->text());
-    }
-
-    bool editorEvent(QEvent* e, QAbstractItemModel*, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override
-    {
-        int r, c;
-        if (!g->m_model->cell(index, r, c)) return false;
-        if (g->cellChecked(r, c) == FlexGrid::NoCheckbox) return false;
-        const bool boolean = g->m_cols[size_t(c)].type == FlexGrid::ColType::Boolean;
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease: {
-            auto* me = static_cast<QMouseEvent*>(e);
-            if (me->button() != Qt::LeftButton) return false;
-            const bool onBox = boolean || checkRect(option, index).contains(me->position().toPoint());
-            if (!onBox) return false;
-            if (e->type() == QEvent::MouseButtonRelease) g->toggleCheck(r, c);
-            // The press also selects the cell; only the release toggles.
-            return e->type() != QEvent::MouseButtonPress;
-        }
-        case QEvent::KeyPress: {
-            const int k = static_cast<QKeyEvent*>(e)->key();
-            if (k != Qt::Key_Space && k != Qt::Key_Select) return false;
-            g->toggleCheck(r, c);
-            return true;
-        }
-        default: return false;
-        }
-    }
-
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        int r, c;
-        if (!g->m_model->cell(index, r, c) || g->m_cols[size_t(c)].type != FlexGrid::ColType::Boolean) {
-            QStyledItemDelegate::paint(p, option, index);
-            return;
-        }
-        // A Boolean column shows its box alone, centred.
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const Qt::CheckState state = opt.checkState;
-        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
-        opt.text.clear();
-        QStyle* st = opt.widget ? opt.widget->style() : QApplication::style();
-        st->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
-        QStyleOptionViewItem box = option;
-        box.rect = centredBox(option);
-        box.state = option.state & ~QStyle::State_HasFocus;
-        box.state |= state == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
-        st->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, opt.widget);
-    }
-
-private:
-    QRect centredBox(const QStyleOptionViewItem& option) const
-    {
-        QStyle* st = option.widget ? option.widget->style() : QApplication::style();
-        const int w = st->pixelMetric(QStyle::PM_IndicatorWidth, &option, option.widget);
-        const int h = st->pixelMetric(QStyle::PM_IndicatorHeight, &option, option.widget);
-        return QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
-    }
-
-    QRect checkRect(const QStyleOptionViewItem& option, const QModelIndex& index) const
-    {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        QStyle* st = opt.widget ? opt.widget->style() : QApplication::style();
-        return st->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, opt.widget);
-    }
-
-    bool eventFilter(QObject* obj, QEvent* e) override
-    {
-        auto* le = qobject_cast<QLineEdit*>(obj);
-        if (le && e->type() == QEvent::KeyPress) {
-            auto* ke = static_cast<QKeyEvent*>(e);
-            int ascii = -1;
-            switch (ke->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter: ascii = 13; break;
-            case Qt::Key_Escape: ascii = 27; break;
-            case Qt::Key_Backspace: ascii = 8; break;
-            default:
-                if (ke->text().size() == 1 && ke->text()[0].unicode() >= 32) ascii = ke->text()[0].unicode();
-            }
-            if (ascii >= 0) {
-                const int original = ascii;
-                emit g->keyPressEdit(le->property("flexRow").toInt(), le->property("flexCol").toInt(), ascii);
-                if (ascii == 0) return true;
-                if (ascii != original) {
-                    if (ascii == 8) {
-                        le->backspace();
-                        return true;
-                    }
-                    if (ascii == 13 || ascii == 27) {
-                        QKeyEvent replaced(QEvent::KeyPress, ascii == 13 ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
-                        QStyledItemDelegate::eventFilter(obj, &replaced);
-                        return true;
-                    }
-                    if (ascii >= 32) le->insert(QString(QChar(ascii)));
-                    return true;
-                }
-            }
-        }
-        return QStyledItemDelegate::eventFilter(obj, e);
-    }
-
-    FlexGrid* g;
-};
-
-// ---------------------------------------------------------------------------
-// Grid
+// View: shape, cells, look, columns, contents, editing, publication to the
+// model, current cell and selection, mouse and keys
 // ---------------------------------------------------------------------------
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
@@ -542,17 +177,6 @@ QString FlexGrid::cellText(const RowData& r, int col) const
     return col < r.cells.size() ? r.cells[col] : QString();
 }
 
-QString FlexGrid::shownText(const RowData& r, int col) const
-{
-    const ColInfo& ci = m_cols[size_t(col)];
-    if (r.src >= 0 && ci.bound >= 0) {
-        const Value& v = m_bound.at(r.src, ci.bound);
-        return ci.format.isEmpty() ? v.toString() : formatValue(v, ci.format);
-    }
-    const QString t = col < r.cells.size() ? r.cells[col] : QString();
-    return ci.format.isEmpty() ? t : formatText(t, ci.format);
-}
-
 void FlexGrid::materialize(RowData& r)
 {
     if (r.src < 0) return;
@@ -683,15 +307,7 @@ void FlexGrid::setCellChecked(int row, int col, CheckState state)
 
 // --- look ------------------------------------------------------------------
 
-namespace {
-void orderRange(int& r1, int& c1, int& r2, int& c2)
-{
-    if (r1 > r2) std::swap(r1, r2);
-    if (c1 > c2) std::swap(c1, c2);
-}
-} // namespace
-
-void FlexGrid::setBackColor(int r1, int c1, int r2, int c2, const QColor& color)
+void FlexGrid::styleRange(int r1, int c1, int r2, int c2, bool create, const std::function<void(CellStyle&)>& change)
 {
     orderRange(r1, c1, r2, c2);
     r1 = std::max(r1, 1);
@@ -700,40 +316,29 @@ void FlexGrid::setBackColor(int r1, int c1, int r2, int c2, const QColor& color)
     c2 = std::min(c2, cols() - 1);
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c)
-            if (CellStyle* s = cellStyle(r, c, color.isValid())) {
-                s->hasBack = color.isValid();
-                s->back = color.rgb();
-            }
+            if (CellStyle* s = cellStyle(r, c, create)) change(*s);
     rowsUpdated(r1, r2);
+}
+
+void FlexGrid::setBackColor(int r1, int c1, int r2, int c2, const QColor& color)
+{
+    styleRange(r1, c1, r2, c2, color.isValid(), [&](CellStyle& s) {
+        s.hasBack = color.isValid();
+        s.back = color.rgb();
+    });
 }
 
 void FlexGrid::setForeColor(int r1, int c1, int r2, int c2, const QColor& color)
 {
-    orderRange(r1, c1, r2, c2);
-    r1 = std::max(r1, 1);
-    r2 = std::min(r2, rows() - 1);
-    c1 = std::max(c1, 0);
-    c2 = std::min(c2, cols() - 1);
-    for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c)
-            if (CellStyle* s = cellStyle(r, c, color.isValid())) {
-                s->hasFore = color.isValid();
-                s->fore = color.rgb();
-            }
-    rowsUpdated(r1, r2);
+    styleRange(r1, c1, r2, c2, color.isValid(), [&](CellStyle& s) {
+        s.hasFore = color.isValid();
+        s.fore = color.rgb();
+    });
 }
 
 void FlexGrid::setBold(int r1, int c1, int r2, int c2, bool bold)
 {
-    orderRange(r1, c1, r2, c2);
-    r1 = std::max(r1, 1);
-    r2 = std::min(r2, rows() - 1);
-    c1 = std::max(c1, 0);
-    c2 = std::min(c2, cols() - 1);
-    for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c)
-            if (CellStyle* s = cellStyle(r, c, bold)) s->bold = bold;
-    rowsUpdated(r1, r2);
+    styleRange(r1, c1, r2, c2, bold, [&](CellStyle& s) { s.bold = bold; });
 }
 
 QColor FlexGrid::cellBackColor(int row, int col) const

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QTableView>
+#include <functional>
 #include <memory>
 
 namespace kelo {
@@ -204,6 +205,9 @@ private:
     QString shownText(const RowData& r, int col) const;
     void materialize(RowData& r);
     CellStyle* cellStyle(int row, int col, bool create);
+    // Changes the style of every data cell of a block (corners in any order,
+    // clipped to the grid); a cell gets a style of its own only when create is set.
+    void styleRange(int r1, int c1, int r2, int c2, bool create, const std::function<void(CellStyle&)>& change);
     const CellStyle* cellStyle(int row, int col) const;
     int widthPx(int col) const;
     // The width the header's text needs in its section.
