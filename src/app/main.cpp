@@ -1,5 +1,6 @@
 #include "masterdata/MasterDataWindows.h"
 #include "payables/PayablesWindows.h"
+#include "paymentemission/PaymentEmissionWindows.h"
 #include "platform/os/SingleInstance.h"
 #include "shell/ShellWindows.h"
 #include "shell/Startup.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     kelo::registerShellWindows();
     kelo::registerMasterDataWindows();
     kelo::registerPayablesWindows();
+    kelo::registerPaymentEmissionWindows();
 
     if (!kelo::SubMain(app.arguments().mid(1)) || kelo::ProgramEnded()) return kelo::ProgramExitCode();
     return app.exec();

@@ -8,6 +8,7 @@ void registerShellHandlers();
 void registerPayablesHandlers();
 void registerDocumentHandlers();
 void registerAdjustmentHandlers();
+void registerBankHandlers();
 
 inline void registerBuiltinHandlers()
 {
@@ -15,6 +16,7 @@ inline void registerBuiltinHandlers()
     registerPayablesHandlers();
     registerDocumentHandlers();
     registerAdjustmentHandlers();
+    registerBankHandlers();
 }
 
 } // namespace kelo::companydb
