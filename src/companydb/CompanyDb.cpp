@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <sqlite3.h>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,8 @@
 static void initCompanyDbResources() { Q_INIT_RESOURCE(companydb); }
 
 namespace kelo::companydb {
+
+QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scripts, const QString& path, bool fresh);
 
 namespace {
 
@@ -66,10 +69,20 @@ QHash<QString, QHash<QString, CompanyDb::Handler>>& handlerTable()
     return h;
 }
 
+bool& registeringBuiltins()
+{
+    static bool on = false;
+    return on;
+}
+
 QHash<QString, QHash<QString, CompanyDb::Handler>>& handlers()
 {
     static std::once_flag once;
-    std::call_once(once, [] { registerBuiltinHandlers(); });
+    std::call_once(once, [] {
+        registeringBuiltins() = true;
+        registerBuiltinHandlers();
+        registeringBuiltins() = false;
+    });
     return handlerTable();
 }
 
@@ -168,6 +181,163 @@ bool isDateType(const char* decl)
     return d.contains("DATE") || d.contains("TIME");
 }
 
+
+// --- schema files applied to a company file ----------------------------------
+
+bool hasTable(sqlite3* db, const char* name)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
+bool hasObject(sqlite3* db, const QString& name)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE lower(name) = lower(?)", -1, &st, nullptr);
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(st, 1, n.constData(), n.size(), SQLITE_STATIC);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
+bool hasColumn(sqlite3* db, const QString& table, const QString& column)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?) WHERE lower(name) = lower(?)", -1, &st, nullptr);
+    const QByteArray t = table.toUtf8();
+    const QByteArray c = column.toUtf8();
+    sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, c.constData(), c.size(), SQLITE_STATIC);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
+// For a file made before applied scripts were recorded: the script has run
+// when every table, view and column it creates is there.
+bool looksApplied(sqlite3* db, const QString& sql)
+{
+    static const QRegularExpression creates(
+        QStringLiteral("\\bCREATE\\s+(?:TEMP\\s+|TEMPORARY\\s+)?(?:TABLE|VIEW)\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?[\"\\[]?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression adds(
+        QStringLiteral("\\bALTER\\s+TABLE\\s+[\"\\[]?(\\w+)[\"\\]]?\\s+ADD\\s+(?:COLUMN\\s+)?[\"\\[]?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression comments(QStringLiteral("--[^\\n]*"));
+    const QString text = QString(sql).remove(comments);
+    int found = 0;
+    for (auto it = creates.globalMatch(text); it.hasNext();) {
+        if (!hasObject(db, it.next().captured(1))) return false;
+        ++found;
+    }
+    for (auto it = adds.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (!hasColumn(db, m.captured(1), m.captured(2))) return false;
+        ++found;
+    }
+    return found > 0;
+}
+
+QSet<QString> appliedScripts(sqlite3* db)
+{
+    QSet<QString> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT Archivo FROM kelo_schema", -1, &st, nullptr) != SQLITE_OK) return out;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    sqlite3_finalize(st);
+    return out;
+}
+
+void execOrThrow(sqlite3* db, const QByteArray& sql, const QString& what)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        sqlite3_free(err);
+        throw DbError(QStringLiteral("%1: %2").arg(what, msg));
+    }
+}
+
+// Records a script as applied and keeps user_version at the count of them.
+void recordScript(sqlite3* db, const QString& name)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO kelo_schema (Archivo, Aplicado) VALUES (?, datetime('now', 'localtime'))",
+                       -1, &st, nullptr);
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(st, 1, n.constData(), n.size(), SQLITE_STATIC);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw DbError(dbError(db));
+    execOrThrow(db, "PRAGMA user_version = " + QByteArray::number(appliedScripts(db).size()), name);
+}
+
+} // namespace
+
+// Brings a company file up to the given scripts; returns the names applied.
+QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scripts, const QString& path, bool fresh)
+{
+    QStringList done;
+    // Any other database is left untouched.
+    if (!fresh && !hasTable(db, "kelo_schema") && !hasTable(db, "SYSDATA")) {
+        const int code = sqlite3_errcode(db);
+        const QString detail = code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW
+            ? dbError(db)
+            : QStringLiteral("no tiene la tabla SYSDATA");
+        throw DbError(QStringLiteral("El archivo %1 no es una base de datos de empresa.\nDetalle: %2").arg(path, detail));
+    }
+    QSet<QString> applied = appliedScripts(db);
+    bool allThere = hasTable(db, "kelo_schema");
+    if (allThere)
+        for (const auto& s : scripts)
+            if (!applied.contains(s.name)) allThere = false;
+    if (allThere) return done;
+    // A file that cannot be written is read as it is.
+    if (sqlite3_db_readonly(db, "main") == 1) return done;
+
+    auto fail = [&](const DbError& e) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw DbError(QStringLiteral("No se pudo actualizar la base de datos de la empresa %1.\n%2").arg(path, e.text()));
+    };
+    try {
+        if (!hasTable(db, "kelo_schema")) {
+            execOrThrow(db, "BEGIN IMMEDIATE", QStringLiteral("kelo_schema"));
+            if (!hasTable(db, "kelo_schema")) {
+                const bool legacy = hasTable(db, "SYSDATA");
+                execOrThrow(db,
+                            "CREATE TABLE kelo_schema (Archivo TEXT PRIMARY KEY, Aplicado DATETIME NOT NULL)",
+                            QStringLiteral("kelo_schema"));
+                if (legacy)
+                    for (const auto& s : scripts)
+                        if (looksApplied(db, s.sql)) recordScript(db, s.name);
+            }
+            execOrThrow(db, "COMMIT", QStringLiteral("kelo_schema"));
+        }
+        for (const auto& s : scripts) {
+            if (appliedScripts(db).contains(s.name)) continue;
+            execOrThrow(db, "BEGIN IMMEDIATE", s.name);
+            // Another program may have applied it meanwhile.
+            if (!appliedScripts(db).contains(s.name)) {
+                execOrThrow(db, s.sql.toUtf8(), s.name);
+                recordScript(db, s.name);
+                done << s.name;
+            }
+            execOrThrow(db, "COMMIT", s.name);
+        }
+    } catch (const DbError& e) {
+        fail(e);
+    }
+    return done;
+}
+
+namespace {
+
 // One idle connection to each of the last files used keeps the file's
 // write-ahead log and shared index in place, so that the open and close
 // around every call do not create, map and delete them each time. Every call
@@ -262,6 +432,7 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path)
         throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa: %1").arg(msg));
     }
     std::unique_ptr<CompanyDb> out(new CompanyDb(db, path));
+    applySchema(db, schemaScripts(), path, false);
     walKeeper().touch(path);
     return out;
 }
@@ -282,8 +453,12 @@ void CompanyDb::create(const QString& path, bool withDemo)
     }
     std::unique_ptr<CompanyDb> db(new CompanyDb(raw, path));
     sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    auto runFolder = [&](const QString& folder) {
-        QDir dir(folder);
+    // A new file is worth nothing until it is whole: no flush to disk per
+    // statement while it is built, one full flush when it is closed.
+    sqlite3_exec(raw, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    applySchema(raw, schemaScripts(), path, true);
+    if (withDemo) {
+        QDir dir(QStringLiteral(":/companydb/demo"));
         for (const QString& f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
             const QByteArray sql = readResource(dir.filePath(f)).toUtf8();
             char* err = nullptr;
@@ -293,18 +468,63 @@ void CompanyDb::create(const QString& path, bool withDemo)
                 throw DbError(QStringLiteral("%1: %2").arg(f, msg));
             }
         }
-    };
-    // A new file is worth nothing until it is whole: no flush to disk per
-    // statement while it is built, one full flush when it is closed.
-    sqlite3_exec(raw, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    runFolder(QStringLiteral(":/companydb/schema"));
-    if (withDemo) runFolder(QStringLiteral(":/companydb/demo"));
+    }
     sqlite3_exec(raw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+}
+
+QList<CompanyDb::SchemaScript> CompanyDb::schemaScripts()
+{
+    static const QList<SchemaScript> scripts = [] {
+        initCompanyDbResources();
+        QList<SchemaScript> out;
+        QDir dir(QStringLiteral(":/companydb/schema"));
+        for (const QString& f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+            out.append({f, readResource(dir.filePath(f))});
+        return out;
+    }();
+    return scripts;
+}
+
+QStringList CompanyDb::upgrade(const QString& path, const QList<SchemaScript>& scripts)
+{
+    if (!QFileInfo::exists(path))
+        throw DbError(QStringLiteral("No se encuentra la base de datos de la empresa: %1").arg(path));
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        const QString msg = db ? dbError(db) : QStringLiteral("sin memoria");
+        sqlite3_close_v2(db);
+        throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa: %1").arg(msg));
+    }
+    std::unique_ptr<CompanyDb> holder(new CompanyDb(db, path));
+    return applySchema(db, scripts, path, false);
 }
 
 void CompanyDb::registerHandler(const QString& procedure, const QString& option, Handler h)
 {
+    if (registeringBuiltins()) {
+        const QString conflict = handlerConflict(procedure, option);
+        // Two answers to one option: the program must not start with either.
+        if (!conflict.isEmpty()) qFatal("%s", qPrintable(conflict));
+    }
     handlerTable()[procedure.toLower()].insert(option, std::move(h));
+}
+
+QString CompanyDb::handlerConflict(const QString& procedure, const QString& option)
+{
+    if (!procedureBlock(procedure, option).isEmpty())
+        return QStringLiteral("%1 opción '%2': ya la responde su archivo de procedimiento").arg(procedure, option);
+    const auto p = handlerTable().constFind(procedure.toLower());
+    if (p != handlerTable().constEnd() && p->contains(option))
+        return QStringLiteral("%1 opción '%2': ya tiene otro manejador").arg(procedure, option);
+    return {};
+}
+
+bool CompanyDb::answers(const QString& procedure, const QString& option)
+{
+    const auto h = handlers().constFind(procedure.toLower());
+    if (h != handlers().constEnd() && h->contains(option)) return true;
+    const auto p = book().blocks.constFind(procedure.toLower());
+    return p != book().blocks.constEnd() && p->contains(option);
 }
 
 QString CompanyDb::procedureBlock(const QString& procedure, const QString& option)

@@ -38,9 +38,26 @@ public:
     CompanyDb& operator=(const CompanyDb&) = delete;
 
     // Opens an existing database file; raises DbError when it is missing or unreadable.
+    // A file made by an older program is first brought up to this program's schema.
     static std::unique_ptr<CompanyDb> open(const QString& path);
     // Creates a new database file from the schema; with demo, fills the demo company.
     static void create(const QString& path, bool withDemo);
+
+    // One numbered file of the schema (schema/NN_name.sql), applied once to
+    // every company file in name order. Each file applied is recorded by name
+    // in the table kelo_schema, so files added on different branches never
+    // compete for a number; PRAGMA user_version counts the files applied.
+    struct SchemaScript {
+        QString name;
+        QString sql;
+    };
+    // The schema files of this program, in the order they apply.
+    static QList<SchemaScript> schemaScripts();
+    // Applies to the file each script it has not recorded yet, each in one
+    // transaction with its record; returns the names applied. A file made
+    // before the record was kept counts a script as applied when what it
+    // creates is already there.
+    static QStringList upgrade(const QString& path, const QList<SchemaScript>& scripts);
 
     // One procedure call; the option travels as the parameter Opcion.
     RowSet call(const QString& procedure, const Params& params);
@@ -53,7 +70,15 @@ public:
     sqlite3* handle() const { return m_db; }
     QString path() const { return m_path; }
 
+    // A handler registered while the built-in ones are (Handlers.h) must
+    // answer an option no procedure file answers: one answer per option.
+    // Registered later (a test standing in for an option), it takes the
+    // option's place.
     static void registerHandler(const QString& procedure, const QString& option, Handler h);
+    // Why a built-in handler could not be registered for the option ("" when it can).
+    static QString handlerConflict(const QString& procedure, const QString& option);
+    // True when the database answers the procedure's option (file block or handler).
+    static bool answers(const QString& procedure, const QString& option);
     // The SQL of one option block of a procedure file; empty when there is none.
     static QString procedureBlock(const QString& procedure, const QString& option);
     // Names of the procedures this database answers (files and handlers).

@@ -1,5 +1,6 @@
 #include "HandlerKit.h"
 #include "Handlers.h"
+#include "PayableDocument.h"
 
 // Adjustments of payable documents: cancellation, credit notes with their
 // journal entry and their applications, and the transfer of a document to
@@ -13,60 +14,15 @@ namespace {
 const QString kGet = QStringLiteral("zebGetPagosCxP");
 const QString kSet = QStringLiteral("zebSetPagosCxP");
 
-// The Error row with several values after it (the keys an option hands out).
-RowSet answerWith(const QString& error, std::initializer_list<std::pair<const char*, Value>> keys)
-{
-    RowSet rs;
-    QStringList cols{QStringLiteral("Error")};
-    std::vector<Value> row{Value::text(error)};
-    for (const auto& [name, v] : keys) {
-        cols << QString::fromLatin1(name);
-        row.push_back(v);
-    }
-    rs.setColumns(cols);
-    rs.appendRow(std::move(row));
-    return rs;
-}
-
 Value moneyValue(qint64 c) { return Value::number(money(c)); }
 
 Value key(qint64 id) { return Value::number(double(id)); }
 
 QString today() { return sqlDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))); }
 
-struct Document {
-    bool found = false;
-    qint64 id = 0;
-    QString supplier;
-    QString currency;
-    QString estado;
-    bool creditNote = false;
-    qint64 value = 0;   // cents
-    qint64 balance = 0;
-    qint64 diario = 0;
-};
+using Document = PayableDocument;
 
-Document document(CompanyDb& db, qint64 id)
-{
-    RowSet r = query(db,
-                     "SELECT x.IdCxP, x.IdProveedor, x.IdMoneda, x.Estado, x.Valor, x.Saldo, "
-                     "       coalesce(x.IdDiario, 0) AS IdDiario, coalesce(t.NotaCredito, 0) AS NotaCredito "
-                     "FROM PagosCxPEnc x LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto "
-                     "WHERE x.IdCxP = @Id",
-                     params({{"Id", key(id)}}));
-    Document d;
-    if (r.size() == 0) return d;
-    d.found = true;
-    d.id = id;
-    d.supplier = r.at(0, QStringLiteral("IdProveedor")).toString();
-    d.currency = r.at(0, QStringLiteral("IdMoneda")).toString();
-    d.estado = r.at(0, QStringLiteral("Estado")).toString();
-    d.creditNote = r.at(0, QStringLiteral("NotaCredito")).toInt() == 1;
-    d.value = cents(r.at(0, QStringLiteral("Valor")).toDouble());
-    d.balance = cents(r.at(0, QStringLiteral("Saldo")).toDouble());
-    d.diario = r.at(0, QStringLiteral("IdDiario")).toInt();
-    return d;
-}
+Document document(CompanyDb& db, qint64 id) { return readPayableDocument(db, id); }
 
 bool hasApplications(CompanyDb& db, qint64 id)
 {
@@ -99,20 +55,23 @@ RowSet cancelDocument(CompanyDb& db, const Params& p)
         return answer(QStringLiteral("El documento tiene pagos o abonos aplicados, no se puede anular"));
 
     if (d.diario > 0) {
-        const Params e = params({{"D", key(d.diario)}, {"Hoy", Value::text(today())}, {"U", Value::text(user)},
-                                 {"X", key(d.id)}});
-        query(db,
-              "INSERT INTO ContaDiario (IdTipoPartida, Numero, Fecha, Detalle, Origen, IdOrigen, IdUsuarioCrea, FechaCrea) "
-              "SELECT h.IdTipoPartida, (SELECT coalesce(max(Numero), 0) + 1 FROM ContaDiario WHERE IdTipoPartida = h.IdTipoPartida), "
-              "       @Hoy, 'Anulacion de la partida No. ' || h.Numero || ': ' || h.Detalle, 'CXP', @X, @U, GETDATE() "
-              "FROM ContaDiario h WHERE h.IdDiario = @D",
-              e);
-        const Value reversal = key(sqlite3_last_insert_rowid(db.handle()));
-        query(db,
-              "INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, IdSucursal, IdCentroCosto, IdSeccion, Debe, Haber, Detalle) "
-              "SELECT @R, Linea, IdCuenta, IdSucursal, IdCentroCosto, IdSeccion, Haber, Debe, Detalle "
-              "FROM ContaDiarioDet WHERE IdDiario = @D",
-              params({{"R", reversal}, {"D", key(d.diario)}}));
+        RowSet h = query(db, "SELECT IdTipoPartida, Numero, Detalle FROM ContaDiario WHERE IdDiario = @D",
+                         params({{"D", key(d.diario)}}));
+        if (h.size()) {
+            JournalEntry reversal;
+            reversal.kind = h.at(0, 0).toString();
+            reversal.date = Value::text(today());
+            reversal.detail = QStringLiteral("Anulacion de la partida No. %1: %2")
+                                  .arg(h.at(0, 1).toInt())
+                                  .arg(h.at(0, 2).toString());
+            reversal.originId = key(d.id);
+            reversal.user = user;
+            for (JournalLine l : journalEntryLines(db, d.diario)) {
+                std::swap(l.debe, l.haber);
+                reversal.lines.push_back(std::move(l));
+            }
+            postJournalEntry(db, reversal);
+        }
     }
     query(db,
           "UPDATE PagosCxPEnc SET Estado = 'A', Saldo = 0, IdUsuarioAnula = @U, FechaAnula = GETDATE(), "
@@ -129,7 +88,7 @@ RowSet cancelDocument(CompanyDb& db, const Params& p)
 // type's account (and the VAT, when the note gives tax credit).
 RowSet saveCreditNote(CompanyDb& db, const Params& p)
 {
-    auto refuse = [](const QString& e) { return answerWith(e, {{"IdCxP", Value()}, {"IdDiario", Value()}}); };
+    auto refuse = [](const QString& e) { return answer(e, {{"IdCxP", Value()}, {"IdDiario", Value()}}); };
     Transaction tx(db);
     const QString user = p.text(QStringLiteral("IdUsuario")).trimmed();
     if (user.isEmpty()) return refuse(QStringLiteral("El usuario es obligatorio"));
@@ -199,26 +158,18 @@ RowSet saveCreditNote(CompanyDb& db, const Params& p)
     const qint64 ivaLocal = totalLocal - baseLocal;
 
     const Value day = Value::text(sqlDateTime(QDateTime(date.date(), QTime(0, 0))));
-    const QString label = t.at(0, QStringLiteral("Descripcion")).toString() + QLatin1Char(' ') +
-                          (serie.trimmed().isEmpty() ? numero.trimmed() : serie.trimmed() + QLatin1Char('-') + numero.trimmed());
-    query(db,
-          "INSERT INTO ContaDiario (IdTipoPartida, Numero, Fecha, Detalle, Origen, IdUsuarioCrea, FechaCrea) "
-          "VALUES ('NC', (SELECT coalesce(max(Numero), 0) + 1 FROM ContaDiario WHERE IdTipoPartida = 'NC'), "
-          "        @F, @Det, 'CXP', @U, GETDATE())",
-          params({{"F", day},
-                  {"Det", Value::text(label + QStringLiteral(", ") + s.at(0, QStringLiteral("Nombre")).toString() +
-                                      QStringLiteral(". ") + remarks.trimmed())},
-                  {"U", Value::text(user)}}));
-    const Value diario = key(sqlite3_last_insert_rowid(db.handle()));
-    int line = 0;
-    auto post = [&](const QString& account, qint64 debe, qint64 haber) {
-        query(db, "INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, Debe, Haber) VALUES (@D, @L, @C, @De, @Ha)",
-              params({{"D", diario}, {"L", key(++line)}, {"C", Value::text(account)}, {"De", moneyValue(debe)},
-                      {"Ha", moneyValue(haber)}}));
-    };
-    post(payable, totalLocal, 0);
-    post(typeAccount, 0, baseLocal);
-    if (ivaLocal > 0) post(ivaAccount, 0, ivaLocal);
+    const QString label = documentLabel(t.at(0, QStringLiteral("Descripcion")).toString(), serie, numero);
+    JournalEntry entry;
+    entry.kind = QStringLiteral("NC");
+    entry.date = day;
+    entry.detail = label + QStringLiteral(", ") + s.at(0, QStringLiteral("Nombre")).toString() + QStringLiteral(". ") +
+                   remarks.trimmed();
+    entry.user = user;
+    entry.lines.push_back({payable, totalLocal, 0});
+    entry.lines.push_back({typeAccount, 0, baseLocal});
+    if (ivaLocal > 0) entry.lines.push_back({ivaAccount, 0, ivaLocal});
+    const qint64 posted = postJournalEntry(db, entry).id;
+    const Value diario = key(posted);
 
     query(db,
           "INSERT INTO PagosCxPEnc (IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, Saldo, Tasa, "
@@ -238,9 +189,9 @@ RowSet saveCreditNote(CompanyDb& db, const Params& p)
                   {"D", diario},
                   {"U", Value::text(user)}}));
     const Value note = key(sqlite3_last_insert_rowid(db.handle()));
-    query(db, "UPDATE ContaDiario SET IdOrigen = @X WHERE IdDiario = @D", params({{"X", note}, {"D", diario}}));
+    setJournalEntryOrigin(db, posted, note);
     tx.commit();
-    return answerWith(QString(), {{"IdCxP", note}, {"IdDiario", diario}});
+    return answer(QString(), {{"IdCxP", note}, {"IdDiario", diario}});
 }
 
 // --- zebSetPagosCxP 17: one application of a credit note ----------------------------
@@ -366,15 +317,15 @@ RowSet transferDocument(CompanyDb& db, const Params& p)
         const QString detail = QStringLiteral("Traslado de saldo del documento %1 de %2 a %3")
                                    .arg(serie.isEmpty() ? numero : serie + QLatin1Char('-') + numero,
                                         acc.at(0, QStringLiteral("NO")).toString(), acc.at(0, QStringLiteral("ND")).toString());
-        query(db,
-              "INSERT INTO ContaDiario (IdTipoPartida, Numero, Fecha, Detalle, Origen, IdOrigen, IdUsuarioCrea, FechaCrea) "
-              "VALUES ('CP', (SELECT coalesce(max(Numero), 0) + 1 FROM ContaDiario WHERE IdTipoPartida = 'CP'), "
-              "        @F, @Det, 'CXP', @X, @U, GETDATE())",
-              params({{"F", Value::text(today())}, {"Det", Value::text(detail)}, {"X", key(d.id)}, {"U", Value::text(user)}}));
-        const Value entry = key(sqlite3_last_insert_rowid(db.handle()));
-        query(db,
-              "INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, Debe, Haber) VALUES (@E, 1, @O, @V, 0), (@E, 2, @D, 0, @V)",
-              params({{"E", entry}, {"O", Value::text(from)}, {"D", Value::text(to)}, {"V", moneyValue(local)}}));
+        JournalEntry entry;
+        entry.kind = QStringLiteral("CP");
+        entry.date = Value::text(today());
+        entry.detail = detail;
+        entry.originId = key(d.id);
+        entry.user = user;
+        entry.lines.push_back({from, local, 0});
+        entry.lines.push_back({to, 0, local});
+        postJournalEntry(db, entry);
     }
     tx.commit();
     return answer(QString());

@@ -1,5 +1,6 @@
 #include "Handlers.h"
 #include "HandlerKit.h"
+#include "PayableDocument.h"
 
 // Payable documents entered directly (the register, the documents of an
 // advance being liquidated, those of a petty-cash fund): insert, update,
@@ -12,53 +13,7 @@ namespace {
 
 const QString kDocuments = QStringLiteral("zebSetPagosCxP");
 
-struct PayableDocument {
-    bool found = false;
-    qint64 id = 0;
-    QString estado;
-    QString supplier;
-    QString supplierName;
-    QString label;          // "FACTURA A-123"
-    QString notes;
-    Value fechaPol;
-    EntryOwner owner;
-};
-
-PayableDocument payableDocument(CompanyDb& db, const Value& idCxP)
-{
-    RowSet r = query(db,
-                     "SELECT x.IdCxP, x.Estado, x.IdProveedor, p.Nombre, x.Valor, x.Serie, x.Numero, x.FechaPol, "
-                     "       x.Observaciones, coalesce(t.Impuesto, 'N') AS Impuesto, coalesce(t.Descripcion, '') AS Documento, "
-                     "       coalesce(m.Local, 0) AS Local, coalesce(m.Tasa, 0) AS Tasa, "
-                     "       coalesce(trim(p.CuentaPagos), '') AS CuentaPagos "
-                     "FROM PagosCxPEnc x "
-                     "JOIN Proveedores p ON p.IdProveedor = x.IdProveedor "
-                     "LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto "
-                     "LEFT JOIN Monedas m ON m.IdMoneda = x.IdMoneda "
-                     "WHERE x.IdCxP = @Id",
-                     params({{"Id", Value::number(double(idCxP.toInt()))}}));
-    PayableDocument doc;
-    if (r.size() == 0) return doc;
-    doc.found = true;
-    doc.id = r.at(0, QStringLiteral("IdCxP")).toInt();
-    doc.estado = r.at(0, QStringLiteral("Estado")).toString();
-    doc.supplier = r.at(0, QStringLiteral("IdProveedor")).toString();
-    doc.supplierName = r.at(0, QStringLiteral("Nombre")).toString();
-    doc.notes = r.at(0, QStringLiteral("Observaciones")).toString().trimmed();
-    doc.fechaPol = r.at(0, QStringLiteral("FechaPol"));
-    const QString serie = r.at(0, QStringLiteral("Serie")).toString().trimmed();
-    const QString numero = r.at(0, QStringLiteral("Numero")).toString().trimmed();
-    doc.label = r.at(0, QStringLiteral("Documento")).toString() + QLatin1Char(' ') +
-                (serie.isEmpty() ? numero : serie + QLatin1Char('-') + numero);
-    doc.owner.kind = EntryOwner::PayableDocument;
-    doc.owner.id = doc.id;
-    doc.owner.value = cents(r.at(0, QStringLiteral("Valor")).toDouble());
-    doc.owner.taxed = r.at(0, QStringLiteral("Impuesto")).toString();
-    const bool local = r.at(0, QStringLiteral("Local")).toInt() == 1;
-    doc.owner.rate = local ? 1.0 : r.at(0, QStringLiteral("Tasa")).toDouble();
-    doc.owner.payable = r.at(0, QStringLiteral("CuentaPagos")).toString();
-    return doc;
-}
+PayableDocument payableDocument(CompanyDb& db, const Value& idCxP) { return readPayableDocument(db, idCxP.toInt()); }
 
 // Why a document cannot be changed any more; empty while its entry is open.
 QString stateRefusal(const PayableDocument& doc)
@@ -73,8 +28,7 @@ QString stateRefusal(const PayableDocument& doc)
 
 RowSet saveDocument(CompanyDb& db, const Params& p, bool isNew)
 {
-    const char* key = isNew ? "IdCxP" : nullptr;
-    auto refuse = [key](const QString& e) { return answer(e, key); };
+    auto refuse = [isNew](const QString& e) { return isNew ? answer(e, {{"IdCxP", Value()}}) : answer(e); };
     Transaction tx(db);
 
     PayableDocument current;
@@ -158,7 +112,7 @@ RowSet saveDocument(CompanyDb& db, const Params& p, bool isNew)
               values);
         const qint64 id = sqlite3_last_insert_rowid(db.handle());
         tx.commit();
-        return answer(QString(), "IdCxP", Value::number(double(id)));
+        return answer(QString(), {{"IdCxP", Value::number(double(id))}});
     }
 
     // Lines already entered were built for the old value and supplier; they
@@ -216,18 +170,14 @@ RowSet postDocument(CompanyDb& db, const Params& p)
     if (!doc.notes.isEmpty()) detail += QStringLiteral(". ") + doc.notes;
     const Value id = Value::number(double(doc.id));
 
-    query(db,
-          "INSERT INTO ContaDiario (IdTipoPartida, Numero, Fecha, Detalle, Origen, IdOrigen, IdUsuarioCrea, FechaCrea) "
-          "VALUES ('CP', (SELECT coalesce(max(Numero), 0) + 1 FROM ContaDiario WHERE IdTipoPartida = 'CP'), "
-          "        @Fecha, @Detalle, 'CXP', @X, @U, GETDATE())",
-          params({{"Fecha", entryDate}, {"Detalle", Value::text(detail)}, {"X", id}, {"U", Value::text(user)}}));
-    const Value diario = Value::number(double(sqlite3_last_insert_rowid(db.handle())));
-    query(db,
-          "INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, IdSucursal, IdCentroCosto, IdSeccion, Debe, Haber) "
-          "SELECT @D, row_number() OVER (ORDER BY IdGrupo, Orden, IdTabla), IdCuenta, IdSucursal, IdCentroCosto, "
-          "       IdSeccion, Debe, Haber "
-          "FROM vPagosCxPDet WHERE IdCxP = @X",
-          params({{"D", diario}, {"X", id}}));
+    JournalEntry entry;
+    entry.kind = QStringLiteral("CP");
+    entry.date = entryDate;
+    entry.detail = detail;
+    entry.originId = id;
+    entry.user = user;
+    entry.lines = entryJournalLines(db, doc.owner);
+    const Value diario = Value::number(double(postJournalEntry(db, entry).id));
     query(db,
           "UPDATE PagosCxPEnc SET Estado = 'V', Saldo = Valor, FechaPol = @Fecha, IdDiario = @D, "
           "       IdUsuarioValida = @U, FechaValida = GETDATE() WHERE IdCxP = @X AND Estado = 'P'",

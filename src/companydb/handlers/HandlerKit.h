@@ -8,8 +8,9 @@
 #include <utility>
 
 // What the C++ handlers share: one transaction per option, the Error row,
-// money in whole cents, day values, and the accounting lines that a payable
-// document (of a receipt or entered directly) is given before it is posted.
+// money in whole cents and day values. The accounting lines of a document are
+// in EntryLines.h, the posting of journal entries in Posting.h and the reader
+// of a payable document in PayableDocument.h.
 
 namespace kelo::companydb {
 
@@ -52,20 +53,10 @@ inline Params params(std::initializer_list<std::pair<const char*, Value>> values
 
 inline RowSet query(CompanyDb& db, const char* sql, const Params& p = {}) { return db.run(QString::fromUtf8(sql), p); }
 
-// The Error row, with the new key when the option hands one out.
-inline RowSet answer(const QString& error, const char* keyName = nullptr, const Value& key = {})
-{
-    RowSet rs;
-    QStringList cols{QStringLiteral("Error")};
-    std::vector<Value> row{Value::text(error)};
-    if (keyName) {
-        cols << QString::fromLatin1(keyName);
-        row.push_back(key);
-    }
-    rs.setColumns(cols);
-    rs.appendRow(std::move(row));
-    return rs;
-}
+// The answer of an option: the Error row ("" when it went through), with
+// the keys the option hands out after it, e.g.
+//   answer(error, {{"IdCxP", key}, {"IdDiario", entry}}).
+RowSet answer(const QString& error, std::initializer_list<std::pair<const char*, Value>> keys = {});
 
 // Money is compared and added in whole cents, never as raw doubles.
 inline qint64 cents(double v) { return std::isfinite(v) ? std::llround(v * 100.0) : 0; }
@@ -99,28 +90,5 @@ inline QString systemText(CompanyDb& db, const char* column)
     RowSet s = db.run(QStringLiteral("SELECT %1 FROM SYSDATA LIMIT 1").arg(QString::fromLatin1(column)), {});
     return s.size() ? s.at(0, 0).toString() : QString();
 }
-
-// The document whose accounting lines are built: a receipt's document line
-// (lines keyed by IdContrasenaDet, not yet of a payable document) or a
-// payable document (lines keyed by IdCxP).
-struct EntryOwner {
-    enum Kind { ReceiptLine, PayableDocument };
-    Kind kind = ReceiptLine;
-    qint64 id = 0;
-    qint64 value = 0;      // cents, document currency
-    QString taxed;         // the type's Impuesto
-    double rate = 1;       // to local currency
-    QString payable;       // supplier's payable account
-};
-
-// One line of the user becomes the lines of the entry: the expense or
-// account (exempt value plus the taxed value less VAT), the VAT of the taxed
-// value, and the supplier's payable account for the whole, in local
-// currency. Runs inside the caller's transaction; the answer is the Error row.
-RowSet addEntryLines(CompanyDb& db, const EntryOwner& owner, const Params& p);
-
-// Why the owner's entry cannot be posted; empty when it can: it has lines,
-// its Debe and Haber agree, and its values add up to the document's value.
-QString entryLinesProblem(CompanyDb& db, const EntryOwner& owner);
 
 } // namespace kelo::companydb
