@@ -8,6 +8,7 @@
 #include "shell/shared/TextHelpers.h"
 #include <QPointF>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace kelo {
@@ -136,8 +137,8 @@ int ChequePrint::entryRoom(int idFormato)
 {
     if (!isLayout(idFormato)) return 0;
     const Voucher& v = kVouchers[size_t(idFormato - 1)];
-    // Lines from the first entry line up to the footer line.
-    return int((v.footerY - v.entryY) / kLineStep + 0.5);
+    // Lines that start above the footer line.
+    return int(std::floor((v.footerY - v.entryY) / kLineStep - 1e-9)) + 1;
 }
 
 const ReportDocument& ChequePrint::lastDocument() { return last().doc; }

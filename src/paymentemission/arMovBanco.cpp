@@ -67,7 +67,7 @@ arMovBanco::arMovBanco()
     formatAccountsOnFormat(d, {QStringLiteral("fIdCuentaDebe"), QStringLiteral("fIdCuentaHaber")});
 
     signatureFooter(reportFooter(), 1515);
-    pageFooter(this->pageFooter(), 810);
+    banklayout::pageFooter(this->pageFooter(), 810);
 }
 
 void arMovBanco::reportStart() { page.setMargins(360, 360, 720, 720); }

@@ -75,7 +75,7 @@ arNotaDebitoBan::arNotaDebitoBan()
     formatAccountsOnFormat(d, {QStringLiteral("fIdCuenta")});
 
     signatureFooter(reportFooter(), 1560);
-    pageFooter(this->pageFooter(), 900);
+    banklayout::pageFooter(this->pageFooter(), 900);
 }
 
 void arNotaDebitoBan::reportStart() { page.setMargins(360, 360, 720, 720); }

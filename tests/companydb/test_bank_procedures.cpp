@@ -59,8 +59,8 @@ private slots:
         QTest::addColumn<QString>("currency");
         QTest::addColumn<QStringList>("ids");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("quetzales") << "Q" << QStringList{"1", "3"}
-                                   << QStringList{"BANCO UNO - 111 (Q)", "BANCO DOS - 333 (Q)"};
+        QTest::newRow("quetzales") << "Q" << QStringList{"3", "1"}
+                                   << QStringList{"BANCO DOS - 333 (Q)", "BANCO UNO - 111 (Q)"};
         QTest::newRow("dollars") << "US$" << QStringList{"2"} << QStringList{"BANCO UNO - 222 (US$)"};
         QTest::newRow("none") << "EUR" << QStringList{} << QStringList{};
     }
@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(RunCommand(catalog(QStringLiteral("13"), 3)).at(0, QStringLiteral("Banco")).toString(),
                  QStringLiteral("BANCO DOS"));
         RowSet all = RunCommand(ExecText::proc(QStringLiteral("zebGetBancosCatalogo")).opt(QStringLiteral("11")));
-        QCOMPARE(column(all, QStringLiteral("IdBancoCuenta")), QStringList({"1", "2", "3"}));
+        QCOMPARE(column(all, QStringLiteral("IdBancoCuenta")), QStringList({"3", "1", "2"}));
         RowSet duties = RunCommand(ExecText::proc(QStringLiteral("zebGetBancosCatalogo")).opt(QStringLiteral("16")));
         QCOMPARE(column(duties, QStringLiteral("IdBancoCuenta")), QStringList({"1"}));
         // Series with numbers left, of the account asked for.

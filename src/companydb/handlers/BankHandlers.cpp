@@ -12,13 +12,7 @@ const QString kCatalog = QStringLiteral("zebGetBancosCatalogo");
 
 Value key(qint64 id) { return Value::number(double(id)); }
 
-RowSet numberAnswer(const QString& error, const Value& number)
-{
-    RowSet rs;
-    rs.setColumns({QStringLiteral("Error"), QStringLiteral("Corre")});
-    rs.appendRow({Value::text(error), number});
-    return rs;
-}
+RowSet numberAnswer(const QString& error, const Value& number) { return answer(error, {{"Corre", number}}); }
 
 // A cheque number already on a movement of the account (any state).
 bool chequeUsed(CompanyDb& db, qint64 account, qint64 number)
@@ -103,7 +97,7 @@ RowSet giveNumberBack(CompanyDb& db, const Params& p)
           "               ORDER BY Turno DESC LIMIT 1)",
           params({{"S", p.get(QStringLiteral("IdTabla"))}}));
     tx.commit();
-    return {};
+    return answer(QString());
 }
 
 } // namespace
