@@ -967,10 +967,13 @@ private slots:
                         "OR round(x.Valor * x.Tasa * 100) <> (SELECT round(sum(Haber) * 100) FROM ContaDiarioDet l WHERE l.IdDiario = x.IdDiario))"),
                  QStringLiteral("0"));
         // A validated balance is its value less the applications recorded
-        // against it and, for a credit note, less its own; never below zero.
+        // against it, less the payments issued from the banks and, for a
+        // credit note, less its own; never below zero.
         QCOMPARE(scalar("SELECT count(*) FROM PagosCxPEnc x WHERE x.Estado = 'V' AND (x.Saldo < 0 OR round(x.Saldo * 100) <> "
                         "round((x.Valor - coalesce((SELECT sum(Total) FROM PagosCxPAbonos a WHERE a.IdCxPAbona = x.IdCxP), 0) "
-                        "- coalesce((SELECT sum(Abono) FROM PagosCxPAbonos a WHERE a.IdCxP = x.IdCxP), 0)) * 100))"),
+                        "- coalesce((SELECT sum(Abono) FROM PagosCxPAbonos a WHERE a.IdCxP = x.IdCxP), 0) "
+                        "- coalesce((SELECT sum(d.Valor) FROM BancosMovimientosDet d JOIN BancosMovimientos m "
+                        "            ON m.IdMovBanco = d.IdMovBanco WHERE d.IdCxP = x.IdCxP AND m.Estado = 'E'), 0)) * 100))"),
                  QStringLiteral("0"));
         // A transferred document belongs to its new supplier and is moved once.
         QCOMPARE(scalar("SELECT count(*) FROM PagosCxPTraslados t LEFT JOIN PagosCxPEnc x ON x.IdCxP = t.IdCxP "
@@ -994,6 +997,9 @@ private slots:
         db.reset();
         QVERIFY(QFile::copy(QDir(dir.path()).filePath(QStringLiteral("demo.db")), copy));
         auto d2 = companydb::CompanyDb::open(copy);
+        // The validation numbers its entries after the demo's own.
+        const qint64 lastEntry =
+            d2->execSql(QStringLiteral("SELECT max(Numero) FROM ContaDiario WHERE IdTipoPartida = 'CP'"), {}).at(0, 0).toInt();
         companydb::Params line;
         line.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("09")));
         line.set(QStringLiteral("IdOrigen"), Value::number(4));
@@ -1019,8 +1025,10 @@ private slots:
         receipt.set(QStringLiteral("IdContrasena"), Value::number(2));
         receipt.set(QStringLiteral("IdUsuario"), Value::text(QStringLiteral("demo")));
         QCOMPARE(d2->call(QStringLiteral("zebSetPagosContrasenas"), receipt).at(0, 0).toString(), QString());
-        QCOMPARE(d2->execSql(QStringLiteral("SELECT count(*), max(Numero) FROM ContaDiario"), {}).at(0, 1).toString(),
-                 QStringLiteral("5"));
+        QCOMPARE(d2->execSql(QStringLiteral("SELECT max(Numero) FROM ContaDiario WHERE IdTipoPartida = 'CP'"), {})
+                     .at(0, 0)
+                     .toInt(),
+                 lastEntry + 2);
         QCOMPARE(d2->execSql(QStringLiteral("SELECT count(*) FROM PagosCxPEnc WHERE IdContrasena = 2 AND Saldo = Valor"), {})
                      .at(0, 0)
                      .toString(),

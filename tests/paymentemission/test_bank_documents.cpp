@@ -11,6 +11,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/FlexGrid.h"
+#include "shell/MenuTable.h"
 #include "shell/shared/DataAccess.h"
 #include "support/TestMain.h"
 #include "support/Windows.h"
@@ -350,8 +351,12 @@ private slots:
         CloseAll closer;
         test::TestCompany co;
         test::bankFixture(co);
-        auto w = openLookup();
+        QWidget menu;
+        QPointer<frmCon_BancosCheques> w =
+            qobject_cast<frmCon_BancosCheques*>(OpenMenuScreen(QStringLiteral("BN00"), &menu));
         QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Consulta de Documentos"));
         QCOMPARE(w->vsData->rows(), 1);
         QCOMPARE(w->IdBancoCuenta->rowCount(), 2);
         QCOMPARE(w->IdTipoTransaccion->rowCount(), 2);
