@@ -3,6 +3,7 @@
 #include "frmMov_LibroComprasData.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
+#include "platform/widgets/DatePicker.h"
 #include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
@@ -22,23 +23,6 @@
 #include <QVBoxLayout>
 
 namespace kelo {
-
-// ---------------------------------------------------------------- date box
-
-EntryDateEdit::EntryDateEdit(QWidget* parent) : QDateEdit(parent)
-{
-    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-    setCalendarPopup(true);
-}
-
-QString EntryDateEdit::dateText() const { return FormatDate(date()); }
-
-void EntryDateEdit::setDateText(const QString& text)
-{
-    const QDateTime d = parseDateText(text.trimmed());
-    if (d.isValid()) setDate(d.date());
-}
 
 // ---------------------------------------------------------------- window
 
@@ -94,7 +78,7 @@ EntryLinesWindow::EntryLinesWindow(const QString& name, QWidget* parent) : KeloW
 
     // The line being entered.
     auto* form = new QGridLayout;
-    FechaPol = new EntryDateEdit(this);
+    FechaPol = new DatePicker(this);
     FechaPol->setObjectName(QStringLiteral("FechaPol"));
     form->addWidget(caption(this, QStringLiteral("Fecha Partida:")), 0, 0);
     form->addWidget(FechaPol, 0, 1);

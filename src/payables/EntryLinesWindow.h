@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/DatePicker.h"
 #include "shell/shared/ExecText.h"
-#include <QDateEdit>
 #include <QPointer>
 
 class QBoxLayout;
@@ -14,18 +14,6 @@ class ComboList;
 class EntryLinesGrid;
 class MaskEdit;
 class frmMov_LibroComprasData;
-
-// A date box shown "dd-MMM-yyyy" in English. Its text can also be written as
-// a date text ("05-Mar-2021", "2021-03-05"), as openers write hand-over values.
-class EntryDateEdit : public QDateEdit {
-    Q_OBJECT
-    Q_PROPERTY(QString text READ dateText WRITE setDateText)
-public:
-    explicit EntryDateEdit(QWidget* parent = nullptr);
-    QString dateText() const;
-    // An invalid date text leaves the date as it was.
-    void setDateText(const QString& text);
-};
 
 // The accounting entry of one document, as the validation windows show it:
 // the user adds lines (an optional expense, an account, the branch, cost
@@ -48,7 +36,7 @@ public:
     QLabel* lblNumero;
     QLabel* lblBase;
 
-    EntryDateEdit* FechaPol;
+    DatePicker* FechaPol;
     MaskEdit* IdGasto;
     MaskEdit* IdCuenta;
     QLabel* Cuenta;

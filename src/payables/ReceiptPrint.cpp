@@ -1,7 +1,7 @@
 #include "ReceiptPrint.h"
 #include "platform/os/IniFile.h"
 #include "platform/reporting/DirectPrinter.h"
-#include "platform/reporting/OutputFormat.h"
+#include "platform/format/DisplayFormat.h"
 #include "platform/ui/UserDialogs.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
@@ -16,14 +16,6 @@ constexpr int kWrapWidth = 50;
 const QString kNarrow = QStringLiteral("Arial Narrow");
 
 QString hyphens() { return QString(56, QLatin1Char('-')); }
-
-// A date of an answer as "dd-MMM-yyyy"; a text that is no date stays as it is.
-QString dateText(const Value& v)
-{
-    if (v.isNull()) return {};
-    const QDateTime d = v.toDateTime();
-    return d.isValid() ? FormatDate(d.date()) : v.toString();
-}
 
 } // namespace
 
@@ -56,7 +48,7 @@ QString receiptLineText(const ReceiptLine& line)
 
 QString receiptDateTime(const QDateTime& d)
 {
-    return OutputFormat::dateTime(d, QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM"));
+    return DisplayFormat::dateTime(d, QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM"));
 }
 
 ReportDocument printReceipt(const ReceiptData& r, const QStringList& foot)
@@ -143,11 +135,11 @@ bool ReimprimirContrasena(const QString& number, const QString& supplier, const 
         r.currency = currency;
         r.dateTime = rs.at(0, QStringLiteral("FechaO")).toDateTime();
         r.user = rs.at(0, QStringLiteral("IdUsuarioCrea")).toString();
-        r.paymentDate = dateText(rs.at(0, QStringLiteral("FPago")));
+        r.paymentDate = DisplayFormat::date(rs.at(0, QStringLiteral("FPago")));
         r.remarks = rs.at(0, QStringLiteral("Observaciones")).toString();
         for (int i = 0; i < rs.size(); ++i) {
             r.lines.append({rs.at(i, QStringLiteral("Serie")).toString(), rs.at(i, QStringLiteral("Numero")).toString(),
-                            dateText(rs.at(i, QStringLiteral("Fecha"))),
+                            DisplayFormat::date(rs.at(i, QStringLiteral("Fecha"))),
                             FormatAmount(rs.at(i, QStringLiteral("Valor")).toDouble())});
         }
         const QDateTime now = ServerDate();

@@ -1,5 +1,5 @@
 #include "arDiario.h"
-#include "platform/reporting/OutputFormat.h"
+#include "platform/format/DisplayFormat.h"
 #include "platform/reporting/ReportPreview.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
@@ -133,7 +133,7 @@ void arDiario::reportStart()
 {
     page.setMargins(720);
     // The report's own time, for data that does not bring one.
-    control(QStringLiteral("fReportDate")).setText(OutputFormat::dateTime(QDateTime::currentDateTime(), kReportDate));
+    control(QStringLiteral("fReportDate")).setText(DisplayFormat::dateTime(QDateTime::currentDateTime(), kReportDate));
 }
 
 ExecText receiptJournalCommand(const QString& receiptNumber)

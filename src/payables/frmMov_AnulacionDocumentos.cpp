@@ -1,4 +1,6 @@
 #include "frmMov_AnulacionDocumentos.h"
+#include "platform/format/DisplayFormat.h"
+#include "platform/widgets/DatePicker.h"
 #include "arPartida.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
@@ -8,7 +10,6 @@
 #include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,22 +24,6 @@ namespace kelo {
 namespace {
 
 const QString kGet = QStringLiteral("zebGetPagosCxP");
-
-QDateEdit* datePicker(QWidget* parent, const QString& name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setLocale(QLocale::c());
-    d->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
-QString dateText(const Value& v)
-{
-    const QDateTime d = v.toDateTime();
-    return d.isValid() ? FormatDate(d.date()) : QString();
-}
 
 void centre(QWidget* w)
 {
@@ -65,8 +50,8 @@ frmMov_AnulacionDocumentos::frmMov_AnulacionDocumentos(QWidget* parent) : KeloWi
         pal.setColor(QPalette::Base, FlexGrid::vbColor(0xC0E0FF));
         IdProveedor->setPalette(pal);
     }
-    fInicial = datePicker(this, QStringLiteral("fInicial"));
-    fFinal = datePicker(this, QStringLiteral("fFinal"));
+    fInicial = new DatePicker(QStringLiteral("fInicial"), this);
+    fFinal = new DatePicker(QStringLiteral("fFinal"), this);
     head->addWidget(new QLabel(QStringLiteral("Proveedor:"), this), 0, 0);
     head->addWidget(IdProveedor, 0, 1, 1, 3);
     head->addWidget(new QLabel(QStringLiteral("Fecha Inicial:"), this), 1, 0);
@@ -197,13 +182,13 @@ void frmMov_AnulacionDocumentos::CargarDocumentos()
             vsData->setTextMatrix(r, 3, rs.at(i, QStringLiteral("Transaccion")).toString());
             vsData->setTextMatrix(r, 4, rs.at(i, QStringLiteral("Serie")).toString());
             vsData->setTextMatrix(r, 5, rs.at(i, QStringLiteral("Numero")).toString());
-            vsData->setTextMatrix(r, 6, dateText(rs.at(i, QStringLiteral("Fecha"))));
-            vsData->setTextMatrix(r, 7, dateText(rs.at(i, QStringLiteral("Vence"))));
+            vsData->setTextMatrix(r, 6, DisplayFormat::date(rs.at(i, QStringLiteral("Fecha"))));
+            vsData->setTextMatrix(r, 7, DisplayFormat::date(rs.at(i, QStringLiteral("Vence"))));
             vsData->setTextMatrix(r, 8, rs.at(i, QStringLiteral("Moneda")).toString());
             vsData->setTextMatrix(r, 9, FormatAmount(rs.at(i, QStringLiteral("Valor")).toDouble()));
             vsData->setTextMatrix(r, 10, FormatAmount(rs.at(i, QStringLiteral("Saldo")).toDouble()));
             vsData->setTextMatrix(r, 11, rs.at(i, QStringLiteral("IdUsuarioCrea")).toString());
-            vsData->setTextMatrix(r, 12, dateText(rs.at(i, QStringLiteral("FechaCrea"))));
+            vsData->setTextMatrix(r, 12, DisplayFormat::date(rs.at(i, QStringLiteral("FechaCrea"))));
         }
         vsData->setRedraw(true);
     });
@@ -276,7 +261,7 @@ frmMov_Vencimientos::frmMov_Vencimientos(frmMov_AnulacionDocumentos* list, QWidg
     auto* main = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Fecha de Vencimiento:"), this));
-    Fecha = datePicker(this, QStringLiteral("Fecha"));
+    Fecha = new DatePicker(QStringLiteral("Fecha"), this);
     row->addWidget(Fecha);
     main->addLayout(row);
     auto* buttons = new QHBoxLayout;

@@ -1,9 +1,9 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/DatePicker.h"
 #include "shell/shared/ExecText.h"
 #include <QPointer>
 
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
@@ -22,8 +22,8 @@ public:
     ~frmMov_AnulacionDocumentos() override;
 
     QLineEdit* IdProveedor;
-    QDateEdit* fInicial;
-    QDateEdit* fFinal;
+    DatePicker* fInicial;
+    DatePicker* fFinal;
     QPushButton* cBuscar;
     QPushButton* btEliminar;
     QPushButton* btCambiar;
@@ -58,7 +58,7 @@ class frmMov_Vencimientos : public KeloWindow {
 public:
     explicit frmMov_Vencimientos(frmMov_AnulacionDocumentos* list, QWidget* parent = nullptr);
 
-    QDateEdit* Fecha;
+    DatePicker* Fecha;
     QPushButton* btGrabar;
     QPushButton* btSalir;
 

@@ -1,4 +1,5 @@
 #include "frmMov_Contrasenas.h"
+#include "platform/widgets/DatePicker.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
@@ -11,7 +12,6 @@
 #include "shell/shared/TextHelpers.h"
 #include <QApplication>
 #include <QClipboard>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -89,11 +89,7 @@ frmMov_Contrasenas::frmMov_Contrasenas(QWidget* parent) : KeloWindow(parent)
     }
     IdMoneda = new ComboList(fDatos);
     IdMoneda->setObjectName(QStringLiteral("IdMoneda"));
-    fPago = new QDateEdit(fDatos);
-    fPago->setObjectName(QStringLiteral("fPago"));
-    fPago->setLocale(QLocale::c());
-    fPago->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-    fPago->setCalendarPopup(true);
+    fPago = new DatePicker(QStringLiteral("fPago"), fDatos);
     head->addWidget(caption(fDatos, QStringLiteral("Proveedor:")), 0, 0);
     head->addWidget(IdProveedor, 0, 1, 1, 3);
     head->addWidget(caption(fDatos, QStringLiteral("Moneda:")), 1, 0);

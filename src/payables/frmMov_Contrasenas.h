@@ -1,10 +1,10 @@
 #pragma once
 #include "ReceiptPrint.h"
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/DatePicker.h"
 #include "shell/shared/ExecText.h"
 #include <QStringList>
 
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -31,7 +31,7 @@ public:
     QFrame* fDatos;
     QLineEdit* IdProveedor;
     ComboList* IdMoneda;
-    QDateEdit* fPago;
+    DatePicker* fPago;
     ComboList* IdDocGasto;
     QLineEdit* Serie;
     QLineEdit* Numero;

@@ -1,4 +1,5 @@
 #include "frmMov_ContrasenasValidaCon.h"
+#include "platform/format/DisplayFormat.h"
 #include "frmMov_ContrasenasValidaData.h"
 #include "platform/excel/Workbook.h"
 #include "platform/widgets/FlexGrid.h"
@@ -110,8 +111,7 @@ void frmMov_ContrasenasValidaCon::GetContraValida()
     for (int i = 0; i < rs.size(); ++i) {
         const int r = i + 1;
         vsData->setTextMatrix(r, 1, rs.at(i, cId).toString());
-        const QDateTime d = rs.at(i, cFecha).toDateTime();
-        vsData->setTextMatrix(r, 2, d.isValid() ? FormatDate(d.date()) : rs.at(i, cFecha).toString());
+        vsData->setTextMatrix(r, 2, DisplayFormat::date(rs.at(i, cFecha)));
         vsData->setTextMatrix(r, 3, rs.at(i, cProveedor).toString());
         vsData->setTextMatrix(r, 4, rs.at(i, cMoneda).toString());
         vsData->setTextMatrix(r, 5, rs.at(i, cDocs).toString());

@@ -1,4 +1,5 @@
 #include "frmMov_ContrasenasValidaData.h"
+#include "platform/format/DisplayFormat.h"
 #include "shell/Permissions.h"
 #include "ReceiptPrint.h"
 #include "arDiario.h"
@@ -27,13 +28,6 @@ namespace {
 const QString kGet = QStringLiteral("zebGetPagosContrasenas");
 const QString kSet = QStringLiteral("zebSetPagosContrasenas");
 constexpr int kReasonLength = 100;
-
-QString dateText(const Value& v)
-{
-    if (v.isNull()) return {};
-    const QDateTime d = v.toDateTime();
-    return d.isValid() ? FormatDate(d.date()) : v.toString();
-}
 
 QLabel* valueLabel(QWidget* parent, const QString& name)
 {
@@ -197,9 +191,9 @@ void frmMov_ContrasenasValidaData::GetFacContra()
     for (int i = 0; i < rs.size(); ++i) {
         lvData->addRow({rs.at(i, idx[ColIdTabla]).toString(), rs.at(i, idx[ColIdDocGasto]).toString(),
                         rs.at(i, idx[ColDocumento]).toString(), rs.at(i, idx[ColSerie]).toString(),
-                        rs.at(i, idx[ColNumero]).toString(), dateText(rs.at(i, idx[ColFecha])),
+                        rs.at(i, idx[ColNumero]).toString(), DisplayFormat::date(rs.at(i, idx[ColFecha])),
                         FormatAmount(rs.at(i, idx[ColValor]).toDouble()), rs.at(i, idx[ColValidada]).toString(),
-                        dateText(rs.at(i, idx[ColFechaPol])), rs.at(i, idx[ColObservaciones]).toString()});
+                        DisplayFormat::date(rs.at(i, idx[ColFechaPol])), rs.at(i, idx[ColObservaciones]).toString()});
     }
     if (lvData->rowCount() > 0) lvData->selectRow(0);
     lvData->setUpdatesEnabled(true);

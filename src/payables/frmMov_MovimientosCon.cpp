@@ -1,4 +1,5 @@
 #include "frmMov_MovimientosCon.h"
+#include "platform/format/DisplayFormat.h"
 #include "frmMov_MovimientoData.h"
 #include "frmMov_MovimientoValida.h"
 #include "platform/ui/UserDialogs.h"
@@ -17,12 +18,6 @@ namespace kelo {
 namespace {
 
 constexpr int px(int twips) { return twips / 15; }
-
-QString dateText(const Value& v)
-{
-    const QDateTime d = v.toDateTime();
-    return d.isValid() ? FormatDate(d.date()) : v.toString();
-}
 
 } // namespace
 
@@ -138,8 +133,8 @@ void frmMov_MovimientosCon::GetCxPTem()
         vsData->setTextMatrix(r, 2, rs.at(i, idx[1]).toString());
         vsData->setTextMatrix(r, 3, rs.at(i, idx[2]).toString());
         vsData->setTextMatrix(r, 4, rs.at(i, idx[3]).toString());
-        vsData->setTextMatrix(r, 5, dateText(rs.at(i, idx[4])));
-        vsData->setTextMatrix(r, 6, dateText(rs.at(i, idx[5])));
+        vsData->setTextMatrix(r, 5, DisplayFormat::date(rs.at(i, idx[4])));
+        vsData->setTextMatrix(r, 6, DisplayFormat::date(rs.at(i, idx[5])));
         vsData->setTextMatrix(r, 7, rs.at(i, idx[6]).toString());
         vsData->setTextMatrix(r, 8, FormatAmount(rs.at(i, idx[7]).toDouble()));
         vsData->setTextMatrix(r, 9, rs.at(i, idx[8]).toString());

@@ -1,4 +1,5 @@
 #include "frmMov_NotaCredito.h"
+#include "platform/format/DisplayFormat.h"
 #include "arPartida.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
@@ -69,12 +70,6 @@ QDate typedDate(const QString& typed)
 {
     if (DateToSqlText(typed).isEmpty()) return {};
     return QDate(typed.mid(6, 4).toInt(), typed.mid(3, 2).trimmed().toInt(), typed.mid(0, 2).trimmed().toInt());
-}
-
-QString shortDate(const Value& v)
-{
-    const QDateTime d = v.toDateTime();
-    return d.isValid() ? QLocale().toString(d.date(), QLocale::ShortFormat) : v.toString();
 }
 
 } // namespace
@@ -489,7 +484,7 @@ void frmMov_NotaCredito::GetAbonos()
             vsAbonos->setTextMatrix(r, 1, rs.at(i, QStringLiteral("IdTabla")).toString());
             vsAbonos->setTextMatrix(r, 2, rs.at(i, QStringLiteral("Documento")).toString());
             vsAbonos->setTextMatrix(r, 3, rs.at(i, QStringLiteral("Numero")).toString());
-            vsAbonos->setTextMatrix(r, 4, shortDate(rs.at(i, QStringLiteral("Fecha"))));
+            vsAbonos->setTextMatrix(r, 4, DisplayFormat::date(rs.at(i, QStringLiteral("Fecha"))));
             vsAbonos->setTextMatrix(r, 5, signed_(m_signo, rs.at(i, QStringLiteral("Abono")).toDouble()));
             vsAbonos->setTextMatrix(r, 6, FormatAmount(rs.at(i, QStringLiteral("Tasa")).toDouble(), 5));
             vsAbonos->setTextMatrix(r, 7, signed_(rs.at(i, QStringLiteral("Signo")).toString(),
@@ -513,7 +508,7 @@ void frmMov_NotaCredito::moGetSaldo()
             vsSaldo->setTextMatrix(r, 2, rs.at(i, QStringLiteral("IdMoneda")).toString());
             vsSaldo->setTextMatrix(r, 3, rs.at(i, QStringLiteral("Documento")).toString());
             vsSaldo->setTextMatrix(r, 4, rs.at(i, QStringLiteral("Numero")).toString());
-            vsSaldo->setTextMatrix(r, 5, shortDate(rs.at(i, QStringLiteral("Fecha"))));
+            vsSaldo->setTextMatrix(r, 5, DisplayFormat::date(rs.at(i, QStringLiteral("Fecha"))));
             vsSaldo->setTextMatrix(r, 6, signed_(rs.at(i, QStringLiteral("Signo")).toString(),
                                                  rs.at(i, QStringLiteral("Saldo")).toDouble()));
         }

@@ -1,4 +1,5 @@
 #include "frmMov_TrasladoSaldos.h"
+#include "platform/format/DisplayFormat.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
@@ -202,11 +203,10 @@ void frmMov_TrasladoSaldos::CargarProveedor(const QString& code, const QString& 
         vsData->setRows(n + 1);
         for (int i = 0; i < n; ++i) {
             const int r = i + 1;
-            const QDateTime d = docs.at(i, QStringLiteral("Fecha")).toDateTime();
             vsData->setTextMatrix(r, 1, docs.at(i, QStringLiteral("IdCxP")).toString());
             vsData->setTextMatrix(r, 2, docs.at(i, QStringLiteral("Numero")).toString());
             vsData->setTextMatrix(r, 3, docs.at(i, QStringLiteral("Documento")).toString());
-            vsData->setTextMatrix(r, 4, d.isValid() ? FormatDate(d.date()) : QString());
+            vsData->setTextMatrix(r, 4, DisplayFormat::date(docs.at(i, QStringLiteral("Fecha"))));
             vsData->setTextMatrix(r, 5, docs.at(i, QStringLiteral("IdMoneda")).toString());
             vsData->setTextMatrix(r, 6, FormatAmount(docs.at(i, QStringLiteral("Saldo")).toDouble()));
             vsData->setCellChecked(r, 7, FlexGrid::Unchecked);

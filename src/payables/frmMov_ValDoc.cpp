@@ -1,4 +1,5 @@
 #include "frmMov_ValDoc.h"
+#include "platform/format/DisplayFormat.h"
 #include "EntryLinesGrid.h"
 #include "arMov_CxP.h"
 #include "frmMov_MovimientoValida.h"
@@ -20,13 +21,6 @@ namespace kelo {
 namespace {
 
 const QString kGet = QStringLiteral("zebGetPagosCxP");
-
-QString dateText(const Value& v)
-{
-    if (v.isNull()) return QString();
-    const QDateTime d = v.toDateTime();
-    return d.isValid() ? FormatDate(d.date()) : v.toString();
-}
 
 } // namespace
 
@@ -166,8 +160,8 @@ void frmMov_ValDoc::GetCxPTem()
         vsData->setTextMatrix(r, ColProveedor, rs.at(i, idx[1]).toString());
         vsData->setTextMatrix(r, ColDocumento, rs.at(i, idx[2]).toString());
         vsData->setTextMatrix(r, ColNumero, rs.at(i, idx[3]).toString());
-        vsData->setTextMatrix(r, ColFecha, dateText(rs.at(i, idx[4])));
-        vsData->setTextMatrix(r, ColVence, dateText(rs.at(i, idx[5])));
+        vsData->setTextMatrix(r, ColFecha, DisplayFormat::date(rs.at(i, idx[4])));
+        vsData->setTextMatrix(r, ColVence, DisplayFormat::date(rs.at(i, idx[5])));
         vsData->setTextMatrix(r, ColMoneda, rs.at(i, idx[6]).toString());
         vsData->setTextMatrix(r, ColValor, FormatAmount(rs.at(i, idx[7]).toDouble()));
         vsData->setTextMatrix(r, ColIdDocGasto, rs.at(i, idx[8]).toString());
@@ -190,7 +184,7 @@ void frmMov_ValDoc::ShowEntry(qint64 idCxP)
 {
     vsDiario->clearLines();
     RowSet head = RunCommand(entryHeaderCommand(idCxP));
-    fPol->setText(head.size() ? dateText(head.at(0, QStringLiteral("FechaPol"))) : QString());
+    fPol->setText(head.size() ? DisplayFormat::date(head.at(0, QStringLiteral("FechaPol"))) : QString());
     Observaciones->setPlainText(head.size() ? Nz(head.at(0, QStringLiteral("Observaciones")), QString()) : QString());
     vsDiario->loadLines(RunCommand(entryLinesCommand(idCxP)));
 }

@@ -1,10 +1,10 @@
 #include "zFiltro.h"
+#include "platform/widgets/DatePicker.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/LoginState.h"
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,16 +38,6 @@ QDate cellDate(const QString& text)
     return {};
 }
 
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setLocale(QLocale::c());   // English month abbreviations, as everywhere in the program
-    d->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
 } // namespace
 
 zFiltro::zFiltro(QWidget* parent) : KeloWindow(parent)
@@ -65,8 +55,8 @@ zFiltro::zFiltro(QWidget* parent) : KeloWindow(parent)
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
 
     auto* dates = new QWidget;
-    fInicial = datePicker(dates, "fInicial");
-    fFinal = datePicker(dates, "fFinal");
+    fInicial = new DatePicker(QStringLiteral("fInicial"), dates);
+    fFinal = new DatePicker(QStringLiteral("fFinal"), dates);
     auto* dl = new QGridLayout(dates);
     dl->addWidget(new QLabel(QStringLiteral("Fecha Inicial:"), dates), 0, 0);
     dl->addWidget(fInicial, 0, 1);

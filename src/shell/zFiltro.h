@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/DatePicker.h"
 #include <QPointer>
 
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -25,8 +25,8 @@ public:
     ~zFiltro() override;
 
     QTabWidget* SSTab1;
-    QDateEdit* fInicial;
-    QDateEdit* fFinal;
+    DatePicker* fInicial;
+    DatePicker* fFinal;
     QLineEdit* Texto;
     QRadioButton* opT;
     QRadioButton* opF;

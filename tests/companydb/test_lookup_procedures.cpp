@@ -241,7 +241,10 @@ private slots:
         resetLoginState();
         ls().ConnectionString = QStringLiteral("Provider=SQLOLEDB.1;Data Source=file:%1")
                                     .arg(QDir(dir.path()).filePath(QStringLiteral("demo.db")));
-        QCOMPARE(RunCommand(::supplierSearch(QString())).size(), 12);
+        // An empty text lists every supplier of the company.
+        QCOMPARE(RunCommand(::supplierSearch(QString())).size(),
+                 int(RunCommand(ExecText::sql(QStringLiteral("SELECT count(*) AS n FROM Proveedores"))).at(0, 0).toInt()));
+        QVERIFY(RunCommand(::supplierSearch(QString())).size() >= 12);
         QVERIFY(RunCommand(ExecText::sql(QStringLiteral("SELECT count(*) AS n FROM Proveedores WHERE IdMoneda = 'US$'")))
                     .at(0, 0)
                     .toInt() >= 2);

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -423,6 +425,44 @@ private slots:
         QCOMPARE(w->vsSaldo->textMatrix(2, 6), QStringLiteral("US$ 200.00"));
         QTest::keyClick(w->vsSaldo, Qt::Key_F3);
         QCOMPARE(w->TabMain->currentIndex(), 1);
+    }
+
+    // The grids show "dd-MMM-yyyy" whatever language the machine is set to.
+    void datesShowAlikeUnderAnyLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("spanish") << QLocale(QLocale::Spanish, QLocale::Guatemala);
+        QTest::newRow("german") << QLocale(QLocale::German, QLocale::Germany);
+        QTest::newRow("english") << QLocale(QLocale::English, QLocale::UnitedKingdom);
+    }
+
+    void datesShowAlikeUnderAnyLocale()
+    {
+        QFETCH(QLocale, locale);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        struct Restore {
+            QLocale l;
+            ~Restore() { QLocale::setDefault(l); }
+        } restore{before};
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        ScriptedDialogs dialogs;
+        auto w = openWindow();
+        QVERIFY(w);
+        findRecordedNote(w);
+        w->TabMain->setCurrentIndex(2);
+        QCOMPARE(w->vsSaldo->textMatrix(rowOf(w->vsSaldo, QStringLiteral("1")), 5), QStringLiteral("02-Mar-2024"));
+        QCOMPARE(w->vsSaldo->textMatrix(rowOf(w->vsSaldo, QStringLiteral("2")), 5), QStringLiteral("03-Mar-2024"));
+        typeApplication(w, rowOf(w->vsSaldo, QStringLiteral("1")), QString(), QStringLiteral("100"));
+        QVERIFY(dialogs.shown.isEmpty());
+        w->TabMain->setCurrentIndex(1);
+        QCOMPARE(w->vsAbonos->rows(), 2);
+        const QString applied = w->vsAbonos->textMatrix(1, 4);
+        static const QRegularExpression ddMmmYyyy(
+            QStringLiteral("^\\d{2}-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-\\d{4}$"));
+        QVERIFY2(ddMmmYyyy.match(applied).hasMatch(), qPrintable(applied));
     }
 
     void appliesAndRemoves()

@@ -9,6 +9,7 @@ void registerPayablesHandlers();
 void registerDocumentHandlers();
 void registerAdjustmentHandlers();
 void registerBankHandlers();
+void registerEInvoicingHandlers();
 
 inline void registerBuiltinHandlers()
 {
@@ -17,6 +18,7 @@ inline void registerBuiltinHandlers()
     registerDocumentHandlers();
     registerAdjustmentHandlers();
     registerBankHandlers();
+    registerEInvoicingHandlers();
 }
 
 } // namespace kelo::companydb

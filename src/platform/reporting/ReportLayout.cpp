@@ -1,5 +1,5 @@
 #include "ReportLayout.h"
-#include "OutputFormat.h"
+#include "platform/format/DisplayFormat.h"
 #include "ReportFonts.h"
 #include "ReportPreview.h"
 #include <stdexcept>
@@ -271,7 +271,7 @@ struct ReportEngine {
             case ReportControl::Summary::None:
                 if (ctl.m_col >= 0) {
                     ctl.m_value = r >= 0 && r < rowCount ? rows.at(r, ctl.m_col) : Value();
-                    ctl.m_text = OutputFormat::apply(ctl.m_value, ctl.outputFormat);
+                    ctl.m_text = DisplayFormat::apply(ctl.m_value, ctl.outputFormat);
                 } else {
                     // Unbound, or its column is not in the data: the caller's text stays.
                     ctl.m_value = Value::text(ctl.m_text);
@@ -279,15 +279,15 @@ struct ReportEngine {
                 break;
             case ReportControl::Summary::Sum:
                 ctl.m_value = Value::number(ctl.m_sum);
-                ctl.m_text = OutputFormat::apply(ctl.m_value, ctl.outputFormat);
+                ctl.m_text = DisplayFormat::apply(ctl.m_value, ctl.outputFormat);
                 break;
             case ReportControl::Summary::Count:
                 ctl.m_value = Value::number(double(ctl.m_count));
-                ctl.m_text = OutputFormat::apply(ctl.m_value, ctl.outputFormat);
+                ctl.m_text = DisplayFormat::apply(ctl.m_value, ctl.outputFormat);
                 break;
             case ReportControl::Summary::PageNumber:
                 ctl.m_value = Value::number(L.m_pageNumber);
-                ctl.m_text = OutputFormat::apply(ctl.m_value, ctl.outputFormat);
+                ctl.m_text = DisplayFormat::apply(ctl.m_value, ctl.outputFormat);
                 break;
             case ReportControl::Summary::PageCount: ctl.m_text.clear(); break;
             }
@@ -304,7 +304,7 @@ struct ReportEngine {
                 ReportControl& ctl = *s.controls()[i];
                 if (ctl.m_kind == ReportControl::Kind::Field && !ctl.m_textSet && ctl.outputFormat != formats[i]
                     && ctl.summary != ReportControl::Summary::PageCount)
-                    ctl.m_text = OutputFormat::apply(ctl.m_value, ctl.outputFormat);
+                    ctl.m_text = DisplayFormat::apply(ctl.m_value, ctl.outputFormat);
             }
         }
     }
@@ -385,7 +385,7 @@ struct ReportEngine {
                 it.wrap = ctl.wordWrap;
                 it.border = ctl.border;
                 if (ctl.summary == ReportControl::Summary::PageNumber && !ctl.m_textSet)
-                    it.text = OutputFormat::apply(Value::number(L.m_pageNumber), ctl.outputFormat);
+                    it.text = DisplayFormat::apply(Value::number(L.m_pageNumber), ctl.outputFormat);
                 else
                     it.text = ctl.m_text;
                 if (ctl.summary == ReportControl::Summary::PageCount && !ctl.m_textSet)
@@ -559,7 +559,7 @@ struct ReportEngine {
         closePage();
         for (const PageCountRef& ref : pageCounts)
             doc.pages[size_t(ref.page)].items[ref.item].text =
-                OutputFormat::apply(Value::number(doc.pageCount()), ref.format);
+                DisplayFormat::apply(Value::number(doc.pageCount()), ref.format);
     }
 
     ReportDocument runPages()

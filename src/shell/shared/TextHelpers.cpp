@@ -1,4 +1,5 @@
 #include "TextHelpers.h"
+#include "platform/format/DisplayFormat.h"
 #include "LoginState.h"
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -281,41 +282,12 @@ void SelectAllText()
 
 QString FormatAmount(double v, int decimals)
 {
-    if (!std::isfinite(v)) v = 0.0;
-    if (decimals < 0) decimals = 0;
-    if (decimals > 9) decimals = 9;
-    qint64 p = 1;
-    for (int i = 0; i < decimals; ++i) p *= 10;
-    const double scaled = v * double(p);
-    if (std::fabs(scaled) >= 9.0e15) {
-        QLocale l(QLocale::English, QLocale::UnitedStates);
-        l.setNumberOptions(QLocale::DefaultNumberOptions);
-        return l.toString(v, 'f', decimals);
-    }
-    // Round half away from zero on the decimal reading of the value (1.005 -> 1.01).
-    const double r = std::round(QString::number(scaled, 'g', 15).toDouble());
-    qint64 whole = qint64(r);
-    const bool negative = whole < 0;
-    if (negative) whole = -whole;
-    const qint64 intPart = whole / p;
-    const qint64 frac = whole % p;
-    QString digits = QString::number(intPart);
-    QString grouped;
-    const int len = int(digits.size());
-    for (int i = 0; i < len; ++i) {
-        if (i > 0 && (len - i) % 3 == 0) grouped += QLatin1Char(',');
-        grouped += digits[i];
-    }
-    QString out = grouped;
-    if (decimals > 0) out += QLatin1Char('.') + QString::number(frac).rightJustified(decimals, QLatin1Char('0'));
-    if (negative && whole != 0) out.prepend(QLatin1Char('-'));
-    return out;
+    return DisplayFormat::amount(v, decimals);
 }
 
 QString FormatDate(const QDate& d)
 {
-    if (!d.isValid()) return {};
-    return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy"));
+    return DisplayFormat::date(d);
 }
 
 } // namespace kelo

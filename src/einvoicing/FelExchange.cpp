@@ -1,0 +1,339 @@
+#include "FelExchange.h"
+#include "FelWriter.h"
+#include "zJSON.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Json.h"
+#include "platform/os/IniFile.h"
+#include "shell/SystemData.h"
+#include "shell/shared/Base64.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace kelo {
+
+namespace {
+
+const QString kSignPath = QStringLiteral("/sign_solicitud_firmas/firma_xml");
+const QString kCertPath = QStringLiteral("/fel/certificacion/v2/dte/");
+const QString kAnnulPath = QStringLiteral("/fel/anulacion/v2/dte/");
+const QString kSignRefused = QStringLiteral("No se logro certificacion del FACE InFile");
+
+QUrl serviceUrl(const QString& base, const QString& path)
+{
+    QString b = base.trimmed();
+    while (b.endsWith(u'/')) b.chop(1);
+    return QUrl(b + path);
+}
+
+HttpClient newClient(const FelEndpoints& ep)
+{
+    HttpClient c;
+    c.setTimeoutSeconds(ep.timeoutSeconds);
+    c.setTrustedCaFile(ep.caFile);
+    return c;
+}
+
+// One database step of an exchange; a failure is shown and answers false.
+template <class F> bool dbStep(F&& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const DbError& e) {
+        if (!e.alreadyShown()) ShowError(e.text());
+        return false;
+    }
+}
+
+// Stores a failed outcome; when even that fails the user is told.
+void storeFailure(const QString& outcome, const QString& kind, const QString& serie, int numero,
+                  const QString& descripcion)
+{
+    if (outcome == QLatin1String("ANU") && kind == QLatin1String("NCDA")) return;
+    const QString err = GrabarResultadoFEL(outcome, kind, serie, numero, QStringLiteral("false"), descripcion, {}, {}, {}, {});
+    if (!err.isEmpty()) ShowError(QStringLiteral("No se pudo guardar el resultado en el servidor: %1").arg(err));
+}
+
+QString referenceOf(const QString& type, const QString& serie, int numero)
+{
+    return type + u'-' + serie + u'-' + QString::number(numero);
+}
+
+// The signing request; its key is masked in what the viewer shows.
+JsonObjectWriter signingRequest(const QString& document, const QString& codigo, bool annulment)
+{
+    const LoginState& s = ls();
+    JsonObjectWriter w;
+    w.set(QStringLiteral("llave"), s.FelPassword2)
+        .set(QStringLiteral("archivo"), EncodeBase64(document))
+        .set(QStringLiteral("codigo"), codigo)
+        .set(QStringLiteral("alias"), s.FelUsuario2)
+        .set(QStringLiteral("es_anulacion"), annulment ? QStringLiteral("S") : QStringLiteral("N"));
+    return w;
+}
+
+struct Exchange {
+    QString outcome;      // "CER" or "ANU"
+    QString kind;
+    QString serie;
+    int numero = 0;
+    QString document;     // as written
+    QString reference;    // FESP-A-125
+    QString viewerReference;
+    QString signCodigo;
+    QString servicePath;
+};
+
+// Signs the document and sends it to the certification or annulment
+// service. Answers the service's JSON on success (resultado "true").
+bool runExchange(const Exchange& x, JsonReader* answer, QByteArray* rawAnswer)
+{
+    const LoginState& s = ls();
+    const FelEndpoints ep = LoadFelEndpoints();
+
+    // Signing.
+    const JsonObjectWriter sign = signingRequest(x.document, x.signCodigo, x.outcome == QLatin1String("ANU"));
+    HttpClient signer = newClient(ep);
+    const HttpResponse sr = signer.post(serviceUrl(ep.signBase, kSignPath), sign.toIndented(),
+                                        QStringLiteral("application/json"));
+    if (!sr.ok) {
+        ShowError(sr.error);
+        storeFailure(x.outcome, x.kind, x.serie, x.numero, sr.error);
+        return false;
+    }
+    JsonReader signed_;
+    signed_.load(sr.body);
+    if (signed_.text(QStringLiteral("resultado")) != QLatin1String("true")) {
+        ShowError(kSignRefused);
+        storeFailure(x.outcome, x.kind, x.serie, x.numero, kSignRefused);
+        if (s.FelDebug == 1)
+            zJSON::showExchange(x.viewerReference, x.document,
+                                QString::fromUtf8(sign.toIndentedMasked({QStringLiteral("llave")})),
+                                QString::fromUtf8(sr.body));
+        return false;
+    }
+
+    // Certification or annulment.
+    HttpClient service = newClient(ep);
+    service.setHeader(QStringLiteral("usuario"), s.FelUsuario1);
+    service.setHeader(QStringLiteral("llave"), s.FelPassword1);
+    service.setHeader(QStringLiteral("identificador"), x.reference);
+    JsonObjectWriter body;
+    body.set(QStringLiteral("nit_emisor"), s.corpNIT)
+        .set(QStringLiteral("correo_copia"), s.FelMail1)
+        .set(QStringLiteral("xml_dte"), signed_.text(QStringLiteral("archivo")));
+    const HttpResponse cr = service.post(serviceUrl(ep.certBase, x.servicePath), body.toIndented(),
+                                         QStringLiteral("application/json"));
+    if (!cr.ok) {
+        ShowError(cr.error);
+        storeFailure(x.outcome, x.kind, x.serie, x.numero, cr.error);
+        return false;
+    }
+    *rawAnswer = cr.body;
+    const bool isJson = answer->load(cr.body);
+    if (answer->text(QStringLiteral("resultado")) == QLatin1String("true")) return true;
+
+    QString descripcion = answer->text(QStringLiteral("descripcion"));
+    if (!isJson) {
+        // An error page or a broken answer: say so rather than nothing.
+        descripcion = QStringLiteral("El certificador no devolvio una respuesta valida (HTTP %1)").arg(cr.status);
+        ShowError(descripcion);
+    }
+    const int n = answer->arraySize(QStringLiteral("descripcion_errores"));
+    for (int i = 0; i < n; ++i)
+        ShowError(answer->text(QStringLiteral("descripcion_errores[%1].mensaje_error").arg(i)));
+    storeFailure(x.outcome, x.kind, x.serie, x.numero, descripcion);
+    if (s.FelDebug == 1)
+        zJSON::showExchange(x.viewerReference, x.document, QString::fromUtf8(body.toIndented()),
+                            QString::fromUtf8(cr.body));
+    return false;
+}
+
+// Keeps a certifier's answer in a file when the server could not store it.
+QString keepAnswer(const QString& reference, const QByteArray& json)
+{
+    const QString folder = FelKeptAnswersFolder();
+    QDir().mkpath(folder);
+    const QString name = reference + QStringLiteral("-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))
+                         + QStringLiteral(".json");
+    QString why;
+    if (!WriteTextFile(folder, name, QString::fromUtf8(json), &why)) return {};
+    return QDir(folder).filePath(name);
+}
+
+// Stores a successful outcome; when the server refuses or fails, the user
+// is told that the certifier's answer stands and where it was kept.
+bool storeSuccess(const Exchange& x, const JsonReader& a, const QByteArray& rawAnswer)
+{
+    const QString serieSat = a.text(QStringLiteral("serie"));
+    const QString numeroSat = a.text(QStringLiteral("numero"));
+    const QString uuid = a.text(QStringLiteral("uuid"));
+    // A note's annulment is kept with option 02 under the note's id, as its certification was.
+    const bool noteAnnulment = x.outcome == QLatin1String("ANU") && x.kind == QLatin1String("NCDA");
+    const QString err = GrabarResultadoFEL(x.outcome, noteAnnulment ? QStringLiteral("FAC") : x.kind, x.serie, x.numero,
+                                           a.text(QStringLiteral("resultado")), a.text(QStringLiteral("descripcion")),
+                                           numeroSat, serieSat, uuid, a.text(QStringLiteral("xml_certificado")));
+    if (err.isEmpty()) return true;
+    const QString file = keepAnswer(x.viewerReference, rawAnswer);
+    const QString what = x.outcome == QLatin1String("CER") ? QStringLiteral("CERTIFICADO") : QStringLiteral("ANULADO");
+    ShowError(QStringLiteral("El documento %1 SI quedo %2 en el certificador (serie %3, numero %4, uuid %5), "
+                             "pero el servidor no guardo el resultado: %6\n"
+                             "La respuesta del certificador se guardo en %7. "
+                             "Puede repetir la operacion: el certificador devolvera el mismo documento.")
+                  .arg(x.reference, what, serieSat, numeroSat, uuid, err,
+                       file.isEmpty() ? QStringLiteral("(no se pudo guardar el archivo)") : file));
+    // An annulment the certifier accepted stands; a certification is printed
+    // only once the server knows it.
+    return x.outcome == QLatin1String("ANU");
+}
+
+} // namespace
+
+FelEndpoints LoadFelEndpoints()
+{
+    const QString ini = ls().IniPath;
+    FelEndpoints ep;
+    ep.signBase = ReadIni(ini, QStringLiteral("FEL"), QStringLiteral("URLFIRMA"), QString()).trimmed();
+    ep.certBase = ReadIni(ini, QStringLiteral("FEL"), QStringLiteral("URLCERTIFICA"), QString()).trimmed();
+    ep.caFile = ReadIni(ini, QStringLiteral("FEL"), QStringLiteral("CAFILE"), QString()).trimmed();
+    if (!ep.caFile.isEmpty() && QDir::isRelativePath(ep.caFile))
+        ep.caFile = QDir(QFileInfo(ini).absolutePath()).filePath(ep.caFile);
+    bool ok = false;
+    const int t = ReadIni(ini, QStringLiteral("FEL"), QStringLiteral("TIMEOUT"), QStringLiteral("30")).trimmed().toInt(&ok);
+    ep.timeoutSeconds = ok && t > 0 ? t : 30;
+    return ep;
+}
+
+QString FelKeptAnswersFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return QDir(base.isEmpty() ? QDir::homePath() : base).filePath(QStringLiteral("fel-respuestas"));
+}
+
+QString GrabarResultadoFEL(const QString& outcomeKind, const QString& documentKind, const QString& serie, int numero,
+                           const QString& resultado, const QString& descripcion, const QString& idSat,
+                           const QString& idSerieSat, const QString& cae, const QString& respuestaB64)
+{
+    QString option;
+    if (outcomeKind == QLatin1String("ANU")) {
+        if (documentKind == QLatin1String("NCDA")) return {};
+        option = QStringLiteral("02");
+    } else if (documentKind == QLatin1String("FAC")) {
+        option = QStringLiteral("01");
+    } else if (documentKind == QLatin1String("NCDA")) {
+        option = QStringLiteral("03");
+    } else {
+        option = QStringLiteral("04");
+    }
+    ExecText e = ExecText::proc(QStringLiteral("zebSetFEL")).opt(option);
+    if (option == QLatin1String("03")) e.num(QStringLiteral("IdNCR"), numero).lead(QStringLiteral(","));
+    e.text(QStringLiteral("Serie"), serie).lead(QStringLiteral(","));
+    e.num(QStringLiteral("Numero"), numero).lead(QStringLiteral(","));
+    e.text(QStringLiteral("Resultado"), resultado).lead(QStringLiteral(","));
+    e.text(QStringLiteral("Descripcion"), descripcion).lead(QStringLiteral(","));
+    e.text(QStringLiteral("IdSat"), idSat).lead(QStringLiteral(","));
+    e.text(QStringLiteral("IdSerieSat"), idSerieSat).lead(QStringLiteral(","));
+    e.text(QStringLiteral("cae"), cae).lead(QStringLiteral(","));
+    e.text(QStringLiteral("IdUsuario"), ls().CurrentUser).lead(QStringLiteral(","));
+    e.text(QStringLiteral("RespuestaB64"), respuestaB64).lead(QStringLiteral(","));
+    try {
+        return ErrorText(RunCommand(e));
+    } catch (const DbError& err) {
+        return err.text();
+    }
+}
+
+bool CertificarDTE(const QString& kind, const QString& serie, int numero)
+{
+    int existe = 0;
+    if (!dbStep([&] {
+            LoadFelSettings();
+            ExecText q = ExecText::proc(QStringLiteral("zebGetFel"));
+            if (kind == QLatin1String("NCDA"))
+                q.opt(QStringLiteral("07")).num(QStringLiteral("IdNCR"), numero);
+            else
+                q.text(kind == QLatin1String("FESP") ? QStringLiteral("OPcion") : QStringLiteral("Opcion"), QStringLiteral("02"))
+                    .text(QStringLiteral("Serie"), serie)
+                    .num(QStringLiteral("Numero"), numero);
+            const RowSet rs = RunCommand(q);
+            existe = rs.size() ? int(rs.at(0, QStringLiteral("Existe")).toInt()) : 0;
+        }))
+        return false;
+    if (existe == 1 || existe == 2) return true;
+
+    DteDocument dte;
+    if (!dbStep([&] { dte = GenerarDTE(kind, serie, numero); })) return false;
+    if (!dte.ok) {
+        ShowError(QStringLiteral("%1 %2-%3: %4").arg(kind, serie).arg(numero).arg(dte.error));
+        return false;
+    }
+    Exchange x;
+    x.outcome = QStringLiteral("CER");
+    x.kind = kind;
+    x.serie = serie;
+    x.numero = numero;
+    x.document = dte.text;
+    x.reference = referenceOf(dte.tipo, serie, numero);
+    x.viewerReference = x.reference;
+    x.signCodigo = x.reference;
+    x.servicePath = kCertPath;
+    JsonReader answer;
+    QByteArray raw;
+    if (!runExchange(x, &answer, &raw)) return false;
+    return storeSuccess(x, answer, raw);
+}
+
+bool AnularDTE(const QString& kind, const QString& serie, int numero)
+{
+    RowSet data;
+    bool neverSigned = false;
+    if (!dbStep([&] {
+            LoadFelSettings();
+            if (kind == QLatin1String("FAC")) {
+                const RowSet nf = RunCommand(ExecText::proc(QStringLiteral("zebGetFel"))
+                                                 .opt(QStringLiteral("12"))
+                                                 .text(QStringLiteral("Serie"), serie)
+                                                 .num(QStringLiteral("Numero"), numero));
+                neverSigned = nf.size() && nf.at(0, QStringLiteral("noFirmada")).toInt() == 1;
+                if (neverSigned) return;
+            }
+            const int q = kind == QLatin1String("FESP") ? 9 : kind == QLatin1String("FAC") ? 4 : 7;
+            data = RunCommand(ExecText::proc(QStringLiteral("zebGetFELV2"))
+                                  .num(QStringLiteral("Query"), q)
+                                  .text(QStringLiteral("Serie"), serie)
+                                  .num(QStringLiteral("Numero"), numero));
+        }))
+        return false;
+    if (neverSigned) return true;
+    if (data.size() == 0) {
+        ShowError(QStringLiteral("No se encontraron los datos de anulacion de %1 %2-%3").arg(kind, serie).arg(numero));
+        return false;
+    }
+    AnnulmentData d;
+    d.fechaFactura = data.at(0, QStringLiteral("FechaFactura")).toDateTime();
+    d.fechaAnula = data.at(0, QStringLiteral("FechaAnula")).toDateTime();
+    d.tNit = data.at(0, QStringLiteral("tNit")).toString();
+    d.cae = data.at(0, QStringLiteral("Cae")).toString();
+    d.nitEmisor = ls().corpNIT;
+
+    Exchange x;
+    x.outcome = QStringLiteral("ANU");
+    x.kind = kind;
+    x.serie = serie;
+    x.numero = numero;
+    x.document = WriteAnnulmentDocument(d);
+    x.reference = referenceOf(kind, serie, numero);
+    x.viewerReference = QStringLiteral("ANULA-") + x.reference;
+    x.signCodigo = x.viewerReference;
+    x.servicePath = kAnnulPath;
+    JsonReader answer;
+    QByteArray raw;
+    if (!runExchange(x, &answer, &raw)) return false;
+    return storeSuccess(x, answer, raw);
+}
+
+} // namespace kelo

@@ -1,0 +1,45 @@
+#pragma once
+#include "platform/data/RowSet.h"
+#include <QDateTime>
+#include <QString>
+
+namespace kelo {
+
+// The electronic tax document (DTE) of one document and its type.
+struct DteDocument {
+    bool ok = false;
+    QString text;    // lines ended by CR LF
+    QString tipo;    // DTE type of the data ("FESP", "FACT", ...)
+    QString error;   // why there is no document (the server does not know it)
+};
+
+// Reads the server's data of a document ("FESP", "FAC" or "NCDA") and writes
+// its DTE under GTDocumento 0.2.0 with the complements of its kind, and the
+// addendum when the parameter FelAdendas is "1".
+DteDocument GenerarDTE(const QString& kind, const QString& serie, int numero);
+
+// The writer itself, on data already read (header first row; lines every row;
+// phrases for "FAC").
+DteDocument WriteDte(const QString& kind, const RowSet& header, const RowSet& lines, const RowSet& phrases,
+                     bool withAddendum);
+
+// The annulment document (GTAnulacionDocumento 0.1.0) of one document.
+struct AnnulmentData {
+    QDateTime fechaFactura;
+    QDateTime fechaAnula;
+    QString tNit;
+    QString cae;
+    QString nitEmisor;
+};
+QString WriteAnnulmentDocument(const AnnulmentData& d);
+
+// Text forms of the writer, shared with the tests.
+namespace fel {
+QString escapeText(const QString& s);       // &, <, > (and " for attributes)
+QString escapeAttribute(const QString& s);
+QString cdata(const QString& s);            // a CDATA section; "]]>" inside is split
+QString shortestNumber(double d);           // at most 15 significant digits
+QString issueDateTime(const QDateTime& d);  // yyyy-MM-ddTHH:mm:ss-06:00
+} // namespace fel
+
+} // namespace kelo

@@ -1,0 +1,443 @@
+#include "FelFixture.h"
+#include "einvoicing/FelExchange.h"
+#include "einvoicing/FelWriter.h"
+#include "einvoicing/zJSON.h"
+#include "platform/os/IniFile.h"
+#include "platform/ui/UserDialogs.h"
+#include "shell/shared/LoginState.h"
+#include "support/CertifierStandIn.h"
+#include "support/FelSchemas.h"
+#include "support/TestMain.h"
+#include "support/Windows.h"
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTcpServer>
+
+using namespace kelo;
+using namespace kelo::test;
+
+Q_DECLARE_METATYPE(CertifierStandIn::Reply)
+
+namespace {
+
+const QString kSignRefused = QStringLiteral("No se logro certificacion del FACE InFile");
+
+CertifierStandIn::Reply jsonReply(const QByteArray& body, int status = 200)
+{
+    CertifierStandIn::Reply r;
+    r.body = body;
+    r.status = status;
+    return r;
+}
+
+CertifierStandIn::Reply htmlReply(int status)
+{
+    CertifierStandIn::Reply r;
+    r.status = status;
+    r.contentType = "text/html";
+    r.body = "<html><body><h1>Error interno</h1></body></html>";
+    return r;
+}
+
+// Members of a JSON text in the order they are written.
+QStringList memberOrder(const QByteArray& json)
+{
+    const QJsonObject o = QJsonDocument::fromJson(json).object();
+    QList<QPair<qsizetype, QString>> at;
+    for (const QString& k : o.keys()) at.append({json.indexOf("\"" + k.toUtf8() + "\":"), k});
+    std::sort(at.begin(), at.end());
+    QStringList out;
+    for (const auto& p : at) out << p.second;
+    return out;
+}
+
+QString jsonText(const QByteArray& json, const char* member)
+{
+    return QJsonDocument::fromJson(json).object().value(QString::fromLatin1(member)).toString();
+}
+
+int closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const int port = s.serverPort();
+    s.close();
+    return port;
+}
+
+} // namespace
+
+class TestFelExchange : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestCompany> c;
+    std::unique_ptr<CertifierStandIn> certifier;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+
+    void setIni(const char* key, const QString& value) { WriteIni(c->iniPath(), QStringLiteral("FEL"), QString::fromLatin1(key), value); }
+    QString existe(int numero)
+    {
+        return c->scalar(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM FelResultado WHERE TipoResultado='ANU' AND Resultado='true' AND Numero=?) THEN 2 "
+                                        "WHEN EXISTS (SELECT 1 FROM FelResultado WHERE TipoResultado='CER' AND Resultado='true' AND Numero=?) THEN 1 ELSE 0 END"),
+                         {Value::number(numero), Value::number(numero)});
+    }
+    void checkNoSecretShown()
+    {
+        for (const auto& s : dialogs->shown) {
+            QVERIFY(!s.text.contains(QStringLiteral("llave-secreta-1")));
+            QVERIFY(!s.text.contains(QStringLiteral("firma-secreta-2")));
+        }
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        c = std::make_unique<TestCompany>();
+        addSpecialInvoices(*c);
+        c->sql(QStringLiteral("INSERT INTO Parametros (Parametro, Valor) VALUES ('FelUsuario1', 'usuario1'), ('FelUsuario2', 'alias2'),"
+                              " ('FelPassword1', 'llave-secreta-1'), ('FelPassword2', 'firma-secreta-2'),"
+                              " ('FelMail1', 'copia@empresa.com.gt'), ('corpNIT', '1234567K')"));
+        ls().CurrentUser = QStringLiteral("ana");
+        certifier = std::make_unique<CertifierStandIn>();
+        QVERIFY(certifier->start());
+        setIni("URLFIRMA", certifier->baseUrl());
+        setIni("URLCERTIFICA", certifier->baseUrl() + QStringLiteral("/"));
+        setIni("CAFILE", TestTls::get().caFile);
+        setIni("TIMEOUT", QStringLiteral("5"));
+        setIni("DEBUG", QStringLiteral("0"));
+        dialogs = std::make_unique<ScriptedDialogs>();
+    }
+
+    void cleanup()
+    {
+        CloseAll closeAll;
+        dialogs.reset();
+        certifier.reset();
+        c.reset();
+        QDir(FelKeptAnswersFolder()).removeRecursively();
+    }
+
+    void certifiesAndStoresTheCertifiersAnswer()
+    {
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        QCOMPARE(dialogs->messages(), QStringList());
+        QCOMPARE(certifier->requests.size(), 2);
+
+        const auto sign = certifier->requests[0];
+        QCOMPARE(sign.path, CertifierStandIn::SignPath);
+        QCOMPARE(sign.header("content-type"), QByteArray("application/json"));
+        QVERIFY(sign.header("llave").isEmpty());
+        QCOMPARE(memberOrder(sign.body), (QStringList{"llave", "archivo", "codigo", "alias", "es_anulacion"}));
+        QVERIFY(sign.body.contains("\n    \"") || sign.body.contains("\n  \""));
+        QCOMPARE(jsonText(sign.body, "llave"), QStringLiteral("firma-secreta-2"));
+        QCOMPARE(jsonText(sign.body, "codigo"), QStringLiteral("FESP-FE-1"));
+        QCOMPARE(jsonText(sign.body, "alias"), QStringLiteral("alias2"));
+        QCOMPARE(jsonText(sign.body, "es_anulacion"), QStringLiteral("N"));
+        const QByteArray sent = QByteArray::fromBase64(jsonText(sign.body, "archivo").toLatin1());
+        QCOMPARE(QString::fromLatin1(sent), GenerarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1).text);
+
+        const auto cert = certifier->requests[1];
+        QCOMPARE(cert.path, CertifierStandIn::CertPath);
+        QStringList named;
+        for (const QString& h : cert.headerNames())
+            if (h == QLatin1String("usuario") || h == QLatin1String("llave") || h == QLatin1String("identificador")) named << h;
+        QCOMPARE(named, (QStringList{"usuario", "llave", "identificador"}));
+        QCOMPARE(cert.header("usuario"), QByteArray("usuario1"));
+        QCOMPARE(cert.header("llave"), QByteArray("llave-secreta-1"));
+        QCOMPARE(cert.header("identificador"), QByteArray("FESP-FE-1"));
+        QCOMPARE(memberOrder(cert.body), (QStringList{"nit_emisor", "correo_copia", "xml_dte"}));
+        QCOMPARE(jsonText(cert.body, "nit_emisor"), QStringLiteral("1234567K"));
+        QCOMPARE(jsonText(cert.body, "correo_copia"), QStringLiteral("copia@empresa.com.gt"));
+        const QByteArray signedDoc = QByteArray::fromBase64(jsonText(cert.body, "xml_dte").toLatin1());
+        QCOMPARE(validateDte(signedDoc), QString());
+
+        const RowSet stored = c->query(QStringLiteral("SELECT TipoResultado, TipoDocumento, Serie, Numero, Resultado, Descripcion, IdSat,"
+                                                      " IdSerieSat, Cae, IdUsuario, RespuestaB64 FROM FelResultado"));
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.at(0, "TipoResultado").toString(), QStringLiteral("CER"));
+        QCOMPARE(stored.at(0, "TipoDocumento").toString(), QStringLiteral("FESP"));
+        QCOMPARE(stored.at(0, "Resultado").toString(), QStringLiteral("true"));
+        QCOMPARE(stored.at(0, "Descripcion").toString(), QStringLiteral("Documento certificado"));
+        QCOMPARE(stored.at(0, "IdUsuario").toString(), QStringLiteral("ana"));
+        QVERIFY(stored.at(0, "Cae").toString().size() == 36);
+        QVERIFY(!stored.at(0, "IdSat").toString().isEmpty());
+        QVERIFY(!stored.at(0, "IdSerieSat").toString().isEmpty());
+        QCOMPARE(stored.at(0, "RespuestaB64").toString(), jsonText(cert.body, "xml_dte"));
+        QCOMPARE(existe(1), QStringLiteral("1"));
+
+        // Certified: a second call sends nothing.
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        QCOMPARE(certifier->requests.size(), 2);
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FelResultado")), QStringLiteral("1"));
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<CertifierStandIn::Reply>("reply");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("certRequests");
+
+        QTest::newRow("signing refused") << CertifierStandIn::SignPath
+                                         << jsonReply(CertifierStandIn::refusal("Llave invalida", {"Alias desconocido"}))
+                                         << QStringList{kSignRefused} << kSignRefused << 0;
+        QTest::newRow("signing answers no JSON") << CertifierStandIn::SignPath << jsonReply("Servicio en mantenimiento")
+                                                 << QStringList{kSignRefused} << kSignRefused << 0;
+        QTest::newRow("signing error page") << CertifierStandIn::SignPath << htmlReply(500) << QStringList{kSignRefused}
+                                            << kSignRefused << 0;
+        QTest::newRow("certification refused with two messages")
+            << CertifierStandIn::CertPath
+            << jsonReply(CertifierStandIn::refusal("Documento rechazado", {"NIT del receptor invalido", "Fecha fuera de plazo"}))
+            << QStringList{"NIT del receptor invalido", "Fecha fuera de plazo"} << "Documento rechazado" << 1;
+        QTest::newRow("certification refused without messages")
+            << CertifierStandIn::CertPath << jsonReply(CertifierStandIn::refusal("Rechazado sin detalle", {})) << QStringList{}
+            << "Rechazado sin detalle" << 1;
+        QTest::newRow("certification error page")
+            << CertifierStandIn::CertPath << htmlReply(502)
+            << QStringList{"El certificador no devolvio una respuesta valida (HTTP 502)"}
+            << "El certificador no devolvio una respuesta valida (HTTP 502)" << 1;
+        CertifierStandIn::Reply slow = jsonReply(CertifierStandIn::json({{"resultado", "true"}}));
+        slow.delayMs = 3000;
+        QTest::newRow("certification too slow") << CertifierStandIn::CertPath << slow
+                                                << QStringList{"El servicio 127.0.0.1 no respondio en 1 segundos"}
+                                                << "El servicio 127.0.0.1 no respondio en 1 segundos" << 1;
+        CertifierStandIn::Reply drop;
+        drop.drop = true;
+        QTest::newRow("certification connection dropped")
+            << CertifierStandIn::CertPath << drop << QStringList{"No se pudo comunicar con el servicio 127.0.0.1: "}
+            << "No se pudo comunicar con el servicio 127.0.0.1: " << -1;
+    }
+
+    void outcomes()
+    {
+        QFETCH(QString, path);
+        QFETCH(CertifierStandIn::Reply, reply);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, stored);
+        QFETCH(int, certRequests);
+        setIni("TIMEOUT", QStringLiteral("1"));
+        certifier->queue(path, reply);
+
+        QVERIFY(!CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        const QStringList shown = dialogs->messages();
+        QCOMPARE(shown.size(), messages.size());
+        for (int i = 0; i < shown.size(); ++i) {
+            QVERIFY2(shown[i].startsWith(messages[i]), qPrintable(shown[i]));
+            QCOMPARE(dialogs->shown[i].title, QStringLiteral("Error"));
+        }
+        // -1: at least one (Qt's HTTP layer tries a dropped connection again).
+        if (certRequests < 0) QVERIFY(!certifier->requestsTo(CertifierStandIn::CertPath).isEmpty());
+        else QCOMPARE(certifier->requestsTo(CertifierStandIn::CertPath).size(), certRequests);
+        const RowSet r = c->query(QStringLiteral("SELECT TipoResultado, Resultado, Descripcion, IdSat, Cae FROM FelResultado"));
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r.at(0, "TipoResultado").toString(), QStringLiteral("CER"));
+        QCOMPARE(r.at(0, "Resultado").toString(), QStringLiteral("false"));
+        QVERIFY2(r.at(0, "Descripcion").toString().startsWith(stored), qPrintable(r.at(0, "Descripcion").toString()));
+        QCOMPARE(r.at(0, "Cae").toString(), QString());
+        QCOMPARE(existe(1), QStringLiteral("0"));
+        QVERIFY(!zJSON::instance()->isVisible());
+        checkNoSecretShown();
+
+        // The same call may be made again later and then certifies.
+        certifier->clearQueue();
+        dialogs->clear();
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        QCOMPARE(existe(1), QStringLiteral("1"));
+    }
+
+    void unreachableOrUntrustedCertifierIsAFailure_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("closed port") << true;
+        QTest::newRow("certificate of an unknown CA") << false;
+    }
+
+    void unreachableOrUntrustedCertifierIsAFailure()
+    {
+        QFETCH(bool, closed);
+        if (closed) setIni("URLFIRMA", QStringLiteral("https://127.0.0.1:%1").arg(closedPort()));
+        else setIni("CAFILE", QString());
+        QVERIFY(!CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        QCOMPARE(dialogs->messages().size(), 1);
+        QVERIFY2(dialogs->lastMessage().startsWith(QStringLiteral("No se pudo comunicar con el servicio 127.0.0.1: ")),
+                 qPrintable(dialogs->lastMessage()));
+        QVERIFY(certifier->requests.isEmpty());
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Resultado FROM FelResultado")), QStringLiteral("false"));
+    }
+
+    void viewerShowsARefusalWhenDebugIsOn()
+    {
+        setIni("DEBUG", QStringLiteral("1"));
+        certifier->queue(CertifierStandIn::SignPath, jsonReply(CertifierStandIn::refusal("Llave invalida", {})));
+        QVERIFY(!CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        zJSON* v = zJSON::instance();
+        QVERIFY(v->isVisible());
+        QCOMPARE(v->windowTitle(), QStringLiteral("FEL GT"));
+        QCOMPARE(v->findChild<QLabel*>("Referencia")->text(), QStringLiteral("FESP-FE-1"));
+        QCOMPARE(v->findChild<QPlainTextEdit*>("txtXML")->toPlainText(),
+                 GenerarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1).text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        const QString sent = v->findChild<QPlainTextEdit*>("jsonE")->toPlainText();
+        QVERIFY(sent.contains(QStringLiteral("\"llave\": \"********\"")));
+        QVERIFY(!sent.contains(QStringLiteral("firma-secreta-2")));
+        QVERIFY(sent.contains(QStringLiteral("\"codigo\": \"FESP-FE-1\"")));
+        QCOMPARE(v->findChild<QPlainTextEdit*>("jsonR")->toPlainText(),
+                 QString::fromUtf8(CertifierStandIn::refusal("Llave invalida", {})));
+
+        // A later refused certification fills the same window.
+        certifier->queue(CertifierStandIn::CertPath, jsonReply(CertifierStandIn::refusal("Rechazado", {"Error A"})));
+        QVERIFY(!CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 2));
+        QCOMPARE(zJSON::instance(), v);
+        QCOMPARE(v->findChild<QLabel*>("Referencia")->text(), QStringLiteral("FESP-FE-2"));
+        QVERIFY(v->findChild<QPlainTextEdit*>("jsonE")->toPlainText().contains(QStringLiteral("\"nit_emisor\": \"1234567K\"")));
+        QVERIFY(!v->findChild<QPlainTextEdit*>("jsonE")->toPlainText().contains(QStringLiteral("llave-secreta-1")));
+    }
+
+    void failedStoreOfACertificationKeepsTheAnswer()
+    {
+        c->sql(QStringLiteral("CREATE TRIGGER sin_espacio BEFORE INSERT ON FelResultado WHEN NEW.Resultado = 'true'"
+                              " BEGIN SELECT RAISE(ABORT, 'disco lleno'); END;"));
+        QVERIFY(!CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        QCOMPARE(dialogs->messages().size(), 1);
+        const QString msg = dialogs->lastMessage();
+        QVERIFY2(msg.startsWith(QStringLiteral("El documento FESP-FE-1 SI quedo CERTIFICADO en el certificador (serie ")), qPrintable(msg));
+        QVERIFY(msg.contains(QStringLiteral("disco lleno")));
+        const QStringList kept = QDir(FelKeptAnswersFolder()).entryList({QStringLiteral("FESP-FE-1-*.json")}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QFile f(QDir(FelKeptAnswersFolder()).filePath(kept.first()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray answer = f.readAll();
+        const QString uuid = QJsonDocument::fromJson(answer).object().value(QStringLiteral("uuid")).toString();
+        QVERIFY(msg.contains(uuid));
+        QCOMPARE(existe(1), QStringLiteral("0"));
+
+        // Once the server stores again, certifying again gives the same document.
+        c->sql(QStringLiteral("DROP TRIGGER sin_espacio"));
+        dialogs->clear();
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Cae FROM FelResultado WHERE Resultado = 'true'")), uuid);
+    }
+
+    void annulsACertifiedInvoice()
+    {
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        const QString uuid = c->scalar(QStringLiteral("SELECT Cae FROM FelResultado"));
+        certifier->requests.clear();
+        QVERIFY(AnularDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        QCOMPARE(dialogs->messages(), QStringList());
+        QCOMPARE(certifier->requests.size(), 2);
+        const auto sign = certifier->requests[0];
+        QCOMPARE(jsonText(sign.body, "codigo"), QStringLiteral("ANULA-FESP-FE-1"));
+        QCOMPARE(jsonText(sign.body, "es_anulacion"), QStringLiteral("S"));
+        const QByteArray doc = QByteArray::fromBase64(jsonText(sign.body, "archivo").toLatin1());
+        QVERIFY(doc.startsWith("<dte:GTAnulacionDocumento "));
+        QVERIFY(doc.contains("NumeroDocumentoAAnular=\"" + uuid.toLatin1() + "\""));
+        QVERIFY(doc.contains("IDReceptor = \"2546789010101\""));
+        QVERIFY(doc.contains("FechaEmisionDocumentoAnular = \"2021-02-04T15:07:09\""));
+        QVERIFY(!doc.contains("C:\\"));
+        const auto annul = certifier->requests[1];
+        QCOMPARE(annul.path, CertifierStandIn::AnnulPath);
+        QCOMPARE(annul.header("identificador"), QByteArray("FESP-FE-1"));
+        QCOMPARE(annul.header("usuario"), QByteArray("usuario1"));
+        QCOMPARE(validateAnnulment(QByteArray::fromBase64(jsonText(annul.body, "xml_dte").toLatin1())), QString());
+        QCOMPARE(existe(1), QStringLiteral("2"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FelResultado WHERE TipoResultado = 'ANU' AND Resultado = 'true'")),
+                 QStringLiteral("1"));
+        // Certifying an annulled invoice sends nothing.
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        QCOMPARE(certifier->requests.size(), 2);
+    }
+
+    void refusedAnnulment()
+    {
+        setIni("DEBUG", QStringLiteral("1"));
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        certifier->queue(CertifierStandIn::AnnulPath,
+                         jsonReply(CertifierStandIn::refusal("Anulacion rechazada", {"Plazo vencido", "Documento con notas"})));
+        QVERIFY(!AnularDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        QCOMPARE(dialogs->messages(), (QStringList{"Plazo vencido", "Documento con notas"}));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Descripcion FROM FelResultado WHERE TipoResultado = 'ANU'")),
+                 QStringLiteral("Anulacion rechazada"));
+        QCOMPARE(existe(1), QStringLiteral("1"));
+        QCOMPARE(zJSON::instance()->findChild<QLabel*>("Referencia")->text(), QStringLiteral("ANULA-FESP-FE-1"));
+        QVERIFY(zJSON::instance()->findChild<QPlainTextEdit*>("txtXML")->toPlainText().startsWith(
+            QStringLiteral("<dte:GTAnulacionDocumento ")));
+    }
+
+    void serverRefusesToStoreASecondCertification()
+    {
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 2));
+        const QString uuid = c->scalar(QStringLiteral("SELECT Cae FROM FelResultado"));
+        const QString err = GrabarResultadoFEL(QStringLiteral("CER"), QStringLiteral("FESP"), QStringLiteral("FE"), 2,
+                                               QStringLiteral("true"), QStringLiteral("x"), QStringLiteral("1"),
+                                               QStringLiteral("S"), QStringLiteral("OTRO-UUID"), QString());
+        QCOMPARE(err, QStringLiteral("La factura especial FE-2 ya esta certificada; se conserva su certificacion"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Cae FROM FelResultado WHERE Resultado = 'true'")), uuid);
+        QCOMPARE(GrabarResultadoFEL(QStringLiteral("ANU"), QStringLiteral("FESP"), QStringLiteral("FE"), 1, QStringLiteral("true"),
+                                    QString(), QString(), QString(), QString(), QString()),
+                 QStringLiteral("El documento FE-1 no esta certificado o ya fue anulado"));
+        QCOMPARE(GrabarResultadoFEL(QStringLiteral("CER"), QStringLiteral("FESP"), QStringLiteral("FE"), 77, QStringLiteral("false"),
+                                    QStringLiteral("O'Brien dijo: ' OR 1=1 --"), QString(), QString(), QString(), QString()),
+                 QStringLiteral("La factura especial FE-77 no existe"));
+        QCOMPARE(GrabarResultadoFEL(QStringLiteral("CER"), QStringLiteral("FESP"), QStringLiteral("FE"), 2, QStringLiteral("false"),
+                                    QStringLiteral("O'Brien dijo: ' OR 1=1 --"), QString(), QString(), QString(), QString()),
+                 QString());
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Descripcion FROM FelResultado WHERE Resultado = 'false'")),
+                 QStringLiteral("O'Brien dijo: ' OR 1=1 --"));
+    }
+
+    void viewerSavesThreeFiles()
+    {
+        QTemporaryDir dir;
+        zJSON::showExchange(QStringLiteral("FESP-FE-1"), QStringLiteral("<xml/>"), QStringLiteral("{\"a\": 1}"),
+                            QStringLiteral("{\"resultado\": false}"));
+        zJSON* v = zJSON::instance();
+        QCOMPARE(v->findChild<QTabWidget*>("SSTab1")->currentIndex(), 2);
+
+        dialogs->answerSave(std::nullopt);
+        v->saveFiles();
+        QVERIFY(QDir(dir.path()).isEmpty());
+
+        dialogs->answerSave(QDir(dir.path()).filePath(QStringLiteral("archivo")));
+        v->saveFiles();
+        auto read = [&](const char* name) {
+            QFile f(QDir(dir.path()).filePath(QString::fromLatin1(name)));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        };
+        QCOMPARE(read("FESP-FE-1.xml"), QByteArray("<xml/>\r\n"));
+        QCOMPARE(read("FESP-FE-1-JsonE.json"), QByteArray("{\"a\": 1}\r\n"));
+        QCOMPARE(read("FESP-FE-1-JsonR.json"), QByteArray("{\"resultado\": false}\r\n"));
+
+        // Saving again asks before replacing each file.
+        v->findChild<QPlainTextEdit*>("txtXML")->setPlainText(QStringLiteral("<otro/>"));
+        v->findChild<QPlainTextEdit*>("jsonE")->setPlainText(QStringLiteral("{}"));
+        dialogs->answerSave(QDir(dir.path()).filePath(QStringLiteral("archivo")));
+        dialogs->answer(UserDialogs::Answer::Yes);
+        dialogs->answer(UserDialogs::Answer::No);
+        dialogs->answer(UserDialogs::Answer::Yes);
+        v->saveFiles();
+        QCOMPARE(dialogs->messages().size(), 3);
+        QCOMPARE(dialogs->shown.last().title, QStringLiteral("Reemplazar?"));
+        QCOMPARE(read("FESP-FE-1.xml"), QByteArray("<otro/>\r\n"));
+        QCOMPARE(read("FESP-FE-1-JsonE.json"), QByteArray("{\"a\": 1}\r\n"));
+
+        // A folder that cannot be written is reported.
+        dialogs->clear();
+        dialogs->answerSave(QDir(dir.path()).filePath(QStringLiteral("no/existe/archivo")));
+        v->saveFiles();
+        QCOMPARE(dialogs->messages().size(), 3);
+        QVERIFY(dialogs->lastMessage().startsWith(QStringLiteral("No se pudo grabar el archivo FESP-FE-1-JsonR.json")));
+        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
+    }
+};
+
+KELO_TEST_MAIN(TestFelExchange)
+#include "test_fel_exchange.moc"
