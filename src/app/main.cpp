@@ -1,6 +1,7 @@
 #include "masterdata/MasterDataWindows.h"
 #include "payables/PayablesWindows.h"
 #include "paymentemission/PaymentEmissionWindows.h"
+#include "paymentrequests/PaymentRequestsWindows.h"
 #include "platform/os/SingleInstance.h"
 #include "shell/ShellWindows.h"
 #include "shell/Startup.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     kelo::registerMasterDataWindows();
     kelo::registerPayablesWindows();
     kelo::registerPaymentEmissionWindows();
+    kelo::registerPaymentRequestsWindows();
 
     if (!kelo::SubMain(app.arguments().mid(1)) || kelo::ProgramEnded()) return kelo::ProgramExitCode();
     return app.exec();

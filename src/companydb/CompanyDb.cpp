@@ -509,6 +509,29 @@ void CompanyDb::registerHandler(const QString& procedure, const QString& option,
     handlerTable()[procedure.toLower()].insert(option, std::move(h));
 }
 
+namespace {
+QHash<QString, CompanyDb::Handler>& overrides()
+{
+    static QHash<QString, CompanyDb::Handler> table;
+    return table;
+}
+QString overrideKey(const QString& procedure, const QString& option)
+{
+    return procedure.toLower() + QLatin1Char('\n') + option;
+}
+} // namespace
+
+void CompanyDb::setCallOverride(const QString& procedure, const QString& option, Handler h)
+{
+    if (h) overrides().insert(overrideKey(procedure, option), std::move(h));
+    else overrides().remove(overrideKey(procedure, option));
+}
+
+CompanyDb::Handler CompanyDb::callOverride(const QString& procedure, const QString& option)
+{
+    return overrides().value(overrideKey(procedure, option));
+}
+
 QString CompanyDb::handlerConflict(const QString& procedure, const QString& option)
 {
     if (!procedureBlock(procedure, option).isEmpty())
@@ -561,6 +584,9 @@ RowSet CompanyDb::call(const QString& procedure, const Params& params)
 {
     const QString key = procedure.toLower();
     QString option = params.get(QStringLiteral("Opcion")).toString();
+    if (!overrides().isEmpty()) {
+        if (Handler o = callOverride(key, option)) return o(*this, params);
+    }
     auto h = handlers().constFind(key);
     if (h != handlers().constEnd()) {
         auto ho = h->constFind(option);

@@ -75,6 +75,10 @@ public:
     // Registered later (a test standing in for an option), it takes the
     // option's place.
     static void registerHandler(const QString& procedure, const QString& option, Handler h);
+    // Tests: answers one procedure and option with h, before any handler or
+    // block of its own; an empty h takes the override away again.
+    static void setCallOverride(const QString& procedure, const QString& option, Handler h);
+    static Handler callOverride(const QString& procedure, const QString& option);
     // Why a built-in handler could not be registered for the option ("" when it can).
     static QString handlerConflict(const QString& procedure, const QString& option);
     // True when the database answers the procedure's option (file block or handler).

@@ -197,7 +197,7 @@ void CatalogListWindow::modifyRecord()
 
 void CatalogListWindow::openEditor(bool isNew, const QString& key)
 {
-    ls().IsNewRecord = isNew;
+    ls().Callers.IsNewRecord = isNew;
     CatalogEditWindow* w = createEditWindow();
     w->setListWindow(this);
     w->setNewRecord(isNew);
@@ -456,10 +456,10 @@ void CatalogEditWindow::accountLeaving(MaskEdit* field, QWidget* next, bool& ref
 
 void CatalogEditWindow::openAccountPicker(MaskEdit* field)
 {
-    ls().LookupKind = 1;
-    ls().LookupMode = QStringLiteral("MED");
-    ls().LookupCaller = this;
-    ls().LookupAccountTarget = field;
+    ls().Lookup.LookupKind = 1;
+    ls().Lookup.LookupMode = QStringLiteral("MED");
+    ls().Lookup.LookupCaller = this;
+    ls().Lookup.LookupAccountTarget = field;
     Guarded([] {
         KeloWindow* picker = WindowRegistry::create(QStringLiteral("zCuentasConta"));
         if (!picker) return;

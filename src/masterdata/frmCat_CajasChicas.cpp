@@ -74,11 +74,11 @@ void frmCat_CajasChicasCon::ShowUsuariosCaja()
     label("lId", fund);
     label("lDesc", lvData->text(sel, 1));
     w->setWindowTitle(QStringLiteral("Usuarios con acceso a esta Caja Chica"));
-    ls().PermisosListSql = fundCall(kProcGet, QStringLiteral("03"), fund);
-    ls().PermisosDeleteSql = fundCall(kProcSet, QStringLiteral("05"), fund);
-    ls().PermisosAddSql = fundCall(kProcSet, QStringLiteral("04"), fund);
+    ls().UserList.PermisosListSql = fundCall(kProcGet, QStringLiteral("03"), fund);
+    ls().UserList.PermisosDeleteSql = fundCall(kProcSet, QStringLiteral("05"), fund);
+    ls().UserList.PermisosAddSql = fundCall(kProcSet, QStringLiteral("04"), fund);
     // The user list gives the focus back to this window when it closes.
-    ls().LookupCaller = this;
+    ls().Lookup.LookupCaller = this;
     openChild(this, w);
 }
 

@@ -1,48 +1,28 @@
 #pragma once
-#include "CatalogWindows.h"
-
-class QLineEdit;
+#include "SimpleCatalog.h"
 
 namespace kelo {
 
-class ListView;
-
 // Expense-group catalog: the list "Catalogo de Grupos de Gastos" (menu code
 // AC00), filled at once with every group.
-class frmCat_GruposGastosCon : public CatalogListWindow {
+class frmCat_GruposGastosCon : public SimpleCatalogList {
     Q_OBJECT
 public:
     explicit frmCat_GruposGastosCon(QWidget* parent = nullptr);
-
     // The public reload operation.
-    void GetDataGGs();
-    ExecText listCommand() const;
-    void reload() override { GetDataGGs(); }
-
-    QLineEdit* Consulta = nullptr;
-    ListView* lvData = nullptr;
+    void GetDataGGs() { reload(); }
 
 protected:
-    void onLoad() override;
     CatalogEditWindow* createEditWindow() override;
 };
 
 // One expense group, "Grupo de Gastos".
-class frmCat_GruposGastosData : public CatalogEditWindow {
+class frmCat_GruposGastosData : public SimpleCatalogEdit {
     Q_OBJECT
 public:
     explicit frmCat_GruposGastosData(QWidget* parent = nullptr);
 
-    bool LoadGrupoGastos();
-    ExecText recordCommand() const;
-    ExecText saveCommand() const override;
-
     QLineEdit* IdGrupoGastos = nullptr;
-    QLineEdit* Descripcion = nullptr;
-
-protected:
-    bool loadRecord() override { return LoadGrupoGastos(); }
-    bool checkInput() override;
 };
 
 } // namespace kelo

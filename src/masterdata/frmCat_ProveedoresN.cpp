@@ -600,7 +600,7 @@ void frmCat_ProveedoresNData::saveSupplier()
     // From here on the supplier exists: another "Grabar" changes it.
     m_centralCode.clear();
     setNewRecord(false);
-    ls().IsNewRecord = false;
+    ls().Callers.IsNewRecord = false;
     if (!accountsRefusal.isEmpty()) {
         ShowError(QStringLiteral("El proveedor %1 quedó grabado, pero sus cuentas contables no se grabaron:\n\n%2")
                       .arg(code, accountsRefusal));
@@ -621,11 +621,11 @@ void frmCat_ProveedoresNData::openCountryLookup()
     if (!isEnabled()) return;
     KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
     if (!lookup) return;
-    ls().LookupKind = 1;
-    ls().LookupMode = QStringLiteral("TXT");
-    ls().LookupCaller = this;
-    ls().LookupTarget = idPAIS;
-    ls().LookupTarget2 = PAIS;
+    ls().Lookup.LookupKind = 1;
+    ls().Lookup.LookupMode = QStringLiteral("TXT");
+    ls().Lookup.LookupCaller = this;
+    ls().Lookup.LookupTarget = idPAIS;
+    ls().Lookup.LookupTarget2 = PAIS;
     setEnabled(false);
     lookup->show();
     lookup->raise();
@@ -637,9 +637,9 @@ void frmCat_ProveedoresNData::openExpenseLookup()
     if (!isEnabled()) return;
     KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
     if (!lookup) return;
-    ls().LookupKind = 18;
-    ls().LookupMode = QStringLiteral("ESP10");
-    ls().LookupCaller = this;
+    ls().Lookup.LookupKind = 18;
+    ls().Lookup.LookupMode = QStringLiteral("ESP10");
+    ls().Lookup.LookupCaller = this;
     setEnabled(false);
     lookup->show();
     lookup->raise();

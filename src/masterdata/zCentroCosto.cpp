@@ -97,7 +97,7 @@ zCentroCosto::~zCentroCosto() { release(); }
 
 void zCentroCosto::onLoad()
 {
-    m_caller = ls().LookupCaller;
+    m_caller = ls().Lookup.LookupCaller;
     fillBranches();
     IdSucursal->setFocus(Qt::OtherFocusReason);
 }

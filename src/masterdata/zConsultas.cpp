@@ -152,13 +152,13 @@ zConsultas::~zConsultas() { release(); }
 
 void zConsultas::onLoad()
 {
-    m_caller = ls().LookupCaller;
+    m_caller = ls().Lookup.LookupCaller;
     if (m_caller) m_caller->setEnabled(false);
-    ls().LookupMode = ls().LookupMode.toUpper();
-    m_mode = ls().LookupMode;
-    m_kind = ls().LookupKind;
-    m_target = ls().LookupTarget;
-    m_target2 = ls().LookupTarget2;
+    ls().Lookup.LookupMode = ls().Lookup.LookupMode.toUpper();
+    m_mode = ls().Lookup.LookupMode;
+    m_kind = ls().Lookup.LookupKind;
+    m_target = ls().Lookup.LookupTarget;
+    m_target2 = ls().Lookup.LookupTarget2;
 
     if (const LookupKindInfo* k = kindInfo(m_kind)) {
         lvData->addColumn(QString::fromUtf8(k->header1), k->width1);

@@ -105,10 +105,10 @@ ExecText zCuentasConta::listCommand(const QString& filter) const
 
 void zCuentasConta::onLoad()
 {
-    m_kind = ls().LookupKind;
-    m_mode = ls().LookupMode;
-    m_caller = ls().LookupCaller;
-    m_target = ls().LookupAccountTarget;
+    m_kind = ls().Lookup.LookupKind;
+    m_mode = ls().Lookup.LookupMode;
+    m_caller = ls().Lookup.LookupCaller;
+    m_target = ls().Lookup.LookupAccountTarget;
     AccountListSql = listCommand(QString());
     FillAccounts();
     txtFiltro->setFocus(Qt::OtherFocusReason);

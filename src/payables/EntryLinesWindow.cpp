@@ -426,10 +426,10 @@ bool EntryLinesWindow::isGT() const
 void EntryLinesWindow::openExpenseLookup()
 {
     if (!isEnabled()) return;
-    ls().LookupKind = 18;
-    ls().LookupMode = QStringLiteral("TAG");
-    ls().LookupCaller = this;
-    ls().LookupTarget = IdGasto;
+    ls().Lookup.LookupKind = 18;
+    ls().Lookup.LookupMode = QStringLiteral("TAG");
+    ls().Lookup.LookupCaller = this;
+    ls().Lookup.LookupTarget = IdGasto;
     Guarded([] {
         // The look-up disables this window as it loads, and gives it back.
         KeloWindow* w = WindowRegistry::create(QStringLiteral("zConsultas"));
@@ -443,10 +443,10 @@ void EntryLinesWindow::openExpenseLookup()
 void EntryLinesWindow::openAccountPicker()
 {
     if (!isEnabled()) return;
-    ls().LookupKind = 2;
-    ls().LookupMode = QStringLiteral("MED");
-    ls().LookupCaller = this;
-    ls().LookupAccountTarget = IdCuenta;
+    ls().Lookup.LookupKind = 2;
+    ls().Lookup.LookupMode = QStringLiteral("MED");
+    ls().Lookup.LookupCaller = this;
+    ls().Lookup.LookupAccountTarget = IdCuenta;
     Guarded([] {
         KeloWindow* w = WindowRegistry::create(QStringLiteral("zCuentasConta"));
         if (!w) return;
@@ -478,7 +478,7 @@ void EntryLinesWindow::openSplit()
 {
     if (m_split) return;
     setEnabled(false);
-    ls().PurchaseBookCaller = this;
+    ls().Callers.PurchaseBookCaller = this;
     auto* dlg = new frmMov_LibroComprasData;
     m_split = dlg;
     dlg->setTag(plainNumber(ValNoCommas(ValorG->text())));

@@ -1,9 +1,8 @@
 #include "arDiario.h"
 #include "platform/format/DisplayFormat.h"
 #include "platform/reporting/ReportPreview.h"
-#include "shell/shared/DataAccess.h"
+#include "shell/shared/ReportOpener.h"
 #include "shell/shared/LoginState.h"
-#include "shell/shared/zCommon.h"
 
 namespace kelo {
 
@@ -146,19 +145,11 @@ ExecText receiptJournalCommand(const QString& receiptNumber)
 ReportPreview* ImprimirPolizaContrasena(const QString& receiptNumber, const QString& supplier, const QString& currency)
 {
     auto rpt = std::make_shared<arDiario>();
-    rpt->control(QStringLiteral("LogCorp")).setPicture(zCommon::instance().logo(ls().LogoIndex).toImage());
     rpt->control(QStringLiteral("IdCuenta")).setFormat(ls().ContaFormatoCuentas);
-    rpt->control(QStringLiteral("NomCorp")).setText(ls().CompanyName);
-    rpt->control(QStringLiteral("lUsuario")).setText(ls().CurrentUser);
     rpt->control(QStringLiteral("lReporte")).setText(QStringLiteral("Validacion de Contraseñas"));
     rpt->control(QStringLiteral("lTipo")).setText(supplier + QStringLiteral("  Numero: ") + receiptNumber);
     rpt->control(QStringLiteral("lRango")).setText(currency);
-    const ExecText command = receiptJournalCommand(receiptNumber);
-    rpt->dcRepo.connectionString = ls().ConnectionString;
-    rpt->dcRepo.source = command.render();
-    rpt->dcRepo.query = [command] { return RunCommand(command); };
-    ReportPreview* preview = nullptr;
-    Guarded([&] { preview = ReportPreview::open(rpt); });
+    ReportPreview* preview = OpenReport(rpt, receiptJournalCommand(receiptNumber));
     if (preview) {
         preview->raise();
         preview->activateWindow();

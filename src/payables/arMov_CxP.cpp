@@ -1,6 +1,6 @@
 #include "arMov_CxP.h"
 #include "platform/reporting/ReportPreview.h"
-#include "shell/shared/DataAccess.h"
+#include "shell/shared/ReportOpener.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
 
@@ -153,17 +153,7 @@ ExecText payableDocumentCommand(qint64 idCxP)
 
 ReportPreview* PrintPayableDocument(qint64 idCxP)
 {
-    auto rpt = std::make_shared<arMov_CxP>();
-    rpt->control(QStringLiteral("NomCorp")).setText(ls().CompanyName);
-    rpt->control(QStringLiteral("lUsuario")).setText(ls().CurrentUser);
-    const ExecText command = payableDocumentCommand(idCxP);
-    rpt->dcRepo.connectionString = ls().ConnectionString;
-    rpt->dcRepo.source = command.render();
-    rpt->dcRepo.query = [command] { return RunCommand(command); };
-    ReportPreview* preview = nullptr;
-    // A failing read abandons the print; the user is told why.
-    Guarded([&] { preview = ReportPreview::open(rpt); });
-    return preview;
+    return OpenReport(std::make_shared<arMov_CxP>(), payableDocumentCommand(idCxP));
 }
 
 } // namespace kelo

@@ -1,8 +1,7 @@
 #include "arPartida.h"
 #include "platform/reporting/ReportPreview.h"
-#include "shell/shared/DataAccess.h"
+#include "shell/shared/ReportOpener.h"
 #include "shell/shared/LoginState.h"
-#include "shell/shared/zCommon.h"
 
 namespace kelo {
 
@@ -132,17 +131,8 @@ ExecText journalEntryCommand(qint64 idDiario)
 ReportPreview* ImprimirPartida(qint64 idDiario)
 {
     auto rpt = std::make_shared<arPartida>();
-    rpt->control(QStringLiteral("LogCorp")).setPicture(zCommon::instance().logo(ls().LogoIndex).toImage());
     rpt->control(QStringLiteral("IdCuenta")).setFormat(ls().ContaFormatoCuentas);
-    rpt->control(QStringLiteral("NomCorp")).setText(ls().CompanyName);
-    const ExecText command = journalEntryCommand(idDiario);
-    rpt->dcRepo.connectionString = ls().ConnectionString;
-    rpt->dcRepo.source = command.render();
-    rpt->dcRepo.query = [command] { return RunCommand(command); };
-    ReportPreview* preview = nullptr;
-    // A failing read abandons the print; the user is told why.
-    Guarded([&] { preview = ReportPreview::open(rpt); });
-    return preview;
+    return OpenReport(rpt, journalEntryCommand(idDiario));
 }
 
 } // namespace kelo

@@ -118,6 +118,19 @@ void frmMov_AnulacionDocumentos::onLoad()
     fFinal->setDate(QDate::currentDate());
 }
 
+const QString& frmMov_AnulacionDocumentos::lookupOnlyTag()
+{
+    static const QString t = QStringLiteral("C");
+    return t;
+}
+
+void frmMov_AnulacionDocumentos::onTag()
+{
+    const bool full = tag() != lookupOnlyTag();
+    btEliminar->setVisible(full);
+    btCambiar->setVisible(full);
+}
+
 bool frmMov_AnulacionDocumentos::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == IdProveedor) {
@@ -135,10 +148,10 @@ void frmMov_AnulacionDocumentos::openSupplierLookup()
     if (!isEnabled()) return;
     KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
     if (!lookup) return;
-    ls().LookupKind = 19;
-    ls().LookupMode = QStringLiteral("TAG");
-    ls().LookupCaller = this;
-    ls().LookupTarget = IdProveedor;
+    ls().Lookup.LookupKind = 19;
+    ls().Lookup.LookupMode = QStringLiteral("TAG");
+    ls().Lookup.LookupCaller = this;
+    ls().Lookup.LookupTarget = IdProveedor;
     setEnabled(false);
     lookup->show();
     lookup->raise();

@@ -21,6 +21,10 @@ public:
     explicit frmMov_AnulacionDocumentos(QWidget* parent = nullptr);
     ~frmMov_AnulacionDocumentos() override;
 
+    // Tag "C" opens the window to look documents up and print their entries
+    // only: cancelling and changing due dates are not offered.
+    static const QString& lookupOnlyTag();
+
     QLineEdit* IdProveedor;
     DatePicker* fInicial;
     DatePicker* fFinal;
@@ -43,6 +47,7 @@ public slots:
 
 protected:
     void onLoad() override;
+    void onTag() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

@@ -259,10 +259,10 @@ void frmMov_Contrasenas::openSupplierLookup()
     if (!fDatos->isEnabled() || !isEnabled()) return;
     KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
     if (!lookup) return;
-    ls().LookupKind = 19;
-    ls().LookupMode = QStringLiteral("TAG");
-    ls().LookupCaller = this;
-    ls().LookupTarget = IdProveedor;
+    ls().Lookup.LookupKind = 19;
+    ls().Lookup.LookupMode = QStringLiteral("TAG");
+    ls().Lookup.LookupCaller = this;
+    ls().Lookup.LookupTarget = IdProveedor;
     setEnabled(false);
     lookup->show();
     lookup->raise();

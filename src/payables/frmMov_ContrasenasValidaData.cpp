@@ -1,6 +1,6 @@
 #include "frmMov_ContrasenasValidaData.h"
 #include "platform/format/DisplayFormat.h"
-#include "shell/Permissions.h"
+#include "shell/shared/Permissions.h"
 #include "ReceiptPrint.h"
 #include "arDiario.h"
 #include "frmMov_ContrasenasValidaCon.h"

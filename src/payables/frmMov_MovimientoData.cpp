@@ -197,7 +197,7 @@ void frmMov_MovimientoData::onLoad()
     m_loaded = false;
     m_saved = false;
     // The origin follows the window that opened the editor, fixed now.
-    m_caller = ls().DocumentCaller;
+    m_caller = ls().Callers.DocumentCaller;
     const QString caller = m_caller ? m_caller->objectName() : QString();
     if (caller == kLiquidation || caller == kPettyCash) {
         m_origin = caller == kLiquidation ? QStringLiteral("L") : QStringLiteral("C");
@@ -214,7 +214,7 @@ void frmMov_MovimientoData::takeMode()
     // window; the mode is read when the window is first used.
     if (m_modeTaken) return;
     m_modeTaken = true;
-    m_isNew = ls().IsNewRecord;
+    m_isNew = ls().Callers.IsNewRecord;
 }
 
 void frmMov_MovimientoData::onActivate()
@@ -267,10 +267,10 @@ bool frmMov_MovimientoData::eventFilter(QObject* watched, QEvent* e)
 void frmMov_MovimientoData::openSupplierLookup()
 {
     if (!isEnabled()) return;
-    ls().LookupCaller = this;
-    ls().LookupMode = QStringLiteral("TAG");
-    ls().LookupTarget = IdProveedor;
-    ls().LookupKind = 19;
+    ls().Lookup.LookupCaller = this;
+    ls().Lookup.LookupMode = QStringLiteral("TAG");
+    ls().Lookup.LookupTarget = IdProveedor;
+    ls().Lookup.LookupKind = 19;
     Guarded([] {
         KeloWindow* w = WindowRegistry::create(QStringLiteral("zConsultas"));
         if (!w) return;
@@ -305,7 +305,7 @@ void frmMov_MovimientoData::Grabar()
         if (error.isEmpty() && m_isNew) {
             setTag(Nz(rs.at(0, QStringLiteral("IdCxP")), QString()));
             m_isNew = false;
-            ls().IsNewRecord = false;
+            ls().Callers.IsNewRecord = false;
         }
     });
     if (!ran) return;
@@ -337,7 +337,7 @@ void frmMov_MovimientoData::handOver()
         return;
     }
     // The opener stays disabled until the accounting entry closes.
-    ls().EntryCaller = m_caller;
+    ls().Callers.EntryCaller = m_caller;
     auto* valida = new frmMov_MovimientoValida;
     valida->setTag(tag());
     valida->show();

@@ -1,6 +1,6 @@
 #include "frmMov_MovimientoValida.h"
 #include "arMov_CxP.h"
-#include "shell/Permissions.h"
+#include "shell/shared/Permissions.h"
 #include "platform/ui/UserDialogs.h"
 #include "EntryLinesGrid.h"
 #include "platform/widgets/ComboList.h"
@@ -128,7 +128,7 @@ void frmMov_MovimientoValida::onLoad()
         btValidar->setEnabled(false);
 }
 
-QWidget* frmMov_MovimientoValida::findOpener() { return ls().EntryCaller; }
+QWidget* frmMov_MovimientoValida::findOpener() { return ls().Callers.EntryCaller; }
 
 void frmMov_MovimientoValida::loadDocument()
 {

@@ -148,8 +148,8 @@ bool frmMov_MovimientosCon::hasSelection() const { return vsData->row() > 0 && v
 void frmMov_MovimientosCon::NewDocument()
 {
     if (!isEnabled()) return;
-    ls().IsNewRecord = true;
-    ls().DocumentCaller = this;
+    ls().Callers.IsNewRecord = true;
+    ls().Callers.DocumentCaller = this;
     auto* editor = new frmMov_MovimientoData;
     openChild(this, editor);
 }
@@ -157,10 +157,10 @@ void frmMov_MovimientosCon::NewDocument()
 void frmMov_MovimientosCon::EditDocument()
 {
     if (!isEnabled() || !hasSelection()) return;
-    ls().DocumentCaller = this;
+    ls().Callers.DocumentCaller = this;
     auto* editor = new frmMov_MovimientoData;
     editor->setTag(vsData->textMatrix(vsData->row(), 1));
-    ls().IsNewRecord = false;
+    ls().Callers.IsNewRecord = false;
     openChild(this, editor);
 }
 
@@ -180,7 +180,7 @@ void frmMov_MovimientosCon::DeleteDocument()
 void frmMov_MovimientosCon::ValidateDocument()
 {
     if (!isEnabled() || !hasSelection()) return;
-    ls().EntryCaller = this;
+    ls().Callers.EntryCaller = this;
     auto* valida = new frmMov_MovimientoValida;
     valida->setTag(vsData->textMatrix(vsData->row(), 1));
     openChild(this, valida);

@@ -321,10 +321,10 @@ void frmMov_NotaCredito::openSupplierLookup()
     if (!isEnabled() || m_idCxP != 0) return;
     KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
     if (!lookup) return;
-    ls().LookupCaller = this;
-    ls().LookupMode = QStringLiteral("TAG");
-    ls().LookupTarget = IdProveedor;
-    ls().LookupKind = 19;
+    ls().Lookup.LookupCaller = this;
+    ls().Lookup.LookupMode = QStringLiteral("TAG");
+    ls().Lookup.LookupTarget = IdProveedor;
+    ls().Lookup.LookupKind = 19;
     setEnabled(false);
     lookup->show();
     lookup->raise();

@@ -163,11 +163,11 @@ void frmMov_TrasladoSaldos::openSupplierLookup(QLineEdit* code, QLineEdit* name)
     if (!isEnabled()) return;
     KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
     if (!lookup) return;
-    ls().LookupKind = 19;
-    ls().LookupCaller = this;
-    ls().LookupTarget = code;
-    ls().LookupTarget2 = name;
-    ls().LookupMode = QStringLiteral("TXT");
+    ls().Lookup.LookupKind = 19;
+    ls().Lookup.LookupCaller = this;
+    ls().Lookup.LookupTarget = code;
+    ls().Lookup.LookupTarget2 = name;
+    ls().Lookup.LookupMode = QStringLiteral("TXT");
     setEnabled(false);
     lookup->show();
     lookup->raise();

@@ -4,7 +4,7 @@
 #include "arMov_CxP.h"
 #include "frmMov_MovimientoValida.h"
 #include "platform/widgets/FlexGrid.h"
-#include "shell/Permissions.h"
+#include "shell/shared/Permissions.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
@@ -198,7 +198,7 @@ void frmMov_ValDoc::SetAllMarks(bool ticked)
 void frmMov_ValDoc::Modificar()
 {
     if (!isEnabled() || vsData->row() <= 0 || vsData->rows() < 2) return;
-    ls().EntryCaller = this;
+    ls().Callers.EntryCaller = this;
     auto* valida = new frmMov_MovimientoValida;
     valida->setTag(vsData->textMatrix(vsData->row(), ColIdTabla));
     openChild(this, valida);

@@ -1,5 +1,5 @@
 #include "MenuTable.h"
-#include "Permissions.h"
+#include "shared/Permissions.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/KeloWindow.h"
 #include "platform/ui/WindowRegistry.h"
@@ -39,9 +39,8 @@ const QList<MenuEntry>& MenuEntries()
           << plain("AM08", "frmMov_ContrasenasValidaCon") << plain("AM09", "frmMov_PagosValidaciones")
           << plain("AM10", "frmMov_TrasladoSaldos") << plain("AM11", "frmMov_NotaCredito")
           << plain("AM12", "frmMov_PagoImpuestosCon") << plain("AM13", "frmMov_AnulacionDocumentos");
-        MenuEntry cancelOnly = plain("AN00", "frmMov_AnulacionDocumentos");
-        cancelOnly.hideAnulacionButtons = true;
-        t << cancelOnly;
+        // The look-up of cancellations: the same window without its cancel and due-date buttons.
+        t << tagged("AN00", "frmMov_AnulacionDocumentos", "C");
         t << plain("AM14", "frmMov_Liquidaciones20") << plain("AM15", "frmMov_ValDoc")
           << tagged("AM16", "frmMov_CajaChicaSel", "1") << plain("BN00", "frmCon_BancosCheques")
           << plain("AR00", "frmRep_DetalleAbonos") << plain("AR01", "frmRep_CxP")
@@ -69,12 +68,6 @@ KeloWindow* OpenMenuScreen(const QString& code, QWidget* menu)
     if (!w) return nullptr;
     try {
         if (!entry->tag.isEmpty()) w->setTag(entry->tag);
-        if (entry->hideAnulacionButtons) {
-            // Touching a control loads the window first.
-            w->ensureLoaded();
-            for (const char* name : {"btCambiar", "btEliminar"})
-                if (auto* b = w->findChild<QWidget*>(QString::fromLatin1(name))) b->setVisible(false);
-        }
     } catch (...) {
         delete w;
         throw;

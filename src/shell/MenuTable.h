@@ -13,8 +13,7 @@ class KeloWindow;
 struct MenuEntry {
     QString code;
     QString window;
-    QString tag;                      // Tag set before showing; empty: none
-    bool hideAnulacionButtons = false;  // btCambiar and btEliminar made invisible
+    QString tag;                      // Tag set before showing (a record or the window's mode); empty: none
     bool receiptsGate = false;        // opens only when CanOpenContrasenas answers true
 };
 

@@ -53,7 +53,7 @@ frmCon_Usuarios::~frmCon_Usuarios() = default;
 
 ExecText frmCon_Usuarios::grantCall(const QString& userId)
 {
-    ExecText call = ls().PermisosAddSql;
+    ExecText call = ls().UserList.PermisosAddSql;
     call.text(QStringLiteral("IDUSUARIO"), userId).lead(QStringLiteral(" , "));
     return call;
 }
@@ -104,7 +104,7 @@ void frmCon_Usuarios::closeEvent(QCloseEvent* e)
 {
     KeloWindow::closeEvent(e);
     // The opener lists the users again as it becomes active.
-    if (e->isAccepted()) returnToOpener(ls().EntryCaller);
+    if (e->isAccepted()) returnToOpener(ls().Callers.EntryCaller);
 }
 
 } // namespace kelo

@@ -1,6 +1,6 @@
 #include "frmMenu.h"
 #include "MenuTable.h"
-#include "Permissions.h"
+#include "shared/Permissions.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/StatusBar.h"
 #include "shell/shared/DataAccess.h"

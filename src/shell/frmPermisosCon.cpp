@@ -96,7 +96,7 @@ frmPermisosCon::~frmPermisosCon() = default;
 
 ExecText frmPermisosCon::revokeCall(const QString& userId)
 {
-    ExecText call = ls().PermisosDeleteSql;
+    ExecText call = ls().UserList.PermisosDeleteSql;
     call.text(QStringLiteral("IDUSUARIO"), userId).lead(QStringLiteral(","));
     return call;
 }
@@ -118,8 +118,8 @@ void frmPermisosCon::onActivate()
 void frmPermisosCon::ListUsers()
 {
     lvData->clearRows();
-    if (ls().PermisosListSql.isEmpty()) return;
-    RowSet rs = RunCommand(ls().PermisosListSql);
+    if (ls().UserList.PermisosListSql.isEmpty()) return;
+    RowSet rs = RunCommand(ls().UserList.PermisosListSql);
     QList<QStringList> rows;
     for (; !rs.eof(); rs.moveNext()) {
         const Value& id = rs.field(QStringLiteral("IDUSUARIO"));
@@ -148,14 +148,14 @@ void frmPermisosCon::Eliminar()
 
 void frmPermisosCon::Nuevo()
 {
-    ls().EntryCaller = this;
+    ls().Callers.EntryCaller = this;
     openChild(this, new frmCon_Usuarios);
 }
 
 void frmPermisosCon::closeEvent(QCloseEvent* e)
 {
     KeloWindow::closeEvent(e);
-    if (e->isAccepted()) returnToOpener(ls().LookupCaller);
+    if (e->isAccepted()) returnToOpener(ls().Lookup.LookupCaller);
 }
 
 } // namespace kelo

@@ -120,9 +120,9 @@ zFiltro::~zFiltro() { release(); }
 
 void zFiltro::onLoad()
 {
-    m_grid = qobject_cast<FlexGrid*>(ls().FilterGrid.data());
-    m_col = ls().MouseCol;
-    m_caller = ls().LookupCaller;
+    m_grid = qobject_cast<FlexGrid*>(ls().Filter.FilterGrid.data());
+    m_col = ls().Filter.MouseCol;
+    m_caller = ls().Lookup.LookupCaller;
 
     fInicial->setDate(QDate::currentDate());
     fFinal->setDate(QDate::currentDate());
@@ -192,12 +192,12 @@ void zFiltro::Filtrar()
 zFiltro* zFiltro::openFor(QWidget* opener, FlexGrid* grid)
 {
     if (opener) opener->setEnabled(false);
-    ls().FilterGrid = grid;
-    ls().LookupCaller = opener;
+    ls().Filter.FilterGrid = grid;
+    ls().Lookup.LookupCaller = opener;
     auto* f = new zFiltro;
     f->ensureLoaded();
-    const int col = ls().MouseCol;
-    const int row = ls().MouseRow;
+    const int col = ls().Filter.MouseCol;
+    const int row = ls().Filter.MouseRow;
     if (grid && grid->colDataType(col) == FlexGrid::ColType::Text && row >= 1 && row < grid->rows())
         f->Texto->setText(grid->textMatrix(row, col));
     f->show();

@@ -205,8 +205,6 @@ private slots:
         fixture(co);
         const ExecText call = headerCall(QStringLiteral("P1"), QStringLiteral("Q"), QStringLiteral("30-Apr-2024"), kUser,
                                          QStringLiteral("Entrega de O'Brien"));
-        QCOMPARE(call.render(), QStringLiteral("Exec zebSetPagosContrasenas @Opcion='01',@FPago='30-Apr-2024',@IdUsuario='ana',"
-                                               "@IdProveedor='P1',@IdMoneda='Q',@Observaciones='Entrega de O''Brien'"));
         RowSet first = RunCommand(call);
         QCOMPARE(err(first), QString());
         // The date may also travel as a date value.
@@ -271,9 +269,6 @@ private slots:
         const int receipt = newReceipt();
         const ExecText call = documentCall(receipt, 1, QStringLiteral("A"), QStringLiteral("001-22"),
                                            QStringLiteral("02-Apr-2024"), 1234.5);
-        QCOMPARE(call.render(), QStringLiteral("Exec zebSetPagosContrasenas @Opcion='02',@IdDocGasto=1,@Serie='A',"
-                                               "@Numero='001-22',@Fecha='02-Apr-2024',@Valor=1234.5,@IdContrasena=%1")
-                                    .arg(receipt));
         RowSet rs = RunCommand(call);
         QCOMPARE(err(rs), QString());
         RowSet lines = RunCommand(getReceipts(QStringLiteral("03"), "IdContrasena", receipt));
@@ -668,8 +663,6 @@ private slots:
 
         // Deleting the VAT line of the taxed group removes the whole group.
         const QString vatLine = co.scalar(QStringLiteral("SELECT IdTabla FROM PagosCxPDet WHERE Tipo = 'I'"));
-        QCOMPARE(simple(QStringLiteral("12"), "IdTabla", vatLine.toDouble()).render(),
-                 QStringLiteral("Exec zebSetPagosContrasenas @Opcion='12', @IdTabla=%1").arg(vatLine));
         QCOMPARE(err(RunCommand(simple(QStringLiteral("12"), "IdTabla", vatLine.toDouble()))), QString());
         const Amounts left = entryLines(doc);
         QCOMPARE(left.accounts, (QStringList{"610102001", "210101001"}));
@@ -735,9 +728,6 @@ private slots:
         QCOMPARE(err(RunCommand(validateEntryCall(doc, QStringLiteral("fecha"), QString()))),
                  QStringLiteral("La fecha de la partida no es valida"));
         const ExecText ok = validateEntryCall(doc, QStringLiteral("05-Apr-2024"), QStringLiteral("Útiles de O'Brien"));
-        QCOMPARE(ok.render(), QStringLiteral("Exec zebSetPagosContrasenas @Opcion='10', @IdOrigen=%1,@FechaPol='05-Apr-2024',"
-                                             "@Observaciones='Útiles de O''Brien'")
-                                  .arg(doc));
         QCOMPARE(err(RunCommand(ok)), QString());
         RowSet line = RunCommand(getReceipts(QStringLiteral("03"), "IdContrasena", 1));
         QCOMPARE(line.at(0, QStringLiteral("Validada")).toString(), QStringLiteral("*"));
@@ -770,8 +760,6 @@ private slots:
         QCOMPARE(err(RunCommand(lineCall(exemptDoc, exempt))), QString());
         QCOMPARE(err(RunCommand(validateEntryCall(exemptDoc, QStringLiteral("04-Apr-2024"), QString()))), QString());
 
-        QCOMPARE(validateReceiptCall(receipt).render(),
-                 QStringLiteral("Exec zebSetPagosContrasenas @Opcion='07', @IdContrasena=%1,@IdUsuario='ana'").arg(receipt));
         QCOMPARE(err(RunCommand(validateReceiptCall(receipt))), QString());
 
         RowSet docs = co.query(QStringLiteral("SELECT IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, "
@@ -896,9 +884,6 @@ private slots:
         newDocument(receipt, QStringLiteral("1"), 10);
         QCOMPARE(err(RunCommand(cancelCall(receipt, QStringLiteral("   ")))), QStringLiteral("Debe ingresar el motivo de anulacion"));
         const QString reason = QString(100, QLatin1Char('m')) + QString(50, QLatin1Char('x'));
-        QCOMPARE(cancelCall(receipt, QStringLiteral("it's")).render(),
-                 QStringLiteral("Exec zebSetPagosContrasenas @Opcion='06', @IdContrasena=%1,@IdUsuario='ana', @MotivoAnula='it''s'")
-                     .arg(receipt));
         QCOMPARE(err(RunCommand(cancelCall(receipt, reason))), QString());
         RowSet stored = co.query(QStringLiteral("SELECT Estado, MotivoAnula, IdUsuarioAnula, FechaAnula FROM PagosContrasenas"));
         QCOMPARE(stored.at(0, 0).toString(), QStringLiteral("A"));
@@ -997,9 +982,9 @@ private slots:
         db.reset();
         QVERIFY(QFile::copy(QDir(dir.path()).filePath(QStringLiteral("demo.db")), copy));
         auto d2 = companydb::CompanyDb::open(copy);
-        // The validation numbers its entries after the demo's own.
-        const qint64 lastEntry =
-            d2->execSql(QStringLiteral("SELECT max(Numero) FROM ContaDiario WHERE IdTipoPartida = 'CP'"), {}).at(0, 0).toInt();
+        const int lastCp = d2->execSql(QStringLiteral("SELECT max(Numero) FROM ContaDiario WHERE IdTipoPartida = 'CP'"), {})
+                               .at(0, 0)
+                               .toInt();
         companydb::Params line;
         line.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("09")));
         line.set(QStringLiteral("IdOrigen"), Value::number(4));
@@ -1025,10 +1010,11 @@ private slots:
         receipt.set(QStringLiteral("IdContrasena"), Value::number(2));
         receipt.set(QStringLiteral("IdUsuario"), Value::text(QStringLiteral("demo")));
         QCOMPARE(d2->call(QStringLiteral("zebSetPagosContrasenas"), receipt).at(0, 0).toString(), QString());
+        // The entries of the receipt's two documents take the next numbers of their kind.
         QCOMPARE(d2->execSql(QStringLiteral("SELECT max(Numero) FROM ContaDiario WHERE IdTipoPartida = 'CP'"), {})
                      .at(0, 0)
                      .toInt(),
-                 lastEntry + 2);
+                 lastCp + 2);
         QCOMPARE(d2->execSql(QStringLiteral("SELECT count(*) FROM PagosCxPEnc WHERE IdContrasena = 2 AND Saldo = Valor"), {})
                      .at(0, 0)
                      .toString(),

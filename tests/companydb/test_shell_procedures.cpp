@@ -1,5 +1,6 @@
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/CompanyCalls.h"
 #include "companydb/CompanyDb.h"
 #include "companydb/DemoCompany.h"
 #include "shell/shared/DataAccess.h"
@@ -162,26 +163,45 @@ const QStringList kMenuCodes = {
 class TestShellProcedures : public QObject {
     Q_OBJECT
 private slots:
-    void commandTexts()
+    // What reaches the company database of each call: the procedure, the
+    // option and every value as it was given (quotes and signs intact).
+    void callsArriveAsSent()
     {
-        QCOMPARE(loginCall(QStringLiteral("ana"), QStringLiteral("x")).render(),
-                 QStringLiteral("Exec zebGetUsuarios @Opcion='03', @IdUsuario='ana', @Contrasena='x', @Modulo='Compras'"));
-        QCOMPARE(passwordCall(QStringLiteral("ana"), QStringLiteral("a"), QStringLiteral("b")).render(),
-                 QStringLiteral("Exec zebSetUsuarios @IDUSUARIO='ana', @CLAVE='a', @NUEVA='b', @OPCION='02'"));
-        QCOMPARE(groupsCall(QStringLiteral("KL")).render(), QStringLiteral("Exec zebGetMenu @Opcion = 'A', @IdModulo = 'KL'"));
-        QCOMPARE(optionsCall(QStringLiteral("AA"), QStringLiteral("ana")).render(),
-                 QStringLiteral("Exec zebGetMenu @Opcion = 'B', @IdPadre = 'AA', @IdUsuario='ana', @IdModulo = 'KL'"));
-        QCOMPARE(searchCall(QStringLiteral("o'brien")).render(),
-                 QStringLiteral("Exec zebGetMenu @Opcion = 'C', @Consulta = 'o''brien', @IdModulo = 'KL'"));
-        QCOMPARE(addFavouriteCall(QStringLiteral("ana"), 20).render(),
-                 QStringLiteral("Exec zebSetMenu @Opcion='A', @IdUsuario='ana', @IdTabla=20"));
-        QCOMPARE(removeFavouriteCall(-3).render(), QStringLiteral("Exec zebSetMenu @Opcion='B', @IdTabla=-3"));
-        QCOMPARE(permissionCall(QStringLiteral("ana"), QStringLiteral("AM01")).render(),
-                 QStringLiteral("Exec zebPermisos @USUARIO='ana', @IDMENU='AM01', @Especial=''"));
-        QCOMPARE(versionCall(QStringLiteral("KL"), QStringLiteral("1.0.1.325")).render(),
-                 QStringLiteral("Exec zebGetVersion @IdModulo='KL', @Version='1.0.1.325'"));
-        QCOMPARE(factorCall(QStringLiteral("US$"), QStringLiteral("Q"), 7.8).render(),
-                 QStringLiteral("Exec zebGetMonedas @Opcion = '02', @IdMonedaO='US$', @IdMonedaD='Q', @Tasa=7.8"));
+        test::TestCompany co;
+        menuFixture(co);
+        struct Case {
+            ExecText call;
+            QString procedure;
+            QString option;
+            QList<QPair<QString, QString>> values;
+        };
+        const QList<Case> cases = {
+            {loginCall(QStringLiteral("ana"), QStringLiteral("x")), QStringLiteral("zebGetUsuarios"), QStringLiteral("03"),
+             {{"IdUsuario", "ana"}, {"Contrasena", "x"}, {"Modulo", "Compras"}}},
+            {passwordCall(QStringLiteral("ana"), QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("zebSetUsuarios"),
+             QStringLiteral("02"), {{"IDUSUARIO", "ana"}, {"CLAVE", "a"}, {"NUEVA", "b"}}},
+            {groupsCall(QStringLiteral("KL")), QStringLiteral("zebGetMenu"), QStringLiteral("A"), {{"IdModulo", "KL"}}},
+            {optionsCall(QStringLiteral("AA"), QStringLiteral("ana")), QStringLiteral("zebGetMenu"), QStringLiteral("B"),
+             {{"IdPadre", "AA"}, {"IdUsuario", "ana"}, {"IdModulo", "KL"}}},
+            {searchCall(QStringLiteral("o'brien")), QStringLiteral("zebGetMenu"), QStringLiteral("C"),
+             {{"Consulta", "o'brien"}, {"IdModulo", "KL"}}},
+            {addFavouriteCall(QStringLiteral("ana"), 20), QStringLiteral("zebSetMenu"), QStringLiteral("A"),
+             {{"IdUsuario", "ana"}, {"IdTabla", "20"}}},
+            {removeFavouriteCall(-3), QStringLiteral("zebSetMenu"), QStringLiteral("B"), {{"IdTabla", "-3"}}},
+            {permissionCall(QStringLiteral("ana"), QStringLiteral("AM01")), QStringLiteral("zebPermisos"), QString(),
+             {{"USUARIO", "ana"}, {"IDMENU", "AM01"}, {"Especial", ""}}},
+            {versionCall(QStringLiteral("KL"), QStringLiteral("1.0.1.325")), QStringLiteral("zebGetVersion"), QString(),
+             {{"IdModulo", "KL"}, {"Version", "1.0.1.325"}}},
+            {factorCall(QStringLiteral("US$"), QStringLiteral("Q"), 7.8), QStringLiteral("zebGetMonedas"),
+             QStringLiteral("02"), {{"IdMonedaO", "US$"}, {"IdMonedaD", "Q"}, {"Tasa", "7.8"}}},
+        };
+        for (const Case& c : cases) {
+            test::CallLog log({{c.procedure, c.option}});
+            RunCommand(c.call);
+            QVERIFY2(log.calls.size() == 1, qPrintable(c.procedure + QLatin1Char(' ') + c.option));
+            for (const auto& [name, value] : c.values)
+                QCOMPARE(log.calls[0].params.text(name), value);
+        }
     }
 
     void login_data()

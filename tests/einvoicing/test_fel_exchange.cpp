@@ -8,7 +8,7 @@
 #include "support/CertifierStandIn.h"
 #include "support/FelSchemas.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>

@@ -11,7 +11,7 @@
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MaskEdit.h"
 #include "shell/MenuTable.h"
-#include "shell/Permissions.h"
+#include "shell/shared/Permissions.h"
 #include "shell/ShellWindows.h"
 #include "shell/frmCon_Usuarios.h"
 #include "shell/frmPermisosCon.h"
@@ -19,7 +19,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -81,44 +81,15 @@ void seed(test::TestCompany& co)
 }
 
 using kelo::test::showActive;
-
-QStringList column(ListView* lv, int col)
-{
-    QStringList out;
-    for (int r = 0; r < lv->rowCount(); ++r) out << lv->text(r, col);
-    return out;
-}
-
-QStringList column(FlexGrid* g, int col)
-{
-    QStringList out;
-    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, col);
-    return out;
-}
+using test::column;
+using test::labelText;
+using test::shownWindow;
 
 QStringList keysOf(const RowSet& rs, const QString& name)
 {
     QStringList out;
     for (int r = 0; r < rs.size(); ++r) out << rs.at(r, name).toString();
     return out;
-}
-
-QString label(QWidget* w, const char* name)
-{
-    auto* l = w->findChild<QLabel*>(QString::fromLatin1(name));
-    return l ? l->text() : QStringLiteral("<none>");
-}
-
-void clickSave(QWidget* edit)
-{
-    QTest::mouseClick(edit->findChild<QPushButton*>(QStringLiteral("btActualizar")), Qt::LeftButton);
-}
-
-template <class T> T* visibleTop()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
 }
 
 QStringList toolKeys(CatalogListWindow* list, QStringList* captions = nullptr, QStringList* tips = nullptr)
@@ -162,13 +133,6 @@ class TestCatalogs : public QObject {
     Q_OBJECT
 
 private:
-    template <class T> QPointer<T> openList(const char* name)
-    {
-        auto* list = qobject_cast<T*>(WindowRegistry::create(QString::fromLatin1(name)));
-        if (!list || !showActive(list)) return nullptr;
-        return list;
-    }
-
     // New (empty key) or Modify of the item of a key in a list view.
     template <class E> QPointer<E> openEdit(CatalogListWindow* list, const QString& key = QString())
     {
@@ -495,7 +459,7 @@ private slots:
         test::TestCompany co;
         seed(co);
         CloseAll guard;
-        auto list = openList<frmCat_GruposGastosCon>("frmCat_GruposGastosCon");
+        auto list = test::openWindow<frmCat_GruposGastosCon>(QStringLiteral("frmCat_GruposGastosCon"));
         QVERIFY(list);
         QCOMPARE(list->lvData->objectName(), QStringLiteral("lvData"));
         QCOMPARE(list->lvData->columnHeader(0), QStringLiteral("CODIGO"));
@@ -542,7 +506,7 @@ private slots:
         seed(co);
         ScriptedDialogs dlg;
         CloseAll guard;
-        auto list = openList<frmCat_GruposGastosCon>("frmCat_GruposGastosCon");
+        auto list = test::openWindow<frmCat_GruposGastosCon>(QStringLiteral("frmCat_GruposGastosCon"));
         QVERIFY(list);
         auto edit = openEdit<frmCat_GruposGastosData>(list);
         QVERIFY(edit);
@@ -552,7 +516,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), edit->Descripcion);
         QTest::keyClicks(edit->Descripcion, typed);
         QCOMPARE(edit->Descripcion->text(), typed);   // typed case kept
-        clickSave(edit);
+        QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         if (!saved) {
             QCOMPARE(dlg.messages(), QStringList{"La descripcion es obligatoria"});
             QCOMPARE(dlg.lastTitle(), QStringLiteral("Error"));
@@ -575,19 +539,19 @@ private slots:
         seed(co);
         ScriptedDialogs dlg;
         CloseAll guard;
-        auto list = openList<frmCat_GruposGastosCon>("frmCat_GruposGastosCon");
+        auto list = test::openWindow<frmCat_GruposGastosCon>(QStringLiteral("frmCat_GruposGastosCon"));
         QVERIFY(list);
-        ls().IsNewRecord = true;
+        ls().Callers.IsNewRecord = true;
         auto edit = openEdit<frmCat_GruposGastosData>(list, QStringLiteral("1"));
         QVERIFY(edit);
-        QVERIFY(!ls().IsNewRecord);
+        QVERIFY(!ls().Callers.IsNewRecord);
         QVERIFY(!list->isEnabled());
         QCOMPARE(edit->IdGrupoGastos->text(), QStringLiteral("1"));
         QCOMPARE(edit->Descripcion->text(), QStringLiteral("SERVICIOS BÁSICOS"));
-        QCOMPARE(label(edit, "IdUsuarioCrea"), QStringLiteral("ana"));
-        QCOMPARE(label(edit, "FechaCrea"), QStringLiteral("05-Mar-2023 02:05:09 PM"));
-        QCOMPARE(label(edit, "IdUsuarioModifica"), QStringLiteral("N/A"));
-        QCOMPARE(label(edit, "FechaModifica"), QStringLiteral("N/A"));
+        QCOMPARE(labelText(edit, "IdUsuarioCrea"), QStringLiteral("ana"));
+        QCOMPARE(labelText(edit, "FechaCrea"), QStringLiteral("05-Mar-2023 02:05:09 PM"));
+        QCOMPARE(labelText(edit, "IdUsuarioModifica"), QStringLiteral("N/A"));
+        QCOMPARE(labelText(edit, "FechaModifica"), QStringLiteral("N/A"));
         QCOMPARE(edit->recordCommand().render(), QStringLiteral("Exec zebGetPagosGruposGastos @Opcion = '03', @IdGrupoGastos=1"));
 
         // Enter moves on from the description (the window sees the keys first).
@@ -606,7 +570,7 @@ private slots:
         QCOMPARE(edit->saveCommand().render(),
                  QStringLiteral("Exec zebSetPagosGruposGastos @Opcion = '02', @IdGrupoGastos=1,"
                                 "@Descripcion='Servicios de agua y luz',@IdUsuario='ana'"));
-        clickSave(edit);
+        QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         QCOMPARE(dlg.shown.size(), 0);
         QTRY_VERIFY(!edit);
         QCOMPARE(co.scalar(QStringLiteral("SELECT Descripcion || '|' || IdUsuarioModifica || '|' || IdUsuarioCrea "
@@ -622,12 +586,12 @@ private slots:
         seed(co);
         ScriptedDialogs dlg;
         CloseAll guard;
-        auto list = openList<frmCat_GruposGastosCon>("frmCat_GruposGastosCon");
+        auto list = test::openWindow<frmCat_GruposGastosCon>(QStringLiteral("frmCat_GruposGastosCon"));
         QVERIFY(list);
         auto edit = openEdit<frmCat_GruposGastosData>(list, QStringLiteral("3"));
         QVERIFY(edit);
         edit->Descripcion->setText(QStringLiteral("servicios basicos"));
-        clickSave(edit);
+        QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         QCOMPARE(dlg.messages(), QStringList{"YA EXISTE UN GRUPO DE GASTOS CON ESA DESCRIPCION"});
         QCOMPARE(dlg.lastTitle(), QStringLiteral("Error"));
         QVERIFY(edit && edit->isVisible());
@@ -655,7 +619,7 @@ private slots:
         test::TestCompany co;
         seed(co);
         CloseAll guard;
-        auto list = openList<frmCat_MovimientosCon>("frmCat_MovimientosCon");
+        auto list = test::openWindow<frmCat_MovimientosCon>(QStringLiteral("frmCat_MovimientosCon"));
         QVERIFY(list);
         QCOMPARE(column(list->lvData, 0), (QStringList{"1", "2", "3", "4"}));
         QCOMPARE(column(list->lvData, 1), (QStringList{"FACTURA", "NOTA DE DÉBITO", "RECIBO O'NEIL", "NOTA DE CREDITO"}));
@@ -688,7 +652,7 @@ private slots:
         seed(co);
         ScriptedDialogs dlg;
         CloseAll guard;
-        auto list = openList<frmCat_MovimientosCon>("frmCat_MovimientosCon");
+        auto list = test::openWindow<frmCat_MovimientosCon>(QStringLiteral("frmCat_MovimientosCon"));
         QVERIFY(list);
         auto edit = openEdit<frmCat_MovimientosData>(list);
         QVERIFY(edit);
@@ -698,7 +662,7 @@ private slots:
         QVERIFY(!list->isEnabled());
         edit->Descripcion->setText(descripcion);
         edit->IdCuenta->setValue(account);
-        clickSave(edit);
+        QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         if (!message.isEmpty()) {
             QCOMPARE(dlg.messages(), QStringList{message});
             QCOMPARE(dlg.lastTitle(), QStringLiteral("Error"));
@@ -722,7 +686,7 @@ private slots:
         seed(co);
         ScriptedDialogs dlg;
         CloseAll guard;
-        auto list = openList<frmCat_MovimientosCon>("frmCat_MovimientosCon");
+        auto list = test::openWindow<frmCat_MovimientosCon>(QStringLiteral("frmCat_MovimientosCon"));
         QVERIFY(list);
         auto edit = openEdit<frmCat_MovimientosData>(list, QStringLiteral("3"));
         QVERIFY(edit);
@@ -733,7 +697,7 @@ private slots:
         QCOMPARE(edit->Descripcion->selectedText(), edit->Descripcion->text());
 
         // Saved while the focus is in the description: refused, the code kept for correction.
-        clickSave(edit);
+        QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         QCOMPARE(dlg.messages(), QStringList{"Debe seleccionar una cuenta contable"});
         QCOMPARE(edit->IdCuenta->value(), QStringLiteral("999999999"));
         QCOMPARE(QApplication::focusWidget(), edit->IdCuenta);
@@ -748,7 +712,7 @@ private slots:
         QCOMPARE(edit->saveCommand().render(),
                  QStringLiteral("Exec zebSetPagosDocumentosNC @Opcion='02', @IdDocGasto=3,@Descripcion='RECIBO',"
                                 "@IdCuenta='210101001',@IdUsuario='ana'"));
-        clickSave(edit);
+        QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         QCOMPARE(dlg.shown.size(), 0);
         QTRY_VERIFY(!edit);
         QCOMPARE(co.scalar(QStringLiteral("SELECT Descripcion || IdCuenta || IdUsuarioModifica FROM DocumentosGastos "
@@ -762,15 +726,15 @@ private slots:
         test::TestCompany co;
         seed(co);
         CloseAll guard;
-        auto list = openList<frmCat_MovimientosCon>("frmCat_MovimientosCon");
+        auto list = test::openWindow<frmCat_MovimientosCon>(QStringLiteral("frmCat_MovimientosCon"));
         QVERIFY(list);
         auto edit = openEdit<frmCat_MovimientosData>(list, QStringLiteral("2"));
         QVERIFY(edit);
         QCOMPARE(edit->recordCommand().render(), QStringLiteral("Exec zebGetPagosMovimientosTipos @Opcion='02', @IdDocGasto=2"));
         QCOMPARE(edit->IdCuenta->text(), QStringLiteral("2-1-01-01-002"));
         QCOMPARE(edit->lblCuenta->text(), QStringLiteral("PROVEEDORES DEL EXTERIOR"));
-        QCOMPARE(label(edit, "IdUsuarioModifica"), QStringLiteral("luis"));
-        QCOMPARE(label(edit, "FechaModifica"), QStringLiteral("02-Jun-2023 08:30:00 AM"));
+        QCOMPARE(labelText(edit, "IdUsuarioModifica"), QStringLiteral("luis"));
+        QCOMPARE(labelText(edit, "FechaModifica"), QStringLiteral("02-Jun-2023 08:30:00 AM"));
         edit->Descripcion->setText(QStringLiteral("TYPED"));
         QWidget other;
         QVERIFY(showActive(&other));
@@ -789,7 +753,7 @@ private slots:
         seed(co);
         ScriptedDialogs dlg;
         CloseAll guard;
-        auto list = openList<frmCat_CajasChicasCon>("frmCat_CajasChicasCon");
+        auto list = test::openWindow<frmCat_CajasChicasCon>(QStringLiteral("frmCat_CajasChicasCon"));
         QVERIFY(list);
         QCOMPARE(list->windowTitle(), QStringLiteral("Cajas Chicas"));
         QCOMPARE(list->lvData->rowCount(), 0);
@@ -802,7 +766,7 @@ private slots:
         list->tool(QStringLiteral("M"))->trigger();
         list->tool(QStringLiteral("U"))->trigger();
         QVERIFY(!list->editWindow());
-        QVERIFY(!visibleTop<frmPermisosCon>());
+        QVERIFY(!shownWindow<frmPermisosCon>());
         QVERIFY(list->isEnabled());
 
         // Down leaves the focus in an empty search; with items it enters the list, Esc comes back.
@@ -831,18 +795,18 @@ private slots:
         seed(co);
         ScriptedDialogs dlg;
         CloseAll guard;
-        auto list = openList<frmCat_CajasChicasCon>("frmCat_CajasChicasCon");
+        auto list = test::openWindow<frmCat_CajasChicasCon>(QStringLiteral("frmCat_CajasChicasCon"));
         QVERIFY(list);
         auto edit = openEdit<frmCat_CajasChicasData>(list);
         QVERIFY(edit);
         QCOMPARE(edit->windowTitle(), QStringLiteral("Cajas Chicas"));
         QCOMPARE(edit->IdCajaChica->text(), QStringLiteral("Auto.."));
         for (const char* n : {"IdUsuarioCrea", "FechaCrea", "IdUsuarioModifica", "FechaModifica"})
-            QCOMPARE(label(edit, n), QString());
+            QCOMPARE(labelText(edit, n), QString());
 
         // Blanks only: refused.
         QTest::keyClicks(edit->Descripcion, QStringLiteral("   "));
-        clickSave(edit);
+        QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         QCOMPARE(dlg.messages(), QStringList{"DEBE INGRESAR UNA DESCRIPCION VALIDA"});
         QCOMPARE(dlg.lastTitle(), QStringLiteral("ERROR"));
         QVERIFY(edit);
@@ -858,7 +822,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), edit->Descripcion);
 
         // Without an account: sent with an empty account.
-        clickSave(edit);
+        QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         QCOMPARE(dlg.shown.size(), 0);
         QTRY_VERIFY(!edit);
         QCOMPARE(co.scalar(QStringLiteral("SELECT Descripcion || '|' || IdCuenta || '|' || IdUsuarioCrea "
@@ -875,7 +839,7 @@ private slots:
         seed(co);
         ScriptedDialogs dlg;
         CloseAll guard;
-        auto list = openList<frmCat_CajasChicasCon>("frmCat_CajasChicasCon");
+        auto list = test::openWindow<frmCat_CajasChicasCon>(QStringLiteral("frmCat_CajasChicasCon"));
         QVERIFY(list);
         QTest::keyClick(list->Consulta, Qt::Key_Return);
         auto edit = openEdit<frmCat_CajasChicasData>(list, QStringLiteral("1"));
@@ -885,12 +849,12 @@ private slots:
         QCOMPARE(edit->Descripcion->text(), QStringLiteral("CAJA CHICA OFICINAS"));
         QCOMPARE(edit->IdCuenta->value(), QStringLiteral("110101002"));
         QCOMPARE(edit->lblCuenta->text(), QStringLiteral("CAJA CHICA OFICINAS"));
-        QCOMPARE(label(edit, "FechaCrea"), QStringLiteral("05-Mar-2023 02:05:09 PM"));
-        QCOMPARE(label(edit, "IdUsuarioModifica"), QStringLiteral("N/A"));
+        QCOMPARE(labelText(edit, "FechaCrea"), QStringLiteral("05-Mar-2023 02:05:09 PM"));
+        QCOMPARE(labelText(edit, "IdUsuarioModifica"), QStringLiteral("N/A"));
 
         // An account that does not exist is refused, and nothing is saved.
         edit->IdCuenta->setValue(QStringLiteral("999"));
-        clickSave(edit);
+        QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         QCOMPARE(dlg.messages(), QStringList{"LA CUENTA CONTABLE NO EXISTE"});
         QVERIFY(edit && edit->isVisible());
         QCOMPARE(edit->IdCuenta->value(), QStringLiteral("999"));
@@ -899,7 +863,7 @@ private slots:
         dlg.clear();
         edit->IdCuenta->setValue(QStringLiteral("110101003"));
         edit->Descripcion->setText(QStringLiteral("  CAJA OFICINAS O'BRIEN "));
-        clickSave(edit);
+        QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         QCOMPARE(dlg.shown.size(), 0);
         QTRY_VERIFY(!edit);
         QCOMPARE(co.scalar(QStringLiteral("SELECT Descripcion || '|' || IdCuenta || '|' || IdUsuarioModifica "
@@ -927,12 +891,12 @@ private slots:
         seed(co);
         ScriptedDialogs dlg;
         CloseAll guard;
-        auto list = openList<frmCat_CajasChicasCon>("frmCat_CajasChicasCon");
+        auto list = test::openWindow<frmCat_CajasChicasCon>(QStringLiteral("frmCat_CajasChicasCon"));
         QVERIFY(list);
         QTest::keyClick(list->Consulta, Qt::Key_Return);
         list->lvData->selectRow(0);
         list->tool(QStringLiteral("U"))->trigger();
-        QPointer<frmPermisosCon> users = visibleTop<frmPermisosCon>();
+        QPointer<frmPermisosCon> users = shownWindow<frmPermisosCon>();
         QVERIFY(users);
         QVERIFY(QTest::qWaitForWindowActive(users));
         QVERIFY(!list->isEnabled());
@@ -940,15 +904,15 @@ private slots:
         QCOMPARE(users->lTitulo->text(), QStringLiteral("CAJA CHICA:"));
         QCOMPARE(users->lId->text(), QStringLiteral("1"));
         QCOMPARE(users->lDesc->text(), QStringLiteral("CAJA CHICA OFICINAS"));
-        QCOMPARE(ls().PermisosListSql.render(), QStringLiteral("EXEC zebGetPagosCajasChicas @OPCION='03', @IdCajaChica=1"));
-        QCOMPARE(ls().PermisosDeleteSql.render(), QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION='05', @IdCajaChica=1"));
-        QCOMPARE(ls().PermisosAddSql.render(), QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION='04', @IdCajaChica=1"));
-        QCOMPARE(ls().LookupCaller.data(), static_cast<QWidget*>(list.data()));
+        QCOMPARE(ls().UserList.PermisosListSql.render(), QStringLiteral("EXEC zebGetPagosCajasChicas @OPCION='03', @IdCajaChica=1"));
+        QCOMPARE(ls().UserList.PermisosDeleteSql.render(), QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION='05', @IdCajaChica=1"));
+        QCOMPARE(ls().UserList.PermisosAddSql.render(), QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION='04', @IdCajaChica=1"));
+        QCOMPARE(ls().Lookup.LookupCaller.data(), static_cast<QWidget*>(list.data()));
         QCOMPARE(column(users->lvData, 0), (QStringList{"beto"}));
 
         // Grant carla through the user picker.
         QTest::mouseClick(users->cNuevo, Qt::LeftButton);
-        QPointer<frmCon_Usuarios> picker = visibleTop<frmCon_Usuarios>();
+        QPointer<frmCon_Usuarios> picker = shownWindow<frmCon_Usuarios>();
         QVERIFY(picker);
         QVERIFY(QTest::qWaitForWindowActive(picker));
         int row = -1;
@@ -1004,7 +968,7 @@ private slots:
                      QStringList{"NO POSEE ACCESO A ESTA OPCION, CONSULTE CON EL ADMINISTRADOR DEL SISTEMA"});
             QCOMPARE(dlg.lastTitle(), QStringLiteral("ERROR"));
             QVERIFY(!opener.regimes);
-            QVERIFY(!visibleTop<frmCat_PagoImpuestosRegimenes>());
+            QVERIFY(!shownWindow<frmCat_PagoImpuestosRegimenes>());
             QVERIFY(opener.isEnabled());
             return;
         }
@@ -1136,20 +1100,20 @@ private slots:
         PagoImpuestosStandIn opener;
         auto list = openRegimes(opener);
         QVERIFY(list);
-        ls().IsNewRecord = false;
+        ls().Callers.IsNewRecord = false;
         auto edit = openRegime(list);
         QVERIFY(edit);
-        QVERIFY(ls().IsNewRecord);
+        QVERIFY(ls().Callers.IsNewRecord);
         QVERIFY(!list->isEnabled());
         QCOMPARE(edit->windowTitle(), QStringLiteral("Regimenes"));
         QCOMPARE(edit->Descripcion->text(), QString());
         QVERIFY(!edit->chkOC->isChecked());
         for (const char* n : {"IdUsuarioCrea", "FechaCrea", "IdUsuarioModifica", "FechaModifica"})
-            QCOMPARE(label(edit, n), QString());
+            QCOMPARE(labelText(edit, n), QString());
 
         // Empty: refused, the focus back in the description.
         edit->chkOC->setFocus();
-        clickSave(edit);
+        QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         QCOMPARE(dlg.messages(), QStringList{"La descripcion es obligatoria"});
         QCOMPARE(dlg.lastTitle(), QStringLiteral("Error"));
         QCOMPARE(QApplication::focusWidget(), edit->Descripcion);
@@ -1165,7 +1129,7 @@ private slots:
         QCOMPARE(edit->saveCommand().render(),
                  QStringLiteral("Exec zebGetPagosImpuestosRegimen @Opcion='02',@Descripcion='%1',@IdUsuario='ana',@OC='%2'")
                      .arg(typed, oc));
-        clickSave(edit);
+        QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         QCOMPARE(dlg.shown.size(), 0);
         QTRY_VERIFY(!edit);
         QCOMPARE(list->vsData->textMatrix(4, 2) + QLatin1Char('|') + list->vsData->textMatrix(4, 3), shown);
@@ -1188,22 +1152,22 @@ private slots:
         // A regime without the flag loads ticked; never modified shows "N/A".
         auto edit = openRegime(list, QStringLiteral("3"));
         QVERIFY(edit);
-        QVERIFY(!ls().IsNewRecord);
+        QVERIFY(!ls().Callers.IsNewRecord);
         QCOMPARE(edit->tag(), QStringLiteral("3"));
         QCOMPARE(edit->recordCommand().render(), QStringLiteral("Exec zebGetPagosImpuestosRegimen @Opcion='06', @IdRegimen=3"));
         QCOMPARE(edit->Descripcion->text(), QStringLiteral("DEPOSITO ADUANERO"));
         QVERIFY(edit->chkOC->isChecked());
-        QCOMPARE(label(edit, "IdUsuarioCrea"), QStringLiteral("ana"));
-        QCOMPARE(label(edit, "FechaCrea"), QStringLiteral("10-Jan-2023 09:00:00 AM"));
-        QCOMPARE(label(edit, "IdUsuarioModifica"), QStringLiteral("N/A"));
-        QCOMPARE(label(edit, "FechaModifica"), QStringLiteral("N/A"));
+        QCOMPARE(labelText(edit, "IdUsuarioCrea"), QStringLiteral("ana"));
+        QCOMPARE(labelText(edit, "FechaCrea"), QStringLiteral("10-Jan-2023 09:00:00 AM"));
+        QCOMPARE(labelText(edit, "IdUsuarioModifica"), QStringLiteral("N/A"));
+        QCOMPARE(labelText(edit, "FechaModifica"), QStringLiteral("N/A"));
 
         edit->chkOC->setChecked(false);
         edit->Descripcion->setText(QStringLiteral("DEPOSITO ADUANERO O'BRIEN"));
         QCOMPARE(edit->saveCommand().render(),
                  QStringLiteral("Exec zebGetPagosImpuestosRegimen @Opcion='03', @IdRegimen=3,"
                                 "@Descripcion='DEPOSITO ADUANERO O''BRIEN',@IdUsuario='ana',@OC='N'"));
-        clickSave(edit);
+        QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         QCOMPARE(dlg.shown.size(), 0);
         QTRY_VERIFY(!edit);
         QCOMPARE(column(list->vsData, 3), (QStringList{"S", "N", "N"}));
@@ -1220,10 +1184,10 @@ private slots:
             qobject_cast<frmCat_PagoImpuestosRegimenesData*>(list->editWindow());
         QVERIFY(other);
         QCOMPARE(other->tag(), QStringLiteral("2"));
-        QCOMPARE(label(other, "IdUsuarioModifica"), QStringLiteral("luis"));
+        QCOMPARE(labelText(other, "IdUsuarioModifica"), QStringLiteral("luis"));
         QVERIFY(!other->chkOC->isChecked());
         other->Descripcion->setText(QStringLiteral("importacion definitiva"));
-        clickSave(other);
+        QVERIFY(test::click(other, QStringLiteral("btActualizar")));
         QCOMPARE(dlg.messages(), QStringList{"YA EXISTE UN REGIMEN CON ESA DESCRIPCION"});
         QCOMPARE(dlg.lastTitle(), QStringLiteral("Error"));
         QVERIFY(other && other->isVisible());

@@ -12,7 +12,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +28,8 @@
 using namespace kelo;
 
 namespace {
+
+using test::column;
 
 const char* kMask = "#-#-##-##-###";
 
@@ -56,13 +58,6 @@ void seed(test::TestCompany& co)
 }
 
 using kelo::test::showActive;
-
-QStringList gridColumn(FlexGrid* g, int col)
-{
-    QStringList out;
-    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, col);
-    return out;
-}
 
 } // namespace
 
@@ -265,20 +260,20 @@ private slots:
         list->Consulta->setFocus();
         QTest::keyClicks(list->Consulta, QStringLiteral("e"));
         QTest::keyClick(list->Consulta, Qt::Key_Return);
-        QCOMPARE(gridColumn(list->vsData, 1), (QStringList{"4", "3", "1", "2"}));
-        QCOMPARE(gridColumn(list->vsData, 2),
+        QCOMPARE(column(list->vsData, 1), (QStringList{"4", "3", "1", "2"}));
+        QCOMPARE(column(list->vsData, 2),
                  (QStringList{"COMBUSTIBLE", "DESCUENTO 10% PRONTO PAGO", "ENERGÍA ELÉCTRICA", "TELEFONO O'BRIEN"}));
         // The code poured into the mask; an expense without account shows none.
-        QCOMPARE(gridColumn(list->vsData, 3),
+        QCOMPARE(column(list->vsData, 3),
                  (QStringList{"6-1-01-02-002", "", "6-1-01-01-001", "6-1-01-01-002"}));
-        QCOMPARE(gridColumn(list->vsData, 4),
+        QCOMPARE(column(list->vsData, 4),
                  (QStringList{"COMBUSTIBLES Y LUBRICANTES", "", "ENERGIA ELECTRICA", "TELEFONIA E INTERNET"}));
         QVERIFY(list->vsData->colHidden(1));
         QCOMPARE(list->vsData->textMatrix(1, 0), QString());
 
         // A second search replaces the list.
         search(list, QStringLiteral("energía"));
-        QCOMPARE(gridColumn(list->vsData, 1), (QStringList{"1"}));
+        QCOMPARE(column(list->vsData, 1), (QStringList{"1"}));
     }
 
     void searchTextsNeverFail_data()
@@ -304,7 +299,7 @@ private slots:
         QVERIFY(list);
         search(list, text);
         QCOMPARE(dlg.shown.size(), 0);
-        QCOMPARE(gridColumn(list->vsData, 1), ids);
+        QCOMPARE(column(list->vsData, 1), ids);
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM Gastos")), QStringLiteral("4"));
     }
 
@@ -334,10 +329,10 @@ private slots:
         CloseAll guard;
         auto list = openList();
         QVERIFY(list);
-        ls().IsNewRecord = false;
+        ls().Callers.IsNewRecord = false;
         auto edit = openEdit(list);
         QVERIFY(edit);
-        QVERIFY(ls().IsNewRecord);
+        QVERIFY(ls().Callers.IsNewRecord);
         QVERIFY(edit->isNewRecord());
         QVERIFY(!list->isEnabled());
         QCOMPARE(edit->windowTitle(), QStringLiteral("Catalogo de Gastos"));
@@ -373,10 +368,10 @@ private slots:
         CloseAll guard;
         auto list = openList();
         QVERIFY(list);
-        ls().IsNewRecord = true;
+        ls().Callers.IsNewRecord = true;
         auto edit = openEdit(list, QStringLiteral("1"));
         QVERIFY(edit);
-        QVERIFY(!ls().IsNewRecord);
+        QVERIFY(!ls().Callers.IsNewRecord);
         QVERIFY(!list->isEnabled());
         QCOMPARE(edit->IdGasto->text(), QStringLiteral("1"));
         QCOMPARE(edit->Descripcion->text(), QStringLiteral("ENERGÍA ELÉCTRICA"));
@@ -575,7 +570,7 @@ private slots:
         QCOMPARE(dbValue(co, QStringLiteral("IdUsuarioModifica"), QStringLiteral("IdGasto = 1")), QStringLiteral("demo"));
         QCOMPARE(dbValue(co, QStringLiteral("IdUsuarioCrea"), QStringLiteral("IdGasto = 1")), QStringLiteral("ana"));
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM Gastos")), QStringLiteral("4"));
-        QCOMPARE(gridColumn(list->vsData, 2), (QStringList{"ENERGIA ELECTRICA OFICINAS"}));
+        QCOMPARE(column(list->vsData, 2), (QStringList{"ENERGIA ELECTRICA OFICINAS"}));
         QVERIFY(list->isEnabled());
     }
 
@@ -599,7 +594,7 @@ private slots:
         QCOMPARE(edit->Descripcion->text(), QStringLiteral("combustible"));
         QCOMPARE(edit->Iniciales->text(), QStringLiteral("XX"));
         QVERIFY(!list->isEnabled());
-        QCOMPARE(gridColumn(list->vsData, 1), (QStringList{"4", "3", "1", "2"}));
+        QCOMPARE(column(list->vsData, 1), (QStringList{"4", "3", "1", "2"}));
         QCOMPARE(dbValue(co, QStringLiteral("Descripcion"), QStringLiteral("IdGasto = 2")),
                  QStringLiteral("TELEFONO O'BRIEN"));
     }
@@ -719,14 +714,14 @@ private slots:
         auto edit = openEdit(list);
         QVERIFY(edit);
         edit->IdCuenta->setFocus();
-        ls().LookupKind = 0;
+        ls().Lookup.LookupKind = 0;
         QTest::keyClick(edit->IdCuenta, Qt::Key_F1);
         QVERIFY(picker);
         QVERIFY(picker->isVisible());
-        QCOMPARE(ls().LookupKind, 1);
-        QCOMPARE(ls().LookupMode, QStringLiteral("MED"));
-        QCOMPARE(ls().LookupCaller.data(), static_cast<QWidget*>(edit.data()));
-        QCOMPARE(ls().LookupAccountTarget.data(), static_cast<QWidget*>(edit->IdCuenta));
+        QCOMPARE(ls().Lookup.LookupKind, 1);
+        QCOMPARE(ls().Lookup.LookupMode, QStringLiteral("MED"));
+        QCOMPARE(ls().Lookup.LookupCaller.data(), static_cast<QWidget*>(edit.data()));
+        QCOMPARE(ls().Lookup.LookupAccountTarget.data(), static_cast<QWidget*>(edit->IdCuenta));
         QVERIFY(edit->isEnabled());
 
         // The picker writes through the field's own value.

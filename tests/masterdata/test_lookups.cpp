@@ -15,7 +15,8 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/CompanyCalls.h"
+#include "support/Screen.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QToolButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <memory>
 
 using namespace kelo;
 
@@ -32,40 +34,26 @@ namespace {
 
 const char* kMask = "#-#-##-##-###";
 
-// What reached the server: each call of the recorded procedures, with its
-// option and parameters, is noted before the procedure runs as usual.
-struct Call {
-    QString procedure;
-    QString option;
-    companydb::Params params;
-    QString text(const char* name) const { return params.text(QString::fromLatin1(name)); }
+// What reached the server: each call of the watched procedures, with its
+// option and parameters, is noted by the log of the running test before the
+// procedure runs as usual.
+const QList<QPair<QString, QString>> kWatched = {
+    {QStringLiteral("zebGetPaises"), QStringLiteral("C")},
+    {QStringLiteral("zebGetGastosCompra"), QStringLiteral("B")},
+    {QStringLiteral("zebGetProveedores"), QStringLiteral("04")},
+    {QStringLiteral("zebSetProveedores"), QStringLiteral("07")},
+    {QStringLiteral("zebGetContaCuentas"), QStringLiteral("03")},
+    {QStringLiteral("zebGetContaCuentas"), QStringLiteral("05")},
+    {QStringLiteral("zebGetContaSucursales"), QStringLiteral("03")},
+    {QStringLiteral("zebGetContaCentroCosto"), QStringLiteral("03")},
+    {QStringLiteral("zebGetContaSecciones"), QStringLiteral("03")},
 };
 
-QList<Call>& calls()
-{
-    static QList<Call> c;
-    return c;
-}
+using Call = test::CallLog::Call;
+test::CallLog* g_log = nullptr;
 
-QList<Call> callsOf(const QString& procedure)
-{
-    QList<Call> out;
-    for (const Call& c : calls())
-        if (c.procedure == procedure) out << c;
-    return out;
-}
-
-void record(const QString& procedure, const QString& option)
-{
-    const QString block = companydb::CompanyDb::procedureBlock(procedure, option);
-    if (block.isEmpty()) qFatal("no block %s %s", qPrintable(procedure), qPrintable(option));
-    companydb::CompanyDb::registerHandler(procedure, option,
-                                          [procedure, option, block](companydb::CompanyDb& db,
-                                                                     const companydb::Params& p) {
-                                              calls().append({procedure, option, p});
-                                              return db.run(block, p);
-                                          });
-}
+QList<Call>& calls() { return g_log->calls; }
+QList<Call> callsOf(const QString& procedure) { return g_log->callsOf(procedure); }
 
 using kelo::test::CloseAll;
 
@@ -100,29 +88,6 @@ void fixture(test::TestCompany& co)
 }
 
 using kelo::test::showActive;
-
-// Types as a keyboard does, accented letters included.
-void typeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        if (c.unicode() < 128) QTest::keyClick(w, char(c.unicode()));
-        else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-QStringList listColumn(ListView* l, int col)
-{
-    QStringList out;
-    for (int r = 0; r < l->rowCount(); ++r) out << l->text(r, col);
-    return out;
-}
-
-QStringList gridColumn(FlexGrid* g, int col)
-{
-    QStringList out;
-    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, col);
-    return out;
-}
 
 void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -201,15 +166,17 @@ class TestLookups : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<test::CallLog> m_log;
+
     // The opener's side of the generic look-up: slots, then its own disabling, then the show.
     QPointer<zConsultas> openLookup(Opener* op, int kind, const QString& mode, QWidget* target = nullptr,
                                     QWidget* target2 = nullptr)
     {
-        ls().LookupKind = kind;
-        ls().LookupMode = mode;
-        ls().LookupCaller = op;
-        ls().LookupTarget = target;
-        ls().LookupTarget2 = target2;
+        ls().Lookup.LookupKind = kind;
+        ls().Lookup.LookupMode = mode;
+        ls().Lookup.LookupCaller = op;
+        ls().Lookup.LookupTarget = target;
+        ls().Lookup.LookupTarget2 = target2;
         op->setEnabled(false);
         auto* w = qobject_cast<zConsultas*>(WindowRegistry::create(QStringLiteral("zConsultas")));
         if (!w || !showActive(w)) return nullptr;
@@ -240,10 +207,10 @@ private:
 
     QPointer<zCuentasConta> openAccounts(QWidget* op, int kind, QWidget* target, const QString& mode = "MED")
     {
-        ls().LookupKind = kind;
-        ls().LookupMode = mode;
-        ls().LookupCaller = op;
-        ls().LookupAccountTarget = target;
+        ls().Lookup.LookupKind = kind;
+        ls().Lookup.LookupMode = mode;
+        ls().Lookup.LookupCaller = op;
+        ls().Lookup.LookupAccountTarget = target;
         auto* w = qobject_cast<zCuentasConta*>(WindowRegistry::create(QStringLiteral("zCuentasConta")));
         if (!w || !showActive(w)) return nullptr;
         return w;
@@ -259,7 +226,7 @@ private:
     QPointer<zCentroCosto> openCostCentre(Opener* op)
     {
         op->setEnabled(false);
-        ls().LookupCaller = op;
+        ls().Lookup.LookupCaller = op;
         auto* w = qobject_cast<zCentroCosto*>(WindowRegistry::create(QStringLiteral("zCentroCosto")));
         if (!w || !showActive(w)) return nullptr;
         return w;
@@ -279,15 +246,19 @@ private slots:
     {
         { test::TestCompany resources; }   // loads the database resources
         registerMasterDataWindows();
-        for (const auto& [p, o] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"zebGetPaises", "C"}, {"zebGetGastosCompra", "B"}, {"zebGetProveedores", "04"},
-                 {"zebSetProveedores", "07"}, {"zebGetContaCuentas", "03"}, {"zebGetContaCuentas", "05"},
-                 {"zebGetContaSucursales", "03"}, {"zebGetContaCentroCosto", "03"},
-                 {"zebGetContaSecciones", "03"}})
-            record(QString::fromLatin1(p), QString::fromLatin1(o));
     }
 
-    void init() { calls().clear(); }
+    void init()
+    {
+        m_log = std::make_unique<test::CallLog>(kWatched);
+        g_log = m_log.get();
+    }
+
+    void cleanup()
+    {
+        g_log = nullptr;
+        m_log.reset();
+    }
 
     // --- generic look-up ---------------------------------------------------
 
@@ -372,7 +343,7 @@ private slots:
         QVERIFY(showActive(&op));
         auto w = openLookup(&op, kind, QStringLiteral("NOR"), op.IdProveedor);
         QVERIFY(w);
-        typeText(w->Consulta, typed);
+        test::typeKeys(w->Consulta, typed);
         QCOMPARE(w->Consulta->text(), shown);
         QVERIFY(calls().isEmpty());
         QCOMPARE(w->lvData->rowCount(), 0);
@@ -382,8 +353,8 @@ private slots:
         QCOMPARE(calls()[0].procedure, procedure);
         QCOMPARE(calls()[0].option, option);
         QCOMPARE(calls()[0].text("Consulta"), shown);
-        QCOMPARE(listColumn(w->lvData, 0), codes);
-        QCOMPARE(listColumn(w->lvData, 1), names);
+        QCOMPARE(test::column(w->lvData, 0), codes);
+        QCOMPARE(test::column(w->lvData, 1), names);
         QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(QApplication::focusWidget(), w->Consulta);
     }
@@ -403,7 +374,7 @@ private slots:
         QCOMPARE(calls()[0].text("Consulta"), QString());
         QCOMPARE(w->lvData->rowCount(), 4);
         search(w, QStringLiteral("GUA"));
-        QCOMPARE(listColumn(w->lvData, 1), QStringList{QStringLiteral("GUATEMALA")});
+        QCOMPARE(test::column(w->lvData, 1), QStringList{QStringLiteral("GUATEMALA")});
         search(w, QStringLiteral("NADA"));
         QCOMPARE(w->lvData->rowCount(), 0);
         // With nothing listed, Down stays in the box and a pick does nothing.
@@ -428,7 +399,7 @@ private slots:
         QTest::keyClick(w->Consulta, Qt::Key_Return);
         QCOMPARE(calls().size(), 1);
         QCOMPARE(calls()[0].text("Consulta"), QStringLiteral("méx"));
-        QCOMPARE(listColumn(w->lvData, 1), QStringList{QStringLiteral("MÉXICO")});
+        QCOMPARE(test::column(w->lvData, 1), QStringList{QStringLiteral("MÉXICO")});
     }
 
     // Quotes, percent signs, underscores and accents are plain characters:
@@ -469,7 +440,7 @@ private slots:
         search(w, text);
         QCOMPARE(calls().size(), 1);
         QCOMPARE(calls()[0].text("Consulta"), text);
-        QCOMPARE(listColumn(w->lvData, 1), names);
+        QCOMPARE(test::column(w->lvData, 1), names);
         QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM Proveedores")), QStringLiteral("4"));
     }
@@ -516,7 +487,7 @@ private slots:
                 [&] { tagAtTextChange = controlTag(op.IdProveedor); });
         auto w = openLookup(&op, kind, mode, op.IdProveedor, op.Proveedor);
         QVERIFY(w);
-        QCOMPARE(ls().LookupMode, mode.toUpper());
+        QCOMPARE(ls().Lookup.LookupMode, mode.toUpper());
         search(w, searchText);
         pick(w, pickName);
         QTRY_VERIFY(!w);
@@ -705,7 +676,7 @@ private slots:
         auto w = openLookup(&op, 1, QStringLiteral("TXT"), op.idPAIS, op.PAIS);
         QVERIFY(w);
         search(w, QStringLiteral("M"));
-        const QStringList before = listColumn(w->lvData, 1);
+        const QStringList before = test::column(w->lvData, 1);
         QVERIFY(!before.isEmpty());
         co.sql(QStringLiteral("ALTER TABLE Paises RENAME TO PaisesViejos"));
         search(w, QStringLiteral("G"));
@@ -713,7 +684,7 @@ private slots:
         QVERIFY2(dialogs.lastMessage().contains(QStringLiteral("Paises")), qPrintable(dialogs.lastMessage()));
         QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
         QVERIFY(w->isVisible());
-        QCOMPARE(listColumn(w->lvData, 1), before);
+        QCOMPARE(test::column(w->lvData, 1), before);
     }
 
     // An opener that closes while the look-up is open gets nothing written
@@ -810,7 +781,7 @@ private slots:
         QCOMPARE(calls()[0].option, option);
         QVERIFY(calls()[0].params.has(QStringLiteral("Cuenta")));
         QCOMPARE(calls()[0].text("Cuenta"), QString());
-        QCOMPARE(gridColumn(w->vsData, 1), codes);
+        QCOMPARE(test::column(w->vsData, 1), codes);
         const int r = gridRowOf(w->vsData, QStringLiteral("SERVICIOS PROFESIONALES O'BRIEN"));
         QVERIFY(r > 0);
         QCOMPARE(w->vsData->textMatrix(r, 3), QString());   // a null type shows empty
@@ -853,14 +824,14 @@ private slots:
         auto w = openAccounts(&op, 1, op.IdCuenta);
         QVERIFY(w);
         calls().clear();
-        typeText(w->txtFiltro, typed);
+        test::typeKeys(w->txtFiltro, typed);
         QCOMPARE(w->txtFiltro->text(), typed);
         QVERIFY(calls().isEmpty());
         QTest::keyClick(w->txtFiltro, Qt::Key_Return);
         QCOMPARE(calls().size(), 1);
         QCOMPARE(calls()[0].option, QStringLiteral("03"));
         QCOMPARE(calls()[0].text("Cuenta"), typed);
-        QCOMPARE(gridColumn(w->vsData, 2), names);
+        QCOMPARE(test::column(w->vsData, 2), names);
         QVERIFY(dialogs.shown.isEmpty());
         QVERIFY(w->isVisible());
     }
@@ -1009,7 +980,7 @@ private slots:
         QVERIFY(showActive(&op));
         auto w = openAccounts(&op, 1, op.IdCuenta);
         QVERIFY(w);
-        const QStringList before = gridColumn(w->vsData, 1);
+        const QStringList before = test::column(w->vsData, 1);
         co.sql(QStringLiteral("ALTER TABLE ContaCuentas RENAME TO CuentasViejas"));
         w->txtFiltro->setText(QStringLiteral("caja"));
         QTest::keyClick(w->txtFiltro, Qt::Key_Return);
@@ -1017,7 +988,7 @@ private slots:
         QVERIFY2(dialogs.lastMessage().contains(QStringLiteral("ContaCuentas")), qPrintable(dialogs.lastMessage()));
         QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
         QVERIFY(w->isVisible());
-        QCOMPARE(gridColumn(w->vsData, 1), before);
+        QCOMPARE(test::column(w->vsData, 1), before);
     }
 
     // --- branch, cost-centre and section picker ------------------------------

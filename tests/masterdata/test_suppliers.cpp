@@ -15,7 +15,8 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/CompanyCalls.h"
+#include "support/Screen.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +38,8 @@
 using namespace kelo;
 
 namespace {
+
+using test::column;
 
 const char* kMask = "#-#-##-##-###";
 
@@ -119,13 +122,6 @@ struct Central {
 };
 
 using kelo::test::showActive;
-
-QStringList listColumn(const ListView* l, int col)
-{
-    QStringList out;
-    for (int r = 0; r < l->rowCount(); ++r) out << l->text(r, col);
-    return out;
-}
 
 QStringList codesOf(const RowSet& rs)
 {
@@ -499,8 +495,8 @@ private slots:
                  QStringLiteral("Exec zebGetProveedores @Opcion='B', @Consulta='o''brien'"));
         QCOMPARE(list->listCommand().param(QStringLiteral("Consulta"))->toString(), QStringLiteral("o'brien"));
         QTest::keyClick(list->Consulta, Qt::Key_Return);
-        QCOMPARE(listColumn(list->lvData, 0), QStringList{"00002"});
-        QCOMPARE(listColumn(list->lvData, 1), QStringList{"BUFETE O'BRIEN"});
+        QCOMPARE(column(list->lvData, 0), QStringList{"00002"});
+        QCOMPARE(column(list->lvData, 1), QStringList{"BUFETE O'BRIEN"});
 
         // The search box selects its whole text when it gets the focus back.
         list->lvData->setFocus();
@@ -508,7 +504,7 @@ private slots:
         QTRY_COMPARE(list->Consulta->selectedText(), QStringLiteral("o'brien"));
 
         search(list, QString());
-        QCOMPARE(listColumn(list->lvData, 0), (QStringList{"00002", "00007", "00001"}));
+        QCOMPARE(column(list->lvData, 0), (QStringList{"00002", "00007", "00001"}));
     }
 
     void menuOpensTheCatalog()
@@ -541,7 +537,7 @@ private slots:
         auto edit = openEdit(list);
         QVERIFY(edit);
         QVERIFY(!list->isEnabled());
-        QVERIFY(ls().IsNewRecord);
+        QVERIFY(ls().Callers.IsNewRecord);
         QCOMPARE(edit->windowTitle(), QStringLiteral("Proveedores"));
         QCOMPARE(edit->IDPROVEEDOR->text(), QStringLiteral("Auto."));
         QVERIFY(edit->IDPROVEEDOR->isReadOnly());
@@ -661,7 +657,7 @@ private slots:
                  QStringLiteral("demo"));
         // The list shows the suppliers found by the saved trade name.
         QCOMPARE(list->Consulta->text(), QStringLiteral("ACME O'HARA"));
-        QCOMPARE(listColumn(list->lvData, 0), QStringList{"00008"});
+        QCOMPARE(column(list->lvData, 0), QStringList{"00008"});
         QVERIFY(list->isEnabled());
         QVERIFY(!QFileInfo::exists(QDir(co.dir()).filePath(QStringLiteral("nowhere.db"))));
     }
@@ -737,7 +733,7 @@ private slots:
                                           "coalesce(CuentaAnticipos, '') || coalesce(CuentaPagos, '') "
                                           "FROM Proveedores WHERE IdProveedor = '00031'")),
                  QStringLiteral("ACME|998877-1|S|"));
-        QCOMPARE(listColumn(list->lvData, 0), QStringList{"00031"});
+        QCOMPARE(column(list->lvData, 0), QStringList{"00031"});
     }
 
     void changeThroughTheCentralCompany()
@@ -939,7 +935,7 @@ private slots:
         QPointer<frmCat_ProveedoresNData> edit = qobject_cast<frmCat_ProveedoresNData*>(list->editWindow());
         QVERIFY(edit);
         QVERIFY(QTest::qWaitForWindowActive(edit));
-        QVERIFY(!ls().IsNewRecord);
+        QVERIFY(!ls().Callers.IsNewRecord);
         QCOMPARE(edit->IDPROVEEDOR->text(), QStringLiteral("00001"));
         QVERIFY(edit->recordLoaded());
         QCOMPARE(edit->NOMBRE->text(), QStringLiteral("EMPRESA ELÉCTRICA"));
@@ -973,7 +969,7 @@ private slots:
         QCOMPARE(edit->findChild<QLabel*>(QStringLiteral("FechaModifica"))->text(), QStringLiteral("N/A"));
         QVERIFY(edit->TabProveedor->isTabVisible(frmCat_ProveedoresNData::TabTransferencias));
         QVERIFY(edit->TabProveedor->isTabVisible(frmCat_ProveedoresNData::TabCuentaPorPagar));
-        QCOMPARE(listColumn(edit->lvData, 1), (QStringList{"BANCO INDUSTRIAL", "BANRURAL"}));
+        QCOMPARE(column(edit->lvData, 1), (QStringList{"BANCO INDUSTRIAL", "BANRURAL"}));
 
         // Loaded once: coming back to the window keeps what was typed.
         edit->TELEFONOS->setText(QStringLiteral("2277-9999"));
@@ -993,7 +989,7 @@ private slots:
                                           "FROM Proveedores WHERE IdProveedor = '00001'")),
                  QStringLiteral("2277-9999|demo|ana"));
         QCOMPARE(list->Consulta->text(), QStringLiteral("EMPRESA ELÉCTRICA"));
-        QCOMPARE(listColumn(list->lvData, 0), QStringList{"00001"});
+        QCOMPARE(column(list->lvData, 0), QStringList{"00001"});
         QVERIFY(list->isEnabled());
     }
 
@@ -1131,16 +1127,16 @@ private slots:
         edit->CuentaPagos->setFocus();
         QTest::keyClick(edit->CuentaPagos, Qt::Key_F1);
         QVERIFY(picker && picker->isVisible());
-        QCOMPARE(ls().LookupKind, 1);
-        QCOMPARE(ls().LookupMode, QStringLiteral("MED"));
-        QCOMPARE(ls().LookupCaller.data(), static_cast<QWidget*>(edit.data()));
-        QCOMPARE(ls().LookupAccountTarget.data(), static_cast<QWidget*>(edit->CuentaPagos));
+        QCOMPARE(ls().Lookup.LookupKind, 1);
+        QCOMPARE(ls().Lookup.LookupMode, QStringLiteral("MED"));
+        QCOMPARE(ls().Lookup.LookupCaller.data(), static_cast<QWidget*>(edit.data()));
+        QCOMPARE(ls().Lookup.LookupAccountTarget.data(), static_cast<QWidget*>(edit->CuentaPagos));
         QVERIFY(edit->isEnabled());
         picker->close();
         QTRY_VERIFY(!picker);
         QTest::mouseDClick(edit->CuentaAnticipos, Qt::LeftButton);
         QVERIFY(picker);
-        QCOMPARE(ls().LookupAccountTarget.data(), static_cast<QWidget*>(edit->CuentaAnticipos));
+        QCOMPARE(ls().Lookup.LookupAccountTarget.data(), static_cast<QWidget*>(edit->CuentaAnticipos));
     }
 
     void countryLookup()
@@ -1157,10 +1153,10 @@ private slots:
         QPointer<zConsultas> z = openLookup();
         QVERIFY(z);
         QVERIFY(!edit->isEnabled());
-        QCOMPARE(ls().LookupKind, 1);
-        QCOMPARE(ls().LookupMode, QStringLiteral("TXT"));
-        QCOMPARE(ls().LookupTarget.data(), static_cast<QWidget*>(edit->idPAIS));
-        QCOMPARE(ls().LookupTarget2.data(), static_cast<QWidget*>(edit->PAIS));
+        QCOMPARE(ls().Lookup.LookupKind, 1);
+        QCOMPARE(ls().Lookup.LookupMode, QStringLiteral("TXT"));
+        QCOMPARE(ls().Lookup.LookupTarget.data(), static_cast<QWidget*>(edit->idPAIS));
+        QCOMPARE(ls().Lookup.LookupTarget2.data(), static_cast<QWidget*>(edit->PAIS));
         QVERIFY(QTest::qWaitForWindowActive(z));
         pickInLookup(z, QStringLiteral("mex"), QStringLiteral("MÉXICO"));
         QTRY_VERIFY(!z);
@@ -1250,7 +1246,7 @@ private slots:
         QTest::mouseClick(edit->cGrabar, Qt::LeftButton);
         QCOMPARE(dlg.shown.size(), 0);
         QVERIFY(edit->fList->isVisible() && !edit->fData->isVisible());
-        QCOMPARE(listColumn(edit->lvData, 1), (QStringList{"BANCO INDUSTRIAL", "BANRURAL", "BAM"}));
+        QCOMPARE(column(edit->lvData, 1), (QStringList{"BANCO INDUSTRIAL", "BANRURAL", "BAM"}));
         QCOMPARE(co.scalar(QStringLiteral("SELECT Detalle FROM ProveedoresCuentasBancarias WHERE Banco = 'BAM'")),
                  QStringLiteral("DOLARES\nSWIFT AGRIGTGC"));
 
@@ -1273,7 +1269,7 @@ private slots:
         QCOMPARE(edit->lvData->rowCount(), 3);
         dlg.answer(UserDialogs::Answer::Yes);
         QTest::mouseClick(edit->cEliminar, Qt::LeftButton);
-        QCOMPARE(listColumn(edit->lvData, 1), (QStringList{"BANRURAL", "BAM"}));
+        QCOMPARE(column(edit->lvData, 1), (QStringList{"BANRURAL", "BAM"}));
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM ProveedoresCuentasBancarias WHERE IdTabla = 5")),
                  QStringLiteral("0"));
 
@@ -1342,7 +1338,7 @@ private slots:
                  QStringLiteral("Exec zebGetProveedores @Opcion='06', @IdProveedor='00001'"));
         // Read each time the tab is chosen.
         edit->TabProveedor->setCurrentIndex(frmCat_ProveedoresNData::TabCuentaPorPagar);
-        QCOMPARE(listColumn(edit->lvGastos, 1), (QStringList{"ENERGÍA ELÉCTRICA", "FLETES Y ACARREOS"}));
+        QCOMPARE(column(edit->lvGastos, 1), (QStringList{"ENERGÍA ELÉCTRICA", "FLETES Y ACARREOS"}));
         QCOMPARE(edit->lvGastos->columnWidthTwips(0), 0);
         QCOMPARE(edit->lvGastos->columnWidth(1), 5000 / 15);
         co.sql(QStringLiteral("INSERT INTO ProveedoresGastos VALUES ('00001', 3)"));
@@ -1356,7 +1352,7 @@ private slots:
                  QStringLiteral("Exec zebSetProveedores @Opcion = '08', @IdProveedor='00001', @IdGasto=2"));
         QTest::mouseClick(edit->cGastosDel, Qt::LeftButton);
         QCOMPARE(dlg.shown.size(), 0);
-        QCOMPARE(listColumn(edit->lvGastos, 0), (QStringList{"1", "3"}));
+        QCOMPARE(column(edit->lvGastos, 0), (QStringList{"1", "3"}));
         QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(IdGasto) FROM ProveedoresGastos")), QStringLiteral("1,3"));
 
         // Adding goes through the expense look-up ("ESP10"), which adds the
@@ -1365,14 +1361,14 @@ private slots:
         QPointer<zConsultas> z = openLookup();
         QVERIFY(z);
         QVERIFY(!edit->isEnabled());
-        QCOMPARE(ls().LookupKind, 18);
-        QCOMPARE(ls().LookupMode, QStringLiteral("ESP10"));
-        QCOMPARE(ls().LookupCaller.data(), static_cast<QWidget*>(edit.data()));
+        QCOMPARE(ls().Lookup.LookupKind, 18);
+        QCOMPARE(ls().Lookup.LookupMode, QStringLiteral("ESP10"));
+        QCOMPARE(ls().Lookup.LookupCaller.data(), static_cast<QWidget*>(edit.data()));
         QVERIFY(QTest::qWaitForWindowActive(z));
         pickInLookup(z, QStringLiteral("fletes"), QStringLiteral("FLETES Y ACARREOS"));
         QTRY_VERIFY(!z);
         QTRY_VERIFY(edit->isEnabled());
-        QCOMPARE(listColumn(edit->lvGastos, 1), (QStringList{"ENERGÍA ELÉCTRICA", "FLETES Y ACARREOS", "PAPELERÍA"}));
+        QCOMPARE(column(edit->lvGastos, 1), (QStringList{"ENERGÍA ELÉCTRICA", "FLETES Y ACARREOS", "PAPELERÍA"}));
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM ProveedoresGastos WHERE IdProveedor = '00001'")),
                  QStringLiteral("3"));
 
@@ -1399,19 +1395,12 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        static bool refuse = false;
-        const QString block = companydb::CompanyDb::procedureBlock(QStringLiteral("zebSetProveedores"), QStringLiteral("09"));
-        QVERIFY(!block.isEmpty());
-        companydb::CompanyDb::registerHandler(
-            QStringLiteral("zebSetProveedores"), QStringLiteral("09"),
-            [block](companydb::CompanyDb& db, const companydb::Params& p) {
-                if (!refuse) return db.run(block, p);
-                RowSet rs;
-                rs.setColumns({QStringLiteral("Error")});
-                rs.appendRow({Value::text(QStringLiteral("LA CUENTA PARA PAGOS NO EXISTE"))});
-                return rs;
-            });
-        refuse = true;
+        bool refuse = true;
+        test::ScopedCall accounts(QStringLiteral("zebSetProveedores"), QStringLiteral("09"),
+                                  [&refuse](companydb::CompanyDb& db, const companydb::Params& p) {
+                                      if (!refuse) return test::ScopedCall::usual(db, QStringLiteral("zebSetProveedores"), p);
+                                      return test::errorAnswer(QStringLiteral("LA CUENTA PARA PAGOS NO EXISTE"));
+                                  });
         ScriptedDialogs dlg;
         CloseAll guard;
         auto list = openList();
@@ -1526,7 +1515,7 @@ private slots:
             clickSave(edit);
             QCOMPARE(dlg.messages(), QStringList{});
             QTRY_VERIFY(!edit);
-            QCOMPARE(listColumn(list->lvData, 1), QStringList{"SERVICIOS DE XELA"});
+            QCOMPARE(column(list->lvData, 1), QStringList{"SERVICIOS DE XELA"});
         }
         auto value = [](const QString& db, const QString& sql) {
             RowSet rs = companydb::CompanyDb::open(db)->execSql(sql, {});

@@ -10,7 +10,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -20,6 +20,10 @@
 using namespace kelo;
 
 namespace {
+
+using test::column;
+using test::rowOf;
+using test::shownWindow;
 
 using kelo::test::CloseAll;
 
@@ -58,12 +62,7 @@ void seed(test::TestCompany& co)
 
 QPointer<frmMov_AnulacionDocumentos> openWindow()
 {
-    auto* w = qobject_cast<frmMov_AnulacionDocumentos*>(WindowRegistry::create(QStringLiteral("frmMov_AnulacionDocumentos")));
-    if (!w) return nullptr;
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowExposed(w)) return nullptr;
-    return w;
+    return test::openWindow<frmMov_AnulacionDocumentos>(QStringLiteral("frmMov_AnulacionDocumentos"));
 }
 
 void choose(frmMov_AnulacionDocumentos* w, const QString& supplier, QDate from, QDate to)
@@ -72,27 +71,6 @@ void choose(frmMov_AnulacionDocumentos* w, const QString& supplier, QDate from, 
     w->IdProveedor->setText(supplier);
     w->fInicial->setDate(from);
     w->fFinal->setDate(to);
-}
-
-QStringList column(FlexGrid* g, int c)
-{
-    QStringList out;
-    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, c);
-    return out;
-}
-
-int rowOf(FlexGrid* g, const QString& id)
-{
-    for (int r = 1; r < g->rows(); ++r)
-        if (g->textMatrix(r, 1) == id) return r;
-    return -1;
-}
-
-ReportPreview* openPreview()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible()) return p;
-    return nullptr;
 }
 
 } // namespace
@@ -299,7 +277,7 @@ private slots:
         for (QPushButton* b : {w->btEliminar, w->btCambiar, w->cPartida}) QTest::mouseClick(b, Qt::LeftButton);
         QVERIFY(dialogs.shown.isEmpty());
         QVERIFY(!w->dueDateWindow());
-        QVERIFY(!openPreview());
+        QVERIFY(!shownWindow<ReportPreview>());
     }
 
     void printsTheEntry()
@@ -315,11 +293,11 @@ private slots:
         w->vsData->setRow(rowOf(w->vsData, QStringLiteral("3")));
         QTest::mouseClick(w->cPartida, Qt::LeftButton);
         QCOMPARE(dialogs.messages(), QStringList{"El documento no tiene partida contable"});
-        QVERIFY(!openPreview());
+        QVERIFY(!shownWindow<ReportPreview>());
 
         w->vsData->setRow(rowOf(w->vsData, QStringLiteral("1")));
         QTest::mouseClick(w->cPartida, Qt::LeftButton);
-        QVERIFY(openPreview());
+        QVERIFY(shownWindow<ReportPreview>());
     }
 
     void changesTheDueDate()

@@ -12,7 +12,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +27,11 @@
 using namespace kelo;
 
 namespace {
+
+using test::column;
+using test::rowOf;
+using test::shownWindow;
+using test::chooseId;
 
 using kelo::test::CloseAll;
 
@@ -62,21 +67,7 @@ void seed(test::TestCompany& co)
 
 QPointer<frmMov_NotaCredito> openWindow()
 {
-    auto* w = qobject_cast<frmMov_NotaCredito*>(WindowRegistry::create(QStringLiteral("frmMov_NotaCredito")));
-    if (!w) return nullptr;
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w)) return nullptr;
-    return w;
-}
-
-void chooseRow(ComboList* list, const QString& id)
-{
-    for (int r = 0; r < list->rowCount(); ++r)
-        if (list->columnText(r, 1) == id) {
-            list->selectRow(r);
-            return;
-        }
+    return test::openWindow<frmMov_NotaCredito>(QStringLiteral("frmMov_NotaCredito"));
 }
 
 void setSupplier(frmMov_NotaCredito* w, const QString& code, const QString& name)
@@ -89,34 +80,20 @@ void setSupplier(frmMov_NotaCredito* w, const QString& code, const QString& name
 void fillNote(frmMov_NotaCredito* w)
 {
     setSupplier(w, QStringLiteral("P0001"), QStringLiteral("DISTRIBUIDORA EL SOL"));
-    chooseRow(w->IdDocGasto, QStringLiteral("6"));
+    chooseId(w->IdDocGasto, QStringLiteral("6"));
     w->Serie->setText(QStringLiteral("NC"));
     w->Numero->setText(QStringLiteral("9"));
     w->Fecha->setValue(QStringLiteral("05042024"));
-    chooseRow(w->IdMoneda, QStringLiteral("Q"));
+    chooseId(w->IdMoneda, QStringLiteral("Q"));
     w->Valor->setText(QStringLiteral("1,120.00"));
     w->Observaciones->setPlainText(QStringLiteral("Devolución de O'Brien"));
-}
-
-int rowOf(FlexGrid* g, const QString& id)
-{
-    for (int r = 1; r < g->rows(); ++r)
-        if (g->textMatrix(r, 1) == id) return r;
-    return -1;
-}
-
-QStringList column(FlexGrid* g, int c)
-{
-    QStringList out;
-    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, c);
-    return out;
 }
 
 // Finds note 10 by leaving the number box.
 void findRecordedNote(frmMov_NotaCredito* w)
 {
     setSupplier(w, QStringLiteral("P0001"), QStringLiteral("DISTRIBUIDORA EL SOL"));
-    chooseRow(w->IdDocGasto, QStringLiteral("6"));
+    chooseId(w->IdDocGasto, QStringLiteral("6"));
     w->Serie->setText(QStringLiteral("nc"));
     w->Numero->setFocus();
     w->Numero->setText(QStringLiteral("5"));
@@ -145,13 +122,6 @@ void typeApplication(frmMov_NotaCredito* w, int row, const QString& rate, const 
 double saldo(test::TestCompany& co, int id)
 {
     return co.scalar(QStringLiteral("SELECT Saldo FROM PagosCxPEnc WHERE IdCxP = ?"), {Value::number(id)}).toDouble();
-}
-
-ReportPreview* openPreview()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible()) return p;
-    return nullptr;
 }
 
 } // namespace
@@ -209,10 +179,10 @@ private slots:
         QVERIFY(w);
         QTest::mouseDClick(w->IdProveedor, Qt::LeftButton);
         QVERIFY(!w->isEnabled());
-        QCOMPARE(ls().LookupKind, 19);
-        QCOMPARE(ls().LookupMode, QStringLiteral("TAG"));
-        QCOMPARE(ls().LookupTarget.data(), static_cast<QWidget*>(w->IdProveedor));
-        QCOMPARE(ls().LookupCaller.data(), static_cast<QWidget*>(w.data()));
+        QCOMPARE(ls().Lookup.LookupKind, 19);
+        QCOMPARE(ls().Lookup.LookupMode, QStringLiteral("TAG"));
+        QCOMPARE(ls().Lookup.LookupTarget.data(), static_cast<QWidget*>(w->IdProveedor));
+        QCOMPARE(ls().Lookup.LookupCaller.data(), static_cast<QWidget*>(w.data()));
         bool shown = false;
         for (QWidget* top : QApplication::topLevelWidgets())
             shown = shown || (top->objectName() == QLatin1String("zConsultas") && top->isVisible());
@@ -312,7 +282,7 @@ private slots:
                                           "(SELECT * FROM ContaDiarioDet WHERE IdDiario = ? ORDER BY Linea)"),
                            {Value::number(double(w->idDiario()))}),
                  QStringLiteral("210101001:1120.0:0.0,510101001:0.0:1000.0,110301001:0.0:120.0"));
-        QVERIFY(openPreview());
+        QVERIFY(shownWindow<ReportPreview>());
         QVERIFY(!w->btActualizar->isEnabled());
         QVERIFY(!w->TabMain->isTabEnabled(0));
         QVERIFY(w->TabMain->isTabEnabled(2));
@@ -342,7 +312,7 @@ private slots:
         QVERIFY(w->btActualizar->isEnabled());
         QVERIFY(w->TabMain->isTabEnabled(0));
         QVERIFY(!w->TabMain->isTabEnabled(1));
-        QVERIFY(!openPreview());
+        QVERIFY(!shownWindow<ReportPreview>());
     }
 
     void leavingNumberChecks_data()
@@ -372,7 +342,7 @@ private slots:
         auto w = openWindow();
         QVERIFY(w);
         if (supplier) setSupplier(w, QStringLiteral("P0001"), QStringLiteral("DISTRIBUIDORA EL SOL"));
-        if (type) chooseRow(w->IdDocGasto, QStringLiteral("6"));
+        if (type) chooseId(w->IdDocGasto, QStringLiteral("6"));
         w->Numero->setFocus();
         w->Numero->setText(number);
         QTest::keyClick(w->Numero, Qt::Key_Tab);

@@ -17,7 +17,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -29,6 +29,11 @@
 using namespace kelo;
 
 namespace {
+
+using test::column;
+using test::shownWindow;
+using test::shownCount;
+using test::typeInto;
 
 const QString kRefused = QStringLiteral("NO POSEE ACCESO A ESTA OPCION, CONSULTE CON EL ADMINISTRADOR DEL SISTEMA");
 
@@ -90,38 +95,9 @@ void seed(test::TestCompany& co, const QString& agencia = QString())
 
 void grantAE01(test::TestCompany& co) { co.sql(QStringLiteral("INSERT INTO Permisos (IdUsuario, IdMenu) VALUES ('ana', 'AE01')")); }
 
-QStringList column(FlexGrid* g, int col)
-{
-    QStringList out;
-    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, col);
-    return out;
-}
-
-int previews()
-{
-    int n = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<ReportPreview*>(w) && w->isVisible()) ++n;
-    return n;
-}
-
-template <class T> QPointer<T> topLevel()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
-}
-
 QString state(test::TestCompany& co, int id)
 {
     return co.scalar(QStringLiteral("SELECT Estado || '/' || Saldo FROM PagosCxPEnc WHERE IdCxP = ?"), {Value::number(id)});
-}
-
-void typeInto(QLineEdit* box, const QString& text)
-{
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-    QTest::keyClicks(box, text);
 }
 
 // Opens the entry screen of a document from the register, as "V" does.
@@ -131,7 +107,7 @@ QPointer<frmMov_MovimientoValida> openFromRegister(frmMov_MovimientosCon* reg, c
     if (r < 1) return nullptr;
     reg->vsData->setRow(r);
     reg->tool(QStringLiteral("V"))->trigger();
-    QPointer<frmMov_MovimientoValida> va = topLevel<frmMov_MovimientoValida>();
+    QPointer<frmMov_MovimientoValida> va = shownWindow<frmMov_MovimientoValida>();
     if (!va || !QTest::qWaitForWindowActive(va)) return nullptr;
     return va;
 }
@@ -199,7 +175,7 @@ private slots:
         QCOMPARE(j.at(0, 4).toDouble(), 300.0);
         QCOMPARE(j.at(0, 5).toInt(), 2);
         QCOMPARE(column(reg->vsData, 1), QStringList{"52"});
-        QCOMPARE(previews(), 1);
+        QCOMPARE(shownCount<ReportPreview>(), 1);
         QTRY_VERIFY(reg->isEnabled());
 
         // Once posted, never again, and its lines stay.
@@ -233,7 +209,7 @@ private slots:
         QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
         QVERIFY(va->isVisible());
         QCOMPARE(state(co, 52), QStringLiteral("P/0.0"));
-        QCOMPARE(previews(), 0);
+        QCOMPARE(shownCount<ReportPreview>(), 0);
 
         // Del on a line removes its whole group; on the totals row nothing.
         dialogs.clear();
@@ -350,7 +326,7 @@ private slots:
         QTRY_VERIFY(va->splitDialog());
         QVERIFY(!va->isEnabled());
         QCOMPARE(va->splitDialog()->tag(), QStringLiteral("560"));
-        QCOMPARE(ls().PurchaseBookCaller.data(), static_cast<QWidget*>(va.data()));
+        QCOMPARE(ls().Callers.PurchaseBookCaller.data(), static_cast<QWidget*>(va.data()));
         va->splitDialog()->close();
         QTRY_VERIFY(va->isEnabled());
     }
@@ -364,7 +340,7 @@ private slots:
         ScriptedDialogs dialogs;
         OpenerStandIn from(QStringLiteral("frmMov_MovimientosCon"));
         from.show();
-        ls().EntryCaller = &from;
+        ls().Callers.EntryCaller = &from;
         QPointer<frmMov_MovimientoValida> va = new frmMov_MovimientoValida;
         va->setTag(QStringLiteral("50"));
         openChild(&from, va);
@@ -395,7 +371,7 @@ private slots:
         ScriptedDialogs dialogs;
         OpenerStandIn from(opener);
         from.show();
-        ls().EntryCaller = &from;
+        ls().Callers.EntryCaller = &from;
         QPointer<frmMov_MovimientoValida> va = new frmMov_MovimientoValida;
         va->setTag(QStringLiteral("51"));
         openChild(&from, va);
@@ -439,7 +415,7 @@ private slots:
 
         // "Modificar" opens the entry screen, which cannot post from here.
         w->tool(QStringLiteral("M"))->trigger();
-        QPointer<frmMov_MovimientoValida> va = topLevel<frmMov_MovimientoValida>();
+        QPointer<frmMov_MovimientoValida> va = shownWindow<frmMov_MovimientoValida>();
         QVERIFY(va);
         QCOMPARE(va->tag(), QStringLiteral("51"));
         QVERIFY(!va->btValidar->isEnabled());
@@ -469,7 +445,7 @@ private slots:
         QCOMPARE(dialogs.messages(),
                  QStringList{"NO POSEE ACCESO A ESTA OPCION, CONSULTE CON EL ADMINISTRADOR DEL SISTEMA"});
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPEnc WHERE Estado = 'V'")), QStringLiteral("0"));
-        QCOMPARE(previews(), 0);
+        QCOMPARE(shownCount<ReportPreview>(), 0);
         dialogs.clear();
         grantAE01(co);
         w->tool(QStringLiteral("V"))->trigger();
@@ -478,7 +454,7 @@ private slots:
         QCOMPARE(state(co, 51), QStringLiteral("V/100.0"));
         QCOMPARE(state(co, 52), QStringLiteral("P/0.0"));
         QCOMPARE(state(co, 53), QStringLiteral("P/0.0"));
-        QCOMPARE(previews(), 1);
+        QCOMPARE(shownCount<ReportPreview>(), 1);
         QCOMPARE(column(w->vsData, 1), (QStringList{"50", "52", "53"}));
         QCOMPARE(column(w->vsData, 2), (QStringList{"0", "0", "0"}));
     }
@@ -499,12 +475,12 @@ private slots:
         QCOMPARE(column(w->vsData, 2), (QStringList{"0", "0"}));
         w->tool(QStringLiteral("Mt"))->trigger();
         w->tool(QStringLiteral("I"))->trigger();
-        QCOMPARE(previews(), 0);
+        QCOMPARE(shownCount<ReportPreview>(), 0);
         w->tool(QStringLiteral("V"))->trigger();
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
         QCOMPARE(state(co, 51), QStringLiteral("V/100.0"));
         QCOMPARE(state(co, 53), QStringLiteral("V/80.0"));
-        QCOMPARE(previews(), 2);
+        QCOMPARE(shownCount<ReportPreview>(), 2);
         QCOMPARE(w->vsData->rows(), 1);
         QCOMPARE(w->vsDiario->rows(), 1);
         // Journal entries numbered in order.

@@ -14,7 +14,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include <QAction>
 #include <QToolBar>
 #include <QApplication>
@@ -27,6 +27,12 @@
 using namespace kelo;
 
 namespace {
+
+using test::column;
+using test::typeInto;
+using test::typeMasked;
+using test::chooseText;
+using test::shownWindow;
 
 // Stands in for the windows of liquidations and petty cash that open the
 // editor: a name, the fund's or advance's id in the Tag, and the reload
@@ -75,34 +81,6 @@ void seed(test::TestCompany& co)
     ls().CompanyName = QStringLiteral("COMERCIAL KELO, S.A.");
 }
 
-QStringList column(FlexGrid* g, int col)
-{
-    QStringList out;
-    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, col);
-    return out;
-}
-
-void typeInto(QLineEdit* box, const QString& text)
-{
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-    QTest::keyClicks(box, text);
-}
-
-void typeDate(MaskEdit* box, const QString& digits)
-{
-    box->setFocus(Qt::OtherFocusReason);
-    box->setValue(QString());
-    box->setCursorPosition(0);
-    QTest::keyClicks(box, digits);
-}
-
-void chooseText(ComboList* list, const QString& text)
-{
-    for (int r = 0; r < list->rowCount(); ++r)
-        if (list->columnText(r, 0) == text) list->selectRow(r);
-}
-
 // Fills a new document as the user does (the supplier as the look-up writes it).
 void fillNew(frmMov_MovimientoData* w)
 {
@@ -111,18 +89,11 @@ void fillNew(frmMov_MovimientoData* w)
     chooseText(w->IdDocGasto, QStringLiteral("FACTURA"));
     typeInto(w->Serie, QStringLiteral("B"));
     typeInto(w->Numero, QStringLiteral("4410"));
-    typeDate(w->Fecha, QStringLiteral("05032021"));
-    typeDate(w->Vence, QStringLiteral("04042021"));
+    typeMasked(w->Fecha, QStringLiteral("05032021"));
+    typeMasked(w->Vence, QStringLiteral("04042021"));
     chooseText(w->IdMoneda, QStringLiteral("QUETZALES"));
     typeInto(w->Valor, QStringLiteral("1,250.50"));
     w->Observaciones->setPlainText(QStringLiteral("Compra de papelería"));
-}
-
-template <class T> QPointer<T> topLevel()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
 }
 
 RowSet call(const ExecText& e) { return RunCommand(e); }
@@ -297,7 +268,7 @@ private slots:
         auto* reg = new frmMov_MovimientosCon;
         reg->show();
         reg->tool(QStringLiteral("N"))->trigger();
-        QPointer<frmMov_MovimientoData> ed = topLevel<frmMov_MovimientoData>();
+        QPointer<frmMov_MovimientoData> ed = shownWindow<frmMov_MovimientoData>();
         QVERIFY(ed);
         QVERIFY(!reg->isEnabled());
         QCOMPARE(ed->windowTitle(), QStringLiteral("Ingreso de Documentos"));
@@ -324,12 +295,12 @@ private slots:
         // The register shows it before the entry screen opens, and stays disabled.
         QVERIFY(column(reg->vsData, 1).contains(id));
         QTRY_VERIFY(!ed);
-        QPointer<frmMov_MovimientoValida> va = topLevel<frmMov_MovimientoValida>();
+        QPointer<frmMov_MovimientoValida> va = shownWindow<frmMov_MovimientoValida>();
         QVERIFY(va);
         QCOMPARE(va->tag(), id);
         QVERIFY(va->btValidar->isEnabled());
         QVERIFY(!reg->isEnabled());
-        QCOMPARE(ls().EntryCaller.data(), static_cast<QWidget*>(reg));
+        QCOMPARE(ls().Callers.EntryCaller.data(), static_cast<QWidget*>(reg));
         va->btRegresar->click();
         QTRY_VERIFY(reg->isEnabled());
     }
@@ -358,15 +329,15 @@ private slots:
         ScriptedDialogs dialogs;
         OpenerStandIn opener(QStringLiteral("frmMov_MovimientosCon"));
         opener.show();
-        ls().DocumentCaller = &opener;
-        ls().IsNewRecord = true;
+        ls().Callers.DocumentCaller = &opener;
+        ls().Callers.IsNewRecord = true;
         auto* ed = new frmMov_MovimientoData;
         openChild(&opener, ed);
         fillNew(ed);
         if (blank == "supplier") setControlTag(ed->IdProveedor, QString());
         if (blank == "type") ed->IdDocGasto->clearChoice();
-        if (blank == "date") typeDate(ed->Fecha, QStringLiteral("31022021"));
-        if (blank == "due") typeDate(ed->Vence, QStringLiteral("99992021"));
+        if (blank == "date") typeMasked(ed->Fecha, QStringLiteral("31022021"));
+        if (blank == "due") typeMasked(ed->Vence, QStringLiteral("99992021"));
         if (blank == "number") ed->Numero->setText(QStringLiteral("   "));
         if (blank == "currency") ed->IdMoneda->clearChoice();
         if (blank == "notes") ed->Observaciones->setPlainText(QStringLiteral(" \n "));
@@ -385,13 +356,13 @@ private slots:
         test::TestCompany co;
         seed(co);
         ScriptedDialogs dialogs;
-        ls().DocumentCaller = nullptr;
-        ls().IsNewRecord = true;
+        ls().Callers.DocumentCaller = nullptr;
+        ls().Callers.IsNewRecord = true;
         auto* ed = new frmMov_MovimientoData;
         ed->show();
         ed->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(ed));
-        typeDate(ed->Fecha, QStringLiteral("05032021"));
+        typeMasked(ed->Fecha, QStringLiteral("05032021"));
         ed->Vence->setFocus();
         QTest::keyClick(ed->Vence, Qt::Key_Tab);
         QCOMPARE(ed->Vence->text(), QStringLiteral("05-03-2021"));
@@ -421,8 +392,8 @@ private slots:
         auto& from = *static_cast<OpenerStandIn*>(made.get());
         from.setTag(QStringLiteral("7"));
         from.show();
-        ls().DocumentCaller = &from;
-        ls().IsNewRecord = true;
+        ls().Callers.DocumentCaller = &from;
+        ls().Callers.IsNewRecord = true;
         auto* ed = new frmMov_MovimientoData;
         openChild(&from, ed);
         fillNew(ed);
@@ -432,7 +403,7 @@ private slots:
         QCOMPARE(x.at(0, 0).toString(), origin);
         QCOMPARE(x.at(0, 1).toInt(), origin.isEmpty() ? 0 : 7);
         QCOMPARE(from.reloads, origin.isEmpty() ? 0 : 1);
-        QPointer<frmMov_MovimientoValida> va = topLevel<frmMov_MovimientoValida>();
+        QPointer<frmMov_MovimientoValida> va = shownWindow<frmMov_MovimientoValida>();
         QVERIFY(va);
         // Posting is for the register only.
         QCOMPARE(va->btValidar->isEnabled(), origin.isEmpty());
@@ -450,14 +421,14 @@ private slots:
         ScriptedDialogs dialogs;
         OpenerStandIn from(QStringLiteral("frmMov_CajaChicaCon"));
         from.show();
-        ls().DocumentCaller = &from;
-        ls().IsNewRecord = true;
+        ls().Callers.DocumentCaller = &from;
+        ls().Callers.IsNewRecord = true;
         QPointer<frmMov_MovimientoData> ed = new frmMov_MovimientoData;
         openChild(&from, ed);
         QVERIFY(!from.isEnabled());
         ed->btRegresar->click();
         QTRY_VERIFY(from.isEnabled());
-        QVERIFY(!topLevel<frmMov_MovimientoValida>());
+        QVERIFY(!shownWindow<frmMov_MovimientoValida>());
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPEnc")), QStringLiteral("3"));
     }
 
@@ -471,7 +442,7 @@ private slots:
         reg->show();
         reg->vsData->setRow(1);
         reg->tool(QStringLiteral("M"))->trigger();
-        QPointer<frmMov_MovimientoData> ed = topLevel<frmMov_MovimientoData>();
+        QPointer<frmMov_MovimientoData> ed = shownWindow<frmMov_MovimientoData>();
         QVERIFY(ed);
         ed->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(ed));
@@ -492,7 +463,7 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT Valor FROM PagosCxPEnc WHERE IdCxP = 40")), QStringLiteral("325.75"));
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPEnc")), QStringLiteral("3"));
         QCOMPARE(reg->vsData->textMatrix(1, 8), QStringLiteral("325.75"));
-        QPointer<frmMov_MovimientoValida> va = topLevel<frmMov_MovimientoValida>();
+        QPointer<frmMov_MovimientoValida> va = shownWindow<frmMov_MovimientoValida>();
         QVERIFY(va);
         QCOMPARE(va->tag(), QStringLiteral("40"));
     }
@@ -505,8 +476,8 @@ private slots:
         ScriptedDialogs dialogs;
         OpenerStandIn from(QStringLiteral("frmMov_MovimientosCon"));
         from.show();
-        ls().DocumentCaller = &from;
-        ls().IsNewRecord = true;
+        ls().Callers.DocumentCaller = &from;
+        ls().Callers.IsNewRecord = true;
         auto* ed = new frmMov_MovimientoData;
         openChild(&from, ed);
         fillNew(ed);

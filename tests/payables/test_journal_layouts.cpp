@@ -5,7 +5,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include <QApplication>
 #include <QPointer>
 

@@ -7,7 +7,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
@@ -17,6 +17,8 @@
 using namespace kelo;
 
 namespace {
+
+using test::typeInto;
 
 // Stands in for an entry window that asks for the split: the members the
 // dialog writes by name, and the fields around ValorE.
@@ -65,20 +67,13 @@ using kelo::test::showActive;
 QPointer<frmMov_LibroComprasData> openSplit(SplitCaller* caller, const QString& taxed)
 {
     caller->setEnabled(false);
-    ls().PurchaseBookCaller = caller;
+    ls().Callers.PurchaseBookCaller = caller;
     KeloWindow* w = WindowRegistry::create(QStringLiteral("frmMov_LibroComprasData"));
     auto* dlg = qobject_cast<frmMov_LibroComprasData*>(w);
     if (!dlg) return nullptr;
     dlg->setTag(taxed);
     if (!showActive(dlg)) return nullptr;
     return dlg;
-}
-
-void typeInto(QLineEdit* box, const QString& text)
-{
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-    QTest::keyClicks(box, text);
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 #include "shell/shared/TextHelpers.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -26,6 +26,10 @@
 using namespace kelo;
 
 namespace {
+
+using test::column;
+using test::typeInto;
+using test::typeMasked;
 
 const char* kMask = "#-#-##-##-###";
 
@@ -134,28 +138,6 @@ void fillOpener(ReceiptStandIn& opener)
 }
 
 using kelo::test::showActive;
-
-QStringList column(FlexGrid* g, int col)
-{
-    QStringList out;
-    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, col);
-    return out;
-}
-
-void typeInto(QLineEdit* box, const QString& text)
-{
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-    QTest::keyClicks(box, text);
-}
-
-void typeAccount(MaskEdit* box, const QString& code)
-{
-    box->setFocus(Qt::OtherFocusReason);
-    box->setValue(QString());
-    box->setCursorPosition(0);
-    QTest::keyClicks(box, code);
-}
 
 QDateTime storedDate(test::TestCompany& co, int idTabla)
 {
@@ -337,7 +319,7 @@ private slots:
         auto w = open(opener, 0);
         QVERIFY(w);
 
-        typeAccount(w->IdCuenta, QStringLiteral("610101001"));
+        typeMasked(w->IdCuenta, QStringLiteral("610101001"));
         QTest::keyClick(w->IdCuenta, Qt::Key_Return);
         QCOMPARE(w->Cuenta->text(), QStringLiteral("PAPELERIA Y UTILES"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->IdSucursal));
@@ -407,7 +389,7 @@ private slots:
         // Leaving the expense brings its account; another account typed is overruled.
         QTest::keyClick(w->IdGasto, Qt::Key_Return);
         QCOMPARE(w->IdCuenta->value(), QStringLiteral("610101001"));
-        typeAccount(w->IdCuenta, QStringLiteral("610102002"));
+        typeMasked(w->IdCuenta, QStringLiteral("610102002"));
         typeInto(w->ValorG, QStringLiteral("112"));
         QTest::mouseClick(w->cAgregar, Qt::LeftButton);
         QCOMPARE(dialogs.messages(), QStringList());
@@ -498,7 +480,7 @@ private slots:
         fillOpener(opener);
         auto w = open(opener, 0);
         QVERIFY(w);
-        typeAccount(w->IdCuenta, QStringLiteral("999"));
+        typeMasked(w->IdCuenta, QStringLiteral("999"));
         QTest::keyClick(w->IdCuenta, Qt::Key_Return);
         QTRY_COMPARE(dialogs.messages(), QStringList{"Cuenta Invalida"});
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->IdCuenta));
@@ -531,7 +513,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(split));
         QVERIFY(!w->isEnabled());
         QCOMPARE(split->tag(), QStringLiteral("1120"));
-        QCOMPARE(ls().PurchaseBookCaller.data(), static_cast<QWidget*>(w.data()));
+        QCOMPARE(ls().Callers.PurchaseBookCaller.data(), static_cast<QWidget*>(w.data()));
         typeInto(split->LCDetalle[0], QStringLiteral("1000"));
         QTest::keyClick(split->LCDetalle[0], Qt::Key_Return);
         typeInto(split->LCDetalle[1], QStringLiteral("100"));

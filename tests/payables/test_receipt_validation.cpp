@@ -23,7 +23,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -38,6 +38,10 @@
 using namespace kelo;
 
 namespace {
+
+using test::rowOf;
+using test::rowTexts;
+using test::shownWindow;
 
 const char* kMask = "#-#-##-##-###";
 const QString kPrinter = QStringLiteral("EPSON TM-U220");
@@ -116,20 +120,7 @@ void seed(test::TestCompany& co)
 
 QPointer<frmMov_ContrasenasValidaCon> openList()
 {
-    auto* w = qobject_cast<frmMov_ContrasenasValidaCon*>(WindowRegistry::create(QStringLiteral("frmMov_ContrasenasValidaCon")));
-    if (!w) return nullptr;
-    w->show();
-    w->raise();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w)) return nullptr;
-    return w;
-}
-
-int rowOf(FlexGrid* g, const QString& number)
-{
-    for (int r = 1; r < g->rows(); ++r)
-        if (g->textMatrix(r, 1) == number) return r;
-    return -1;
+    return test::openWindow<frmMov_ContrasenasValidaCon>(QStringLiteral("frmMov_ContrasenasValidaCon"));
 }
 
 QPointer<frmMov_ContrasenasValidaData> openReceipt(frmMov_ContrasenasValidaCon* list, const QString& number)
@@ -142,20 +133,6 @@ QPointer<frmMov_ContrasenasValidaData> openReceipt(frmMov_ContrasenasValidaCon* 
     QPointer<frmMov_ContrasenasValidaData> d = list->detailWindow();
     if (!d || !QTest::qWaitForWindowActive(d)) return nullptr;
     return d;
-}
-
-QStringList gridRow(FlexGrid* g, int r)
-{
-    QStringList out;
-    for (int c = 1; c < g->cols(); ++c) out << g->textMatrix(r, c);
-    return out;
-}
-
-ReportPreview* openPreview()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible()) return p;
-    return nullptr;
 }
 
 // Journal rows as the server gives them, for the layout alone.
@@ -205,12 +182,12 @@ private slots:
         QCOMPARE(list->Label1->text(), QStringLiteral("Seleccione la contraseña a validar y presione Enter o Doble Click"));
         QCOMPARE(list->cExcel->text(), QStringLiteral("Exportar a Excel"));
         FlexGrid* g = list->vsData;
-        QCOMPARE(gridRow(g, 0), (QStringList{"Numero", "Fecha", "Proveedor", "Moneda", "Documentos", "Total"}));
+        QCOMPARE(rowTexts(g, 0), (QStringList{"Numero", "Fecha", "Proveedor", "Moneda", "Documentos", "Total"}));
         QCOMPARE(g->rows(), 4);
-        QCOMPARE(gridRow(g, 1),
+        QCOMPARE(rowTexts(g, 1),
                  (QStringList{"15", "05-Mar-2021", "DISTRIBUIDORA EL SOL", "QUETZALES", "2", "1,420.00"}));
-        QCOMPARE(gridRow(g, 2), (QStringList{"16", "06-Mar-2021", "SERVICIOS GENERALES", "QUETZALES", "1", "50.00"}));
-        QCOMPARE(gridRow(g, 3), (QStringList{"17", "07-Mar-2021", "DISTRIBUIDORA EL SOL", "QUETZALES", "0", "0.00"}));
+        QCOMPARE(rowTexts(g, 2), (QStringList{"16", "06-Mar-2021", "SERVICIOS GENERALES", "QUETZALES", "1", "50.00"}));
+        QCOMPARE(rowTexts(g, 3), (QStringList{"17", "07-Mar-2021", "DISTRIBUIDORA EL SOL", "QUETZALES", "0", "0.00"}));
         QCOMPARE(g->colAlignment(2), FlexGrid::Align::Center);
         QCOMPARE(g->colAlignment(5), FlexGrid::Align::Right);
         QCOMPARE(g->colAlignment(6), FlexGrid::Align::Right);
@@ -355,7 +332,7 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT Estado FROM PagosContrasenas WHERE IdContrasena = ?"),
                            {Value::text(receipt)}),
                  QStringLiteral("P"));
-        QVERIFY(!openPreview());
+        QVERIFY(!shownWindow<ReportPreview>());
     }
 
     void validationNeedsThePostingRight()
@@ -409,7 +386,7 @@ private slots:
         QCOMPARE(list->vsData->rows(), 3);
 
         // The receipt's journal, in front.
-        ReportPreview* preview = openPreview();
+        ReportPreview* preview = shownWindow<ReportPreview>();
         QVERIFY(preview);
         QCOMPARE(preview->windowTitle(), QStringLiteral("Diario de Partidas"));
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(preview));
@@ -765,7 +742,7 @@ private slots:
         QVERIFY2(dialogs.messages().size() == 1, qPrintable(dialogs.messages().join(QLatin1Char('|'))));
         QTRY_VERIFY(!d);
         QCOMPARE(rowOf(list->vsData, number), -1);
-        ReportPreview* preview = openPreview();
+        ReportPreview* preview = shownWindow<ReportPreview>();
         QVERIFY(preview);
         QCOMPARE(preview->document().textsOf(QStringLiteral("tDebe")), QStringList{"1,420.00"});
 

@@ -18,7 +18,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -33,6 +33,8 @@
 using namespace kelo;
 
 namespace {
+
+using test::typeInto;
 
 const QString kPrinter = QStringLiteral("EPSON TM-U220");
 const QString kDefaultPrinter = QStringLiteral("OFICINA");
@@ -95,9 +97,7 @@ using kelo::test::showActive;
 
 QPointer<frmMov_Contrasenas> openWindow()
 {
-    auto* w = qobject_cast<frmMov_Contrasenas*>(WindowRegistry::create(QStringLiteral("frmMov_Contrasenas")));
-    if (!w || !showActive(w)) return nullptr;
-    return w;
+    return test::openWindow<frmMov_Contrasenas>(QStringLiteral("frmMov_Contrasenas"));
 }
 
 void chooseSupplier(frmMov_Contrasenas* w, const QString& code, const QString& name)
@@ -110,17 +110,6 @@ void chooseDocument(frmMov_Contrasenas* w, const QString& id)
 {
     for (int r = 0; r < w->IdDocGasto->rowCount(); ++r)
         if (w->IdDocGasto->columnText(r, 1) == id) w->IdDocGasto->selectRow(r);
-}
-
-void typeInto(QWidget* box, const QString& text)
-{
-    box->setFocus(Qt::OtherFocusReason);
-    if (auto* e = qobject_cast<QLineEdit*>(box)) e->selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(box, Qt::Key_Backspace);
-        return;
-    }
-    QTest::keyClicks(box, text);
 }
 
 // Fills the document fields as a user types them and presses "Agregar".

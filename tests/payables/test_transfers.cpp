@@ -8,7 +8,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -17,6 +17,8 @@
 using namespace kelo;
 
 namespace {
+
+using test::column;
 
 using kelo::test::CloseAll;
 
@@ -40,12 +42,7 @@ void seed(test::TestCompany& co)
 
 QPointer<frmMov_TrasladoSaldos> openWindow()
 {
-    auto* w = qobject_cast<frmMov_TrasladoSaldos*>(WindowRegistry::create(QStringLiteral("frmMov_TrasladoSaldos")));
-    if (!w) return nullptr;
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w)) return nullptr;
-    return w;
+    return test::openWindow<frmMov_TrasladoSaldos>(QStringLiteral("frmMov_TrasladoSaldos"));
 }
 
 // Types a code and leaves the box, as the user does.
@@ -55,13 +52,6 @@ void typeCode(QLineEdit* box, const QString& code)
     box->clear();
     QTest::keyClicks(box, code);
     QTest::keyClick(box, Qt::Key_Tab);
-}
-
-QStringList column(FlexGrid* g, int c)
-{
-    QStringList out;
-    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, c);
-    return out;
 }
 
 QString owner(test::TestCompany& co, int id)
@@ -95,10 +85,10 @@ private slots:
         QVERIFY(w);
         QTest::mouseDClick(w->IdProveedorO, Qt::LeftButton);
         QVERIFY(!w->isEnabled());
-        QCOMPARE(ls().LookupKind, 19);
-        QCOMPARE(ls().LookupMode, QStringLiteral("TXT"));
-        QCOMPARE(ls().LookupTarget.data(), static_cast<QWidget*>(w->IdProveedorO));
-        QCOMPARE(ls().LookupTarget2.data(), static_cast<QWidget*>(w->ProveedorO));
+        QCOMPARE(ls().Lookup.LookupKind, 19);
+        QCOMPARE(ls().Lookup.LookupMode, QStringLiteral("TXT"));
+        QCOMPARE(ls().Lookup.LookupTarget.data(), static_cast<QWidget*>(w->IdProveedorO));
+        QCOMPARE(ls().Lookup.LookupTarget2.data(), static_cast<QWidget*>(w->ProveedorO));
         // What the look-up writes loads the list only when the focus leaves the box.
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == QLatin1String("zConsultas") && top->isVisible()) top->close();

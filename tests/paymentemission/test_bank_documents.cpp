@@ -14,7 +14,7 @@
 #include "shell/MenuTable.h"
 #include "shell/shared/DataAccess.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>

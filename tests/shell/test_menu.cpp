@@ -1,12 +1,13 @@
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Screen.h"
 #include "platform/ui/KeloWindow.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/StatusBar.h"
 #include "shell/MenuTable.h"
-#include "shell/Permissions.h"
+#include "shell/shared/Permissions.h"
 #include "shell/frmMenu.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/ProgramEnd.h"
@@ -24,8 +25,13 @@ Q_DECLARE_METATYPE(kelo::Value)
 
 namespace {
 
+using test::clickRow;
+using test::column;
+using test::rowOf;
+using test::typeKeys;
+
 // Stands in for the screens the menu opens: remembers its Tag and carries
-// the two buttons that the code "AN00" hides.
+// the two buttons that the cancellation window hides in the mode of "AN00".
 class StandIn : public KeloWindow {
 public:
     StandIn()
@@ -100,31 +106,6 @@ void menuFixture(test::TestCompany& co)
     co.loginAs(QStringLiteral("ana"));
 }
 
-// Types as a keyboard does, accented letters included.
-void typeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        if (c.unicode() < 128) QTest::keyClick(w, char(c.unicode()));
-        else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-QPoint rowPoint(ListView* l, int row) { return l->rowRect(row).center(); }
-
-QStringList column(ListView* l, int col)
-{
-    QStringList out;
-    for (int r = 0; r < l->rowCount(); ++r) out << l->text(r, col);
-    return out;
-}
-
-int rowOf(ListView* l, int col, const QString& text)
-{
-    for (int r = 0; r < l->rowCount(); ++r)
-        if (l->text(r, col) == text) return r;
-    return -1;
-}
-
 frmMenu* showMenu()
 {
     frmMenu* m = frmMenu::instance();
@@ -133,21 +114,16 @@ frmMenu* showMenu()
     return m;
 }
 
-void clickRow(ListView* l, int row, Qt::MouseButton b = Qt::LeftButton)
-{
-    QTest::mouseClick(l->viewport(), b, {}, rowPoint(l, row));
-}
-
 void clickGroup(frmMenu* m, const QString& code)
 {
-    const int r = rowOf(m->lvMenu, 0, code);
+    const int r = rowOf(m->lvMenu, code);
     QVERIFY2(r >= 0, qPrintable(code));
     clickRow(m->lvMenu, r);
 }
 
 void clickOption(frmMenu* m, const QString& code, Qt::MouseButton b = Qt::LeftButton)
 {
-    const int r = rowOf(m->lvOpciones, 1, code);
+    const int r = rowOf(m->lvOpciones, code, 1);
     QVERIFY2(r >= 0, qPrintable(code));
     clickRow(m->lvOpciones, r, b);
 }
@@ -398,7 +374,7 @@ private slots:
         QTRY_VERIFY(!m->mnMain->isVisible());
         QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(m->lvOpciones->rowCount(), 2);
-        QCOMPARE(rowOf(m->lvOpciones, 1, QStringLiteral("AM02")), -1);
+        QCOMPARE(rowOf(m->lvOpciones, QStringLiteral("AM02"), 1), -1);
         // Only ana's favourite went; luis keeps his.
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM MenuFavoritos WHERE IdTabla=23")), QStringLiteral("1"));
         QCOMPARE(co.scalar(QStringLiteral("SELECT IdUsuario FROM MenuFavoritos WHERE IdTabla=23")), QStringLiteral("luis"));
@@ -434,18 +410,20 @@ private slots:
         QCOMPARE(m->lvOpciones->rowCount(), 3);
     }
 
-    void anulacionButtonsFollowTheCode_data()
+    // The mode of the cancellation window travels in its Tag; the menu never
+    // touches the window's controls (the window's own tests show the mode).
+    void anulacionModeFollowsTheCode_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<bool>("buttonsShown");
-        QTest::newRow("AM13") << QStringLiteral("AM13") << true;
-        QTest::newRow("AN00") << QStringLiteral("AN00") << false;
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("AM13") << QStringLiteral("AM13") << QString();
+        QTest::newRow("AN00") << QStringLiteral("AN00") << QStringLiteral("C");
     }
 
-    void anulacionButtonsFollowTheCode()
+    void anulacionModeFollowsTheCode()
     {
         QFETCH(QString, code);
-        QFETCH(bool, buttonsShown);
+        QFETCH(QString, tag);
         test::TestCompany co;
         menuFixture(co);
         ScriptedDialogs dialogs;
@@ -458,9 +436,9 @@ private slots:
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QVERIFY(!m->isVisible());
-        QCOMPARE(w->tag(), QString());
-        QCOMPARE(w->btCambiar->isVisible(), buttonsShown);
-        QCOMPARE(w->btEliminar->isVisible(), buttonsShown);
+        QCOMPARE(w->tag(), tag);
+        QVERIFY(w->btCambiar->isVisible());
+        QVERIFY(w->btEliminar->isVisible());
         QCOMPARE(openedCount(), 1);
     }
 
@@ -632,7 +610,7 @@ private slots:
         frmMenu* m = showMenu();
         QVERIFY(m);
         clickGroup(m, QStringLiteral("AA"));
-        typeText(m->Consulta, text);
+        typeKeys(m->Consulta, text);
         QCOMPARE(m->Consulta->text(), text);
         QTest::keyClick(m->Consulta, Qt::Key_Return);
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastMessage()));
@@ -728,8 +706,9 @@ private slots:
         QCOMPARE(FindMenuEntry(QStringLiteral("IC3"))->window, QStringLiteral("frmCat_ProveedoresNCon"));
         QCOMPARE(FindMenuEntry(QStringLiteral("BN00"))->window, QStringLiteral("frmCon_BancosCheques"));
         QVERIFY(FindMenuEntry(QStringLiteral("AM01"))->receiptsGate);
-        QVERIFY(FindMenuEntry(QStringLiteral("AN00"))->hideAnulacionButtons);
-        QVERIFY(!FindMenuEntry(QStringLiteral("AM13"))->hideAnulacionButtons);
+        QCOMPARE(FindMenuEntry(QStringLiteral("AN00"))->tag, QStringLiteral("C"));
+        QCOMPARE(FindMenuEntry(QStringLiteral("AN00"))->window, QStringLiteral("frmMov_AnulacionDocumentos"));
+        QCOMPARE(FindMenuEntry(QStringLiteral("AM13"))->tag, QString());
     }
 
     void activationShowsLogoAndCompany()

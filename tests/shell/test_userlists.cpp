@@ -1,5 +1,6 @@
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Screen.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/ListView.h"
@@ -14,6 +15,9 @@
 using namespace kelo;
 
 namespace {
+
+using test::column;
+using test::rowOf;
 
 // Stands in for the petty-cash catalog: opens the user list of one fund as
 // that catalog does.
@@ -30,43 +34,22 @@ public:
         w->lDesc->setText(fundName);
         w->setWindowTitle(QStringLiteral("Usuarios con acceso a esta Caja Chica"));
         const QString exec = QStringLiteral("EXEC");
-        ls().PermisosListSql = ExecText::proc(QStringLiteral("zebGetPagosCajasChicas"), exec)
+        ls().UserList.PermisosListSql = ExecText::proc(QStringLiteral("zebGetPagosCajasChicas"), exec)
                                    .text(QStringLiteral("OPCION"), QStringLiteral("03"))
                                    .numText(QStringLiteral("IdCajaChica"), fundId);
-        ls().PermisosDeleteSql = ExecText::proc(QStringLiteral("zebSetPagosCajasChicas"), exec)
+        ls().UserList.PermisosDeleteSql = ExecText::proc(QStringLiteral("zebSetPagosCajasChicas"), exec)
                                      .text(QStringLiteral("OPCION"), QStringLiteral("05"))
                                      .numText(QStringLiteral("IdCajaChica"), fundId);
-        ls().PermisosAddSql = ExecText::proc(QStringLiteral("zebSetPagosCajasChicas"), exec)
+        ls().UserList.PermisosAddSql = ExecText::proc(QStringLiteral("zebSetPagosCajasChicas"), exec)
                                   .text(QStringLiteral("OPCION"), QStringLiteral("04"))
                                   .numText(QStringLiteral("IdCajaChica"), fundId);
-        ls().LookupCaller = this;
+        ls().Lookup.LookupCaller = this;
         setEnabled(false);
         w->show();
         w->activateWindow();
         return w;
     }
 };
-
-QStringList column(ListView* lv, int col)
-{
-    QStringList out;
-    for (int r = 0; r < lv->rowCount(); ++r) out << lv->text(r, col);
-    return out;
-}
-
-QStringList column(FlexGrid* g, int col)
-{
-    QStringList out;
-    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, col);
-    return out;
-}
-
-int rowOf(FlexGrid* g, const QString& id)
-{
-    for (int r = 1; r < g->rows(); ++r)
-        if (g->textMatrix(r, 1) == id) return r;
-    return -1;
-}
 
 } // namespace
 
@@ -162,12 +145,12 @@ private slots:
         QFETCH(QString, grant);
         frmPermisosCon* w = openFund();
         QVERIFY(w);
-        QCOMPARE(ls().PermisosListSql.render(), QStringLiteral("EXEC zebGetPagosCajasChicas @OPCION='03', @IdCajaChica=5"));
+        QCOMPARE(ls().UserList.PermisosListSql.render(), QStringLiteral("EXEC zebGetPagosCajasChicas @OPCION='03', @IdCajaChica=5"));
         QCOMPARE(ls().UserListSql.render(), QStringLiteral("EXEC zebGetUsuarios @OPCION='C'"));
         QCOMPARE(frmPermisosCon::revokeCall(user).render(), revoke);
         QCOMPARE(frmCon_Usuarios::grantCall(user).render(), grant);
         // Completing a text leaves the handed-over one as it was.
-        QCOMPARE(ls().PermisosDeleteSql.render(), QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION='05', @IdCajaChica=5"));
+        QCOMPARE(ls().UserList.PermisosDeleteSql.render(), QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION='05', @IdCajaChica=5"));
         // The user id travels as a bound value.
         QCOMPARE(frmCon_Usuarios::grantCall(user).prepared(),
                  QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION=?, @IdCajaChica=?, @IDUSUARIO=?"));
@@ -227,7 +210,7 @@ private slots:
         frmPermisosCon* w = openFund();
         QTRY_COMPARE(w->lvData->rowCount(), 2);
         // Any opener's list text will do; this one answers a row without id.
-        ls().PermisosListSql = ExecText::sql(QStringLiteral(
+        ls().UserList.PermisosListSql = ExecText::sql(QStringLiteral(
             "SELECT NULL AS IDUSUARIO, 'Sin codigo' AS NOMBRE UNION ALL SELECT 'zz', 'Bea' UNION ALL SELECT 'aa', 'Ana'"));
         w->ListUsers();
         QCOMPARE(column(w->lvData, 0), QStringList({"aa", "zz"}));
@@ -279,7 +262,7 @@ private slots:
         QPointer<frmCon_Usuarios> picker = openPicker(w);
         QVERIFY(picker);
         QVERIFY(!w->isEnabled());
-        QCOMPARE(ls().EntryCaller.data(), static_cast<QWidget*>(w));
+        QCOMPARE(ls().Callers.EntryCaller.data(), static_cast<QWidget*>(w));
         QTRY_COMPARE(picker->vsData->rows(), 5);
         // In the order the server answers.
         QCOMPARE(column(picker->vsData, 1), QStringList({"beto", "o'neil", "ana", "carla"}));

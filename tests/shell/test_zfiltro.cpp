@@ -5,11 +5,10 @@
 #include "shell/shared/LoginState.h"
 #include "shell/zFiltro.h"
 #include "support/TestMain.h"
-#include "support/Windows.h"
+#include "support/Screen.h"
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -80,8 +79,8 @@ public:
         });
         connect(vsData, &FlexGrid::mouseDown, this, [this](int button, int row, int col) {
             if (button != 2) return;
-            ls().MouseCol = col;
-            ls().MouseRow = row;
+            ls().Filter.MouseCol = col;
+            ls().Filter.MouseRow = row;
             if (vsData->rows() > 1) menu->popup(QCursor::pos());
         });
         resize(600, 300);
@@ -186,8 +185,8 @@ private slots:
         // A number column: every tab stays.
         QCOMPARE(visibleTabs(f), (QList<bool>{true, true, true}));
         QVERIFY(!op.isEnabled());
-        QCOMPARE(ls().FilterGrid.data(), static_cast<QWidget*>(op.vsData));
-        QCOMPARE(ls().LookupCaller.data(), static_cast<QWidget*>(&op));
+        QCOMPARE(ls().Filter.FilterGrid.data(), static_cast<QWidget*>(op.vsData));
+        QCOMPARE(ls().Lookup.LookupCaller.data(), static_cast<QWidget*>(&op));
         QVERIFY(WindowRegistry::has(QStringLiteral("zFiltro")));
     }
 
@@ -215,8 +214,8 @@ private slots:
         QVERIFY(showActive(&op));
         auto f = openFilter(op, row, col);
         QVERIFY(f);
-        QCOMPARE(ls().MouseCol, col);
-        QCOMPARE(ls().MouseRow, row);
+        QCOMPARE(ls().Filter.MouseCol, col);
+        QCOMPARE(ls().Filter.MouseRow, row);
         QCOMPARE(visibleTabs(f), tabs);
         QCOMPARE(f->Texto->text(), texto);
     }
@@ -241,7 +240,7 @@ private slots:
         op.reload(0);
         QVERIFY(showActive(&op));
         rightClick(op, 0, ColProveedor);
-        QCOMPARE(ls().MouseCol, int(ColProveedor));
+        QCOMPARE(ls().Filter.MouseCol, int(ColProveedor));
         QVERIFY(!op.menu->isVisible());
     }
 
@@ -414,7 +413,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(op.vsData));
     }
 
-    // Many rows filter without a wait.
+    // Many rows filter (bench_limits times it).
     void largeGrid()
     {
         CloseAll closeAll;
@@ -425,11 +424,8 @@ private slots:
         auto f = openFilter(op, 1, ColProveedor);
         QVERIFY(f);
         f->Texto->setText(QStringLiteral("fila 9999"));
-        QElapsedTimer t;
-        t.start();
         f->Filtrar();
         QTRY_VERIFY(!f);
-        QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(shownColumn(op.vsData, ColProveedor),
                  (QStringList{QStringLiteral("fila 9999"), QStringLiteral("fila 99990"), QStringLiteral("fila 99991"),
                               QStringLiteral("fila 99992"), QStringLiteral("fila 99993"), QStringLiteral("fila 99994"),

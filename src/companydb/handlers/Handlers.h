@@ -9,6 +9,7 @@ void registerPayablesHandlers();
 void registerDocumentHandlers();
 void registerAdjustmentHandlers();
 void registerBankHandlers();
+void registerPaymentRequestHandlers();
 void registerEInvoicingHandlers();
 
 inline void registerBuiltinHandlers()
@@ -18,6 +19,7 @@ inline void registerBuiltinHandlers()
     registerDocumentHandlers();
     registerAdjustmentHandlers();
     registerBankHandlers();
+    registerPaymentRequestHandlers();
     registerEInvoicingHandlers();
 }
 

@@ -174,3 +174,21 @@ JOIN Proveedores p ON p.IdProveedor = x.IdProveedor
 LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
 WHERE x.Estado = 'P'
 ORDER BY x.IdCxP;
+
+-- @option 02
+-- Open documents of one currency, Local or Exterior, of one supplier (every
+-- supplier for an empty code), the rows of a supplier together: the balance
+-- in its ageing bucket by the days past due at the server's date, and the
+-- amount scheduled for payment with its percentage of the balance.
+SELECT IdProveedor, Nombre, IdCxP, Factura, Fecha, Vence, Saldo,
+       CASE WHEN Dias <= 0 THEN Saldo ELSE 0 END AS D0,
+       CASE WHEN Dias BETWEEN 1 AND 30 THEN Saldo ELSE 0 END AS D30,
+       CASE WHEN Dias BETWEEN 31 AND 60 THEN Saldo ELSE 0 END AS D60,
+       CASE WHEN Dias BETWEEN 61 AND 90 THEN Saldo ELSE 0 END AS D90,
+       CASE WHEN Dias > 90 THEN Saldo ELSE 0 END AS DMAS,
+       round(Programado * 100.0 / Saldo, 2) AS Por, Programado, Descripcion,
+       GETDATE() AS REPORTDATE
+FROM vPagosCxPAbiertos
+WHERE IdMoneda = @IdMoneda AND Tipo = upper(trim(@Tipo))
+  AND (trim(coalesce(@IdProveedor, '')) = '' OR upper(IdProveedor) = upper(trim(@IdProveedor)))
+ORDER BY Nombre, IdProveedor, Vence, IdCxP;

@@ -20,6 +20,7 @@ void KeloWindow::setTag(const QString& t)
 {
     ensureLoaded();
     m_tag = t;
+    onTag();
 }
 
 void KeloWindow::ensureLoaded()

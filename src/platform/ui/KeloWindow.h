@@ -38,6 +38,9 @@ signals:
 protected:
     // Runs once before the window is first used.
     virtual void onLoad() {}
+    // Each time the opener sets the Tag (after the load): a window that
+    // serves in several modes takes its mode from it here.
+    virtual void onTag() {}
     // Each time the window becomes the active window.
     virtual void onActivate() {}
     // Window-level key handling before the focused control; return true to

@@ -1,5 +1,5 @@
 #include "Permissions.h"
-#include "shell/shared/DataAccess.h"
+#include "DataAccess.h"
 #include "platform/ui/UserDialogs.h"
 #include <cmath>
 #include <limits>

@@ -1,0 +1,400 @@
+#include "frmMov_SolicitudPagoCon.h"
+#include "arMov_PagosSolicitudes.h"
+#include "frmMov_SolicitudPagoData.h"
+#include "platform/ui/UserDialogs.h"
+#include "platform/widgets/FlexGrid.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include "shell/shared/TextHelpers.h"
+#include "shell/zFiltro.h"
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace kelo {
+
+namespace {
+
+const QString kProc = QStringLiteral("zebGetPagosSolicitudes");
+const QString kSetProc = QStringLiteral("zebSetPagosSolicitudes");
+const QString kImports =
+    QStringLiteral("Esta solicitud se origino en importaciones, debe de ser administrada en ese modulo");
+
+QString dateText(const Value& v)
+{
+    const QDateTime d = v.toDateTime();
+    return d.isValid() ? FormatDate(d.date()) : v.toString();
+}
+
+struct Tool {
+    const char* key;
+    const char* caption;
+    const char* tip;
+    bool requester;
+    bool authoriser;
+    void (frmMov_SolicitudPagoCon::*slot)();
+};
+
+const Tool kTools[] = {
+    {"N", "Nuevo", "Agregar Solicitud", true, false, &frmMov_SolicitudPagoCon::NuevaSolicitud},
+    {"M", "Modificar", "Modificar Solicitud", true, false, &frmMov_SolicitudPagoCon::ModificarSolicitud},
+    {"E", "Eliminar", "Eliminar Solicitud", true, false, &frmMov_SolicitudPagoCon::EliminarSolicitud},
+    {"AG", "Agrupar", "Agrupar Solicitudes Similares", true, false, &frmMov_SolicitudPagoCon::AgruparSolicitudes},
+    {"DA", "Des Agrupar", "Desagrupar Solicitudes", true, true, &frmMov_SolicitudPagoCon::DesagruparSolicitudes},
+    {"P", "Solicitar", "Solicitar autorizacion", true, true, &frmMov_SolicitudPagoCon::SolicitarAutorizacion},
+    {"A", "Auotrizar", "", false, true, &frmMov_SolicitudPagoCon::AutorizarSolicitudes},
+    {"R", "Rechazar", "", false, true, &frmMov_SolicitudPagoCon::RechazarSolicitudes},
+    {"I", "Imprimir", "", true, true, &frmMov_SolicitudPagoCon::ImprimirSolicitudes},
+};
+
+} // namespace
+
+frmMov_SolicitudPagoCon::frmMov_SolicitudPagoCon(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMov_SolicitudPagoCon"));
+    setWindowTitle(QStringLiteral("Solicitud de Anticipo"));
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const Tool& t : kTools) {
+        QAction* a = Toolbar1->addAction(QString::fromUtf8(t.caption));
+        a->setObjectName(QString::fromLatin1(t.key));
+        a->setData(QString::fromLatin1(t.key));
+        a->setToolTip(QString::fromUtf8(t.tip));
+        connect(a, &QAction::triggered, this, t.slot);
+    }
+    QAction* back = Toolbar1->addAction(QStringLiteral("Salir"));
+    back->setObjectName(QStringLiteral("S"));
+    back->setData(QStringLiteral("S"));
+    back->setToolTip(QStringLiteral("Menu Principal"));
+    connect(back, &QAction::triggered, this, &QWidget::close);
+
+    vsData = new FlexGrid(this);
+    vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setCols(ColCount);
+    vsData->setFixedCols(1);
+    vsData->setRows(1);
+    const char* const headers[] = {"", "*", "Numero", "Fecha", "Usuario", "Proveedor", "IdOC", "Moneda", "Valor",
+                                   "Estado", "Observaciones"};
+    for (int c = 0; c < ColCount; ++c) vsData->setTextMatrix(0, c, QString::fromLatin1(headers[c]));
+    vsData->setColWidth(0, 135);
+    vsData->setColDataType(ColTick, FlexGrid::ColType::Boolean);
+    vsData->setColAlignment(ColTick, FlexGrid::Align::Center);
+    vsData->setColDataType(ColNumero, FlexGrid::ColType::Long);
+    vsData->setColDataType(ColFecha, FlexGrid::ColType::Date);
+    vsData->setColAlignment(ColFecha, FlexGrid::Align::Center);
+    for (int c : {ColUsuario, ColProveedor, ColMoneda, ColEstado, ColObservaciones})
+        vsData->setColDataType(c, FlexGrid::ColType::Text);
+    vsData->setColDataType(ColValor, FlexGrid::ColType::Number);
+    vsData->setColAlignment(ColValor, FlexGrid::Align::Right);
+    vsData->setColHidden(ColIdOC, true);
+    // Only the tick can be edited.
+    vsData->setEditableColumns({ColTick});
+    connect(vsData, &FlexGrid::beforeEdit, this, [](int, int col, bool& cancel) {
+        if (col != ColTick) cancel = true;
+    });
+
+    mnFiltros = new QMenu(QStringLiteral("Filtros"), this);
+    mnFiltros->setObjectName(QStringLiteral("mnFiltros"));
+    mnAplicar = mnFiltros->addAction(QStringLiteral("Aplicar Filtros"));
+    mnLimpiar = mnFiltros->addAction(QStringLiteral("Limpiar Filtros"));
+    connect(mnAplicar, &QAction::triggered, this, &frmMov_SolicitudPagoCon::AplicarFiltros);
+    connect(mnLimpiar, &QAction::triggered, this, &frmMov_SolicitudPagoCon::LimpiarFiltros);
+    connect(vsData, &FlexGrid::mouseDown, this, [this](int button, int row, int col) {
+        if (button != 2) return;
+        ls().MouseCol = col;
+        ls().MouseRow = row;
+        if (vsData->rows() > 1) mnFiltros->popup(QCursor::pos());
+    });
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(Toolbar1);
+    root->addWidget(vsData, 1);
+
+    resize(681, 346);
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+frmMov_SolicitudPagoCon::~frmMov_SolicitudPagoCon() = default;
+
+QAction* frmMov_SolicitudPagoCon::tool(const QString& key) const
+{
+    for (QAction* a : Toolbar1->actions())
+        if (a->data().toString() == key) return a;
+    return nullptr;
+}
+
+ExecText frmMov_SolicitudPagoCon::listCommand(const QString& role)
+{
+    return ExecText::proc(kProc).opt(role == QLatin1String("A") ? QStringLiteral("03") : QStringLiteral("01"));
+}
+
+ExecText frmMov_SolicitudPagoCon::stateCommand(const QString& option, const QString& number)
+{
+    return ExecText::proc(kSetProc)
+        .opt(option, QStringLiteral(" = "))
+        .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
+        .numText(QStringLiteral("IdPago"), number);
+}
+
+ExecText frmMov_SolicitudPagoCon::deleteCommand(const QString& number)
+{
+    return ExecText::proc(kSetProc).opt(QStringLiteral("08"), QStringLiteral(" = ")).numText(QStringLiteral("IdPago"), number);
+}
+
+ExecText frmMov_SolicitudPagoCon::groupCommand(const QString& numbers)
+{
+    return ExecText::proc(kSetProc)
+        .opt(QStringLiteral("11"))
+        .text(QStringLiteral("Sls"), numbers)
+        .text(QStringLiteral("IdUsuario"), ls().CurrentUser);
+}
+
+ExecText frmMov_SolicitudPagoCon::ungroupCommand(const QString& number)
+{
+    return ExecText::proc(kSetProc).opt(QStringLiteral("12")).numText(QStringLiteral("IdPago"), number);
+}
+
+ExecText frmMov_SolicitudPagoCon::printCommand(const QString& numbers)
+{
+    return ExecText::proc(kProc).opt(QStringLiteral("15")).text(QStringLiteral("Solicitudes"), numbers);
+}
+
+void frmMov_SolicitudPagoCon::showRoleTools()
+{
+    const bool authoriser = role() == QLatin1String("A");
+    for (const Tool& t : kTools)
+        if (QAction* a = tool(QString::fromLatin1(t.key))) a->setVisible(authoriser ? t.authoriser : t.requester);
+}
+
+void frmMov_SolicitudPagoCon::onActivate()
+{
+    showRoleTools();
+    if (m_listed) return;
+    m_listed = true;
+    Guarded([this] { GetSolPago(); });
+}
+
+void frmMov_SolicitudPagoCon::resizeEvent(QResizeEvent* e)
+{
+    KeloWindow::resizeEvent(e);
+}
+
+void frmMov_SolicitudPagoCon::GetSolPago()
+{
+    vsData->setRows(1);
+    RowSet rs = RunCommand(listCommand(role()));
+    const char* const cols[] = {"IdPago", "Fecha", "Usuario", "Proveedor", "IdOc", "Moneda", "Valor", "ESTADO",
+                                "OBSERVACIONES"};
+    int idx[9];
+    for (int i = 0; i < 9; ++i) {
+        idx[i] = rs.columnIndex(QString::fromLatin1(cols[i]));
+        if (idx[i] < 0)
+            throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(QString::fromLatin1(cols[i])));
+    }
+    vsData->setRedraw(false);
+    vsData->setRows(rs.size() + 1);
+    for (int i = 0; i < rs.size(); ++i) {
+        const int r = i + 1;
+        vsData->setTextMatrix(r, ColTick, QStringLiteral("0"));
+        vsData->setTextMatrix(r, ColNumero, rs.at(i, idx[0]).toString());
+        vsData->setTextMatrix(r, ColFecha, dateText(rs.at(i, idx[1])));
+        vsData->setTextMatrix(r, ColUsuario, rs.at(i, idx[2]).toString());
+        vsData->setTextMatrix(r, ColProveedor, rs.at(i, idx[3]).toString());
+        vsData->setTextMatrix(r, ColIdOC, rs.at(i, idx[4]).toString());
+        vsData->setTextMatrix(r, ColMoneda, rs.at(i, idx[5]).toString());
+        vsData->setTextMatrix(r, ColValor, FormatAmount(rs.at(i, idx[6]).toDouble()));
+        vsData->setTextMatrix(r, ColEstado, rs.at(i, idx[7]).toString());
+        vsData->setTextMatrix(r, ColObservaciones, rs.at(i, idx[8]).toString());
+    }
+    vsData->autoSize(1, vsData->cols() - 1);
+    vsData->setRedraw(true);
+}
+
+bool frmMov_SolicitudPagoCon::hasCurrentRow() const { return vsData->row() > 0 && vsData->rows() >= 2; }
+
+bool frmMov_SolicitudPagoCon::fromImports(int row) const
+{
+    return vsData->textMatrix(row, ColIdOC).trimmed() != QLatin1String("0");
+}
+
+QList<int> frmMov_SolicitudPagoCon::tickedRows() const
+{
+    QList<int> out;
+    for (int r = 1; r < vsData->rows(); ++r)
+        if (!vsData->rowHidden(r) && vsData->cellChecked(r, ColTick) == FlexGrid::Checked) out << r;
+    return out;
+}
+
+QString frmMov_SolicitudPagoCon::numbers(const QList<int>& rows) const
+{
+    QStringList out;
+    for (int r : rows) out << vsData->textMatrix(r, ColNumero);
+    return out.join(QLatin1Char(','));
+}
+
+void frmMov_SolicitudPagoCon::openEditor(bool isNew, const QString& number)
+{
+    ls().IsNewRecord = isNew;
+    auto* editor = new frmMov_SolicitudPagoData;
+    editor->setList(this);
+    editor->setTag(number);
+    openChild(this, editor);
+}
+
+void frmMov_SolicitudPagoCon::NuevaSolicitud()
+{
+    if (!isEnabled()) return;
+    openEditor(true, QString());
+}
+
+void frmMov_SolicitudPagoCon::ModificarSolicitud()
+{
+    if (!isEnabled() || !hasCurrentRow()) return;
+    const int row = vsData->row();
+    if (vsData->textMatrix(row, ColEstado) != QLatin1String("P")) {
+        if (!askYesNo(QStringLiteral("Toda autorizacion que posea la solicitud sera invalidad al modificar!"),
+                      QStringLiteral("Proceder?")))
+            return;
+    }
+    if (fromImports(row)) {
+        ShowError(kImports);
+        return;
+    }
+    // The row shows "P" once the change is saved and the list reloads: an
+    // editor left without saving leaves the request as it was.
+    openEditor(false, vsData->textMatrix(row, ColNumero));
+}
+
+void frmMov_SolicitudPagoCon::EliminarSolicitud()
+{
+    if (!isEnabled() || !hasCurrentRow()) return;
+    const int row = vsData->row();
+    if (fromImports(row)) {
+        ShowError(kImports);
+        return;
+    }
+    if (UserDialogs::current().message(QStringLiteral("Desea eliminar la solicitud seleccionada?"),
+                                       QStringLiteral("Eliminar?"), UserDialogs::Icon::None,
+                                       UserDialogs::Buttons::YesNo) != UserDialogs::Answer::Yes)
+        return;
+    const QString number = vsData->textMatrix(row, ColNumero);
+    Guarded([&] {
+        RowSet answer = RunCommand(deleteCommand(number));
+        if (!CheckErrorRow(answer)) return;
+        showMessage(QStringLiteral("Solicitud Eliminada exitosamente"), QString());
+        GetSolPago();
+    });
+}
+
+void frmMov_SolicitudPagoCon::changeStates(Step step)
+{
+    if (!isEnabled()) return;
+    bool sent = false;
+    bool refused = false;
+    Guarded([&] {
+        for (int r : tickedRows()) {
+            const QString estado = vsData->textMatrix(r, ColEstado);
+            const bool imports = fromImports(r);
+            bool warn = false;
+            bool send = false;
+            QString option;
+            switch (step) {
+            case Step::Send:
+                warn = imports;
+                send = !imports && estado == QLatin1String("P");
+                option = QStringLiteral("03");
+                break;
+            case Step::Authorise:
+                warn = imports && estado == QLatin1String("S");
+                send = !imports && estado == QLatin1String("S");
+                option = QStringLiteral("04");
+                break;
+            case Step::Reject:
+                warn = imports;
+                send = !imports && estado == QLatin1String("S");
+                option = QStringLiteral("05");
+                break;
+            }
+            if (warn) {
+                ShowError(kImports);
+                continue;
+            }
+            if (!send) continue;
+            RowSet answer = RunCommand(stateCommand(option, vsData->textMatrix(r, ColNumero)));
+            // A refusal is shown for its request; the walk goes on with the others.
+            if (!CheckErrorRow(answer)) {
+                refused = true;
+                continue;
+            }
+            vsData->setCellChecked(r, ColTick, FlexGrid::Unchecked);
+            sent = true;
+        }
+    });
+    if (!sent) {
+        if (refused) Guarded([this] { GetSolPago(); });
+        return;
+    }
+    const char* done = step == Step::Send        ? "Solicitud(es) girada(s) exitosamente"
+                       : step == Step::Authorise ? "Autorizacion(es) girada(s) exitosamente"
+                                                 : "Solicitud(es) Rechazada(s) exitosamente";
+    showMessage(QString::fromLatin1(done), QString());
+    Guarded([this] { GetSolPago(); });
+}
+
+void frmMov_SolicitudPagoCon::SolicitarAutorizacion() { changeStates(Step::Send); }
+void frmMov_SolicitudPagoCon::AutorizarSolicitudes() { changeStates(Step::Authorise); }
+void frmMov_SolicitudPagoCon::RechazarSolicitudes() { changeStates(Step::Reject); }
+
+void frmMov_SolicitudPagoCon::AgruparSolicitudes()
+{
+    if (!isEnabled()) return;
+    const QList<int> rows = tickedRows();
+    if (rows.isEmpty()) return;
+    Guarded([&] {
+        RowSet answer = RunCommand(groupCommand(numbers(rows)));
+        if (!CheckErrorRow(answer)) return;
+        GetSolPago();
+    });
+}
+
+void frmMov_SolicitudPagoCon::DesagruparSolicitudes()
+{
+    if (!isEnabled()) return;
+    Guarded([&] {
+        for (int r : tickedRows()) {
+            RowSet answer = RunCommand(ungroupCommand(vsData->textMatrix(r, ColNumero)));
+            CheckErrorRow(answer);
+        }
+        GetSolPago();
+    });
+}
+
+void frmMov_SolicitudPagoCon::ImprimirSolicitudes()
+{
+    if (!isEnabled()) return;
+    QList<int> rows;
+    for (int r : tickedRows())
+        if (vsData->textMatrix(r, ColEstado) == QLatin1String("A")) rows << r;
+    if (rows.isEmpty()) return;
+    PrintAdvanceRequests(numbers(rows));
+}
+
+void frmMov_SolicitudPagoCon::AplicarFiltros()
+{
+    if (!isEnabled()) return;
+    zFiltro::openFor(this, vsData);
+}
+
+void frmMov_SolicitudPagoCon::LimpiarFiltros()
+{
+    zFiltro::clearFilterMarks(vsData);
+    Guarded([this] { GetSolPago(); });
+}
+
+} // namespace kelo

@@ -1,0 +1,59 @@
+#pragma once
+#include "platform/ui/KeloWindow.h"
+#include "shell/shared/ExecText.h"
+#include <QPointer>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kelo {
+
+class ComboList;
+
+// "Solicitud de Anticipo": enters a new advance request (IsNewRecord) or
+// changes the one whose number is the Tag: supplier (look-up), payment form,
+// currency, amount and description. A saved request is entered again ('P').
+class frmMov_SolicitudPagoData : public KeloWindow {
+    Q_OBJECT
+public:
+    explicit frmMov_SolicitudPagoData(QWidget* parent = nullptr);
+    ~frmMov_SolicitudPagoData() override;
+
+    QLineEdit* IdProveedor;
+    ComboList* IdTipoPago;
+    ComboList* IdMoneda;
+    QLineEdit* Valor;
+    QPlainTextEdit* Observaciones;
+    QPushButton* btActualizar;
+    QPushButton* btRegresar;
+
+    // The request list to reload after a save and to give the focus back to.
+    void setList(QWidget* list) { m_list = list; }
+
+    ExecText readCommand() const;
+    ExecText saveCommand() const;
+    static ExecText paymentFormsCommand();
+
+public slots:
+    void Grabar();
+
+protected:
+    void onLoad() override;
+    void onActivate() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void GetSolicitud();
+    void openSupplierLookup();
+    // The first input check that fails, with its icon; empty when all pass.
+    bool checkInput();
+
+    QPointer<QWidget> m_list;
+    bool m_isNew = false;
+    bool m_loaded = false;
+    bool m_released = false;
+};
+
+} // namespace kelo
