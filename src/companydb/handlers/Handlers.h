@@ -9,6 +9,7 @@ void registerPayablesHandlers();
 void registerDocumentHandlers();
 void registerAdjustmentHandlers();
 void registerBankHandlers();
+void registerEmissionHandlers();
 void registerPaymentRequestHandlers();
 void registerEInvoicingHandlers();
 
@@ -19,6 +20,7 @@ inline void registerBuiltinHandlers()
     registerDocumentHandlers();
     registerAdjustmentHandlers();
     registerBankHandlers();
+    registerEmissionHandlers();
     registerPaymentRequestHandlers();
     registerEInvoicingHandlers();
 }
