@@ -188,10 +188,10 @@ bool frmMov_ProgramacionPagos::eventFilter(QObject* watched, QEvent* e)
 void frmMov_ProgramacionPagos::openSupplierLookup()
 {
     if (!isEnabled()) return;
-    ls().LookupKind = 19;
-    ls().LookupMode = QStringLiteral("NOR");
-    ls().LookupCaller = this;
-    ls().LookupTarget = IdProveedor;
+    ls().Lookup.LookupKind = 19;
+    ls().Lookup.LookupMode = QStringLiteral("NOR");
+    ls().Lookup.LookupCaller = this;
+    ls().Lookup.LookupTarget = IdProveedor;
     Guarded([this] {
         if (KeloWindow* w = WindowRegistry::create(QStringLiteral("zConsultas"))) openChild(this, w);
     });

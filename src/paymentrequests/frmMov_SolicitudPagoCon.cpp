@@ -106,8 +106,8 @@ frmMov_SolicitudPagoCon::frmMov_SolicitudPagoCon(QWidget* parent) : KeloWindow(p
     connect(mnLimpiar, &QAction::triggered, this, &frmMov_SolicitudPagoCon::LimpiarFiltros);
     connect(vsData, &FlexGrid::mouseDown, this, [this](int button, int row, int col) {
         if (button != 2) return;
-        ls().MouseCol = col;
-        ls().MouseRow = row;
+        ls().Filter.MouseCol = col;
+        ls().Filter.MouseRow = row;
         if (vsData->rows() > 1) mnFiltros->popup(QCursor::pos());
     });
 
@@ -240,7 +240,7 @@ QString frmMov_SolicitudPagoCon::numbers(const QList<int>& rows) const
 
 void frmMov_SolicitudPagoCon::openEditor(bool isNew, const QString& number)
 {
-    ls().IsNewRecord = isNew;
+    ls().Callers.IsNewRecord = isNew;
     auto* editor = new frmMov_SolicitudPagoData;
     editor->setList(this);
     editor->setTag(number);

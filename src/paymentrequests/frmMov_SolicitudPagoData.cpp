@@ -184,7 +184,7 @@ void frmMov_SolicitudPagoData::onActivate()
 {
     if (m_loaded) return;
     m_loaded = true;
-    m_isNew = ls().IsNewRecord;
+    m_isNew = ls().Callers.IsNewRecord;
     if (!m_isNew) Guarded([this] { GetSolicitud(); });
 }
 
@@ -220,10 +220,10 @@ bool frmMov_SolicitudPagoData::eventFilter(QObject* watched, QEvent* e)
 void frmMov_SolicitudPagoData::openSupplierLookup()
 {
     if (!isEnabled()) return;
-    ls().LookupCaller = this;
-    ls().LookupMode = QStringLiteral("TAG");
-    ls().LookupTarget = IdProveedor;
-    ls().LookupKind = 19;
+    ls().Lookup.LookupCaller = this;
+    ls().Lookup.LookupMode = QStringLiteral("TAG");
+    ls().Lookup.LookupTarget = IdProveedor;
+    ls().Lookup.LookupKind = 19;
     Guarded([this] {
         KeloWindow* w = WindowRegistry::create(QStringLiteral("zConsultas"));
         if (!w) return;
@@ -256,7 +256,7 @@ void frmMov_SolicitudPagoData::Grabar()
 {
     if (!m_loaded) {
         m_loaded = true;
-        m_isNew = ls().IsNewRecord;
+        m_isNew = ls().Callers.IsNewRecord;
     }
     if (!checkInput()) return;
     QString error;

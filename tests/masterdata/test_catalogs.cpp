@@ -504,8 +504,8 @@ private slots:
         QFETCH(bool, saved);
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = test::openWindow<frmCat_GruposGastosCon>(QStringLiteral("frmCat_GruposGastosCon"));
         QVERIFY(list);
         auto edit = openEdit<frmCat_GruposGastosData>(list);
@@ -537,8 +537,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = test::openWindow<frmCat_GruposGastosCon>(QStringLiteral("frmCat_GruposGastosCon"));
         QVERIFY(list);
         ls().Callers.IsNewRecord = true;
@@ -584,8 +584,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = test::openWindow<frmCat_GruposGastosCon>(QStringLiteral("frmCat_GruposGastosCon"));
         QVERIFY(list);
         auto edit = openEdit<frmCat_GruposGastosData>(list, QStringLiteral("3"));
@@ -650,8 +650,8 @@ private slots:
         QFETCH(QString, message);
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = test::openWindow<frmCat_MovimientosCon>(QStringLiteral("frmCat_MovimientosCon"));
         QVERIFY(list);
         auto edit = openEdit<frmCat_MovimientosData>(list);
@@ -684,8 +684,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = test::openWindow<frmCat_MovimientosCon>(QStringLiteral("frmCat_MovimientosCon"));
         QVERIFY(list);
         auto edit = openEdit<frmCat_MovimientosData>(list, QStringLiteral("3"));
@@ -751,8 +751,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = test::openWindow<frmCat_CajasChicasCon>(QStringLiteral("frmCat_CajasChicasCon"));
         QVERIFY(list);
         QCOMPARE(list->windowTitle(), QStringLiteral("Cajas Chicas"));
@@ -793,8 +793,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = test::openWindow<frmCat_CajasChicasCon>(QStringLiteral("frmCat_CajasChicasCon"));
         QVERIFY(list);
         auto edit = openEdit<frmCat_CajasChicasData>(list);
@@ -837,8 +837,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = test::openWindow<frmCat_CajasChicasCon>(QStringLiteral("frmCat_CajasChicasCon"));
         QVERIFY(list);
         QTest::keyClick(list->Consulta, Qt::Key_Return);
@@ -889,8 +889,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = test::openWindow<frmCat_CajasChicasCon>(QStringLiteral("frmCat_CajasChicasCon"));
         QVERIFY(list);
         QTest::keyClick(list->Consulta, Qt::Key_Return);
@@ -958,8 +958,8 @@ private slots:
         test::TestCompany co;
         seed(co);
         co.loginAs(user);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         PagoImpuestosStandIn opener;
         QVERIFY(showActive(&opener));
         opener.Re();
@@ -1021,8 +1021,8 @@ private slots:
         test::TestCompany co;
         seed(co);
         co.sql(QStringLiteral("DELETE FROM PagosImpuestosRegimenes"));
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         PagoImpuestosStandIn opener;
         auto list = openRegimes(opener);
         QVERIFY(list);
@@ -1095,8 +1095,8 @@ private slots:
         QFETCH(QString, shown);
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         PagoImpuestosStandIn opener;
         auto list = openRegimes(opener);
         QVERIFY(list);
@@ -1143,8 +1143,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         PagoImpuestosStandIn opener;
         auto list = openRegimes(opener);
         QVERIFY(list);

@@ -293,8 +293,8 @@ private slots:
         QFETCH(QStringList, ids);
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         search(list, text);
@@ -413,8 +413,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         list->tool(QStringLiteral("M"))->trigger();
@@ -464,8 +464,8 @@ private slots:
         QFETCH(QString, typed);
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list);
@@ -505,8 +505,8 @@ private slots:
         QFETCH(QString, stored);
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         search(list, QStringLiteral("zzz"));
@@ -536,8 +536,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list);
@@ -552,8 +552,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         search(list, QStringLiteral("energia"));
@@ -578,8 +578,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         search(list, QString());
@@ -603,8 +603,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list, QStringLiteral("4"));
@@ -633,8 +633,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list);
@@ -685,8 +685,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list);
@@ -739,8 +739,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         WindowRegistry::clear();
         WindowRegistry::add(QStringLiteral("frmCat_GastosCon"), [] { return new frmCat_GastosCon; });
         auto list = openList();
@@ -810,8 +810,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         search(list, QString());
@@ -827,8 +827,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         QStringList opened;
         setWorkbookOpener([&opened](const QString& path) {
             opened << path;

@@ -337,8 +337,8 @@ private slots:
         QFETCH(QStringList, names);
         test::TestCompany co;
         fixture(co);
-        CloseAll closeAll;
-        ScriptedDialogs dialogs;
+        test::Screens screens;
+        ScriptedDialogs& dialogs = screens.dialogs;
         Opener op;
         QVERIFY(showActive(&op));
         auto w = openLookup(&op, kind, QStringLiteral("NOR"), op.IdProveedor);
@@ -431,8 +431,8 @@ private slots:
         QFETCH(QStringList, names);
         test::TestCompany co;
         fixture(co);
-        CloseAll closeAll;
-        ScriptedDialogs dialogs;
+        test::Screens screens;
+        ScriptedDialogs& dialogs = screens.dialogs;
         Opener op;
         QVERIFY(showActive(&op));
         auto w = openLookup(&op, kind, QStringLiteral("NOR"), op.IdProveedor);
@@ -541,8 +541,8 @@ private slots:
     {
         test::TestCompany co;
         fixture(co);
-        CloseAll closeAll;
-        ScriptedDialogs dialogs;
+        test::Screens screens;
+        ScriptedDialogs& dialogs = screens.dialogs;
         Opener op;
         QVERIFY(showActive(&op));
         op.IdProveedor->setText(QStringLiteral("P0001"));
@@ -576,8 +576,8 @@ private slots:
     {
         test::TestCompany co;
         fixture(co);
-        CloseAll closeAll;
-        ScriptedDialogs dialogs;
+        test::Screens screens;
+        ScriptedDialogs& dialogs = screens.dialogs;
         Opener op;
         QVERIFY(showActive(&op));
         op.IdProveedor->setText(QStringLiteral("NOEXISTE"));
@@ -669,8 +669,8 @@ private slots:
     {
         test::TestCompany co;
         fixture(co);
-        CloseAll closeAll;
-        ScriptedDialogs dialogs;
+        test::Screens screens;
+        ScriptedDialogs& dialogs = screens.dialogs;
         Opener op;
         QVERIFY(showActive(&op));
         auto w = openLookup(&op, 1, QStringLiteral("TXT"), op.idPAIS, op.PAIS);
@@ -701,8 +701,8 @@ private slots:
         QFETCH(bool, deleted);
         test::TestCompany co;
         fixture(co);
-        CloseAll closeAll;
-        ScriptedDialogs dialogs;
+        test::Screens screens;
+        ScriptedDialogs& dialogs = screens.dialogs;
         QPointer<Opener> op = new Opener;
         if (!deleted) op->setAttribute(Qt::WA_DeleteOnClose, false);
         QVERIFY(showActive(op));
@@ -817,8 +817,8 @@ private slots:
         QFETCH(QStringList, names);
         test::TestCompany co;
         fixture(co);
-        CloseAll closeAll;
-        ScriptedDialogs dialogs;
+        test::Screens screens;
+        ScriptedDialogs& dialogs = screens.dialogs;
         Opener op;
         QVERIFY(showActive(&op));
         auto w = openAccounts(&op, 1, op.IdCuenta);
@@ -974,8 +974,8 @@ private slots:
     {
         test::TestCompany co;
         fixture(co);
-        CloseAll closeAll;
-        ScriptedDialogs dialogs;
+        test::Screens screens;
+        ScriptedDialogs& dialogs = screens.dialogs;
         Opener op;
         QVERIFY(showActive(&op));
         auto w = openAccounts(&op, 1, op.IdCuenta);
@@ -1167,8 +1167,8 @@ private slots:
     {
         test::TestCompany co;
         fixture(co);
-        CloseAll closeAll;
-        ScriptedDialogs dialogs;
+        test::Screens screens;
+        ScriptedDialogs& dialogs = screens.dialogs;
         Opener op;
         QVERIFY(showActive(&op));
         auto w = openCostCentre(&op);

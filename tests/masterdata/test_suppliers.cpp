@@ -596,8 +596,8 @@ private slots:
         QFETCH(QString, message);
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list);
@@ -621,8 +621,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list);
@@ -638,8 +638,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         search(list, QStringLiteral("empresa"));
@@ -686,8 +686,8 @@ private slots:
         ls().IdAgencia = agency;
         ls().IdCentral = central;
         QCOMPARE(frmCat_ProveedoresNData::savesInCentral(), inCentral);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list);
@@ -715,8 +715,8 @@ private slots:
         Central ce(co);
         ce.sql(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre, Nit, IdPais) VALUES "
                               "('00030', 'DE OTRA SUCURSAL', '30-3', 'GT')"));
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list);
@@ -742,8 +742,8 @@ private slots:
         seed(co);
         Central ce(co);
         ce.sql(QStringLiteral("UPDATE Proveedores SET CuentaPagos = '210101001' WHERE IdProveedor = '00002'"));
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list, QStringLiteral("00002"));
@@ -771,8 +771,8 @@ private slots:
         Central ce(co);
         ce.sql(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre, Nit, IdPais) VALUES "
                               "('00030', 'DE OTRA SUCURSAL', '30-3', 'GT')"));
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list);
@@ -807,8 +807,8 @@ private slots:
         co.sql(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre, Nit, IdPais) VALUES "
                               "('00020', 'PROVEEDOR LOCAL', '7777-7', 'GT')"));
         Central ce(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list);
@@ -849,8 +849,8 @@ private slots:
         co.sql(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre, Nit, IdPais) VALUES "
                               "('00020', 'PROVEEDOR LOCAL', '7777-7', 'GT')"));
         Central ce(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list, QStringLiteral("00002"));
@@ -876,8 +876,8 @@ private slots:
         seed(co);
         ls().IdAgencia = QStringLiteral("SU");
         ls().IdCentral = QStringLiteral("CE");
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list);
@@ -899,8 +899,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list);
@@ -925,8 +925,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         search(list, QStringLiteral("electrica"));
@@ -998,8 +998,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list, QStringLiteral("00007"));
@@ -1056,8 +1056,8 @@ private slots:
         test::TestCompany co;
         seed(co);
         co.sql(QStringLiteral("UPDATE Proveedores SET CuentaAnticipos = '999' WHERE IdProveedor = '00001'"));
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list, QStringLiteral("00001"));
@@ -1143,8 +1143,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list);
@@ -1181,8 +1181,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list, QStringLiteral("00001"));
@@ -1283,8 +1283,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list, QStringLiteral("00002"));
@@ -1301,8 +1301,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list, QStringLiteral("00001"));
@@ -1325,8 +1325,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list, QStringLiteral("00001"));
@@ -1401,8 +1401,8 @@ private slots:
                                       if (!refuse) return test::ScopedCall::usual(db, QStringLiteral("zebSetProveedores"), p);
                                       return test::errorAnswer(QStringLiteral("LA CUENTA PARA PAGOS NO EXISTE"));
                                   });
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         auto edit = openEdit(list);
@@ -1462,8 +1462,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        ScriptedDialogs dlg;
-        CloseAll guard;
+        test::Screens screens;
+        ScriptedDialogs& dlg = screens.dialogs;
         auto list = openList();
         QVERIFY(list);
         search(list, QString());

@@ -97,6 +97,33 @@ private slots:
         QVERIFY(w->vsData->colHidden(2));
     }
 
+    // The window takes its mode from the Tag its opener sets: "C" looks
+    // documents up only.
+    void modeFollowsTheTag_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<bool>("full");
+        QTest::newRow("no tag") << QString() << true;
+        QTest::newRow("C") << QStringLiteral("C") << false;
+        QTest::newRow("other") << QStringLiteral("X") << true;
+    }
+
+    void modeFollowsTheTag()
+    {
+        QFETCH(QString, tag);
+        QFETCH(bool, full);
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        QPointer<frmMov_AnulacionDocumentos> w =
+            test::openWindow<frmMov_AnulacionDocumentos>(QStringLiteral("frmMov_AnulacionDocumentos"), tag);
+        QVERIFY(w);
+        QCOMPARE(w->btEliminar->isVisible(), full);
+        QCOMPARE(w->btCambiar->isVisible(), full);
+        QVERIFY(w->cBuscar->isVisible());
+        QVERIFY(w->cPartida->isVisible());
+    }
+
     void menuCodes_data()
     {
         QTest::addColumn<QString>("code");

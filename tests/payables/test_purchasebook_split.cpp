@@ -129,8 +129,8 @@ private slots:
         QFETCH(QString, taxed);
         QFETCH(QStringList, typed);
         QFETCH(QStringList, handedBack);
-        CloseAll closeAll;
-        ScriptedDialogs dialogs;
+        test::Screens screens;
+        ScriptedDialogs& dialogs = screens.dialogs;
         SplitCaller caller;
         QVERIFY(showActive(&caller));
         caller.ValorE->setFocus();
@@ -172,8 +172,8 @@ private slots:
         QFETCH(QString, taxed);
         QFETCH(QStringList, typed);
         QFETCH(QString, message);
-        CloseAll closeAll;
-        ScriptedDialogs dialogs;
+        test::Screens screens;
+        ScriptedDialogs& dialogs = screens.dialogs;
         SplitCaller caller;
         QVERIFY(showActive(&caller));
         caller.LCDetalle1->setText(QStringLiteral("antes"));
@@ -199,8 +199,8 @@ private slots:
 
     void enterMovesOnAndLeavingFormats()
     {
-        CloseAll closeAll;
-        ScriptedDialogs dialogs;
+        test::Screens screens;
+        ScriptedDialogs& dialogs = screens.dialogs;
         SplitCaller caller;
         QVERIFY(showActive(&caller));
         QPointer<frmMov_LibroComprasData> dlg = openSplit(&caller, QStringLiteral("5000"));
@@ -241,8 +241,8 @@ private slots:
     void leavingWithoutConfirmingWritesNothing()
     {
         QFETCH(bool, byEscape);
-        CloseAll closeAll;
-        ScriptedDialogs dialogs;
+        test::Screens screens;
+        ScriptedDialogs& dialogs = screens.dialogs;
         SplitCaller caller;
         QVERIFY(showActive(&caller));
         caller.LCDetalle1->setText(QStringLiteral("7.00"));
@@ -264,8 +264,8 @@ private slots:
     // Typed amounts survive a trip to another window of the program.
     void typedAmountsStayWhenTheUserComesBack()
     {
-        CloseAll closeAll;
-        ScriptedDialogs dialogs;
+        test::Screens screens;
+        ScriptedDialogs& dialogs = screens.dialogs;
         SplitCaller caller;
         QVERIFY(showActive(&caller));
         QPointer<frmMov_LibroComprasData> dlg = openSplit(&caller, QStringLiteral("900"));

@@ -865,8 +865,8 @@ private slots:
     {
         test::TestCompany co;
         seed(co);
-        CloseAll closeAll;
-        ScriptedDialogs dialogs;
+        test::Screens screens;
+        ScriptedDialogs& dialogs = screens.dialogs;
         QPointer<KeloWindow> issue = OpenMenuScreen(QStringLiteral("AM01"), nullptr);
         QVERIFY(qobject_cast<frmMov_Contrasenas*>(issue.data()));
         issue->close();

@@ -1,0 +1,3 @@
+#pragma once
+// The window helpers of the tests are the screen fixture's now.
+#include "Screen.h"
