@@ -1,9 +1,6 @@
 #include "arMovBanco.h"
 #include "BankLayoutParts.h"
-#include "platform/reporting/ReportPreview.h"
-#include "shell/shared/DataAccess.h"
-#include "shell/shared/LoginState.h"
-#include "shell/shared/zCommon.h"
+#include "shell/shared/ReportOpener.h"
 
 namespace kelo {
 
@@ -81,17 +78,7 @@ ExecText bankVoucherCommand(qint64 idMovBanco)
 
 ReportPreview* PrintBankVoucher(qint64 idMovBanco)
 {
-    auto rpt = std::make_shared<arMovBanco>();
-    rpt->control(QStringLiteral("LogCorp")).setPicture(zCommon::instance().logo(ls().LogoIndex).toImage());
-    rpt->control(QStringLiteral("NomCorp")).setText(ls().CompanyName);
-    rpt->control(QStringLiteral("lUsuario")).setText(ls().CurrentUser);
-    const ExecText command = bankVoucherCommand(idMovBanco);
-    rpt->dcRepo.connectionString = ls().ConnectionString;
-    rpt->dcRepo.source = command.render();
-    rpt->dcRepo.query = [command] { return RunCommand(command); };
-    ReportPreview* preview = nullptr;
-    Guarded([&] { preview = ReportPreview::open(rpt); });
-    return preview;
+    return OpenReport(std::make_shared<arMovBanco>(), bankVoucherCommand(idMovBanco));
 }
 
 } // namespace kelo

@@ -1,9 +1,6 @@
 #include "arNotaDebitoBan.h"
 #include "BankLayoutParts.h"
-#include "platform/reporting/ReportPreview.h"
-#include "shell/shared/DataAccess.h"
-#include "shell/shared/LoginState.h"
-#include "shell/shared/zCommon.h"
+#include "shell/shared/ReportOpener.h"
 
 namespace kelo {
 
@@ -90,17 +87,9 @@ ExecText debitNoteCommand(qint64 idMovBanco)
 ReportPreview* PrintBankDebitNote(const ExecText& command, const QString& title, const QString& accountLine)
 {
     auto rpt = std::make_shared<arNotaDebitoBan>();
-    rpt->control(QStringLiteral("LogCorp")).setPicture(zCommon::instance().logo(ls().LogoIndex).toImage());
-    rpt->control(QStringLiteral("NomCorp")).setText(ls().CompanyName);
-    rpt->control(QStringLiteral("lUsuario")).setText(ls().CurrentUser);
     rpt->control(QStringLiteral("lTransaccion")).setText(title);
     rpt->control(QStringLiteral("lBancoCuenta")).setText(accountLine);
-    rpt->dcRepo.connectionString = ls().ConnectionString;
-    rpt->dcRepo.source = command.render();
-    rpt->dcRepo.query = [command] { return RunCommand(command); };
-    ReportPreview* preview = nullptr;
-    Guarded([&] { preview = ReportPreview::open(rpt); });
-    return preview;
+    return OpenReport(rpt, command);
 }
 
 } // namespace kelo
