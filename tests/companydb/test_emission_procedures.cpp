@@ -125,9 +125,9 @@ private slots:
         QCOMPARE(m.at(0, 6).toString(), QStringLiteral("P0002"));
         QCOMPARE(m.at(0, 7).toString(), QStringLiteral("ana"));
         QCOMPARE(entryOf(co, movement), QStringLiteral("210101001:250.75/0.00 110102001:0.00/250.75"));
-        QCOMPARE(co.scalar(QStringLiteral("SELECT Saldo FROM PagosCxPEnc WHERE IdCxP = 13")), QStringLiteral("0.0"));
-        QCOMPARE(co.scalar(QStringLiteral("SELECT Cantidad || '/' || IdTipoPago FROM PagosCxPProgramacion WHERE IdCxP = 13")),
-                 QStringLiteral("0.0/0"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Saldo) FROM PagosCxPEnc WHERE IdCxP = 13")), QStringLiteral("0.00"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Cantidad) || '/' || IdTipoPago FROM PagosCxPProgramacion WHERE IdCxP = 13")),
+                 QStringLiteral("0.00/0"));
         QCOMPARE(ids(RunCommand(waitingCall(1, QStringLiteral("T")))), QStringList());
         // The debit note and the voucher read it back.
         RowSet note = RunCommand(ExecText::proc(QStringLiteral("zebGetBancosMovimientos"))
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(err(again), QStringLiteral("El pago ya no esta pendiente de emision; actualice la lista."));
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos WHERE Numero = '884512'")),
                  QStringLiteral("1"));
-        QCOMPARE(co.scalar(QStringLiteral("SELECT Saldo FROM PagosCxPEnc WHERE IdCxP = 13")), QStringLiteral("0.0"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Saldo) FROM PagosCxPEnc WHERE IdCxP = 13")), QStringLiteral("0.00"));
     }
 
     void refusalsLeaveNothingWritten_data()
@@ -215,8 +215,8 @@ private slots:
         QCOMPARE(err(g), QString());
         QCOMPARE(entryOf(co, g.at(0, QStringLiteral("IdMovBanco")).toInt()),
                  QStringLiteral("210101001:100.00/0.00 210101001:200.00/0.00 110102001:0.00/300.00"));
-        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(Saldo, ',') FROM PagosCxPEnc WHERE IdCxP IN (14, 15)")),
-                 QStringLiteral("0.0,100.0"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(printf('%.2f', Saldo), ',') FROM PagosCxPEnc WHERE IdCxP IN (14, 15)")),
+                 QStringLiteral("0.00,100.00"));
         RowSet c = RunCommand(otherCall(11, QStringLiteral("P"), QStringLiteral("D"), 16, QStringLiteral("ChequeE"), 2000));
         QCOMPARE(err(c), QString());
         QCOMPARE(entryOf(co, c.at(0, QStringLiteral("IdMovBanco")).toInt()),
@@ -256,7 +256,7 @@ private slots:
                                           "FROM BancosMovimientos WHERE IdMovBanco = ?"),
                            {Value::number(double(movement))}),
                  QStringLiteral("1001 2024-05-10 S 1"));
-        QCOMPARE(co.scalar(QStringLiteral("SELECT Saldo FROM PagosCxPEnc WHERE IdCxP = 11")), QStringLiteral("400.0"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Saldo) FROM PagosCxPEnc WHERE IdCxP = 11")), QStringLiteral("400.00"));
         // The cheque data print with the mark as a text.
         RowSet print = RunCommand(ExecText::proc(QStringLiteral("zebGetBancosMovimientos"))
                                       .opt(QStringLiteral("07"))
@@ -289,9 +289,9 @@ private slots:
                                   .num(QStringLiteral("IdTabla"), 5);
         QCOMPARE(call.render(), QStringLiteral("Exec zebSetPagosCxP @Opcion='08', @IdOrigen='P', @IdTipo='G', @IdTabla=5"));
         QCOMPARE(err(RunCommand(call)), QString());
-        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(Cantidad || ':' || IdTipoPago || ':' || IdBancoCuenta, ',') "
+        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(printf('%.2f', Cantidad) || ':' || IdTipoPago || ':' || IdBancoCuenta, ',') "
                                           "FROM PagosCxPProgramacion WHERE IdCxP IN (14, 15)")),
-                 QStringLiteral("100.0:0:0,200.0:0:0"));
+                 QStringLiteral("100.00:0:0,200.00:0:0"));
         QCOMPARE(ids(RunCommand(waitingCall(1, QStringLiteral("R")))), QStringList());
         QCOMPARE(err(RunCommand(call)), QStringLiteral("El pago ya no esta pendiente de emision; actualice la lista."));
     }

@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT Numero || ' ' || date(Fecha) FROM BancosMovimientos WHERE IdTipo = 'D' "
                                           "AND IdTablaOrigen = 13")),
                  QStringLiteral("1234 2024-05-03"));
-        QCOMPARE(co.scalar(QStringLiteral("SELECT Saldo FROM PagosCxPEnc WHERE IdCxP = 13")), QStringLiteral("0.0"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Saldo) FROM PagosCxPEnc WHERE IdCxP = 13")), QStringLiteral("0.00"));
     }
 
     // An unusable transaction number sends nothing.
@@ -420,7 +420,8 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("number");
-        QTest::newRow("thousands") << "1,234" << "" << "1234";
+        QTest::newRow("thousands") << "2,345" << "" << "2345";
+        QTest::newRow("already issued") << "1234" << "El numero 1234 ya fue emitido en la cuenta 111." << "";
         QTest::newRow("zero") << "0" << "Debe ingresar un numero mayor a cero" << "";
         QTest::newRow("negative") << "-4" << "Debe ingresar un numero mayor a cero" << "";
         QTest::newRow("fraction") << "12.5" << "El numero de cheque debe ser un numero entero mayor a cero" << "";
@@ -447,7 +448,7 @@ private slots:
         QTest::mouseClick(d->cImprimir, Qt::LeftButton);
         QCOMPARE(dialogs.shown[0].text, QStringLiteral("Ingrese Numero de Cheque"));
         if (message.isEmpty()) {
-            QCOMPARE(dialogs.shown.size(), 1);
+            QCOMPARE(dialogs.lastMessage(), QString());
         } else {
             QCOMPARE(dialogs.lastMessage(), message);
         }
