@@ -38,6 +38,19 @@ QWidget* findReceiptWindow()
 
 } // namespace
 
+void frmMov_ContrasenasValidaConta::setReceiptLine(const ReceiptLine& line)
+{
+    setTag(line.idTabla);
+    setControlText(Validada, line.validada);
+    setControlText(Observaciones, line.observaciones);
+    setControlText(IdDocGasto, line.idDocGasto);
+    if (parseDateText(line.fechaPol).isValid()) setControlText(FechaPol, line.fechaPol);
+    setControlText(lblTipo, line.tipo);
+    setControlText(lblSerie, line.serie);
+    setControlText(lblNumero, line.numero);
+    setControlText(lblBase, line.base);
+}
+
 frmMov_ContrasenasValidaConta::frmMov_ContrasenasValidaConta(QWidget* parent)
     : EntryLinesWindow(QStringLiteral("frmMov_ContrasenasValidaConta"), parent)
 {

@@ -9,14 +9,26 @@ namespace kelo {
 // receipt, with the notes of the validation.
 //
 // Opened by the receipt validation window (frmMov_ContrasenasValidaData),
-// which writes the hand-over (Tag = the receipt line's IdTabla, Validada,
-// Observaciones, IdDocGasto, FechaPol, lblTipo, lblSerie, lblNumero, lblBase)
+// which hands over the document's line of the receipt (setReceiptLine)
 // before showing it; this window writes the validated mark, entry date and
 // notes back into that window's list item of the document.
 class frmMov_ContrasenasValidaConta : public EntryLinesWindow {
     Q_OBJECT
 public:
     explicit frmMov_ContrasenasValidaConta(QWidget* parent = nullptr);
+
+    // One document line of a receipt, as its list shows it.
+    struct ReceiptLine {
+        QString idTabla;        // Tag
+        QString validada;       // "*" or empty
+        QString observaciones;
+        QString idDocGasto;
+        QString fechaPol;       // taken only when it is a date
+        QString tipo, serie, numero, base;
+    };
+    // The hand-over: Tag, Validada, Observaciones, IdDocGasto, FechaPol,
+    // lblTipo, lblSerie, lblNumero and lblBase from the line.
+    void setReceiptLine(const ReceiptLine& line);
 
     QLabel* Validada;
     QPlainTextEdit* Observaciones;

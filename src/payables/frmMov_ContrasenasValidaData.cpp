@@ -4,6 +4,7 @@
 #include "ReceiptPrint.h"
 #include "arDiario.h"
 #include "frmMov_ContrasenasValidaCon.h"
+#include "frmMov_ContrasenasValidaConta.h"
 #include "platform/reporting/ReportPreview.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
@@ -205,20 +206,14 @@ void frmMov_ContrasenasValidaData::openAccounting()
     if (lvData->rowCount() < 1 || !isEnabled()) return;
     const int r = lvData->selectedRow();
     if (r < 0) return;
-    KeloWindow* w = WindowRegistry::create(QStringLiteral("frmMov_ContrasenasValidaConta"));
+    auto* w = qobject_cast<frmMov_ContrasenasValidaConta*>(
+        WindowRegistry::create(QStringLiteral("frmMov_ContrasenasValidaConta")));
     if (!w) return;
 
     setEnabled(false);
-    w->setTag(lvData->text(r, ColIdTabla));
-    setControlText(findControl(w, QStringLiteral("Validada")), lvData->text(r, ColValidada));
-    setControlText(findControl(w, QStringLiteral("Observaciones")), lvData->text(r, ColObservaciones));
-    setControlText(findControl(w, QStringLiteral("IdDocGasto")), lvData->text(r, ColIdDocGasto));
-    const QString fechaPol = lvData->text(r, ColFechaPol);
-    if (parseDateText(fechaPol).isValid()) setControlText(findControl(w, QStringLiteral("FechaPol")), fechaPol);
-    setControlText(findControl(w, QStringLiteral("lblTipo")), lvData->text(r, ColDocumento));
-    setControlText(findControl(w, QStringLiteral("lblSerie")), lvData->text(r, ColSerie));
-    setControlText(findControl(w, QStringLiteral("lblNumero")), lvData->text(r, ColNumero));
-    setControlText(findControl(w, QStringLiteral("lblBase")), lvData->text(r, ColValor));
+    w->setReceiptLine({lvData->text(r, ColIdTabla), lvData->text(r, ColValidada), lvData->text(r, ColObservaciones),
+                       lvData->text(r, ColIdDocGasto), lvData->text(r, ColFechaPol), lvData->text(r, ColDocumento),
+                       lvData->text(r, ColSerie), lvData->text(r, ColNumero), lvData->text(r, ColValor)});
     w->show();
     w->raise();
     w->activateWindow();

@@ -62,16 +62,9 @@ public:
         const int r = lvData->selectedRow() < 0 ? 0 : lvData->selectedRow();
         KeloWindow* w = WindowRegistry::create(QStringLiteral("frmMov_ContrasenasValidaConta"));
         conta = qobject_cast<frmMov_ContrasenasValidaConta*>(w);
-        w->setTag(lvData->text(r, 0));
-        setControlText(findControl(w, QStringLiteral("Validada")), lvData->text(r, 7));
-        setControlText(findControl(w, QStringLiteral("Observaciones")), lvData->text(r, 9));
-        setControlText(findControl(w, QStringLiteral("IdDocGasto")), lvData->text(r, 1));
-        if (parseDateText(lvData->text(r, 8)).isValid())
-            setControlText(findControl(w, QStringLiteral("FechaPol")), lvData->text(r, 8));
-        setControlText(findControl(w, QStringLiteral("lblTipo")), lvData->text(r, 2));
-        setControlText(findControl(w, QStringLiteral("lblSerie")), lvData->text(r, 3));
-        setControlText(findControl(w, QStringLiteral("lblNumero")), lvData->text(r, 4));
-        setControlText(findControl(w, QStringLiteral("lblBase")), lvData->text(r, 6));
+        conta->setReceiptLine({lvData->text(r, 0), lvData->text(r, 7), lvData->text(r, 9), lvData->text(r, 1),
+                               lvData->text(r, 8), lvData->text(r, 2), lvData->text(r, 3), lvData->text(r, 4),
+                               lvData->text(r, 6)});
         w->show();
         w->raise();
         w->activateWindow();
