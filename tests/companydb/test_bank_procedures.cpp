@@ -199,6 +199,27 @@ private slots:
         QCOMPARE(voucher.size(), 2);
         QCOMPARE(voucher.at(0, QStringLiteral("IdCuentaDebe")).toString(), QStringLiteral("210101001"));
         QCOMPARE(voucher.at(1, QStringLiteral("IdCuentaHaber")).toString(), QStringLiteral("110102001"));
+        // Payments wait on every tab of the emission screen.
+        for (const char* form : {"B", "T", "R", "M"}) {
+            companydb::Params w;
+            w.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("07")));
+            w.set(QStringLiteral("IdBancoCuenta"), Value::number(1));
+            w.set(QStringLiteral("TpConta"), Value::text(QString::fromLatin1(form)));
+            QVERIFY2(db->call(QStringLiteral("zebGetPagosSolicitudes"), w).size() >= 1, form);
+        }
+        // Issuing one of them posts its entry and pays its document.
+        companydb::Params issue;
+        issue.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("07")));
+        issue.set(QStringLiteral("NumChe"), Value::number(55501));
+        issue.set(QStringLiteral("IdOrigen"), Value::text(QStringLiteral("P")));
+        issue.set(QStringLiteral("IdTipo"), Value::text(QStringLiteral("G")));
+        issue.set(QStringLiteral("IdTabla"), Value::number(66));
+        issue.set(QStringLiteral("IdUsuario"), Value::text(QStringLiteral("demo")));
+        issue.set(QStringLiteral("Parametro"), Value::text(QStringLiteral("TransferenciaR")));
+        issue.set(QStringLiteral("Valor"), Value::number(3250.5));
+        QCOMPARE(db->call(QStringLiteral("zebSetPagosCxP"), issue).at(0, 0).toString(), QString());
+        QCOMPARE(db->run(QStringLiteral("SELECT sum(Saldo) FROM PagosCxPEnc WHERE IdCxP IN (664, 665)"), {}).at(0, 0).toDouble(),
+                 0.0);
     }
 };
 

@@ -55,3 +55,7 @@ INSERT INTO PagosCxPProgramacion (IdCxP, Cantidad, IdUsuarioAutoriza, FechaAutor
      'demo', datetime('now', 'localtime', '-1 days')),
     (667, 1250, 'demo', datetime('now', 'localtime', '-2 days'), 1, 0, 'GLOBAL IMPORT SUPPLIES, INC.', 'N', 2, 0, 0,
      'demo', datetime('now', 'localtime', '-1 days'));
+
+-- The demo's payment group 66 stays ahead of the groups the users make.
+INSERT INTO Correlativos (Tipo, Ultimo) VALUES ('GRPAG', 66)
+    ON CONFLICT(Tipo) DO UPDATE SET Ultimo = max(Ultimo, 66);
