@@ -3,12 +3,16 @@
 //   1. one small server call (RunCommand: open, one command, close);
 //   2. reading a 100 000-row answer into a RowSet.
 // "bench_dataaccess small" or "bench_dataaccess large" runs only one of the two.
-// Not a test: it prints times and ratios. Aims: a small call under 1 ms, the
-// large read within 2x the direct read.
+// Not a test: it prints times and ratios. Aims: a small read call through the
+// layer at most 50 us (the program keeps its connection to the file between
+// calls), the large read within 2x the direct read. The allocator is tuned as
+// the program tunes it at start; KELO_BENCH_DEFAULT_ALLOCATOR=1 keeps the
+// allocator's defaults, to compare.
 #include "support/TestCompany.h"
 #include "companydb/CompanyDb.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "platform/os/Allocator.h"
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -119,6 +123,7 @@ void line(const char* what, double layer, double direct, const char* unit)
 
 int main(int argc, char** argv)
 {
+    const bool tuned = qEnvironmentVariableIntValue("KELO_BENCH_DEFAULT_ALLOCATOR") != 1 && TuneAllocator();
     QCoreApplication app(argc, argv);
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool runSmall = only.isEmpty() || only == QLatin1String("small");
@@ -131,7 +136,8 @@ int main(int argc, char** argv)
                           "datetime('2021-01-01 08:30:00', '+' || (i % 1000) || ' days') FROM n;")
                .arg(kBigRows));
 
-    std::printf("data access on the embedded database (%s)\n", qPrintable(co.dbPath()));
+    std::printf("data access on the embedded database (%s), allocator %s\n", qPrintable(co.dbPath()),
+                tuned ? "tuned as the program does" : "with its defaults");
 
     // 1. One small call, with the open and close of its connection.
     const ExecText small = ExecText::sql("Select Valor From Parametros Where Parametro=?", {Value::text("FEL")});
@@ -159,7 +165,7 @@ int main(int argc, char** argv)
     }
     if (!runLarge) {
         sqlite3_close_v2(kept);
-        std::printf("small call under 1 ms: %s\n", layerSmall < 1000.0 ? "yes" : "NO");
+        std::printf("small read call at most 50 us (aim): %.1f us, %s\n", layerSmall, layerSmall <= 50.0 ? "yes" : "NO");
         return 0;
     }
 
@@ -181,9 +187,9 @@ int main(int argc, char** argv)
 
     const bool bigOk = layerBig <= 2.0 * directBig;
     if (runSmall)
-        std::printf("small call under 1 ms: %s; large read within 2x: %s\n", layerSmall < 1000.0 ? "yes" : "NO",
-                    bigOk ? "yes" : "NO");
+        std::printf("small read call at most 50 us (aim): %.1f us, %s; large read within 2x (aim): %.2fx, %s\n",
+                    layerSmall, layerSmall <= 50.0 ? "yes" : "NO", layerBig / directBig, bigOk ? "yes" : "NO");
     else
-        std::printf("large read within 2x: %s\n", bigOk ? "yes" : "NO");
+        std::printf("large read within 2x (aim): %.2fx, %s\n", layerBig / directBig, bigOk ? "yes" : "NO");
     return 0;
 }

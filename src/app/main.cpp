@@ -2,6 +2,7 @@
 #include "payables/PayablesWindows.h"
 #include "paymentemission/PaymentEmissionWindows.h"
 #include "paymentrequests/PaymentRequestsWindows.h"
+#include "platform/os/Allocator.h"
 #include "platform/os/SingleInstance.h"
 #include "shell/ShellWindows.h"
 #include "shell/Startup.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    kelo::TuneAllocator();
     kelo::KeloApplication app(argc, argv);
     // The program ends only where it says so (leaving the login, closing the
     // main menu, the checks at login); a work screen that closes before it shows

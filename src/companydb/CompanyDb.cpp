@@ -10,7 +10,14 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <sqlite3.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -86,7 +93,7 @@ QHash<QString, QHash<QString, CompanyDb::Handler>>& handlers()
     return handlerTable();
 }
 
-QString dbError(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+QString dbError(sqlite3* db) { return CompanyDb::errorText(db); }
 
 // GETDATE(): the server's local date and time.
 void fnGetDate(sqlite3_context* ctx, int, sqlite3_value**)
@@ -104,8 +111,26 @@ void fnPwHash(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const QByteArray h = CompanyDb::hashPassword(QString::fromUtf8(p), QString::fromUtf8(s)).toUtf8();
-    sqlite3_result_text(ctx, h.constData(), h.size(), SQLITE_TRANSIENT);
+    try {
+        const QByteArray h = CompanyDb::hashPassword(QString::fromUtf8(p), QString::fromUtf8(s)).toUtf8();
+        sqlite3_result_text(ctx, h.constData(), h.size(), SQLITE_TRANSIENT);
+    } catch (const DbError& e) {
+        sqlite3_result_error(ctx, e.text().toUtf8().constData(), -1);
+    }
+}
+
+// kelo_pwcheck(password, salt, stored): 1 when the password is the stored one.
+void fnPwCheck(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const auto* h = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
+    if (!h) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const bool ok = p && s && CompanyDb::checkPassword(QString::fromUtf8(p), QString::fromUtf8(s), QString::fromUtf8(h));
+    sqlite3_result_int(ctx, ok ? 1 : 0);
 }
 
 void fnNewSalt(sqlite3_context* ctx, int, sqlite3_value**)
@@ -338,74 +363,141 @@ QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scrip
 
 namespace {
 
-// One idle connection to each of the last files used keeps the file's
-// write-ahead log and shared index in place, so that the open and close
-// around every call do not create, map and delete them each time. Every call
-// still gets a connection of its own; the idle one only reads the schema once.
-class WalKeeper {
+// The file a connection was opened on: a file replaced under the same name
+// is another file. A kept connection holds its file open, so the numbers of
+// the file it reads cannot be given to another file meanwhile.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity& o) const { return device == o.device && inode == o.inode; }
+};
+
+bool identityOf(const QString& path, FileIdentity* out, bool* writable = nullptr)
+{
+    struct stat st {};
+    const QByteArray p = QFile::encodeName(path);
+    if (::stat(p.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out->device = st.st_dev;
+    out->inode = st.st_ino;
+    // A file without any write permission is read only, even for an administrator.
+    if (writable) *writable = (st.st_mode & 0222) != 0 && ::access(p.constData(), W_OK) == 0;
+    return true;
+}
+
+// The program keeps its connection to each company file open between calls:
+// a CompanyDb takes an idle one, and gives it back when it is done, so a call
+// costs no open, schema read or write-ahead log set-up. A file that is gone
+// or replaced is noticed when the next CompanyDb is opened on its name.
+class ConnectionPool {
 public:
-    ~WalKeeper()
+    ~ConnectionPool()
     {
-        for (auto& k : m_kept) sqlite3_close_v2(k.second);
+        for (auto& k : m_idle) sqlite3_close_v2(k.db);
     }
 
-    void touch(const QString& path)
+    sqlite3* take(const QString& path, const FileIdentity& id)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (size_t i = 0; i < m_kept.size(); ++i) {
-            if (m_kept[i].first == path) {
-                std::rotate(m_kept.begin(), m_kept.begin() + qsizetype(i), m_kept.begin() + qsizetype(i) + 1);
-                return;
+        sqlite3* found = nullptr;
+        for (auto it = m_idle.begin(); it != m_idle.end();) {
+            if (it->path != path) {
+                ++it;
+            } else if (!(it->id == id)) {
+                // The name now belongs to another file: its log and index
+                // files, if any, are not this connection's to remove.
+                int keepLog = 1;
+                sqlite3_file_control(it->db, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
+                sqlite3_close_v2(it->db);
+                it = m_idle.erase(it);
+            } else if (!found) {
+                found = it->db;
+                it = m_idle.erase(it);
+            } else {
+                ++it;
             }
         }
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
-                != SQLITE_OK
-            || sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return found;
+    }
+
+    void give(const QString& path, const FileIdentity& id, sqlite3* db)
+    {
+        // Whatever the last user left open is undone.
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        int samePath = 0;
+        for (const auto& k : m_idle)
+            if (k.path == path) ++samePath;
+        if (samePath >= kPerFile) {
             sqlite3_close_v2(db);
             return;
         }
-        m_kept.insert(m_kept.begin(), {path, db});
-        while (m_kept.size() > kFiles) {
-            sqlite3_close_v2(m_kept.back().second);
-            m_kept.pop_back();
+        m_idle.insert(m_idle.begin(), {path, id, db});
+        while (m_idle.size() > kTotal) {
+            sqlite3_close_v2(m_idle.back().db);
+            m_idle.pop_back();
         }
     }
 
-    // Before the file is replaced.
+    // Before the file is replaced or removed.
     void release(const QString& path)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
-            if (it->first == path) {
-                sqlite3_close_v2(it->second);
-                m_kept.erase(it);
-                return;
+        for (auto it = m_idle.begin(); it != m_idle.end();) {
+            if (it->path == path) {
+                sqlite3_close_v2(it->db);
+                it = m_idle.erase(it);
+            } else {
+                ++it;
             }
         }
     }
 
 private:
-    static constexpr size_t kFiles = 2;   // the company and the central company
+    struct Idle {
+        QString path;
+        FileIdentity id;
+        sqlite3* db;
+    };
+    static constexpr int kPerFile = 2;   // a window's connection and a look-up's beside it
+    static constexpr size_t kTotal = 6;  // the company, the central company and a few more
     std::mutex m_mutex;
-    std::vector<std::pair<QString, sqlite3*>> m_kept;
+    std::vector<Idle> m_idle;
 };
 
-WalKeeper& walKeeper()
+ConnectionPool& pool()
 {
-    static WalKeeper k;
-    return k;
+    static ConnectionPool p;
+    return p;
 }
 
 } // namespace
 
 QString sqlDateTime(const QDateTime& d) { return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-CompanyDb::CompanyDb(sqlite3* db, const QString& path) : m_db(db), m_path(path)
+QString CompanyDb::errorText(sqlite3* db)
 {
+    const QString driver = QString::fromUtf8(sqlite3_errmsg(db));
+    switch (sqlite3_errcode(db)) {
+    case SQLITE_READONLY:
+        return QStringLiteral("La base de datos de la empresa es de solo lectura: no se pueden grabar cambios.\nDetalle: %1")
+            .arg(driver);
+    case SQLITE_BUSY:
+        return QStringLiteral("La base de datos de la empresa está ocupada grabando otra operación; intente de nuevo.\n"
+                              "Detalle: %1")
+            .arg(driver);
+    default:
+        return driver;
+    }
+}
+
+CompanyDb::CompanyDb(sqlite3* db, const QString& path, bool setUp) : m_db(db), m_path(path)
+{
+    if (!setUp) return;
     sqlite3_busy_timeout(m_db, 10000);
     sqlite3_create_function(m_db, "GETDATE", 0, SQLITE_UTF8, nullptr, fnGetDate, nullptr, nullptr);
     sqlite3_create_function(m_db, "kelo_pwhash", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnPwHash, nullptr,
+                            nullptr);
+    sqlite3_create_function(m_db, "kelo_pwcheck", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnPwCheck, nullptr,
                             nullptr);
     sqlite3_create_function(m_db, "kelo_newsalt", 0, SQLITE_UTF8, nullptr, fnNewSalt, nullptr, nullptr);
     sqlite3_create_function(m_db, "kelo_date", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnDate, nullptr,
@@ -417,33 +509,76 @@ CompanyDb::CompanyDb(sqlite3* db, const QString& path) : m_db(db), m_path(path)
 
 CompanyDb::~CompanyDb()
 {
-    if (m_db) sqlite3_close_v2(m_db);
+    if (!m_db) return;
+    if (m_kept)
+        pool().give(m_path, FileIdentity{dev_t(m_device), ino_t(m_inode)}, m_db);
+    else
+        sqlite3_close_v2(m_db);
 }
 
-std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path)
+std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::function<QString()>& companyName)
 {
-    if (!QFileInfo::exists(path))
-        throw DbError(QStringLiteral("No se encuentra la base de datos de la empresa: %1").arg(path));
+    auto named = [&] {
+        const QString name = companyName ? companyName() : QString();
+        return name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name);
+    };
+    FileIdentity id;
+    bool writable = true;
+    if (!identityOf(path, &id, &writable)) {
+        pool().release(path);
+        throw DbError(QStringLiteral("No se encuentra la base de datos de la empresa%1: %2").arg(named(), path));
+    }
+    if (sqlite3* kept = pool().take(path, id)) {
+        std::unique_ptr<CompanyDb> out(new CompanyDb(kept, path, false));
+        out->m_kept = true;
+        out->m_device = quint64(id.device);
+        out->m_inode = quint64(id.inode);
+        return out;
+    }
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
+    const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString msg = db ? dbError(db) : QStringLiteral("sin memoria");
         if (db) sqlite3_close_v2(db);
-        throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa: %1").arg(msg));
+        throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa%1: %2\nDetalle: %3").arg(named(), path, msg));
     }
     std::unique_ptr<CompanyDb> out(new CompanyDb(db, path));
-    applySchema(db, schemaScripts(), path, false);
-    walKeeper().touch(path);
+    // Readers never wait for a writer: the log is kept whoever made the file.
+    if (writable) {
+        sqlite3_stmt* st = nullptr;
+        QByteArray mode;
+        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            mode = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
+        sqlite3_finalize(st);
+        if (mode != "wal") sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    }
+    try {
+        applySchema(db, schemaScripts(), path, false);
+    } catch (const DbError& e) {
+        const QString name = named();
+        if (name.isEmpty()) throw;
+        throw DbError(QStringLiteral("Empresa%1: %2").arg(name, e.text()));
+    }
+    out->m_kept = true;
+    out->m_device = quint64(id.device);
+    out->m_inode = quint64(id.inode);
     return out;
 }
 
 void CompanyDb::create(const QString& path, bool withDemo)
 {
     initCompanyDbResources();
-    walKeeper().release(path);
+    pool().release(path);
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-wal"));
     QFile::remove(path + QStringLiteral("-shm"));
+    {
+        // Readable by its owner only; SQLite gives its log files the same permissions.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw DbError(QStringLiteral("No se puede crear la base de datos: %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+        ::close(fd);
+    }
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
@@ -565,19 +700,79 @@ QStringList CompanyDb::procedures()
     return out;
 }
 
-QString CompanyDb::hashPassword(const QString& password, const QString& salt)
+namespace {
+
+const QLatin1String kPbkdf2Tag("pbkdf2-sha256$");
+int g_passwordIterations = CompanyDb::kPasswordIterations;
+
+// The hash kept before passwords went through PBKDF2; only read, to let
+// those users log in once more and have theirs replaced.
+QByteArray legacyHash(const QString& password, const QString& salt)
 {
-    // Iterated salted SHA-256: slow enough to make guessing costly, quick for one login.
     QByteArray h = (salt + QLatin1Char(':') + password).toUtf8();
     for (int i = 0; i < 20000; ++i) h = QCryptographicHash::hash(h + salt.toUtf8(), QCryptographicHash::Sha256);
-    return QString::fromLatin1(h.toHex());
+    return h.toHex();
 }
+
+QByteArray pbkdf2(const QString& password, const QString& salt, int iterations)
+{
+    const QByteArray p = password.toUtf8();
+    const QByteArray s = salt.toUtf8();
+    QByteArray out(32, '\0');
+    if (PKCS5_PBKDF2_HMAC(p.constData(), int(p.size()), reinterpret_cast<const unsigned char*>(s.constData()),
+                          int(s.size()), iterations, EVP_sha256(), int(out.size()),
+                          reinterpret_cast<unsigned char*>(out.data())) != 1)
+        throw DbError(QStringLiteral("No se pudo calcular la clave del usuario"));
+    return out.toHex();
+}
+
+bool sameBytes(const QByteArray& a, const QByteArray& b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
+
+} // namespace
+
+// The salt tells how its password is hashed: "pbkdf2-sha256$ITERATIONS$RANDOM"
+// for PBKDF2-HMAC-SHA256 (the count travels with it, so it can be raised
+// later), a bare random text for the older iterated hash.
+QString CompanyDb::hashPassword(const QString& password, const QString& salt)
+{
+    if (salt.startsWith(kPbkdf2Tag)) {
+        const QStringList parts = salt.mid(kPbkdf2Tag.size()).split(QLatin1Char('$'));
+        bool ok = false;
+        const int n = parts.size() == 2 ? parts[0].toInt(&ok) : 0;
+        if (!ok || n < 1) throw DbError(QStringLiteral("La clave del usuario tiene un formato desconocido"));
+        return QString::fromLatin1(pbkdf2(password, parts[1], n));
+    }
+    return QString::fromLatin1(legacyHash(password, salt));
+}
+
+bool CompanyDb::checkPassword(const QString& password, const QString& salt, const QString& stored)
+{
+    try {
+        return sameBytes(hashPassword(password, salt).toLatin1(), stored.toLatin1());
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool CompanyDb::passwordNeedsRehash(const QString& salt)
+{
+    if (!salt.startsWith(kPbkdf2Tag)) return true;
+    return salt.mid(kPbkdf2Tag.size()).section(QLatin1Char('$'), 0, 0).toInt() < g_passwordIterations;
+}
+
+void CompanyDb::setPasswordIterations(int iterations) { g_passwordIterations = iterations > 0 ? iterations : kPasswordIterations; }
+
+int CompanyDb::passwordIterations() { return g_passwordIterations; }
 
 QString CompanyDb::newSalt()
 {
     quint32 buf[4];
     QRandomGenerator::system()->fillRange(buf);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(buf), sizeof buf).toHex());
+    return kPbkdf2Tag + QString::number(g_passwordIterations) + QLatin1Char('$') +
+           QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(buf), sizeof buf).toHex());
 }
 
 RowSet CompanyDb::call(const QString& procedure, const Params& params)
@@ -613,25 +808,64 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
     const QByteArray sql = sqlText.toUtf8();
     const char* tail = sql.constData();
     const char* end = tail + sql.size();
+
+    // The statements are prepared first: a script that only reads takes no
+    // write lock, so it never waits for a writer (the log gives it the last
+    // committed state); one that writes is one transaction. A script whose
+    // later statements need what earlier ones create is prepared as it runs.
+    std::vector<sqlite3_stmt*> prepared;
+    bool allPrepared = true;
+    bool readOnly = true;
+    while (tail && tail < end) {
+        sqlite3_stmt* st = nullptr;
+        const char* next = nullptr;
+        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &st, &next) != SQLITE_OK) {
+            allPrepared = false;
+            break;
+        }
+        tail = next;
+        if (!st) continue;   // blank or comment
+        prepared.push_back(st);
+        if (!sqlite3_stmt_readonly(st)) readOnly = false;
+    }
+    if (!allPrepared) {
+        for (sqlite3_stmt* st : prepared) sqlite3_finalize(st);
+        prepared.clear();
+        readOnly = false;
+        tail = sql.constData();
+    }
+
     RowSet answer;
-    bool haveAnswer = false;
     bool inTx = false;
-    if (sqlite3_get_autocommit(m_db)) {
-        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DbError(dbError(m_db));
+    const bool many = prepared.size() > 1 || !allPrepared;
+    if (sqlite3_get_autocommit(m_db) && (!readOnly || many)) {
+        // Several reads see one state; a write holds the lock from its start.
+        if (sqlite3_exec(m_db, readOnly ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const QString msg = dbError(m_db);
+            for (sqlite3_stmt* st : prepared) sqlite3_finalize(st);
+            throw DbError(msg);
+        }
         inTx = true;
     }
+    size_t nextPrepared = 0;
     auto fail = [&](const QString& msg) {
+        for (size_t k = nextPrepared; k < prepared.size(); ++k) sqlite3_finalize(prepared[k]);
         if (inTx) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw DbError(msg);
     };
     int positionalUsed = 0;
-    while (tail && tail < end) {
+    for (;;) {
         sqlite3_stmt* st = nullptr;
-        const char* next = nullptr;
-        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &st, &next) != SQLITE_OK) fail(dbError(m_db));
-        tail = next;
-        if (!st) continue;   // blank or comment
+        if (allPrepared) {
+            if (nextPrepared >= prepared.size()) break;
+            st = prepared[nextPrepared++];
+        } else {
+            if (!tail || tail >= end) break;
+            const char* next = nullptr;
+            if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &st, &next) != SQLITE_OK) fail(dbError(m_db));
+            tail = next;
+            if (!st) continue;
+        }
         const int n = sqlite3_bind_parameter_count(st);
         for (int i = 1; i <= n; ++i) {
             const char* pname = sqlite3_bind_parameter_name(st, i);
@@ -644,17 +878,15 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
         }
         const int cols = sqlite3_column_count(st);
         RowSet rs;
+        std::vector<bool> dateCol;
         if (cols > 0) {
             QStringList names;
             for (int c = 0; c < cols; ++c) names << QString::fromUtf8(sqlite3_column_name(st, c));
             rs.setColumns(names);
-        }
-        int rc;
-        std::vector<bool> dateCol;
-        if (cols > 0) {
             dateCol.resize(cols);
             for (int c = 0; c < cols; ++c) dateCol[c] = isDateType(sqlite3_column_decltype(st, c));
         }
+        int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (cols == 0) continue;
             // Cells are filled in place: no allocation per row beyond the values.
@@ -691,10 +923,7 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
             fail(msg);
         }
         sqlite3_finalize(st);
-        if (cols > 0) {
-            answer = rs;
-            haveAnswer = true;
-        }
+        if (cols > 0) answer = rs;
     }
     // A statement with more or fewer values than places would run with wrong data.
     if (positional && positionalUsed != int(positional->size()))
@@ -702,7 +931,6 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
                  .arg(positionalUsed)
                  .arg(positional->size()));
     if (inTx && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail(dbError(m_db));
-    (void)haveAnswer;
     return answer;
 }
 

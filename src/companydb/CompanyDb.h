@@ -39,7 +39,8 @@ public:
 
     // Opens an existing database file; raises DbError when it is missing or unreadable.
     // A file made by an older program is first brought up to this program's schema.
-    static std::unique_ptr<CompanyDb> open(const QString& path);
+    // companyName, asked only when the file cannot be opened, names the company in the message.
+    static std::unique_ptr<CompanyDb> open(const QString& path, const std::function<QString()>& companyName = {});
     // Creates a new database file from the schema; with demo, fills the demo company.
     static void create(const QString& path, bool withDemo);
 
@@ -87,16 +88,35 @@ public:
     static QString procedureBlock(const QString& procedure, const QString& option);
     // Names of the procedures this database answers (files and handlers).
     static QStringList procedures();
-    // Salted hash of a password as stored in Usuarios.
+    // Hash of a password as stored in Usuarios.Clave (64 hex digits). The
+    // salt (Usuarios.Salt) names the way: "pbkdf2-sha256$ITERATIONS$RANDOM"
+    // is PBKDF2-HMAC-SHA256, an older bare salt the earlier iterated hash.
     static QString hashPassword(const QString& password, const QString& salt);
+    // True when the password is the one stored, compared in constant time.
+    static bool checkPassword(const QString& password, const QString& salt, const QString& stored);
+    // True when a salt is of the older kind or of fewer iterations than new ones get.
+    static bool passwordNeedsRehash(const QString& salt);
+    static constexpr int kPasswordIterations = 600000;
+    // Iterations of new salts. Only the tests lower it, to stay quick; the
+    // program always uses kPasswordIterations.
+    static void setPasswordIterations(int iterations);
+    static int passwordIterations();
+    // A fresh random salt for a new password, of the current way.
     static QString newSalt();
 
+    // The database's text for its last error, in Spanish where the user can
+    // act on it (a read-only file, a file busy with another writer).
+    static QString errorText(sqlite3* db);
+
 private:
-    explicit CompanyDb(sqlite3* db, const QString& path);
+    CompanyDb(sqlite3* db, const QString& path, bool setUp = true);
     RowSet runScript(const QString& sqlText, const Params* named, const std::vector<Value>* positional);
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    bool m_kept = false;   // given back to the program's open connections when done
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
 };
 
 // Text of a date for the database ("yyyy-MM-dd HH:mm:ss").

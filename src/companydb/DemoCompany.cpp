@@ -81,6 +81,11 @@ void demoAdjustments(CompanyDb& db)
 }
 }
 
+QStringList demoCompanyFiles()
+{
+    return {QStringLiteral("demo.db"), QStringLiteral("sucursal.db"), QStringLiteral("central.db")};
+}
+
 void createDemoCompany(const QString& folder)
 {
     QDir().mkpath(folder);
@@ -118,10 +123,11 @@ void createDemoCompany(const QString& folder)
     }
     ini += "[FEL]\r\nDEBUG=0\r\n[PAGOS]\r\nPrnC=\r\n";
 
+    // The settings may hold the database password: the owner's alone.
     QFile f(QDir(folder).filePath(QStringLiteral("Kelo.ini")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(ini) != ini.size() || !f.flush())
         throw DbError(QStringLiteral("No se puede escribir el archivo de configuración: %1").arg(f.fileName()));
-    f.write(ini);
 }
 
 } // namespace kelo::companydb

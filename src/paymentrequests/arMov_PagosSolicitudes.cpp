@@ -1,8 +1,6 @@
 #include "arMov_PagosSolicitudes.h"
 #include "frmMov_SolicitudPagoCon.h"
-#include "shell/shared/LoginState.h"
-#include "shell/shared/ReportRun.h"
-#include "shell/shared/zCommon.h"
+#include "shell/shared/ReportOpener.h"
 
 namespace kelo {
 
@@ -77,11 +75,7 @@ void arMov_PagosSolicitudes::reportStart() { page.setMargins(720); }
 
 ReportPreview* PrintAdvanceRequests(const QString& numbers)
 {
-    auto rpt = std::make_shared<arMov_PagosSolicitudes>();
-    rpt->control(QStringLiteral("LogCorp")).setPicture(zCommon::instance().logo(ls().LogoIndex).toImage());
-    rpt->control(QStringLiteral("NomCorp")).setText(ls().CompanyName);
-    rpt->control(QStringLiteral("lUsuario")).setText(ls().CurrentUser);
-    return RunReport(rpt, frmMov_SolicitudPagoCon::printCommand(numbers));
+    return OpenReport(std::make_shared<arMov_PagosSolicitudes>(), frmMov_SolicitudPagoCon::printCommand(numbers));
 }
 
 } // namespace kelo

@@ -1,7 +1,5 @@
 #include "arRep_CuentaPorPagar.h"
-#include "shell/shared/LoginState.h"
-#include "shell/shared/ReportRun.h"
-#include "shell/shared/zCommon.h"
+#include "shell/shared/ReportOpener.h"
 
 namespace kelo {
 
@@ -143,12 +141,9 @@ void arRep_CuentaPorPagar::reportStart()
 ReportPreview* PrintPayablesAgeing(const ExecText& command, const QString& currency, const QString& type)
 {
     auto rpt = std::make_shared<arRep_CuentaPorPagar>();
-    rpt->control(QStringLiteral("LogCorp")).setPicture(zCommon::instance().logo(ls().LogoIndex).toImage());
-    rpt->control(QStringLiteral("NomCorp")).setText(ls().CompanyName);
     rpt->control(QStringLiteral("lMoneda")).setText(currency);
     rpt->control(QStringLiteral("lFecha")).setText(type);
-    rpt->control(QStringLiteral("lUsuario")).setText(ls().CurrentUser);
-    return RunReport(rpt, command);
+    return OpenReport(rpt, command);
 }
 
 } // namespace kelo

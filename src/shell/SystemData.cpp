@@ -10,17 +10,6 @@
 
 namespace kelo {
 
-const char* const RegionalSettingsKey = "Control Panel\\International";
-
-const RegionalValue RegionalValues[6] = {
-    {"Locale", "0000409"},
-    {"LocaleName", "en-US"},
-    {"sShortDate", "dd-MMM-yyyy"},
-    {"sDate", "-"},
-    {"sCountry", "United States"},
-    {"sLanguage", "ENU"},
-};
-
 QString DatabasePassword()
 {
     const QString env = qEnvironmentVariable("KELO_DB_PASSWORD");
@@ -65,21 +54,7 @@ QString missingSettings(const RowSet& rs)
 }
 
 // True when at least one value had to be written.
-bool applyRegionalSettings()
-{
-    const QString key = QString::fromLatin1(RegionalSettingsKey);
-    bool changed = false;
-    for (const RegionalValue& v : RegionalValues) {
-        const QString name = QString::fromLatin1(v.name);
-        const QString wanted = QString::fromLatin1(v.wanted);
-        const QString current = ReadRegistryValue(RegistryRoot::CurrentUser, key, name).toString();
-        if (current != wanted) {
-            WriteRegistryValue(RegistryRoot::CurrentUser, key, name, wanted, true);
-            changed = true;
-        }
-    }
-    return changed;
-}
+bool applyRegionalSettings() { return WriteRegionalSettings(); }
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/os/RegionalSettings.h"
 #include <QString>
 
 namespace kelo {
@@ -22,13 +23,5 @@ bool LoadSystemData();
 
 // The electronic-invoice values (Parametros and Kelo.ini [FEL] DEBUG).
 void LoadFelSettings();
-
-// The registry key and the six regional values the program works with.
-struct RegionalValue {
-    const char* name;
-    const char* wanted;
-};
-extern const char* const RegionalSettingsKey;
-extern const RegionalValue RegionalValues[6];
 
 } // namespace kelo

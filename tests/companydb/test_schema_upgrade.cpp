@@ -87,12 +87,18 @@ private slots:
     {
         test::TestCompany co;
         someData(co);
+        // The file as a program without the adjustments made it.
+        const QString older = QDir(co.dir()).filePath("anterior.db");
         co.sql("DROP TABLE PagosCxPAbonos; DROP TABLE PagosCxPTraslados;"
                "DELETE FROM kelo_schema WHERE Archivo = '52_adjustments.sql'; PRAGMA user_version = 10;");
         {
-            // As the file is now, before any open of the program.
             sqlite3* raw = nullptr;
             QCOMPARE(sqlite3_open(co.dbPath().toUtf8().constData(), &raw), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(raw, QStringLiteral("VACUUM INTO '%1'").arg(older).toUtf8().constData(), nullptr, nullptr,
+                                  nullptr),
+                     SQLITE_OK);
+            sqlite3_close(raw);
+            QCOMPARE(sqlite3_open(older.toUtf8().constData(), &raw), SQLITE_OK);
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(raw, "SELECT count(*) FROM sqlite_master WHERE name = 'PagosCxPAbonos'", -1, &st, nullptr);
             QCOMPARE(sqlite3_step(st), SQLITE_ROW);
@@ -100,12 +106,11 @@ private slots:
             sqlite3_finalize(st);
             sqlite3_close(raw);
         }
-        auto db = CompanyDb::open(co.dbPath());
-        db.reset();
-        QCOMPARE(co.scalar("SELECT count(*) FROM sqlite_master WHERE name IN ('PagosCxPAbonos', 'PagosCxPTraslados')"),
+        CompanyDb::open(older).reset();
+        QCOMPARE(scalar(older, "SELECT count(*) FROM sqlite_master WHERE name IN ('PagosCxPAbonos', 'PagosCxPTraslados')"),
                  QStringLiteral("2"));
-        QCOMPARE(co.scalar("PRAGMA user_version").toInt(), CompanyDb::schemaScripts().size());
-        dataIsKept(co.dbPath());
+        QCOMPARE(scalar(older, "PRAGMA user_version").toInt(), CompanyDb::schemaScripts().size());
+        dataIsKept(older);
     }
 
     // A file made before applied files were recorded: what it has is

@@ -9,6 +9,8 @@ namespace kelo::test {
 TestCompany::TestCompany()
 {
     resetLoginState();
+    // Users the tests add need no slow password hash.
+    companydb::CompanyDb::setPasswordIterations(1000);
     m_db = QDir(m_dir.path()).filePath(QStringLiteral("company.db"));
     companydb::CompanyDb::create(m_db, false);
     ls().ConnectionString = connectionString();

@@ -21,7 +21,7 @@ public:
     {
         if (!sqlite3_get_autocommit(m_db)) return;   // already inside the caller's
         if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+            throw DbError(CompanyDb::errorText(m_db));
         m_own = true;
     }
     ~Transaction()
@@ -35,7 +35,7 @@ public:
     {
         if (!m_own) return;
         if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+            throw DbError(CompanyDb::errorText(m_db));
         m_own = false;
     }
 

@@ -1,8 +1,55 @@
 #include "Handlers.h"
-#include "../CompanyDb.h"
+#include "HandlerKit.h"
+
+// The login check. It reads only, so a login never waits for another copy
+// that is writing; a password still kept under the older hash is hashed
+// again (a write) once it has been proved right.
 
 namespace kelo::companydb {
 
-void registerShellHandlers() {}
+namespace {
+
+RowSet checkLogin(CompanyDb& db, const Params& p)
+{
+    RowSet u = query(db, "SELECT IdUsuario, Nombre, Activo, ResetPassword, Salt, Clave FROM Usuarios WHERE IdUsuario = @Id",
+                     params({{"Id", p.get(QStringLiteral("IdUsuario"))}}));
+    RowSet out;
+    out.setColumns({QStringLiteral("Error"), QStringLiteral("Usuario"), QStringLiteral("ResetPassword")});
+    auto refuse = [&](const char* error) {
+        out.appendRow({Value::text(QString::fromUtf8(error)), Value(), Value::number(0)});
+        return out;
+    };
+    if (u.size() == 0) return refuse("USUARIO NO EXISTE");
+    const Value password = p.get(QStringLiteral("Contrasena"));
+    const QString salt = u.at(0, QStringLiteral("Salt")).toString();
+    const QString stored = u.at(0, QStringLiteral("Clave")).toString();
+    if (password.isNull() || !CompanyDb::checkPassword(password.toString(), salt, stored))
+        return refuse("CONTRASEÑA INCORRECTA");
+    if (u.at(0, QStringLiteral("Activo")).toInt() != 1) return refuse("USUARIO INACTIVO");
+
+    if (CompanyDb::passwordNeedsRehash(salt)) {
+        // A file that cannot be written keeps the older hash; the login goes on.
+        try {
+            Transaction tx(db);
+            const QString fresh = CompanyDb::newSalt();
+            query(db, "UPDATE Usuarios SET Salt = @S, Clave = @C WHERE IdUsuario = @Id AND Clave = @Old",
+                  params({{"S", Value::text(fresh)},
+                          {"C", Value::text(CompanyDb::hashPassword(password.toString(), fresh))},
+                          {"Id", u.at(0, QStringLiteral("IdUsuario"))},
+                          {"Old", Value::text(stored)}}));
+            tx.commit();
+        } catch (const DbError&) {
+        }
+    }
+    out.appendRow({Value::text(QString()), u.at(0, QStringLiteral("Nombre")), u.at(0, QStringLiteral("ResetPassword"))});
+    return out;
+}
+
+} // namespace
+
+void registerShellHandlers()
+{
+    CompanyDb::registerHandler(QStringLiteral("zebGetUsuarios"), QStringLiteral("03"), checkLogin);
+}
 
 } // namespace kelo::companydb

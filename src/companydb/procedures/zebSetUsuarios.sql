@@ -11,5 +11,5 @@ SET Salt = (SELECT Sal FROM s),
 WHERE IdUsuario = @IDUSUARIO
   AND Activo = 1
   AND coalesce(@NUEVA, '') <> ''
-  AND Clave = kelo_pwhash(@CLAVE, Salt);
+  AND kelo_pwcheck(@CLAVE, Salt, Clave) = 1;
 SELECT CASE WHEN changes() > 0 THEN 1 ELSE 0 END AS ERROR;

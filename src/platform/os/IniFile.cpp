@@ -1,7 +1,10 @@
 #include "IniFile.h"
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <mutex>
+#include <sys/stat.h>
 
 namespace kelo {
 
@@ -40,8 +43,106 @@ bool isSection(const QString& line, QString* name)
     return true;
 }
 
+// What tells one state of the file from another: a write in place changes
+// its time or size, a replacement its inode.
+struct Stamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const Stamp& o) const
+    {
+        return exists == o.exists && size == o.size && seconds == o.seconds && nanoseconds == o.nanoseconds
+            && inode == o.inode && device == o.device;
+    }
+};
+
+Stamp stampOf(const QString& file)
+{
+    Stamp s;
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return s;
+    s.exists = true;
+    s.size = qint64(st.st_size);
+    s.seconds = qint64(st.st_mtim.tv_sec);
+    s.nanoseconds = qint64(st.st_mtim.tv_nsec);
+    s.inode = quint64(st.st_ino);
+    s.device = quint64(st.st_dev);
+    return s;
+}
+
+// The values of one file, read once and kept while the file is unchanged:
+// section (lower case) -> key (lower case) -> the first value given.
+struct ParsedFile {
+    Stamp stamp;
+    QHash<QString, QHash<QString, QString>> values;
+};
+
+class IniCache {
+public:
+    // The value or null when the file does not give it.
+    QString lookUp(const QString& file, const QString& section, const QString& key, bool* found)
+    {
+        const Stamp now = stampOf(file);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_files.find(file);
+        if (it == m_files.end() || !(it->stamp == now)) {
+            ParsedFile parsed;
+            parsed.stamp = now;
+            QStringList lines;
+            // A file that cannot be read is read again next time.
+            if (!readLines(file, &lines)) {
+                m_files.remove(file);
+                *found = false;
+                return {};
+            }
+            QHash<QString, QString>* current = nullptr;
+            for (const QString& line : lines) {
+                QString name;
+                if (isSection(line, &name)) {
+                    current = &parsed.values[name.toLower()];
+                    continue;
+                }
+                if (!current) continue;
+                const int eq = line.indexOf(QLatin1Char('='));
+                if (eq < 0) continue;
+                const QString k = line.left(eq).trimmed().toLower();
+                if (!current->contains(k)) current->insert(k, line.mid(eq + 1).trimmed());
+            }
+            it = m_files.insert(file, std::move(parsed));
+        }
+        const auto sec = it->values.constFind(section.toLower());
+        if (sec == it->values.constEnd()) {
+            *found = false;
+            return {};
+        }
+        const auto v = sec->constFind(key.toLower());
+        *found = v != sec->constEnd();
+        return *found ? *v : QString();
+    }
+
+    void forget(const QString& file)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_files.remove(file);
+    }
+
+private:
+    std::mutex m_mutex;
+    QHash<QString, ParsedFile> m_files;
+};
+
+IniCache& cache()
+{
+    static IniCache c;
+    return c;
+}
+
 void writeLines(const QString& file, const QStringList& lines)
 {
+    cache().forget(file);
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly)) return;
     for (const QString& l : lines) {
@@ -49,35 +150,22 @@ void writeLines(const QString& file, const QStringList& lines)
         f.write("\r\n");
     }
     f.commit();
+    cache().forget(file);
 }
 
 } // namespace
 
 QString ReadIni(const QString& file, const QString& section, const QString& key, const QString& defaultValue)
 {
-    QStringList lines;
-    readLines(file, &lines);
-    bool in = false;
-    for (const QString& line : lines) {
-        QString name;
-        if (isSection(line, &name)) {
-            in = name.compare(section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        if (!in) continue;
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0) continue;
-        if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0) continue;
-        QString v = line.mid(eq + 1).trimmed();
-        // A value wholly between matching quotes loses them, as the profile reader does.
-        if (v.size() >= 2 && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
-                              || (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
-            v = v.mid(1, v.size() - 2);
-        return v.left(254);
-    }
-    return defaultValue.left(254);
+    bool found = false;
+    QString v = cache().lookUp(file, section, key, &found);
+    if (!found) return defaultValue.left(254);
+    // A value wholly between matching quotes loses them, as the profile reader does.
+    if (v.size() >= 2 && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+                          || (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
+        v = v.mid(1, v.size() - 2);
+    return v.left(254);
 }
-
 void WriteIni(const QString& file, const QString& section, const QString& key, const QString& value)
 {
     QString v = value;

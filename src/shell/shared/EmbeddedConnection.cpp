@@ -1,8 +1,30 @@
 #include "EmbeddedConnection.h"
+#include "LoginState.h"
 #include "companydb/CompanyDb.h"
 #include "platform/data/DbError.h"
+#include "platform/os/IniFile.h"
 
 namespace kelo {
+
+namespace {
+
+// The name of the Kelo.ini company entry whose server is this one; "" when
+// no entry has it.
+QString companyEntryName(const QString& server)
+{
+    if (ls().IniPath.isEmpty() || server.trimmed().isEmpty()) return {};
+    const QString general = QStringLiteral("GENERAL");
+    const int count = qBound(0, ReadIni(ls().IniPath, general, QStringLiteral("CONEXIONES"), QString()).trimmed().toInt(), 1000);
+    for (int n = 1; n <= count; ++n) {
+        const QString section = QStringLiteral("CONEXION") + QString::number(n);
+        if (ReadIni(ls().IniPath, section, QStringLiteral("SERVER"), QString()).trimmed().compare(server.trimmed(),
+                                                                                                   Qt::CaseInsensitive) == 0)
+            return ReadIni(ls().IniPath, section, QStringLiteral("NOMBRE"), QString()).trimmed();
+    }
+    return {};
+}
+
+} // namespace
 
 EmbeddedConnection::EmbeddedConnection() = default;
 EmbeddedConnection::~EmbeddedConnection() = default;
@@ -11,7 +33,8 @@ void EmbeddedConnection::open(const QString& connectionString, bool serverCursor
 {
     m_serverCursor = serverCursor;
     const QString server = field(connectionString, QStringLiteral("Data Source"));
-    m_db = companydb::CompanyDb::open(embeddedPath(server));
+    // A file that cannot be opened is told with the name the user knows the company by.
+    m_db = companydb::CompanyDb::open(embeddedPath(server), [&server] { return companyEntryName(server); });
 }
 
 bool EmbeddedConnection::isOpen() const { return m_db != nullptr; }

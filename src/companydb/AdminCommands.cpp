@@ -1,0 +1,60 @@
+#include "AdminCommands.h"
+#include "CompanyDb.h"
+#include "DemoCompany.h"
+#include "platform/data/DbError.h"
+#include "platform/os/RegionalSettings.h"
+#include <QDir>
+#include <QFileInfo>
+
+namespace kelo::companydb {
+
+namespace {
+
+const QLatin1String kReplace("--replace");
+
+// The first of the files that is already there; "" when none is.
+QString existing(const QStringList& files)
+{
+    for (const QString& f : files)
+        if (QFileInfo::exists(f)) return f;
+    return {};
+}
+
+int refuse(QTextStream& err, const QString& file)
+{
+    err << QStringLiteral("Ya existe %1: no se reemplaza. Use --replace para reemplazarlo.").arg(file) << Qt::endl;
+    return 1;
+}
+
+} // namespace
+
+int runAdminCommand(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+{
+    QStringList args = argsIn;
+    const bool replace = args.removeAll(kReplace) > 0;
+    try {
+        if (args.size() == 2 && args[0] == QLatin1String("create-demo")) {
+            const QDir dir(args[1]);
+            QStringList files{dir.filePath(QStringLiteral("Kelo.ini"))};
+            for (const QString& f : demoCompanyFiles()) files << dir.filePath(f);
+            const QString there = existing(files);
+            if (!replace && !there.isEmpty()) return refuse(err, there);
+            createDemoCompany(args[1]);
+            WriteRegionalSettings();
+            out << QStringLiteral("Empresa de demostración creada en %1").arg(args[1]) << Qt::endl;
+            return 0;
+        }
+        if (args.size() == 2 && args[0] == QLatin1String("create")) {
+            if (!replace && QFileInfo::exists(args[1])) return refuse(err, args[1]);
+            CompanyDb::create(args[1], false);
+            return 0;
+        }
+    } catch (const DbError& e) {
+        err << e.text() << Qt::endl;
+        return 1;
+    }
+    err << QStringLiteral("uso: kelo-admin create-demo CARPETA [--replace] | create ARCHIVO [--replace]") << Qt::endl;
+    return 2;
+}
+
+} // namespace kelo::companydb

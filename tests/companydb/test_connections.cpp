@@ -1,0 +1,235 @@
+#include "support/TestCompany.h"
+#include "support/TestMain.h"
+#include "companydb/CompanyDb.h"
+#include "platform/data/DbError.h"
+#include "platform/ui/UserDialogs.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+#include <cstdio>
+
+using namespace kelo;
+using companydb::CompanyDb;
+
+namespace {
+
+// A second program's connection to the same file, straight through SQLite.
+struct OtherProgram {
+    sqlite3* db = nullptr;
+    explicit OtherProgram(const QString& path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~OtherProgram() { sqlite3_close_v2(db); }
+    int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    QString text(const char* sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        QString out;
+        if (sqlite3_step(st) == SQLITE_ROW) out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return out;
+    }
+};
+
+// A copy of the company file, made as another program would find it.
+QString copyOf(test::TestCompany& co, const QString& name, const char* journalMode)
+{
+    const QString path = QDir(co.dir()).filePath(name);
+    {
+        OtherProgram p(co.dbPath());
+        p.exec(QStringLiteral("VACUUM INTO '%1'").arg(path).toUtf8().constData());
+    }
+    OtherProgram c(path);
+    c.exec(QByteArray("PRAGMA journal_mode=").append(journalMode).constData());
+    return path;
+}
+
+QString connectionTo(const QString& path)
+{
+    return QStringLiteral("Provider=SQLOLEDB.1;Password=;User ID=zeb;Initial Catalog=CorvanaCore;"
+                          "Data Source=file:%1;Network Library=dbmssocn")
+        .arg(path);
+}
+
+ExecText loginCall(const QString& user, const QString& password)
+{
+    return ExecText::proc(QStringLiteral("zebGetUsuarios"))
+        .opt(QStringLiteral("03"))
+        .text(QStringLiteral("IdUsuario"), user)
+        .text(QStringLiteral("Contrasena"), password)
+        .text(QStringLiteral("Modulo"), QStringLiteral("Compras"));
+}
+
+} // namespace
+
+class TestConnections : public QObject {
+    Q_OBJECT
+private slots:
+    // While another copy of the program is in the middle of a write, a login
+    // and the look-ups answer at once, with what was last committed.
+    void readersDoNotWaitForAWriter()
+    {
+        test::TestCompany co;
+        co.addUser(QStringLiteral("ana"), QStringLiteral("Ana"), QStringLiteral("secreta"));
+        co.sql("INSERT INTO Parametros (Parametro, Valor) VALUES ('FEL', 'S');"
+               "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('Q', 'QUETZALES', 'Q', 1, 1);");
+        OtherProgram writer(co.dbPath());
+        QCOMPARE(writer.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+        QCOMPARE(writer.exec("UPDATE Parametros SET Valor = 'N' WHERE Parametro = 'FEL';"
+                             "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('US$', 'DOLARES', '$', 7.8, 0)"),
+                 SQLITE_OK);
+
+        QCOMPARE(RunCommand(loginCall(QStringLiteral("ana"), QStringLiteral("secreta"))).at(0, QStringLiteral("Error")).toString(),
+                 QString());
+        QCOMPARE(GetParameter(QStringLiteral("FEL")), QStringLiteral("S"));
+        QCOMPARE(RunCommand(ExecText::proc(QStringLiteral("zebGetMonedas")).opt(QStringLiteral("A"))).size(), 1);
+
+        QCOMPARE(writer.exec("COMMIT"), SQLITE_OK);
+        QCOMPARE(GetParameter(QStringLiteral("FEL")), QStringLiteral("N"));
+        QCOMPARE(RunCommand(ExecText::proc(QStringLiteral("zebGetMonedas")).opt(QStringLiteral("A"))).size(), 2);
+    }
+
+    // A file made in another journal mode reads beside writers once the program has opened it.
+    void openingSetsTheWriteAheadLog()
+    {
+        test::TestCompany co;
+        const QString path = copyOf(co, QStringLiteral("rollback.db"), "DELETE");
+        {
+            OtherProgram p(path);
+            QCOMPARE(p.text("PRAGMA journal_mode"), QStringLiteral("delete"));
+        }
+        CompanyDb::open(path).reset();
+        OtherProgram p(path);
+        QCOMPARE(p.text("PRAGMA journal_mode"), QStringLiteral("wal"));
+    }
+
+    // A company file the administrator made read-only: its lists read and a
+    // login works; a write is refused with a message the user understands.
+    void aReadOnlyFileReadsAndRefusesWrites_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::newRow("write-ahead log") << QByteArray("WAL");
+        QTest::newRow("rollback journal") << QByteArray("DELETE");
+    }
+
+    void aReadOnlyFileReadsAndRefusesWrites()
+    {
+        QFETCH(QByteArray, mode);
+        test::TestCompany co;
+        co.addUser(QStringLiteral("ana"), QStringLiteral("Ana"), QStringLiteral("secreta"));
+        co.sql("INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('Q', 'QUETZALES', 'Q', 1, 1);");
+        const QString path = copyOf(co, QStringLiteral("solo-lectura.db"), mode.constData());
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        ls().ConnectionString = connectionTo(path);
+
+        QCOMPARE(RunCommand(loginCall(QStringLiteral("ana"), QStringLiteral("secreta"))).at(0, QStringLiteral("Error")).toString(),
+                 QString());
+        RowSet currencies = RunCommand(ExecText::proc(QStringLiteral("zebGetMonedas")).opt(QStringLiteral("A")));
+        QCOMPARE(currencies.size(), 1);
+        try {
+            GetCorrelative(QStringLiteral("GRPAG"));
+            QFAIL("a read-only file took a write");
+        } catch (const DbError& e) {
+            QVERIFY2(e.text().startsWith("La base de datos de la empresa es de solo lectura"), qPrintable(e.text()));
+        }
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // The file stays open between calls; a file replaced or removed under
+    // the same name is noticed at the next open.
+    void theConnectionIsKeptWhileTheFileIsTheSame()
+    {
+        test::TestCompany co;
+        co.sql("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'primera')");
+        sqlite3* first = nullptr;
+        {
+            auto db = CompanyDb::open(co.dbPath());
+            first = db->handle();
+        }
+        {
+            auto db = CompanyDb::open(co.dbPath());
+            QCOMPARE(db->handle(), first);
+        }
+        // Changed by another program: read as it is now.
+        {
+            OtherProgram p(co.dbPath());
+            QCOMPARE(p.exec("UPDATE Parametros SET Valor = 'segunda' WHERE Parametro = 'Marca'"), SQLITE_OK);
+        }
+        QCOMPARE(GetParameter(QStringLiteral("Marca")), QStringLiteral("segunda"));
+
+        // Replaced by another file under the same name.
+        const QString other = copyOf(co, QStringLiteral("nueva.db"), "DELETE");
+        {
+            OtherProgram p(other);
+            QCOMPARE(p.exec("UPDATE Parametros SET Valor = 'reemplazo' WHERE Parametro = 'Marca'"), SQLITE_OK);
+        }
+        // As one restores a copy: the old file's log and index go with it.
+        QFile::remove(co.dbPath() + QStringLiteral("-wal"));
+        QFile::remove(co.dbPath() + QStringLiteral("-shm"));
+        QCOMPARE(std::rename(other.toUtf8().constData(), co.dbPath().toUtf8().constData()), 0);
+        QCOMPARE(GetParameter(QStringLiteral("Marca")), QStringLiteral("reemplazo"));
+
+        // Removed.
+        QVERIFY(QFile::remove(co.dbPath()));
+        QFile::remove(co.dbPath() + QStringLiteral("-wal"));
+        QFile::remove(co.dbPath() + QStringLiteral("-shm"));
+        try {
+            CompanyDb::open(co.dbPath());
+            QFAIL("opened a file that is gone");
+        } catch (const DbError& e) {
+            QVERIFY2(e.text().startsWith("No se encuentra la base de datos de la empresa"), qPrintable(e.text()));
+        }
+    }
+
+    // A company entry whose file cannot be opened is told by its name and file,
+    // with the database's own text as the detail.
+    void anUnusableFileNamesTheCompanyEntry_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("detail");
+        QTest::newRow("missing") << QString() << "No se encuentra la base de datos de la empresa \"Comercial Norte\": " << false;
+        QTest::newRow("not a database") << "esto no es una base de datos" << "Empresa \"Comercial Norte\": El archivo " << true;
+    }
+
+    void anUnusableFileNamesTheCompanyEntry()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, start);
+        QFETCH(bool, detail);
+        test::TestCompany co;
+        const QString path = QDir(co.dir()).filePath("norte.db");
+        if (!content.isNull()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content.toUtf8().repeated(200));
+        }
+        {
+            QFile ini(co.iniPath());
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(QStringLiteral("[GENERAL]\r\nCONEXIONES=2\r\n[CONEXION1]\r\nNOMBRE=Otra\r\nSERVER=file:otra.db\r\n"
+                                     "[CONEXION2]\r\nNOMBRE=Comercial Norte\r\nSERVER=file:%1\r\n")
+                          .arg(path)
+                          .toUtf8());
+        }
+        ls().ConnectionString = connectionTo(path);
+        ScriptedDialogs dialogs;
+        OpenConnection();
+        CloseConnection();
+        QCOMPARE(dialogs.shown.size(), 1);
+        const QString message = dialogs.lastMessage();
+        QVERIFY2(message.startsWith(start), qPrintable(message));
+        QVERIFY2(message.contains(path), qPrintable(message));
+        if (detail) {
+            QVERIFY2(message.contains("no es una base de datos de empresa"), qPrintable(message));
+            QVERIFY2(message.contains("\nDetalle: "), qPrintable(message));
+        }
+    }
+};
+
+KELO_TEST_MAIN(TestConnections)
+#include "test_connections.moc"
