@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <cmath>
 
 namespace kelo {
@@ -64,7 +63,6 @@ frmMov_LibroComprasData::frmMov_LibroComprasData(QWidget* parent) : KeloWindow(p
     setTabOrder(LCDetalle[1], LCDetalle[2]);
     adjustSize();
     setFixedSize(sizeHint());
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 frmMov_LibroComprasData::~frmMov_LibroComprasData() { release(); }

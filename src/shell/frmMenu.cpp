@@ -10,12 +10,10 @@
 #include "shell/shared/zCommon.h"
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QScreen>
 
 namespace kelo {
 
@@ -169,10 +167,6 @@ frmMenu::frmMenu()
 
 void frmMenu::onLoad()
 {
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
     LoadMenuGroups();
 }
 

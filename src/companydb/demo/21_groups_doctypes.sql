@@ -12,5 +12,5 @@ WHERE IdGrupoGastos = 3;
 INSERT INTO DocumentosGastos (IdDocGasto, Descripcion, IdCuenta, Impuesto, NotaCredito,
                               IdUsuarioCrea, FechaCrea, IdUsuarioModifica, FechaModifica) VALUES
     (10, 'FACTURA ESPECIAL', '210101001', 'S', 0, 'demo', '2023-03-01 11:00:00', NULL, NULL),
-    (11, 'POLIZA DE IMPORTACION (DUCA)', '210101002', 'S', 0, 'demo', '2023-03-01 11:02:10',
+    (11, 'POLIZA DE IMPORTACION (DUCA)', '210301001', 'S', 0, 'demo', '2023-03-01 11:02:10',
      'demo', '2023-10-12 14:31:05');

@@ -9,13 +9,16 @@
 --   payable document 3 entered directly and validated (entry 3);
 --   payable document 4 entered directly, its entry not yet built.
 
+-- A document type's account is the one its documents post against the
+-- supplier: the payable account for the documents that raise the debt, the
+-- purchase rebates account for the credit notes that lower it.
 INSERT INTO DocumentosGastos (IdDocGasto, Descripcion, IdCuenta, Impuesto, NotaCredito, IdUsuarioCrea, FechaCrea) VALUES
     (1, 'FACTURA', '210101001', 'S', 0, 'demo', '2023-01-09 08:00:00'),
     (2, 'FACTURA PEQUEÑO CONTRIBUYENTE', '210101001', 'N', 0, 'demo', '2023-01-09 08:01:00'),
     (3, 'RECIBO', '210101001', 'N', 0, 'demo', '2023-01-09 08:02:00'),
     (4, 'NOTA DE DEBITO', '210101001', 'S', 0, 'demo', '2023-01-09 08:03:00'),
     (5, 'FACTURA DEL EXTERIOR', '210101002', 'N', 0, 'demo', '2023-01-09 08:04:00'),
-    (6, 'NOTA DE CREDITO', '210101001', 'S', 1, 'demo', '2023-01-09 08:05:00');
+    (6, 'NOTA DE CREDITO', '510102001', 'S', 1, 'demo', '2023-01-09 08:05:00');
 
 -- The VAT of taxed values is posted to this account.
 INSERT OR REPLACE INTO Parametros (Parametro, Valor) VALUES ('CuentaIVA', '110202001');

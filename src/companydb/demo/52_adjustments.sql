@@ -11,7 +11,7 @@ INSERT INTO ContaDiario (IdDiario, IdTipoPartida, Numero, Fecha, Detalle, Origen
 
 INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, IdSucursal, IdCentroCosto, IdSeccion, Debe, Haber) VALUES
     (204, 1, '210101001', '', '', '', 336, 0),
-    (204, 2, '210101001', '', '', '', 0, 300),
+    (204, 2, '510102001', '', '', '', 0, 300),
     (204, 3, '110202001', '', '', '', 0, 36);
 
 INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, Saldo, Tasa,

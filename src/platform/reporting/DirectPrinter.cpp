@@ -99,6 +99,20 @@ QString DirectPrinter::currentPrinter()
 
 void DirectPrinter::resetCurrentPrinter() { state().chosen.clear(); }
 
+ReportDocument DirectPrinter::onPdfSheet(const ReportDocument& doc)
+{
+    ReportDocument out = doc;
+    if (!doc.fromPrintableArea) return out;
+    out.fromPrintableArea = false;
+    const QPointF by(kPdfMarginTwips, kPdfMarginTwips);
+    for (ReportPage& p : out.pages)
+        for (ReportItem& it : p.items) {
+            it.rect.translate(by);
+            it.line.translate(by);
+        }
+    return out;
+}
+
 void DirectPrinter::setFallbackFolder(const QString& folder) { state().fallback = folder; }
 
 QString DirectPrinter::fallbackFolder()
@@ -243,7 +257,7 @@ QString DirectPrinter::endDoc()
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(folder).filePath(QStringLiteral("Impresion %1-%2.pdf").arg(stamp).arg(n));
     QString pdfError;
-    if (!ReportOutput::writePdf(m_doc, path, &pdfError)) {
+    if (!ReportOutput::writePdf(onPdfSheet(m_doc), path, &pdfError)) {
         showMessage(QStringLiteral("No se pudo imprimir el documento ni guardarlo en el archivo %1.").arg(path),
                     QStringLiteral("Error"), UserDialogs::Icon::Critical);
         return {};

@@ -13,7 +13,9 @@ namespace kelo {
 // chooses one by its device name, and that choice stays for later prints.
 // When the document ends and there is no printer to take it (none installed,
 // the chosen one gone, or the printer refuses the job), it is saved as a PDF
-// file in the fallback folder and the user is told the file's name.
+// file in the fallback folder and the user is told the file's name. A printer
+// takes the positions from its printable area, as its driver gives it; a PDF
+// page has no unprintable edge, so the file keeps the margin a printer keeps.
 class DirectPrinter {
 public:
     enum class ScaleMode { Twips, Centimetres };
@@ -38,6 +40,13 @@ public:
     static QString currentPrinter();
     // Forgets the choice (tests).
     static void resetCurrentPrinter();
+
+    // The unprintable edge of a common office printer (a quarter inch), kept
+    // around the text of a document saved as a PDF instead.
+    static constexpr double kPdfMarginTwips = 360;
+    // The document as it lands on the sheet of the PDF: every position moved
+    // in by the margin, the page size unchanged.
+    static ReportDocument onPdfSheet(const ReportDocument& doc);
 
     static void setFallbackFolder(const QString& folder);
     static QString fallbackFolder();

@@ -1,7 +1,10 @@
 #include "KeloWindow.h"
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QScreen>
 
 namespace kelo {
 
@@ -33,7 +36,21 @@ void KeloWindow::ensureLoaded()
 void KeloWindow::showEvent(QShowEvent* e)
 {
     ensureLoaded();
+    // Placed once, before the window manager maps it: a window manager that
+    // places new windows by itself would otherwise put it at its corner.
+    const bool first = !m_placed && !e->spontaneous();
+    if (first) {
+        m_placed = true;
+        fitCaption(this);
+        if (!testAttribute(Qt::WA_Moved) && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            centreOnScreen(this, QApplication::activeWindow());
+    }
     QWidget::showEvent(e);
+    if (first) {
+        // A window opened by an action is the one the user works in next.
+        raise();
+        activateWindow();
+    }
 }
 
 bool KeloWindow::event(QEvent* e)
@@ -80,6 +97,55 @@ void KeloWindow::closeEvent(QCloseEvent* e)
         m_closedEmitted = true;
         emit closed();
     }
+}
+
+int captionWidth(const QWidget* window)
+{
+    // Title bars draw the caption bold in most window managers.
+    QFont f = QApplication::font();
+    f.setBold(true);
+    const QFontMetrics fm(f);
+    const Qt::WindowFlags flags = window->windowFlags();
+    int buttons = 3;
+    if (flags & Qt::CustomizeWindowHint) {
+        buttons = 0;
+        if (flags & Qt::WindowCloseButtonHint) ++buttons;
+        if (flags & Qt::WindowMinimizeButtonHint) ++buttons;
+        if (flags & Qt::WindowMaximizeButtonHint) ++buttons;
+    }
+    const int icon = 24, button = 28, margins = 32;
+    return fm.horizontalAdvance(window->windowTitle()) + icon + buttons * button + margins;
+}
+
+void fitCaption(QWidget* window)
+{
+    if (window->windowTitle().isEmpty()) return;
+    const int need = captionWidth(window);
+    if (window->width() >= need) return;
+    if (window->minimumWidth() == window->maximumWidth()) {
+        window->setFixedWidth(need);
+    } else {
+        if (window->maximumWidth() < need) window->setMaximumWidth(need);
+        window->resize(need, window->height());
+    }
+}
+
+void centreOnScreen(QWidget* window, const QWidget* opener)
+{
+    QScreen* screen = nullptr;
+    if (opener && opener != window && opener->isVisible()) screen = opener->screen();
+    if (!screen) screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = window->size();
+    int x = area.left() + (area.width() - size.width()) / 2;
+    int y = area.top() + (area.height() - size.height()) / 2;
+    // A window larger than the screen keeps its top-left corner (and its
+    // title bar) in sight.
+    x = qMax(area.left(), x);
+    y = qMax(area.top(), y);
+    window->move(x, y);
 }
 
 void openChild(QWidget* opener, QWidget* child)

@@ -11,7 +11,10 @@ namespace kelo {
 // once, on the first touch of Tag or the first show; with key preview the
 // window sees the keys before its controls, and Enter / Esc move the focus
 // to the next / previous control. A window deletes itself when it closes
-// and says so through closed().
+// and says so through closed(). The first time it shows, a window is made
+// wide enough for its caption, opens centred on the screen of the window
+// that opened it (unless its code placed it or it opens maximised), and
+// comes to the front with the focus.
 class KeloWindow : public QWidget {
     Q_OBJECT
 public:
@@ -59,7 +62,17 @@ private:
     bool m_loaded = false;
     bool m_keyPreview = false;
     bool m_closedEmitted = false;
+    bool m_placed = false;
 };
+
+// The width a window needs for its caption in the title bar, with its icon
+// and buttons.
+int captionWidth(const QWidget* window);
+// Widens a window that is narrower than its caption; never narrows it.
+void fitCaption(QWidget* window);
+// Centres a window on the screen of opener (else the screen under the
+// mouse), inside that screen's free area.
+void centreOnScreen(QWidget* window, const QWidget* opener = nullptr);
 
 // Hand-over: the opener disables itself and shows the child; when the child
 // closes, the opener is enabled and focused again and onReturn runs (the

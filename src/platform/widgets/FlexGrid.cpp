@@ -584,8 +584,10 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
         QString& h = m_cols[size_t(col)].header;
         if (h == text) return;
         h = text;
-        if (col >= m_fixedCols && !m_pending)
+        if (col >= m_fixedCols && !m_pending) {
             emit m_model->headerDataChanged(Qt::Horizontal, col - m_fixedCols, col - m_fixedCols);
+            applyColumns();
+        }
         emit cellChanged(row, col);
         return;
     }
@@ -779,6 +781,14 @@ int FlexGrid::widthPx(int col) const
     return col < m_fixedCols ? 12 : m_defaultWidthPx;
 }
 
+int FlexGrid::headerFitPx(int col) const
+{
+    const QString& text = m_cols[size_t(col)].header;
+    if (text.isEmpty()) return 0;
+    const QHeaderView* h = horizontalHeader();
+    return h->fontMetrics().horizontalAdvance(text) + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 4;
+}
+
 int FlexGrid::colWidth(int col) const
 {
     if (col < 0 || col >= cols()) return 0;
@@ -799,7 +809,9 @@ void FlexGrid::applyColumns()
     for (int c = m_fixedCols; c < cols(); ++c) {
         const ColInfo& ci = m_cols[size_t(c)];
         const int section = c - m_fixedCols;
-        const int w = widthPx(c);
+        // A designed width made for a smaller font still shows the whole header.
+        int w = widthPx(c);
+        if (w > 0) w = std::max(w, headerFitPx(c));
         if (h->sectionSize(section) != w || h->isSectionHidden(section)) h->resizeSection(section, w);
         QTableView::setColumnHidden(section, ci.hidden);
     }

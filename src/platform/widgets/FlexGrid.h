@@ -203,6 +203,8 @@ private:
     CellStyle* cellStyle(int row, int col, bool create);
     const CellStyle* cellStyle(int row, int col) const;
     int widthPx(int col) const;
+    // The width the header's text needs in its section.
+    int headerFitPx(int col) const;
 
     // Model bookkeeping: the model shows the visible data rows as they were
     // at the last publication; changes the model cannot follow row by row

@@ -1,0 +1,207 @@
+#include "support/TestMain.h"
+#include "support/Screen.h"
+#include "support/TestCompany.h"
+#include "payables/frmMov_LibroComprasData.h"
+#include "payables/frmMov_TrasladoSaldos.h"
+#include "platform/widgets/FlexGrid.h"
+#include <QHeaderView>
+#include "platform/reporting/ReportPreview.h"
+#include "platform/ui/KeloWindow.h"
+#include "platform/ui/Translations.h"
+#include "platform/ui/UserDialogs.h"
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+using namespace kelo;
+
+namespace {
+
+QString plain(QString s) { return s.remove(QLatin1Char('&')); }
+
+// The texts of a message box's buttons, left to right as laid out.
+QStringList buttonTexts(QMessageBox* box)
+{
+    QList<QAbstractButton*> buttons = box->buttons();
+    std::sort(buttons.begin(), buttons.end(),
+              [](QAbstractButton* a, QAbstractButton* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
+    QStringList out;
+    for (QAbstractButton* b : buttons) out << plain(b->text());
+    return out;
+}
+
+QPoint screenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
+
+} // namespace
+
+// What the user sees of Qt itself (its own buttons and menus) and where the
+// windows open.
+class TestWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { test::CloseAll{}; }
+
+    void qtSpeaksSpanishFromStartUp()
+    {
+        // The application object the program starts with has loaded them.
+        QVERIFY(installQtSpanish());
+        QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+        QCOMPARE(plain(box.button(QDialogButtonBox::Yes)->text()), QStringLiteral("Sí"));
+        QCOMPARE(plain(box.button(QDialogButtonBox::No)->text()), QStringLiteral("No"));
+        QCOMPARE(plain(box.button(QDialogButtonBox::Cancel)->text()), QStringLiteral("Cancelar"));
+    }
+
+    void textBoxMenuIsSpanish()
+    {
+        QLineEdit edit;
+        edit.setText(QStringLiteral("abc"));
+        std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) texts << plain(a->text()).section(QLatin1Char('\t'), 0, 0);
+        QVERIFY2(texts.contains(QStringLiteral("Copiar")), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY2(texts.contains(QStringLiteral("Pegar")), qPrintable(texts.join(QLatin1Char('|'))));
+    }
+
+    void confirmationButtonsReadSiAndNo_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Sí") << "Sí" << int(UserDialogs::Answer::Yes);
+        QTest::newRow("No") << "No" << int(UserDialogs::Answer::No);
+    }
+
+    void confirmationButtonsReadSiAndNo()
+    {
+        QFETCH(QString, press);
+        QFETCH(int, answer);
+        QtDialogs dialogs;   // the real message boxes, not the scripted ones
+        QStringList seen;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            title = box->windowTitle();
+            seen = buttonTexts(box);
+            for (QAbstractButton* b : box->buttons())
+                if (plain(b->text()) == press) b->click();
+        });
+        const auto a = dialogs.message(QStringLiteral("¿Desea validar el documento?"), QStringLiteral("Validar"),
+                                       UserDialogs::Icon::Question, UserDialogs::Buttons::YesNo);
+        QCOMPARE(title, QStringLiteral("Validar"));
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(seen.contains(QStringLiteral("Sí")));
+        QVERIFY(seen.contains(QStringLiteral("No")));
+        QCOMPARE(int(a), answer);
+    }
+
+    // The purchase-book split dialog opens centred on the screen, wide
+    // enough for its whole caption.
+    void centredDialogOpensCentredWithItsWholeCaption()
+    {
+        QPointer<frmMov_LibroComprasData> w = new frmMov_LibroComprasData;
+        QVERIFY(test::showActive(w));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Informacion para Libro de Compras"));
+        QVERIFY2(w->width() >= captionWidth(w), qPrintable(QStringLiteral("%1 < %2").arg(w->width()).arg(captionWidth(w))));
+        const QPoint c = w->frameGeometry().center();
+        QVERIFY2((c - screenCentre()).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("centre %1,%2").arg(c.x()).arg(c.y())));
+        w->close();
+    }
+
+    // A window that its opener placed stays there; a maximised one fills the screen.
+    void windowsPlacedByTheirCodeKeepTheirPlace()
+    {
+        auto* placed = new KeloWindow;
+        placed->resize(300, 200);
+        placed->move(10, 20);
+        QVERIFY(test::showActive(placed));
+        QCOMPARE(placed->pos(), QPoint(10, 20));
+
+        auto* plainWindow = new KeloWindow;
+        plainWindow->setWindowTitle(QStringLiteral("Detalle"));
+        plainWindow->resize(300, 200);
+        QVERIFY(test::showActive(plainWindow));
+        QVERIFY((plainWindow->frameGeometry().center() - screenCentre()).manhattanLength() <= 4);
+        placed->close();
+        plainWindow->close();
+    }
+
+    void aLongCaptionWidensAFixedWindow()
+    {
+        auto* w = new KeloWindow;
+        w->setWindowTitle(QStringLiteral("Consulta de documentos pendientes de validar por proveedor"));
+        w->setFixedSize(150, 100);
+        QVERIFY(test::showActive(w));
+        QVERIFY(w->width() >= captionWidth(w));
+        QCOMPARE(w->height(), 100);
+        w->close();
+    }
+
+    // Widths designed for a smaller font never cut a header: the header shows
+    // whole, and the width the program set stays what it reads back.
+    void designedWidthsShowTheWholeHeader()
+    {
+        FlexGrid g;
+        g.setCols(3);
+        g.setFixedCols(1);
+        g.setColWidth(1, 450);   // 30 pixels
+        g.setTextMatrix(0, 1, QStringLiteral("Descripcion del documento"));
+        g.setTextMatrix(0, 2, QStringLiteral("Saldo"));
+        g.setColWidth(2, 3000);
+        const QFontMetrics fm = g.horizontalHeader()->fontMetrics();
+        QVERIFY(g.horizontalHeader()->sectionSize(0) > fm.horizontalAdvance(g.textMatrix(0, 1)));
+        QCOMPARE(g.horizontalHeader()->sectionSize(1), 200);
+        QCOMPARE(g.colWidth(1), 450);
+        g.setColHidden(1, true);
+        QVERIFY(g.horizontalHeader()->isSectionHidden(0));
+    }
+
+    // The transfer screen's empty list shows its whole headers.
+    void emptyTransferGridShowsWholeHeaders()
+    {
+        test::TestCompany co;
+        co.loginAs(QStringLiteral("ana"));
+        test::CloseAll closer;
+        QPointer<frmMov_TrasladoSaldos> w = new frmMov_TrasladoSaldos;
+        QVERIFY(test::showActive(w));
+        FlexGrid* g = w->vsData;
+        QCOMPARE(g->rows(), 1);
+        const QFontMetrics fm = g->horizontalHeader()->fontMetrics();
+        // The text and the header's own margins on both sides.
+        const int margins = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader());
+        for (int c = 2; c < g->cols(); ++c)
+            QVERIFY2(g->horizontalHeader()->sectionSize(c - g->fixedCols()) >= fm.horizontalAdvance(g->textMatrix(0, c)) + margins,
+                     qPrintable(g->textMatrix(0, c)));
+    }
+
+    // A preview opened by an action is in front, with the focus, over the
+    // window the action ran in.
+    void previewOpensInFront()
+    {
+        auto* opener = new KeloWindow;
+        opener->setWindowTitle(QStringLiteral("Registro"));
+        opener->resize(400, 300);
+        QVERIFY(test::showActive(opener));
+        ReportDocument doc;
+        doc.pages.push_back(ReportPage{QSizeF(12240, 15840), {}});
+        QPointer<ReportPreview> preview = ReportPreview::open(doc, QStringLiteral("Documento"));
+        QVERIFY(preview);
+        QVERIFY(QTest::qWaitForWindowActive(preview));
+        QCOMPARE(QApplication::activeWindow(), preview.data());
+        QVERIFY((preview->frameGeometry().center() - screenCentre()).manhattanLength() <= 4
+                || preview->frameGeometry().top() <= QGuiApplication::primaryScreen()->availableGeometry().top() + 4);
+        preview->close();
+        opener->close();
+    }
+};
+
+KELO_TEST_MAIN(TestWindows)
+#include "test_windows.moc"
