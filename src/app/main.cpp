@@ -1,6 +1,7 @@
 #include "einvoicing/frmMov_FacturaEspecial.h"
 #include "masterdata/MasterDataWindows.h"
 #include "payables/PayablesWindows.h"
+#include "paymentemission/PaymentEmissionWindows.h"
 #include "paymentrequests/PaymentRequestsWindows.h"
 #include "platform/os/Allocator.h"
 #include "platform/os/SingleInstance.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     kelo::registerShellWindows();
     kelo::registerMasterDataWindows();
     kelo::registerPayablesWindows();
+    kelo::registerPaymentEmissionWindows();
     kelo::registerPaymentRequestsWindows();
     kelo::registerEInvoicingWindows();
 

@@ -8,6 +8,8 @@ void registerShellHandlers();
 void registerPayablesHandlers();
 void registerDocumentHandlers();
 void registerAdjustmentHandlers();
+void registerBankHandlers();
+void registerEmissionHandlers();
 void registerPaymentRequestHandlers();
 void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
@@ -18,6 +20,8 @@ inline void registerBuiltinHandlers()
     registerPayablesHandlers();
     registerDocumentHandlers();
     registerAdjustmentHandlers();
+    registerBankHandlers();
+    registerEmissionHandlers();
     registerPaymentRequestHandlers();
     registerEInvoicingHandlers();
     registerSpecialInvoiceHandlers();

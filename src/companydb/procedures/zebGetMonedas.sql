@@ -25,3 +25,9 @@ FROM q;
 SELECT IdMoneda, Descripcion
 FROM Monedas
 ORDER BY Local DESC, IdMoneda;
+
+-- @option 01
+-- Currencies for choosing the paying account of cheques, the local one first.
+SELECT IdMoneda, Descripcion
+FROM Monedas
+ORDER BY Local DESC, IdMoneda;

@@ -46,3 +46,34 @@ LEFT JOIN SEGUIMIENTOS_TP t ON t.IdTipoPagoSG = s.IdTipoPago
 WHERE s.ESTADO = 'A' AND s.IdGrupo = 0
   AND instr(',' || replace(coalesce(@Solicitudes, ''), ' ', '') || ',', ',' || s.IdPago || ',') > 0
 ORDER BY s.IdPago;
+
+-- @option 04
+-- Authorised advance requests (and groups of them) waiting for their
+-- accounting validation: not members of a group and not yet issued.
+SELECT s.IdPago, s.Tipo, s.Fecha, s.IdUsuarioSolicita, p.Nombre AS Proveedor, s.IdMoneda, s.Valor, s.Observaciones
+FROM PagosSolicitudes s
+JOIN Proveedores p ON p.IdProveedor = s.IdProveedor
+WHERE s.ESTADO = 'A' AND s.IdGrupo = 0
+  AND NOT EXISTS (SELECT 1 FROM BancosMovimientosDet d JOIN BancosMovimientos m ON m.IdMovBanco = d.IdMovBanco
+                  WHERE d.IdPago = s.IdPago AND m.Estado = 'E')
+ORDER BY s.Fecha, s.IdPago;
+
+-- @option 12
+-- Suppliers with authorised advances waiting for their accounting validation.
+SELECT DISTINCT p.Nombre AS Proveedor, p.IdProveedor
+FROM PagosSolicitudes s
+JOIN Proveedores p ON p.IdProveedor = s.IdProveedor
+WHERE s.ESTADO = 'A' AND s.IdGrupo = 0
+  AND NOT EXISTS (SELECT 1 FROM BancosMovimientosDet d JOIN BancosMovimientos m ON m.IdMovBanco = d.IdMovBanco
+                  WHERE d.IdPago = s.IdPago AND m.Estado = 'E')
+ORDER BY p.Nombre;
+
+-- @option 13
+-- The same as option 04 for one supplier.
+SELECT s.IdPago, s.Tipo, s.Fecha, s.IdUsuarioSolicita, p.Nombre AS Proveedor, s.IdMoneda, s.Valor, s.Observaciones
+FROM PagosSolicitudes s
+JOIN Proveedores p ON p.IdProveedor = s.IdProveedor
+WHERE s.ESTADO = 'A' AND s.IdGrupo = 0 AND s.IdProveedor = @IdProveedor
+  AND NOT EXISTS (SELECT 1 FROM BancosMovimientosDet d JOIN BancosMovimientos m ON m.IdMovBanco = d.IdMovBanco
+                  WHERE d.IdPago = s.IdPago AND m.Estado = 'E')
+ORDER BY s.Fecha, s.IdPago;

@@ -99,6 +99,10 @@ public:
     const ReportDocument& document() const { return m_doc; }
     // The printer the document was meant for.
     QString printerName() const { return m_printer; }
+    // Meant for this printer by its device name: when it is not installed,
+    // endDoc saves the document as a PDF file and tells the user, rather than
+    // sending it to another printer.
+    void setPrinterName(const QString& name) { m_printer = name; }
 
 private:
     double toTwips(double v) const;

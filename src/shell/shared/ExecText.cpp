@@ -41,6 +41,17 @@ ExecText& ExecText::numText(const QString& name, const QString& plain, const QSt
     return num(name, Value::text(plain).toDouble(), eq);
 }
 
+ExecText& ExecText::digits(const QString& name, const QString& digits, const QString& eq)
+{
+    QString d;
+    for (QChar c : digits)
+        if (c.isDigit()) d += c;
+    while (d.size() > 1 && d.startsWith(QLatin1Char('0'))) d.remove(0, 1);
+    if (d.isEmpty()) d = QStringLiteral("0");
+    m_params.push_back({name, Value::text(d), eq, m_params.empty() ? QStringLiteral(" ") : QStringLiteral(", "), true});
+    return *this;
+}
+
 ExecText& ExecText::date(const QString& name, const QDate& d, const QString& eq)
 {
     m_params.push_back({name, Value::dateTime(QDateTime(d, QTime(0, 0))), eq,
@@ -111,7 +122,8 @@ QString ExecText::render() const
         return out;
     }
     QString out = m_keyword + QLatin1Char(' ') + m_proc;
-    for (const auto& p : m_params) out += p.lead + QLatin1Char('@') + p.name + p.eq + renderValue(p.value);
+    for (const auto& p : m_params)
+        out += p.lead + QLatin1Char('@') + p.name + p.eq + (p.bare ? p.value.toString() : renderValue(p.value));
     return out;
 }
 

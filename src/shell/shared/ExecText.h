@@ -18,6 +18,7 @@ public:
         Value value;
         QString eq;       // text between name and value: "=" or " = "
         QString lead;     // text before "@name": ", " or " , " ...
+        bool bare = false;   // a text value rendered without quotes (digits)
     };
 
     ExecText() = default;
@@ -34,6 +35,10 @@ public:
     // A number as the user typed it: thousands separators are dropped ("1,234.50"
     // goes as 1234.5) and a text that is no number goes as 0, as ValNoCommas reads it.
     ExecText& numText(const QString& name, const QString& plain, const QString& eq = QStringLiteral("="));
+    // A whole number typed as digits, kept whole beyond the 15 digits a
+    // number holds: rendered bare, sent as its text. Leading zeros are
+    // dropped and no digits give 0.
+    ExecText& digits(const QString& name, const QString& digits, const QString& eq = QStringLiteral("="));
     // 'dd-MMM-yyyy' with English month abbreviations.
     ExecText& date(const QString& name, const QDate& d, const QString& eq = QStringLiteral("="));
     ExecText& null(const QString& name, const QString& eq = QStringLiteral("="));

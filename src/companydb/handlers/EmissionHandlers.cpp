@@ -1,0 +1,318 @@
+#include "HandlerKit.h"
+#include "Handlers.h"
+#include "Posting.h"
+
+// Issue of the payments waiting for emission: a printed cheque (option 06)
+// or a transfer / electronic cashier's cheque (option 07) becomes one bank
+// movement with its journal entry, lowers the balances of the documents it
+// pays (or marks the advance issued) and leaves the waiting list; option 08
+// sends a waiting payment back to payment selection. Each option runs in one
+// transaction: a refusal leaves nothing written.
+
+namespace kelo::companydb {
+
+namespace {
+
+const QString kSet = QStringLiteral("zebSetPagosCxP");
+const QString kRequests = QStringLiteral("zebGetPagosSolicitudes");
+
+Value key(qint64 id) { return Value::number(double(id)); }
+
+RowSet issued(const QString& error, qint64 movement = 0)
+{
+    return answer(error, {{"IdMovBanco", error.isEmpty() ? key(movement) : Value()}});
+}
+
+// The payment as the waiting list gives it.
+struct Waiting {
+    bool found = false;
+    QString origin, type;
+    qint64 id = 0;
+    QString supplier, supplierName, currency, tpConta, payee, noNegociable;
+    qint64 value = 0;       // cents, payment currency
+    qint64 commission = 0;  // cents
+    qint64 account = 0;
+};
+
+Waiting waiting(CompanyDb& db, const Params& p)
+{
+    Waiting w;
+    RowSet r = query(db,
+                     "SELECT IdOrigen, IdTipo, IdTabla, IdProveedor, Proveedor, IdMoneda, Valor, IdBancoCuenta, TpConta, "
+                     "       NombreChequeCuenta, NoNegociable, Comision "
+                     "FROM vPagosPorEmitir WHERE IdOrigen = @O AND IdTipo = @T AND IdTabla = @Id",
+                     params({{"O", Value::text(p.text(QStringLiteral("IdOrigen")))},
+                             {"T", Value::text(p.text(QStringLiteral("IdTipo")))},
+                             {"Id", p.get(QStringLiteral("IdTabla"))}}));
+    if (r.size() == 0) return w;
+    w.found = true;
+    w.origin = r.at(0, QStringLiteral("IdOrigen")).toString();
+    w.type = r.at(0, QStringLiteral("IdTipo")).toString();
+    w.id = r.at(0, QStringLiteral("IdTabla")).toInt();
+    w.supplier = r.at(0, QStringLiteral("IdProveedor")).toString();
+    w.supplierName = r.at(0, QStringLiteral("Proveedor")).toString();
+    w.currency = r.at(0, QStringLiteral("IdMoneda")).toString();
+    w.value = cents(r.at(0, QStringLiteral("Valor")).toDouble());
+    w.account = r.at(0, QStringLiteral("IdBancoCuenta")).toInt();
+    w.tpConta = r.at(0, QStringLiteral("TpConta")).toString();
+    w.payee = r.at(0, QStringLiteral("NombreChequeCuenta")).toString();
+    w.noNegociable = r.at(0, QStringLiteral("NoNegociable")).toString() == QLatin1String("S") ? QStringLiteral("S")
+                                                                                                : QStringLiteral("N");
+    w.commission = cents(r.at(0, QStringLiteral("Comision")).toDouble());
+    return w;
+}
+
+// What a payment pays: its documents with the amount of each (document
+// currency), or the advance.
+struct Part {
+    qint64 idCxP = 0;
+    qint64 idPago = 0;
+    qint64 amount = 0;   // cents
+    QString account;     // ledger account debited
+    QString reference;
+};
+
+QString partsProblem(CompanyDb& db, const Waiting& w, std::vector<Part>& parts)
+{
+    if (w.origin == QLatin1String("S")) {
+        RowSet r = query(db,
+                         "SELECT coalesce(p.CuentaAnticipos, '') AS Cuenta FROM PagosSolicitudes s "
+                         "JOIN Proveedores p ON p.IdProveedor = s.IdProveedor WHERE s.IdPago = @Id",
+                         params({{"Id", key(w.id)}}));
+        const QString account = r.size() ? r.at(0, 0).toString() : QString();
+        if (account.isEmpty())
+            return QStringLiteral("El proveedor %1 no tiene cuenta contable de anticipos.").arg(w.supplierName);
+        parts.push_back({0, w.id, w.value, account, QStringLiteral("anticipo %1").arg(w.id)});
+        return {};
+    }
+    RowSet r = query(db,
+                     "SELECT x.IdCxP, s.Cantidad, x.Saldo, x.Serie, x.Numero, "
+                     "       coalesce(nullif(p.CuentaPagos, ''), t.IdCuenta, '') AS Cuenta "
+                     "FROM PagosCxPProgramacion s JOIN PagosCxPEnc x ON x.IdCxP = s.IdCxP "
+                     "JOIN Proveedores p ON p.IdProveedor = x.IdProveedor "
+                     "LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto "
+                     "WHERE (@T = 'D' AND s.IdCxP = @Id AND s.IdGrupo = 0) OR (@T = 'G' AND s.IdGrupo = @Id) "
+                     "ORDER BY x.IdCxP",
+                     params({{"T", Value::text(w.type)}, {"Id", key(w.id)}}));
+    for (int i = 0; i < r.size(); ++i) {
+        Part part;
+        part.idCxP = r.at(i, QStringLiteral("IdCxP")).toInt();
+        part.amount = cents(r.at(i, QStringLiteral("Cantidad")).toDouble());
+        part.account = r.at(i, QStringLiteral("Cuenta")).toString();
+        const QString serie = r.at(i, QStringLiteral("Serie")).toString().trimmed();
+        part.reference = (serie.isEmpty() ? QString() : serie + QLatin1Char('-')) + r.at(i, QStringLiteral("Numero")).toString();
+        if (part.amount > cents(r.at(i, QStringLiteral("Saldo")).toDouble()))
+            return QStringLiteral("El saldo del documento %1 es menor que el valor a pagar.").arg(part.reference);
+        if (part.account.isEmpty())
+            return QStringLiteral("El proveedor %1 no tiene cuenta contable por pagar.").arg(w.supplierName);
+        if (part.amount > 0) parts.push_back(part);
+    }
+    if (parts.empty()) return QStringLiteral("El pago ya no esta pendiente de emision.");
+    return {};
+}
+
+// Options 06 and 07.
+RowSet issue(CompanyDb& db, const Params& p, bool cheque)
+{
+    Transaction tx(db);
+    const QString user = p.text(QStringLiteral("IdUsuario")).trimmed();
+    const Waiting w = waiting(db, p);
+    if (!w.found) return issued(QStringLiteral("El pago ya no esta pendiente de emision; actualice la lista."));
+
+    // The form asked for must be the payment's own.
+    QString parameter = QStringLiteral("Cheque");
+    if (!cheque) {
+        parameter = p.text(QStringLiteral("Parametro"));
+        const QString expected = parameter == QLatin1String("TransferenciaR")   ? QStringLiteral("R")
+                                 : parameter == QLatin1String("TransferenciaE") ? QStringLiteral("T")
+                                 : parameter == QLatin1String("ChequeE")        ? QStringLiteral("M")
+                                                                                : QString();
+        if (expected.isEmpty() || expected != w.tpConta)
+            return issued(QStringLiteral("La forma de pago no corresponde a la del pago."));
+    } else if (w.tpConta != QLatin1String("B")) {
+        return issued(QStringLiteral("La forma de pago no corresponde a la del pago."));
+    }
+    if (cents(p.get(QStringLiteral("Valor")).toDouble()) != w.value)
+        return issued(QStringLiteral("El valor del pago cambio; actualice la lista."));
+
+    const double numberValue = p.get(QStringLiteral("NumChe")).toDouble();
+    if (!(numberValue > 0) || numberValue != std::floor(numberValue) || numberValue > 2147483647.0)
+        return issued(cheque ? QStringLiteral("El numero de cheque debe ser un numero entero mayor a cero.")
+                             : QStringLiteral("El numero de transaccion debe ser un numero entero mayor a cero."));
+    const qint64 number = qint64(numberValue);
+    const QString numberText = QString::number(number);
+
+    RowSet acc = query(db,
+                       "SELECT c.IdCuenta, c.IdMoneda, c.Activa, c.Cuenta, m.Tasa, m.Local FROM BancosCuentas c "
+                       "JOIN Monedas m ON m.IdMoneda = c.IdMoneda WHERE c.IdBancoCuenta = @A",
+                       params({{"A", key(w.account)}}));
+    if (acc.size() == 0 || acc.at(0, QStringLiteral("Activa")).toInt() != 1)
+        return issued(QStringLiteral("La cuenta bancaria del pago no existe o no esta activa."));
+    if (acc.at(0, QStringLiteral("IdMoneda")).toString() != w.currency)
+        return issued(QStringLiteral("La moneda de la cuenta bancaria no es la del pago."));
+    const QString bankAccount = acc.at(0, QStringLiteral("IdCuenta")).toString();
+    const double rate = acc.at(0, QStringLiteral("Local")).toInt() == 1 ? 1.0 : acc.at(0, QStringLiteral("Tasa")).toDouble();
+
+    RowSet kind = query(db, "SELECT IdTipoTransaccion, Descripcion FROM BancosTransacciones WHERE Parametro = @P",
+                        params({{"P", Value::text(parameter)}}));
+    if (kind.size() == 0) return issued(QStringLiteral("No existe el tipo de transaccion bancaria %1.").arg(parameter));
+    const qint64 kindId = kind.at(0, 0).toInt();
+    const QString kindName = kind.at(0, 1).toString();
+    if (query(db,
+              "SELECT 1 FROM BancosMovimientos WHERE IdBancoCuenta = @A AND IdTipoTransaccion = @K AND Numero = @N",
+              params({{"A", key(w.account)}, {"K", key(kindId)}, {"N", Value::text(numberText)}}))
+            .size())
+        return issued(QStringLiteral("El numero %1 ya fue emitido en la cuenta %2.")
+                          .arg(numberText, acc.at(0, QStringLiteral("Cuenta")).toString()));
+
+    QString date;
+    const Value sentDate = p.get(QStringLiteral("Fecha"));
+    if (!sentDate.isNull() && !sentDate.toString().trimmed().isEmpty()) {
+        date = dayValue(sentDate).toString();
+        if (date.isEmpty()) return issued(QStringLiteral("La fecha del pago no es valida."));
+    } else if (cheque) {
+        return issued(QStringLiteral("La fecha del cheque no es valida."));
+    } else {
+        date = sqlDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    }
+
+    std::vector<Part> parts;
+    if (const QString problem = partsProblem(db, w, parts); !problem.isEmpty()) return issued(problem);
+
+    QString commissionAccount;
+    if (w.commission > 0) {
+        RowSet c = query(db, "SELECT Valor FROM Parametros WHERE Parametro = 'CuentaComisionBanco'");
+        commissionAccount = c.size() ? c.at(0, 0).toString().trimmed() : QString();
+        if (commissionAccount.isEmpty())
+            return issued(QStringLiteral("No esta definida la cuenta contable de comisiones bancarias."));
+    }
+
+    // The series the number came from, when it is one of the account's.
+    RowSet series = query(db,
+                          "SELECT s.IdTabla FROM BancosCorrelativos s WHERE s.IdBancoCuenta = @A AND @N BETWEEN s.Inicial AND s.Final "
+                          "ORDER BY EXISTS (SELECT 1 FROM BancosCorrelativosNumeros n WHERE n.IdCorrelativo = s.IdTabla "
+                          "                 AND n.Numero = @N) DESC, s.IdTabla LIMIT 1",
+                          params({{"A", key(w.account)}, {"N", key(number)}}));
+    const Value seriesId = cheque && series.size() ? series.at(0, 0) : Value();
+
+    QStringList refs;
+    for (const Part& part : parts) refs << part.reference;
+    const QString remarks = QStringLiteral("Pago de ") + refs.join(QStringLiteral(", "));
+    query(db,
+          "INSERT INTO BancosMovimientos (IdBancoCuenta, IdTipoTransaccion, Numero, IdInterno, Firma, Fecha, IdProveedor, "
+          "  NombreChequeCuenta, NoNegociable, IdMoneda, Valor, Comision, Tasa, Observaciones, Estado, IdOrigen, IdTipo, "
+          "  IdTablaOrigen, IdCorrelativo, IdUsuarioAplica, FechaAplica) "
+          "VALUES (@A, @K, @N, (SELECT coalesce(max(IdInterno), 0) + 1 FROM BancosMovimientos WHERE IdBancoCuenta = @A), "
+          "  upper(@U), @F, @P, @NC, @NN, @Mo, @V, @Co, @Ta, @Ob, 'E', @O, @T, @Id, @S, @U, GETDATE())",
+          params({{"A", key(w.account)},
+                  {"K", key(kindId)},
+                  {"N", Value::text(numberText)},
+                  {"U", Value::text(user)},
+                  {"F", Value::text(date)},
+                  {"P", Value::text(w.supplier)},
+                  {"NC", Value::text(w.payee)},
+                  {"NN", Value::text(w.noNegociable)},
+                  {"Mo", Value::text(w.currency)},
+                  {"V", Value::number(money(w.value))},
+                  {"Co", Value::number(money(w.commission))},
+                  {"Ta", Value::number(rate)},
+                  {"Ob", Value::text(remarks)},
+                  {"O", Value::text(w.origin)},
+                  {"T", Value::text(w.type)},
+                  {"Id", key(w.id)},
+                  {"S", seriesId}}));
+    const qint64 movement = query(db, "SELECT last_insert_rowid()").at(0, 0).toInt();
+
+    // Entry: the supplier's accounts (or its advances account) and the
+    // commission to the debit, the bank account for the whole to the credit.
+    JournalEntry entry;
+    entry.kind = QStringLiteral("PG");
+    entry.date = Value::text(date);
+    entry.detail = kindName + QLatin1Char(' ') + numberText + QLatin1Char(' ') + w.supplierName;
+    entry.origin = QStringLiteral("BAN");
+    entry.originId = key(movement);
+    entry.user = user;
+    qint64 totalLocal = 0;
+    for (const Part& part : parts) {
+        const qint64 local = std::llround(double(part.amount) * rate);
+        entry.lines.push_back({part.account, local, 0});
+        totalLocal += local;
+    }
+    if (w.commission > 0) {
+        const qint64 local = std::llround(double(w.commission) * rate);
+        entry.lines.push_back({commissionAccount, local, 0});
+        totalLocal += local;
+    }
+    entry.lines.push_back({bankAccount, 0, totalLocal});
+    const PostedEntry posted = postJournalEntry(db, entry);
+    query(db, "UPDATE BancosMovimientos SET IdDiario = @D WHERE IdMovBanco = @M",
+          params({{"D", key(posted.id)}, {"M", key(movement)}}));
+
+    // What it paid: balances lowered, the schedule consumed, the advance issued.
+    for (const Part& part : parts) {
+        query(db, "INSERT INTO BancosMovimientosDet (IdMovBanco, IdCxP, IdPago, Valor) VALUES (@M, @C, @P, @V)",
+              params({{"M", key(movement)},
+                      {"C", part.idCxP ? key(part.idCxP) : Value()},
+                      {"P", part.idPago ? key(part.idPago) : Value()},
+                      {"V", Value::number(money(part.amount))}}));
+        if (part.idCxP) {
+            query(db, "UPDATE PagosCxPEnc SET Saldo = round(Saldo - @V, 2) WHERE IdCxP = @C",
+                  params({{"V", Value::number(money(part.amount))}, {"C", key(part.idCxP)}}));
+            query(db,
+                  "UPDATE PagosCxPProgramacion SET Cantidad = 0, IdTipoPago = 0, IdCuentaPago = 0, NombreChequeCuenta = '', "
+                  "  NoNegociable = 'N', IdBancoCuenta = 0, Comision = 0, IdGrupo = 0 WHERE IdCxP = @C",
+                  params({{"C", key(part.idCxP)}}));
+        }
+    }
+
+    // The cheque number is used: off the reserved numbers, past the running one.
+    if (cheque && !seriesId.isNull()) {
+        query(db, "DELETE FROM BancosCorrelativosNumeros WHERE IdCorrelativo = @S AND Numero = @N",
+              params({{"S", seriesId}, {"N", key(number)}}));
+        query(db, "UPDATE BancosCorrelativos SET Siguiente = @N + 1 WHERE IdTabla = @S AND Siguiente = @N",
+              params({{"S", seriesId}, {"N", key(number)}}));
+    }
+    tx.commit();
+    return issued(QString(), movement);
+}
+
+RowSet issueCheque(CompanyDb& db, const Params& p) { return issue(db, p, true); }
+RowSet issueOther(CompanyDb& db, const Params& p) { return issue(db, p, false); }
+
+// Option 08: the payment goes back to payment selection, without its payment data.
+RowSet release(CompanyDb& db, const Params& p)
+{
+    Transaction tx(db);
+    const Waiting w = waiting(db, p);
+    if (!w.found) return answer(QStringLiteral("El pago ya no esta pendiente de emision; actualice la lista."));
+    if (w.origin != QLatin1String("P"))
+        return answer(QStringLiteral("Este pago no puede liberarse desde la emision."));
+    query(db,
+          "UPDATE PagosCxPProgramacion SET IdTipoPago = 0, IdCuentaPago = 0, NombreChequeCuenta = '', NoNegociable = 'N', "
+          "  IdBancoCuenta = 0, Comision = 0 "
+          "WHERE (@T = 'D' AND IdCxP = @Id AND IdGrupo = 0) OR (@T = 'G' AND IdGrupo = @Id)",
+          params({{"T", Value::text(w.type)}, {"Id", key(w.id)}}));
+    tx.commit();
+    return answer(QString());
+}
+
+// Option 07 of the requests: the payments of one account and form waiting for emission.
+RowSet waitingList(CompanyDb& db, const Params& p)
+{
+    return query(db,
+                 "SELECT IdOrigen, IdTipo, IdTabla, Proveedor, Valor FROM vPagosPorEmitir "
+                 "WHERE IdBancoCuenta = @IdBancoCuenta AND TpConta = @TpConta ORDER BY Proveedor, IdTabla",
+                 p);
+}
+
+} // namespace
+
+void registerEmissionHandlers()
+{
+    CompanyDb::registerHandler(kSet, QStringLiteral("06"), issueCheque);
+    CompanyDb::registerHandler(kSet, QStringLiteral("07"), issueOther);
+    CompanyDb::registerHandler(kSet, QStringLiteral("08"), release);
+    CompanyDb::registerHandler(kRequests, QStringLiteral("07"), waitingList);
+}
+
+} // namespace kelo::companydb

@@ -1,0 +1,14 @@
+#include "PaymentEmissionWindows.h"
+#include "frmCon_BancosCheques.h"
+#include "frmMov_PagosEmision.h"
+#include "platform/ui/WindowRegistry.h"
+
+namespace kelo {
+
+void registerPaymentEmissionWindows()
+{
+    WindowRegistry::add(QStringLiteral("frmMov_PagosEmision"), [] { return new frmMov_PagosEmision; });
+    WindowRegistry::add(QStringLiteral("frmCon_BancosCheques"), [] { return new frmCon_BancosCheques; });
+}
+
+} // namespace kelo

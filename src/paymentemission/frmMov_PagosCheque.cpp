@@ -1,0 +1,236 @@
+#include "frmMov_PagosCheque.h"
+#include "ChequePrint.h"
+#include "frmMov_PagosEmision.h"
+#include "platform/reporting/DirectPrinter.h"
+#include "platform/ui/UserDialogs.h"
+#include "platform/widgets/ComboList.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/MaskEdit.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include "shell/shared/TextHelpers.h"
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cmath>
+#include <limits>
+
+namespace kelo {
+
+namespace {
+
+const QString kCatalog = QStringLiteral("zebGetBancosCatalogo");
+
+void centre(QWidget* w)
+{
+    if (QScreen* s = w->screen()) w->move(s->availableGeometry().center() - w->rect().center());
+}
+
+QLabel* label(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+} // namespace
+
+frmMov_PagosCheque::frmMov_PagosCheque(frmMov_PagosEmision* emission, QWidget* parent)
+    : KeloWindow(parent), m_emission(emission)
+{
+    setObjectName(QStringLiteral("frmMov_PagosCheque"));
+    setWindowTitle(QStringLiteral("Emision de Cheques"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* main = new QVBoxLayout(this);
+    auto* form = new QGridLayout;
+    Label1 = label(QStringLiteral("Label1"), QStringLiteral("Banco y Cuenta:"), this);
+    lblBancoCuenta = label(QStringLiteral("lblBancoCuenta"), QString(), this);
+    Label4 = label(QStringLiteral("Label4"), QStringLiteral("Fecha:"), this);
+    Fecha = new MaskEdit(this);
+    Fecha->setObjectName(QStringLiteral("Fecha"));
+    Fecha->setMask(QStringLiteral("##-##-####"));
+    Label2 = label(QStringLiteral("Label2"), QStringLiteral("Correlativo:"), this);
+    Correlativo = new ComboList(this);
+    Correlativo->setObjectName(QStringLiteral("Correlativo"));
+    Correlativo->setMinimumWidth(320);
+    Label3 = label(QStringLiteral("Label3"), QStringLiteral("Impresora:"), this);
+    prnCheques = new QComboBox(this);
+    prnCheques->setObjectName(QStringLiteral("prnCheques"));
+    prnCheques->setEditable(true);
+    form->addWidget(Label1, 0, 0);
+    form->addWidget(lblBancoCuenta, 0, 1);
+    form->addWidget(Label4, 1, 0);
+    form->addWidget(Fecha, 1, 1);
+    form->addWidget(Label2, 2, 0);
+    form->addWidget(Correlativo, 2, 1);
+    form->addWidget(Label3, 3, 0);
+    form->addWidget(prnCheques, 3, 1);
+    main->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    cImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
+    cImprimir->setObjectName(QStringLiteral("cImprimir"));
+    cSalida = new QPushButton(QStringLiteral("Salida"), this);
+    cSalida->setObjectName(QStringLiteral("cSalida"));
+    buttons->addStretch();
+    buttons->addWidget(cImprimir);
+    buttons->addWidget(cSalida);
+    main->addLayout(buttons);
+
+    connect(cImprimir, &QPushButton::clicked, this, &frmMov_PagosCheque::Imprimir);
+    connect(cSalida, &QPushButton::clicked, this, &QWidget::close);
+
+    adjustSize();
+    setFixedSize(size());
+    centre(this);
+}
+
+void frmMov_PagosCheque::onLoad()
+{
+    FillPrinterList();
+    QDateTime today;
+    if (Guarded([&] { today = ServerDate(); })) Fecha->setText(today.date().toString(QStringLiteral("dd-MM-yyyy")));
+}
+
+void frmMov_PagosCheque::onActivate() { fillSeries(); }
+
+void frmMov_PagosCheque::FillPrinterList()
+{
+    prnCheques->clear();
+    prnCheques->setEditText(QString());
+    prnCheques->addItems(DirectPrinter::installedPrinters());
+    prnCheques->setCurrentIndex(-1);
+    prnCheques->setEditText(QString());
+}
+
+ExecText frmMov_PagosCheque::seriesCommand() const
+{
+    return ExecText::proc(kCatalog).opt(QStringLiteral("07")).num(QStringLiteral("IdTabla"), ValNoCommas(tag()));
+}
+
+void frmMov_PagosCheque::fillSeries()
+{
+    // The series chosen stays chosen while it is still offered.
+    const QString chosen = Correlativo->tag();
+    if (!Guarded([&] { FillCombo(Correlativo, QStringLiteral("Descripcion"), QStringLiteral("IdTabla"), seriesCommand()); }))
+        return;
+    for (int r = 0; r < Correlativo->rowCount(); ++r) {
+        if (!chosen.isEmpty() && Correlativo->columnText(r, 1) == chosen) {
+            Correlativo->setCurrentIndex(r);
+            Correlativo->setTag(chosen);
+        }
+    }
+}
+
+ExecText frmMov_PagosCheque::registrationCommand(qint64 number, int row) const
+{
+    FlexGrid* g = m_emission->vsChequesI;
+    ExecText c = ExecText::proc(QStringLiteral("zebSetPagosCxP")).opt(QStringLiteral("06"));
+    c.num(QStringLiteral("NumChe"), double(number)).lead(QStringLiteral(","));
+    c.text(QStringLiteral("Fecha"), DateToSqlText(Fecha->text())).lead(QStringLiteral(","));
+    c.text(QStringLiteral("IdOrigen"), g->textMatrix(row, frmMov_PagosEmision::ColOrigen)).lead(QStringLiteral(","));
+    c.text(QStringLiteral("IdTipo"), g->textMatrix(row, frmMov_PagosEmision::ColTipo)).lead(QStringLiteral(","));
+    c.num(QStringLiteral("IdTabla"), ValNoCommas(g->textMatrix(row, frmMov_PagosEmision::ColId))).lead(QStringLiteral(","));
+    c.text(QStringLiteral("IdUsuario"), ls().CurrentUser).lead(QStringLiteral(","));
+    c.num(QStringLiteral("Valor"), m_emission->paymentValue(g, row)).lead(QStringLiteral(","));
+    return c;
+}
+
+void frmMov_PagosCheque::Imprimir()
+{
+    if (DateToSqlText(Fecha->text()).isEmpty()) {
+        ShowError(QStringLiteral("Ingrese una fecha valida"));
+        return;
+    }
+    if (!m_emission) return;
+    UseSeries = ValNoCommas(Correlativo->tag()) != 0;
+    DoPrint = !prnCheques->currentText().trimmed().isEmpty();
+    const bool complete = EmitCheques();
+    // The list is read again after every run, so that a payment issued
+    // before a stop is never offered, and ticked, a second time.
+    if (m_emission) m_emission->GetPagosCheques();
+    if (complete) close();
+}
+
+qint64 frmMov_PagosCheque::chequeNumber()
+{
+    if (UseSeries) {
+        RowSet rs;
+        if (!Guarded([&] {
+                rs = RunCommand(ExecText::proc(kCatalog)
+                                    .opt(QStringLiteral("14"))
+                                    .num(QStringLiteral("IdTabla"), ValNoCommas(Correlativo->tag())));
+            }))
+            return 0;
+        const QString error = ErrorText(rs);
+        if (!error.isEmpty()) {
+            showMessage(error, QStringLiteral("Error"), UserDialogs::Icon::Information);
+            return 0;
+        }
+        return rs.at(0, QStringLiteral("Corre")).toInt();
+    }
+    const std::optional<QString> typed =
+        UserDialogs::current().input(QStringLiteral("Ingrese Numero de Cheque"), QStringLiteral("Numero"), QString());
+    const double v = ValNoCommas(typed.value_or(QString()));
+    if (!(v > 0)) {
+        showMessage(QStringLiteral("Debe ingresar un numero mayor a cero"), QString(), UserDialogs::Icon::None);
+        return 0;
+    }
+    if (v != std::floor(v) || v > std::numeric_limits<qint32>::max()) {
+        showMessage(QStringLiteral("El numero de cheque debe ser un numero entero mayor a cero"), QString(),
+                    UserDialogs::Icon::None);
+        return 0;
+    }
+    return qint64(v);
+}
+
+bool frmMov_PagosCheque::EmitCheques()
+{
+    FlexGrid* g = m_emission->vsChequesI;
+    const double series = ValNoCommas(Correlativo->tag());
+    for (int row = 1; row < g->rows(); ++row) {
+        if (g->cellChecked(row, frmMov_PagosEmision::ColSexta) != FlexGrid::Checked) continue;
+        const qint64 number = chequeNumber();
+        if (number <= 0) return false;
+
+        RowSet answer;
+        const bool sent = Guarded([&] { answer = RunCommand(registrationCommand(number, row)); });
+        const QString error = sent ? ErrorText(answer) : QString();
+        if (!sent || !error.isEmpty()) {
+            if (!error.isEmpty()) showMessage(error, QStringLiteral("Error"), UserDialogs::Icon::Information);
+            if (UseSeries)
+                Guarded([&] {
+                    RunCommand(ExecText::proc(kCatalog).opt(QStringLiteral("15")).num(QStringLiteral("IdTabla"), series));
+                });
+            return false;
+        }
+        IdMovBanco = answer.at(0, QStringLiteral("IdMovBanco")).toInt();
+
+        if (DoPrint && UseSeries) {
+            RowSet layout;
+            if (!Guarded([&] {
+                    layout = RunCommand(ExecText::proc(QStringLiteral("zebGetBancosMovimientos"))
+                                            .opt(QStringLiteral("08"))
+                                            .num(QStringLiteral("IdTabla"), series));
+                }))
+                return false;
+            IdFormato = layout.size() ? int(layout.at(0, QStringLiteral("IdFormato")).toInt()) : 0;
+            Largo = layout.size() ? layout.at(0, QStringLiteral("Largo")).toDouble() : 0;
+            ChequePrint::print(IdFormato, IdMovBanco, Largo, prnCheques->currentText());
+        }
+    }
+    return true;
+}
+
+void frmMov_PagosCheque::closeEvent(QCloseEvent* e)
+{
+    KeloWindow::closeEvent(e);
+    if (e->isAccepted() && m_emission) returnToOpener(m_emission);
+}
+
+} // namespace kelo

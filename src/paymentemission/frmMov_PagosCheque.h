@@ -1,0 +1,64 @@
+#pragma once
+#include "platform/ui/KeloWindow.h"
+#include "shell/shared/ExecText.h"
+#include <QPointer>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace kelo {
+
+class ComboList;
+class MaskEdit;
+class frmMov_PagosEmision;
+
+// "Emision de Cheques": numbers, registers and prints the cheques of the
+// payments ticked on the emission screen's cheque list, one after the other,
+// from a cheque series of the paying account (or with numbers the user
+// types), on the printer named.
+class frmMov_PagosCheque : public KeloWindow {
+    Q_OBJECT
+public:
+    explicit frmMov_PagosCheque(frmMov_PagosEmision* emission, QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QLabel* lblBancoCuenta;
+    QLabel* Label4;
+    MaskEdit* Fecha;
+    QLabel* Label2;
+    ComboList* Correlativo;
+    QLabel* Label3;
+    QComboBox* prnCheques;
+    QPushButton* cImprimir;
+    QPushButton* cSalida;
+
+    bool UseSeries = false;
+    bool DoPrint = false;
+    qint64 IdMovBanco = 0;
+    int IdFormato = 0;
+    double Largo = 0;
+
+    void FillPrinterList();
+    ExecText seriesCommand() const;
+    ExecText registrationCommand(qint64 number, int row) const;
+
+public slots:
+    void Imprimir();
+
+protected:
+    void onLoad() override;
+    void onActivate() override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    // Answers whether every ticked row was issued.
+    bool EmitCheques();
+    // The number of the next cheque: drawn from the series or typed; 0 stops the run.
+    qint64 chequeNumber();
+    void fillSeries();
+
+    QPointer<frmMov_PagosEmision> m_emission;
+};
+
+} // namespace kelo

@@ -1,0 +1,227 @@
+#include "support/TestCompany.h"
+#include "support/TestMain.h"
+#include "companydb/CompanyDb.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include <QTemporaryDir>
+
+using namespace kelo;
+
+namespace {
+
+// Two banks, accounts 1 (Q) and 2 (US$) of bank 1, 3 (Q) of bank 2 and an
+// inactive 4 (Q). Series 1 of account 1 runs 100-103 with 101 already on a
+// cheque; series 2 of account 1 is used up; series 3 of account 3 is inactive.
+void fixture(test::TestCompany& co)
+{
+    co.sql(QStringLiteral(
+        "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES "
+        "  ('Q', 'QUETZALES', 'Q', 1, 1), ('US$', 'DOLARES', 'US$', 7.75, 0);"
+        "INSERT INTO ContaCuentas (IdCuenta, Cuenta, Nivel, Detalle) VALUES "
+        "  ('110102001', 'BANCO UNO', 5, 1), ('110102002', 'BANCO UNO DOLARES', 5, 1), ('110102003', 'BANCO DOS', 5, 1);"
+        "INSERT INTO Bancos (IdBanco, Banco) VALUES (1, 'BANCO UNO'), (2, 'BANCO DOS');"
+        "INSERT INTO BancosCuentas (IdBancoCuenta, IdBanco, Cuenta, IdMoneda, IdCuenta, PagaImpuestos, Activa) VALUES "
+        "  (1, 1, '111', 'Q', '110102001', 1, 1), (2, 1, '222', 'US$', '110102002', 0, 1),"
+        "  (3, 2, '333', 'Q', '110102003', 0, 1), (4, 2, '444', 'Q', '110102003', 0, 0);"
+        "INSERT INTO BancosCorrelativos (IdTabla, IdBancoCuenta, Descripcion, Inicial, Final, Siguiente, IdFormato, Largo, Activa) VALUES "
+        "  (1, 1, 'SERIE A', 100, 103, 100, 7, 11, 1), (2, 1, 'SERIE AGOTADA', 1, 5, 6, 1, 11, 1),"
+        "  (3, 3, 'SERIE INACTIVA', 1, 50, 1, 12, 14, 0);"
+        "INSERT INTO BancosTransacciones (IdTipoTransaccion, Descripcion, Parametro) VALUES "
+        "  (1, 'CHEQUE', 'Cheque'), (2, 'TRANSFERENCIA ELECTRONICA', 'TransferenciaE'), (5, 'NOTA DE DEBITO', 'NotaDebito');"
+        "INSERT INTO BancosTransaccionesUsuarios (IdTipoTransaccion, IdUsuario) VALUES (1, 'ana'), (5, 'ana'), (2, 'beto');"
+        "INSERT INTO BancosMovimientos (IdBancoCuenta, IdTipoTransaccion, Numero, IdInterno, Fecha, IdMoneda, Valor,"
+        "                               IdUsuarioAplica, FechaAplica) VALUES "
+        "  (1, 1, '101', 1, '2024-05-02 00:00:00', 'Q', 10, 'ana', '2024-05-02 10:00:00');"));
+}
+
+ExecText catalog(const QString& option, double id)
+{
+    return ExecText::proc(QStringLiteral("zebGetBancosCatalogo")).opt(option).num(QStringLiteral("IdTabla"), id);
+}
+
+QString err(const RowSet& rs) { return rs.at(0, QStringLiteral("Error")).toString(); }
+
+QStringList column(RowSet rs, const QString& name)
+{
+    QStringList out;
+    for (int i = 0; i < rs.size(); ++i) out << rs.at(i, name).toString();
+    return out;
+}
+
+} // namespace
+
+class TestBankProcedures : public QObject {
+    Q_OBJECT
+
+private slots:
+    void accountsOfACurrency_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("quetzales") << "Q" << QStringList{"3", "1"}
+                                   << QStringList{"BANCO DOS - 333 (Q)", "BANCO UNO - 111 (Q)"};
+        QTest::newRow("dollars") << "US$" << QStringList{"2"} << QStringList{"BANCO UNO - 222 (US$)"};
+        QTest::newRow("none") << "EUR" << QStringList{} << QStringList{};
+    }
+    void accountsOfACurrency()
+    {
+        QFETCH(QString, currency);
+        QFETCH(QStringList, ids);
+        QFETCH(QStringList, texts);
+        test::TestCompany co;
+        fixture(co);
+        const ExecText call =
+            ExecText::proc(QStringLiteral("zebGetBancos")).opt(QStringLiteral("D")).text(QStringLiteral("IdMoneda"), currency);
+        QCOMPARE(call.render(), QStringLiteral("Exec zebGetBancos @Opcion='D', @IdMoneda='%1'").arg(currency));
+        RowSet rs = RunCommand(call);
+        QCOMPARE(column(rs, QStringLiteral("IdTabla")), ids);
+        QCOMPARE(column(rs, QStringLiteral("BancoCuenta")), texts);
+    }
+
+    void catalogLists()
+    {
+        test::TestCompany co;
+        fixture(co);
+        QCOMPARE(RunCommand(catalog(QStringLiteral("13"), 3)).at(0, QStringLiteral("Banco")).toString(),
+                 QStringLiteral("BANCO DOS"));
+        RowSet all = RunCommand(ExecText::proc(QStringLiteral("zebGetBancosCatalogo")).opt(QStringLiteral("11")));
+        QCOMPARE(column(all, QStringLiteral("IdBancoCuenta")), QStringList({"3", "1", "2"}));
+        RowSet duties = RunCommand(ExecText::proc(QStringLiteral("zebGetBancosCatalogo")).opt(QStringLiteral("16")));
+        QCOMPARE(column(duties, QStringLiteral("IdBancoCuenta")), QStringList({"1"}));
+        // Series with numbers left, of the account asked for.
+        RowSet series = RunCommand(catalog(QStringLiteral("07"), 1));
+        QCOMPARE(column(series, QStringLiteral("Descripcion")), QStringList({"SERIE A"}));
+        QCOMPARE(RunCommand(catalog(QStringLiteral("07"), 3)).size(), 0);
+        RowSet layout = RunCommand(ExecText::proc(QStringLiteral("zebGetBancosMovimientos"))
+                                       .opt(QStringLiteral("08"))
+                                       .num(QStringLiteral("IdTabla"), 1));
+        QCOMPARE(layout.at(0, QStringLiteral("IdFormato")).toInt(), 7);
+        QCOMPARE(layout.at(0, QStringLiteral("Largo")).toDouble(), 11.0);
+    }
+
+    void transactionTypesOfTheUser()
+    {
+        test::TestCompany co;
+        fixture(co);
+        auto types = [](const QString& user) {
+            return column(RunCommand(ExecText::proc(QStringLiteral("zebGetBancosTransacciones"))
+                                         .opt(QStringLiteral("03"))
+                                         .text(QStringLiteral("IdUsuario"), user)),
+                          QStringLiteral("Descripcion"));
+        };
+        QCOMPARE(types(QStringLiteral("ana")), QStringList({"CHEQUE", "NOTA DE DEBITO"}));
+        QCOMPARE(types(QStringLiteral("ANA")), QStringList({"CHEQUE", "NOTA DE DEBITO"}));
+        QCOMPARE(types(QStringLiteral("beto")), QStringList({"TRANSFERENCIA ELECTRONICA"}));
+        QCOMPARE(types(QStringLiteral("nadie")), QStringList());
+    }
+
+    // Numbers come in order, skip one already on a cheque of the account,
+    // a number given back is drawn again first, and a used-up series refuses.
+    void chequeNumbersAreDrawnAndGivenBack()
+    {
+        test::TestCompany co;
+        fixture(co);
+        RowSet first = RunCommand(catalog(QStringLiteral("14"), 1));
+        QCOMPARE(err(first), QString());
+        QCOMPARE(first.at(0, QStringLiteral("Corre")).toInt(), 100);
+        QCOMPARE(RunCommand(catalog(QStringLiteral("14"), 1)).at(0, QStringLiteral("Corre")).toInt(), 102);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(Numero || Estado) FROM BancosCorrelativosNumeros")),
+                 QStringLiteral("100R,102R"));
+        // The number drawn last goes back, and is the next one drawn.
+        RunCommand(catalog(QStringLiteral("15"), 1));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT Estado FROM BancosCorrelativosNumeros WHERE Numero = 102")),
+                 QStringLiteral("D"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT Estado FROM BancosCorrelativosNumeros WHERE Numero = 100")),
+                 QStringLiteral("R"));
+        QCOMPARE(RunCommand(catalog(QStringLiteral("14"), 1)).at(0, QStringLiteral("Corre")).toInt(), 102);
+        QCOMPARE(RunCommand(catalog(QStringLiteral("14"), 1)).at(0, QStringLiteral("Corre")).toInt(), 103);
+        RowSet none = RunCommand(catalog(QStringLiteral("14"), 1));
+        QCOMPARE(err(none), QStringLiteral("La serie de cheques ya no tiene numeros disponibles."));
+        QCOMPARE(err(RunCommand(catalog(QStringLiteral("14"), 2))),
+                 QStringLiteral("La serie de cheques ya no tiene numeros disponibles."));
+        QCOMPARE(err(RunCommand(catalog(QStringLiteral("14"), 3))),
+                 QStringLiteral("Debe seleccionar una serie de cheques activa."));
+        QCOMPARE(err(RunCommand(catalog(QStringLiteral("14"), 99))),
+                 QStringLiteral("Debe seleccionar una serie de cheques activa."));
+        // Giving back with nothing drawn changes nothing.
+        test::TestCompany other;
+        fixture(other);
+        RunCommand(catalog(QStringLiteral("15"), 1));
+        QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM BancosCorrelativosNumeros")), QStringLiteral("0"));
+    }
+
+    // A cheque number is unique per account and kind of transaction.
+    void movementNumbersAreUniquePerAccount()
+    {
+        test::TestCompany co;
+        fixture(co);
+        const QString insert = QStringLiteral(
+            "INSERT INTO BancosMovimientos (IdBancoCuenta, IdTipoTransaccion, Numero, IdInterno, Fecha, IdMoneda, Valor,"
+            " IdUsuarioAplica, FechaAplica) VALUES (%1, %2, '101', 2, '2024-05-03', 'Q', 5, 'ana', '2024-05-03')");
+        bool refused = false;
+        try {
+            co.sql(insert.arg(1).arg(1));
+        } catch (const std::exception&) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        co.sql(insert.arg(3).arg(1));
+        co.sql(insert.arg(1).arg(2));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos WHERE Numero = '101'")),
+                 QStringLiteral("3"));
+    }
+
+    void demoCompanyHasBanks()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("demo.db"));
+        companydb::CompanyDb::create(path, true);
+        auto db = companydb::CompanyDb::open(path);
+        companydb::Params p;
+        p.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("D")));
+        p.set(QStringLiteral("IdMoneda"), Value::text(QStringLiteral("US$")));
+        QVERIFY(db->call(QStringLiteral("zebGetBancos"), p).size() >= 2);
+        companydb::Params s;
+        s.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("11")));
+        QVERIFY(db->call(QStringLiteral("zebGetBancosCatalogo"), s).size() >= 4);
+        RowSet formats = db->run(QStringLiteral("SELECT count(DISTINCT IdFormato) FROM BancosCorrelativos"), {});
+        QVERIFY(formats.at(0, 0).toInt() >= 4);
+        // Each issued movement's entry is balanced.
+        RowSet unbalanced = db->run(QStringLiteral(
+            "SELECT m.IdMovBanco FROM BancosMovimientos m JOIN ContaDiarioDet l ON l.IdDiario = m.IdDiario "
+            "GROUP BY m.IdMovBanco HAVING round(sum(l.Debe) - sum(l.Haber), 2) <> 0"), {});
+        QCOMPARE(unbalanced.size(), 0);
+        companydb::Params v;
+        v.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("14")));
+        v.set(QStringLiteral("IdTabla"), Value::number(1));
+        RowSet voucher = db->call(QStringLiteral("zebGetBancosMovimientos"), v);
+        QCOMPARE(voucher.size(), 2);
+        QCOMPARE(voucher.at(0, QStringLiteral("IdCuentaDebe")).toString(), QStringLiteral("210101001"));
+        QCOMPARE(voucher.at(1, QStringLiteral("IdCuentaHaber")).toString(), QStringLiteral("110102001"));
+        // Payments wait on every tab of the emission screen.
+        for (const char* form : {"B", "T", "R", "M"}) {
+            companydb::Params w;
+            w.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("07")));
+            w.set(QStringLiteral("IdBancoCuenta"), Value::number(1));
+            w.set(QStringLiteral("TpConta"), Value::text(QString::fromLatin1(form)));
+            QVERIFY2(db->call(QStringLiteral("zebGetPagosSolicitudes"), w).size() >= 1, form);
+        }
+        // Issuing one of them posts its entry and pays its document.
+        companydb::Params issue;
+        issue.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("07")));
+        issue.set(QStringLiteral("NumChe"), Value::number(55501));
+        issue.set(QStringLiteral("IdOrigen"), Value::text(QStringLiteral("P")));
+        issue.set(QStringLiteral("IdTipo"), Value::text(QStringLiteral("G")));
+        issue.set(QStringLiteral("IdTabla"), Value::number(66));
+        issue.set(QStringLiteral("IdUsuario"), Value::text(QStringLiteral("demo")));
+        issue.set(QStringLiteral("Parametro"), Value::text(QStringLiteral("TransferenciaR")));
+        issue.set(QStringLiteral("Valor"), Value::number(3250.5));
+        QCOMPARE(db->call(QStringLiteral("zebSetPagosCxP"), issue).at(0, 0).toString(), QString());
+        QCOMPARE(db->run(QStringLiteral("SELECT sum(Saldo) FROM PagosCxPEnc WHERE IdCxP IN (664, 665)"), {}).at(0, 0).toDouble(),
+                 0.0);
+    }
+};
+
+KELO_TEST_MAIN(TestBankProcedures)
+#include "test_bank_procedures.moc"

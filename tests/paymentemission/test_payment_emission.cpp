@@ -1,0 +1,494 @@
+#include "EmissionFixture.h"
+#include "paymentemission/ChequePrint.h"
+#include "paymentemission/PaymentEmissionWindows.h"
+#include "paymentemission/frmMov_PagosCheque.h"
+#include "paymentemission/frmMov_PagosEmision.h"
+#include "platform/reporting/DirectPrinter.h"
+#include "platform/reporting/ReportPreview.h"
+#include "platform/ui/UserDialogs.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/widgets/ComboList.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/MaskEdit.h"
+#include "shell/shared/DataAccess.h"
+#include "support/TestMain.h"
+#include "support/Screen.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+using namespace kelo;
+using kelo::test::CloseAll;
+
+namespace {
+
+ReportPreview* openPreview()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible()) return p;
+    return nullptr;
+}
+
+void closePreviews()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible()) p->close();
+}
+
+frmMov_PagosCheque* chequeDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<frmMov_PagosCheque*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+struct Printers {
+    QStringList sentTo;
+    QTemporaryDir pdfs;
+    Printers()
+    {
+        DirectPrinter::resetCurrentPrinter();
+        DirectPrinter::setSystem({[] { return QStringList{QStringLiteral("OFICINA"), QStringLiteral("CHEQUES EPSON")}; },
+                                  [] { return QStringLiteral("OFICINA"); },
+                                  [this](const ReportDocument&, const QString& p, QString*) {
+                                      sentTo << p;
+                                      return true;
+                                  }});
+        DirectPrinter::setFallbackFolder(pdfs.path());
+    }
+    ~Printers()
+    {
+        DirectPrinter::resetSystem();
+        DirectPrinter::resetCurrentPrinter();
+        DirectPrinter::setFallbackFolder(QString());
+    }
+};
+
+QPointer<frmMov_PagosEmision> openEmission()
+{
+    auto* w = qobject_cast<frmMov_PagosEmision*>(WindowRegistry::create(QStringLiteral("frmMov_PagosEmision")));
+    if (!w) return nullptr;
+    if (!test::showActive(w)) return nullptr;
+    return w;
+}
+
+QStringList ids(FlexGrid* g)
+{
+    QStringList out;
+    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, 2) + g->textMatrix(r, 3);
+    return out;
+}
+
+int rowOfText(ComboList* c, const QString& text)
+{
+    for (int r = 0; r < c->rowCount(); ++r)
+        if (c->columnText(r, 0).startsWith(text)) return r;
+    return -1;
+}
+
+// Chooses the account "BANCO UNO - 111" of an electronic tab.
+void chooseAccount(ComboList* c, const QString& number = QStringLiteral("111"))
+{
+    c->selectRow(rowOfText(c, QStringLiteral("BANCO UNO - ") + number));
+}
+
+void clickTab(frmMov_PagosEmision* w, int tab)
+{
+    QTabBar* bar = w->SSTab1->findChild<QTabBar*>();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+}
+
+void openChequeTab(frmMov_PagosEmision* w)
+{
+    clickTab(w, 1);
+    w->IdMonedaChI->selectRow(rowOfText(w->IdMonedaChI, QStringLiteral("QUETZALES")));
+    chooseAccount(w->IdBancoCuentaChI);
+}
+
+bool textOf(const ReportDocument& doc) { return !doc.findText(QStringLiteral("***QUINIENTOS CON 00/100***")).empty(); }
+
+} // namespace
+
+class TestPaymentEmission : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerPaymentEmissionWindows(); }
+    void cleanup() { closePreviews(); }
+
+    void opensOnTheAuthorisedTab()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        auto w = openEmission();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Validacion y Emision de Pagos"));
+        QCOMPARE(w->SSTab1->currentIndex(), 0);
+        QCOMPARE(w->SSTab1->count(), 5);
+        QCOMPARE(w->vsData->rows(), 1);
+        QCOMPARE(w->IdBancoCuentaTFe->rowCount(), 2);
+        QCOMPARE(w->IdProveedor->columnText(0, 0), QStringLiteral("TODOS LOS PROVEEDORES"));
+        QCOMPARE(w->IdProveedor->columnText(0, 1), QStringLiteral("0"));
+        QCOMPARE(w->btLimpiar[2]->toolTip(), QStringLiteral("Liberar y retornar a seleccion de pago"));
+        QCOMPARE(w->cImprimirOtros[2]->property("Tag").toString(), QStringLiteral("TransferenciaR"));
+        QVERIFY(w->vsPagosTF->colHidden(3));
+    }
+
+    // The supplier filter: the first row is every supplier, any other row
+    // one supplier, whatever its code looks like.
+    void authorisedAdvancesBySupplier()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        auto w = openEmission();
+        QVERIFY(w);
+        QCOMPARE(w->IdProveedor->rowCount(), 3);
+        w->IdProveedor->selectRow(0);
+        QCOMPARE(w->authorisedCommand().render(), QStringLiteral("Exec zebGetPagosSolicitudes @Opcion='04'"));
+        QCOMPARE(test::column(w->vsData, 1), QStringList({"1", "2"}));
+        w->IdProveedor->selectRow(rowOfText(w->IdProveedor, QStringLiteral("SERVICIOS GENERALES")));
+        QCOMPARE(w->authorisedCommand().render(),
+                 QStringLiteral("Exec zebGetPagosSolicitudes @Opcion='13', @IdProveedor='P0002'"));
+        QCOMPARE(test::column(w->vsData, 1), QStringList{"2"});
+        QCOMPARE(test::rowTexts(w->vsData, 1),
+                 QStringList({"2", "A", "03-May-2024", "ana", "SERVICIOS GENERALES", "", "Q", "700.00", "Anticipo dos"}));
+        // A double-click without a data row opens nothing.
+        w->vsData->setRow(0);
+        ScriptedDialogs dialogs;
+        emit w->vsData->dblClick();
+        QVERIFY(dialogs.shown.isEmpty());
+        QVERIFY(w->isEnabled());
+    }
+
+    // Registering an electronic transfer: the number asked, a confirmation,
+    // the debit note in its preview, the list read again.
+    void registersAnElectronicTransfer()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        auto w = openEmission();
+        QVERIFY(w);
+        chooseAccount(w->IdBancoCuentaTFe);
+        QCOMPARE(ids(w->vsPagosTFe), QStringList{"D13"});
+        QCOMPARE(w->vsPagosTFe->textMatrix(1, 5), QStringLiteral("250.75"));
+        w->vsPagosTFe->setRow(1);
+        w->vsPagosTFe->setTextMatrix(1, 6, QStringLiteral("03-May-2024"));
+        ScriptedDialogs dialogs;
+        dialogs.answerInput(QStringLiteral("1,234"));
+        dialogs.answer(UserDialogs::Answer::Yes);
+        QTest::mouseClick(w->cImprimirOtros[0], Qt::LeftButton);
+        QCOMPARE(dialogs.shown.size(), 2);
+        QCOMPARE(dialogs.shown[0].text, QStringLiteral("Ingrese numero de transaccion bancaria"));
+        QCOMPARE(dialogs.shown[0].title, QStringLiteral("Numero"));
+        QCOMPARE(dialogs.shown[1].buttons, UserDialogs::Buttons::YesNo);
+        ReportPreview* preview = openPreview();
+        QVERIFY(preview);
+        const ReportDocument& doc = preview->document();
+        QCOMPARE(doc.textsOf(QStringLiteral("lTransaccion")), QStringList{QStringLiteral("Transferencia Electronica")});
+        QCOMPARE(doc.textsOf(QStringLiteral("lBancoCuenta")), QStringList{w->IdBancoCuentaTFe->currentText()});
+        QCOMPARE(doc.textsOf(QStringLiteral("Numero")), QStringList{QStringLiteral("1234")});
+        QCOMPARE(w->vsPagosTFe->rows(), 1);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT Numero || ' ' || date(Fecha) FROM BancosMovimientos WHERE IdTipo = 'D' "
+                                          "AND IdTablaOrigen = 13")),
+                 QStringLiteral("1234 2024-05-03"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Saldo) FROM PagosCxPEnc WHERE IdCxP = 13")), QStringLiteral("0.00"));
+    }
+
+    // An unusable transaction number sends nothing.
+    void refusesABadTransactionNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("text") << "abc" << false;
+        QTest::newRow("negative") << "-5" << false;
+        QTest::newRow("decimals") << "12.5" << false;
+        QTest::newRow("cancelled") << "" << true;
+    }
+    void refusesABadTransactionNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, cancel);
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        auto w = openEmission();
+        QVERIFY(w);
+        chooseAccount(w->IdBancoCuentaTF);
+        w->vsPagosTF->setRow(1);
+        ScriptedDialogs dialogs;
+        dialogs.answerInput(cancel ? std::optional<QString>() : std::optional<QString>(typed));
+        QTest::mouseClick(w->cImprimirOtros[2], Qt::LeftButton);
+        QCOMPARE(dialogs.lastMessage(), QStringLiteral("Numero invalido"));
+        QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos")), QStringLiteral("2"));
+        QCOMPARE(ids(w->vsPagosTF), QStringList{"G5"});
+        QVERIFY(!openPreview());
+    }
+
+    // Declining the confirmation registers nothing; without a selected row
+    // nothing is asked and the list is read again.
+    void confirmationAndNoRow()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        auto w = openEmission();
+        QVERIFY(w);
+        chooseAccount(w->IdBancoCuentaCHe);
+        w->vsPagosCHe->setRow(1);
+        ScriptedDialogs dialogs;
+        dialogs.answerInput(QStringLiteral("55"));
+        dialogs.answer(UserDialogs::Answer::No);
+        QTest::mouseClick(w->cImprimirOtros[1], Qt::LeftButton);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos")), QStringLiteral("2"));
+        QCOMPARE(ids(w->vsPagosCHe), QStringList{"D16"});
+        dialogs.clear();
+        w->vsPagosCHe->setRow(0);
+        co.sql(QStringLiteral("UPDATE PagosCxPProgramacion SET IdBancoCuenta = 2 WHERE IdCxP = 16"));
+        QTest::mouseClick(w->cImprimirOtros[1], Qt::LeftButton);
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(w->vsPagosCHe->rows(), 1);
+    }
+
+    // A refused registration shows the server's text and keeps the list.
+    void refusedRegistration()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        auto w = openEmission();
+        QVERIFY(w);
+        chooseAccount(w->IdBancoCuentaTFe);
+        w->vsPagosTFe->setRow(1);
+        // Someone else issued it meanwhile.
+        co.sql(QStringLiteral("UPDATE PagosCxPProgramacion SET Cantidad = 0 WHERE IdCxP = 13"));
+        ScriptedDialogs dialogs;
+        dialogs.answerInput(QStringLiteral("77"));
+        dialogs.answer(UserDialogs::Answer::Yes);
+        QTest::mouseClick(w->cImprimirOtros[0], Qt::LeftButton);
+        QCOMPARE(dialogs.lastMessage(), QStringLiteral("El pago ya no esta pendiente de emision; actualice la lista."));
+        QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+        QVERIFY(!openPreview());
+        QCOMPARE(ids(w->vsPagosTFe), QStringList{"D13"});
+    }
+
+    void releasesAPayment()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        auto w = openEmission();
+        QVERIFY(w);
+        chooseAccount(w->IdBancoCuentaTF);
+        ScriptedDialogs dialogs;
+        // No selected row: nothing.
+        w->vsPagosTF->setRow(0);
+        QTest::mouseClick(w->btLimpiar[1], Qt::LeftButton);
+        QVERIFY(dialogs.shown.isEmpty());
+        w->vsPagosTF->setRow(1);
+        dialogs.answer(UserDialogs::Answer::No);
+        QTest::mouseClick(w->btLimpiar[1], Qt::LeftButton);
+        QCOMPARE(ids(w->vsPagosTF), QStringList{"G5"});
+        dialogs.answer(UserDialogs::Answer::Yes);
+        QTest::mouseClick(w->btLimpiar[1], Qt::LeftButton);
+        QCOMPARE(w->vsPagosTF->rows(), 1);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT sum(IdTipoPago) FROM PagosCxPProgramacion WHERE IdGrupo = 5")),
+                 QStringLiteral("0"));
+        // A release the server refuses is shown as a refusal.
+        chooseAccount(w->IdBancoCuentaTFe);
+        w->vsPagosTFe->setRow(1);
+        co.sql(QStringLiteral("UPDATE PagosCxPProgramacion SET IdTipoPago = 0 WHERE IdCxP = 13"));
+        dialogs.clear();
+        dialogs.answer(UserDialogs::Answer::Yes);
+        QTest::mouseClick(w->btLimpiar[2], Qt::LeftButton);
+        QCOMPARE(dialogs.lastMessage(), QStringLiteral("El pago ya no esta pendiente de emision; actualice la lista."));
+        QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+    }
+
+    void markAll()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        auto w = openEmission();
+        QVERIFY(w);
+        clickTab(w, 1);
+        QVERIFY(w->IdMonedaChI->rowCount() == 2);
+        // An empty list changes nothing.
+        QTest::mouseClick(w->cMarcar, Qt::LeftButton);
+        QCOMPARE(w->cMarcar->text(), QStringLiteral("Marcar Todos"));
+        openChequeTab(w);
+        QCOMPARE(ids(w->vsChequesI), QStringList({"D11", "D12"}));
+        QTest::mouseClick(w->cMarcar, Qt::LeftButton);
+        QCOMPARE(w->cMarcar->text(), QStringLiteral("Desmarcar Todos"));
+        QCOMPARE(w->vsChequesI->cellChecked(2, 6), FlexGrid::Checked);
+        QTest::mouseClick(w->cMarcar, Qt::LeftButton);
+        QCOMPARE(w->cMarcar->text(), QStringLiteral("Marcar Todos"));
+        QCOMPARE(w->vsChequesI->cellChecked(1, 6), FlexGrid::Unchecked);
+        // Nothing ticked: Imprimir opens nothing.
+        QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
+        QVERIFY(!chequeDialog());
+    }
+
+    // Two cheques of one series: numbered in order, registered, printed in
+    // the series' layout on the cheque printer; the list is read again and
+    // the dialog closes.
+    void printsTwoChequesOfASeries()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        Printers printers;
+        auto w = openEmission();
+        QVERIFY(w);
+        openChequeTab(w);
+        QTest::mouseClick(w->cMarcar, Qt::LeftButton);
+        QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
+        frmMov_PagosCheque* d = chequeDialog();
+        QVERIFY(d);
+        QVERIFY(!w->isEnabled());
+        QCOMPARE(d->lblBancoCuenta->text(), w->IdBancoCuentaChI->currentText());
+        QCOMPARE(d->tag(), QStringLiteral("1"));
+        QCOMPARE(d->Fecha->text(), ServerDate().date().toString(QStringLiteral("dd-MM-yyyy")));
+        QCOMPARE(d->prnCheques->count(), 2);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QCOMPARE(d->Correlativo->rowCount(), 1);
+        d->Correlativo->selectRow(0);
+        d->prnCheques->setEditText(QStringLiteral("CHEQUES EPSON"));
+        d->Fecha->setText(QStringLiteral("10-05-2024"));
+        QPointer<frmMov_PagosCheque> guard = d;
+        QTest::mouseClick(d->cImprimir, Qt::LeftButton);
+        QVERIFY(!guard || !guard->isVisible());
+        QCOMPARE(printers.sentTo, QStringList({"CHEQUES EPSON", "CHEQUES EPSON"}));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(Numero || ':' || IdTablaOrigen, ',') FROM "
+                                          "(SELECT Numero, IdTablaOrigen FROM BancosMovimientos WHERE IdTipoTransaccion = 1 "
+                                          " AND IdCorrelativo = 1 ORDER BY IdMovBanco)")),
+                 QStringLiteral("1001:11,1002:12"));
+        QCOMPARE(textOf(ChequePrint::lastDocument()), true);
+        QCOMPARE(w->vsChequesI->rows(), 1);
+        QVERIFY(w->isEnabled());
+    }
+
+    // A refusal stops the run at that row: earlier cheques stay, the drawn
+    // number goes back, the list is read again and the dialog stays open.
+    void refusalStopsTheRun()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        Printers printers;
+        auto w = openEmission();
+        QVERIFY(w);
+        openChequeTab(w);
+        QTest::mouseClick(w->cMarcar, Qt::LeftButton);
+        QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
+        frmMov_PagosCheque* d = chequeDialog();
+        QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        d->Correlativo->selectRow(0);
+        // The second payment changed on the server after the list was read.
+        co.sql(QStringLiteral("UPDATE PagosCxPProgramacion SET Cantidad = 450 WHERE IdCxP = 12"));
+        ScriptedDialogs dialogs;
+        QTest::mouseClick(d->cImprimir, Qt::LeftButton);
+        QCOMPARE(dialogs.lastMessage(), QStringLiteral("El valor del pago cambio; actualice la lista."));
+        QVERIFY(d->isVisible());
+        QVERIFY(printers.sentTo.isEmpty());   // no printer named: registered only
+        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(Numero) FROM BancosMovimientos WHERE IdTipoTransaccion = 1 "
+                                          "AND IdCorrelativo = 1")),
+                 QStringLiteral("1001"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT Numero || Estado FROM BancosCorrelativosNumeros")), QStringLiteral("1002D"));
+        QCOMPARE(ids(w->vsChequesI), QStringList{"D12"});
+        QCOMPARE(w->vsChequesI->cellChecked(1, 6), FlexGrid::Unchecked);
+        // Imprimir again issues nothing twice.
+        QTest::mouseClick(d->cImprimir, Qt::LeftButton);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos WHERE IdTipoTransaccion = 1")),
+                 QStringLiteral("2"));
+    }
+
+    // Without a series each cheque asks its number; only whole numbers above zero.
+    void typedChequeNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("thousands") << "2,345" << "" << "2345";
+        QTest::newRow("already issued") << "1234" << "El numero 1234 ya fue emitido en la cuenta 111." << "";
+        QTest::newRow("zero") << "0" << "Debe ingresar un numero mayor a cero" << "";
+        QTest::newRow("negative") << "-4" << "Debe ingresar un numero mayor a cero" << "";
+        QTest::newRow("fraction") << "12.5" << "El numero de cheque debe ser un numero entero mayor a cero" << "";
+    }
+    void typedChequeNumbers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, number);
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        Printers printers;
+        auto w = openEmission();
+        QVERIFY(w);
+        openChequeTab(w);
+        w->vsChequesI->setCellChecked(2, 6, FlexGrid::Checked);
+        QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
+        frmMov_PagosCheque* d = chequeDialog();
+        QVERIFY(d);
+        d->prnCheques->setEditText(QStringLiteral("CHEQUES EPSON"));
+        ScriptedDialogs dialogs;
+        dialogs.answerInput(typed);
+        QTest::mouseClick(d->cImprimir, Qt::LeftButton);
+        QCOMPARE(dialogs.shown[0].text, QStringLiteral("Ingrese Numero de Cheque"));
+        if (message.isEmpty()) {
+            QCOMPARE(dialogs.lastMessage(), QString());
+        } else {
+            QCOMPARE(dialogs.lastMessage(), message);
+        }
+        QCOMPARE(co.scalar(QStringLiteral("SELECT coalesce(group_concat(Numero), '') FROM BancosMovimientos "
+                                          "WHERE IdTipoTransaccion = 1 AND IdTablaOrigen = 12")),
+                 number);
+        QVERIFY(printers.sentTo.isEmpty());   // nothing prints without a series
+    }
+
+    void chequeDialogChecks()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        auto w = openEmission();
+        QVERIFY(w);
+        openChequeTab(w);
+        w->vsChequesI->setCellChecked(1, 6, FlexGrid::Checked);
+        QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
+        frmMov_PagosCheque* d = chequeDialog();
+        QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        ScriptedDialogs dialogs;
+        d->Fecha->setText(QStringLiteral("31-02-2024"));
+        QTest::mouseClick(d->cImprimir, Qt::LeftButton);
+        QCOMPARE(dialogs.lastMessage(), QStringLiteral("Ingrese una fecha valida"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosCorrelativosNumeros")), QStringLiteral("0"));
+        // The series chosen survives the window becoming active again.
+        d->Correlativo->selectRow(0);
+        w->activateWindow();
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QCOMPARE(d->Correlativo->tag(), QStringLiteral("1"));
+        // Salida closes and gives the emission screen back.
+        QPointer<frmMov_PagosCheque> guard = d;
+        QTest::mouseClick(d->cSalida, Qt::LeftButton);
+        QVERIFY(!guard || !guard->isVisible());
+        QVERIFY(w->isEnabled());
+    }
+};
+
+KELO_TEST_MAIN(TestPaymentEmission)
+#include "test_payment_emission.moc"
