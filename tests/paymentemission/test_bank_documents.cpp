@@ -5,6 +5,7 @@
 #include "paymentemission/arNotaDebitoBan.h"
 #include "paymentemission/frmCon_BancosCheques.h"
 #include "platform/excel/Workbook.h"
+#include "ChequePrinters.h"
 #include "platform/reporting/DirectPrinter.h"
 #include "platform/reporting/ReportPreview.h"
 #include "platform/ui/UserDialogs.h"
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 
 using namespace kelo;
+using kelo::test::Printers;
 using kelo::test::CloseAll;
 
 namespace {
@@ -49,29 +51,6 @@ QString textAtPos(const ReportDocument& doc, int page, double x, double y)
     const ReportItem* it = textAt(doc, page, x, y);
     return it ? it->text : QStringLiteral("<none at %1,%2>").arg(x).arg(y);
 }
-
-// A printer system with the office printer (default) and the cheque printer.
-struct Printers {
-    QStringList sentTo;
-    QTemporaryDir pdfs;
-    Printers()
-    {
-        DirectPrinter::resetCurrentPrinter();
-        DirectPrinter::setSystem({[] { return QStringList{QStringLiteral("OFICINA"), QStringLiteral("CHEQUES EPSON")}; },
-                                  [] { return QStringLiteral("OFICINA"); },
-                                  [this](const ReportDocument&, const QString& p, QString*) {
-                                      sentTo << p;
-                                      return true;
-                                  }});
-        DirectPrinter::setFallbackFolder(pdfs.path());
-    }
-    ~Printers()
-    {
-        DirectPrinter::resetSystem();
-        DirectPrinter::resetCurrentPrinter();
-        DirectPrinter::setFallbackFolder(QString());
-    }
-};
 
 QPointer<frmCon_BancosCheques> openLookup()
 {

@@ -3,6 +3,7 @@
 #include "paymentemission/PaymentEmissionWindows.h"
 #include "paymentemission/frmMov_PagosCheque.h"
 #include "paymentemission/frmMov_PagosEmision.h"
+#include "ChequePrinters.h"
 #include "platform/reporting/DirectPrinter.h"
 #include "platform/reporting/ReportPreview.h"
 #include "platform/ui/UserDialogs.h"
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 
 using namespace kelo;
+using kelo::test::Printers;
 using kelo::test::CloseAll;
 
 namespace {
@@ -45,28 +47,6 @@ frmMov_PagosCheque* chequeDialog()
         if (auto* d = qobject_cast<frmMov_PagosCheque*>(w); d && d->isVisible()) return d;
     return nullptr;
 }
-
-struct Printers {
-    QStringList sentTo;
-    QTemporaryDir pdfs;
-    Printers()
-    {
-        DirectPrinter::resetCurrentPrinter();
-        DirectPrinter::setSystem({[] { return QStringList{QStringLiteral("OFICINA"), QStringLiteral("CHEQUES EPSON")}; },
-                                  [] { return QStringLiteral("OFICINA"); },
-                                  [this](const ReportDocument&, const QString& p, QString*) {
-                                      sentTo << p;
-                                      return true;
-                                  }});
-        DirectPrinter::setFallbackFolder(pdfs.path());
-    }
-    ~Printers()
-    {
-        DirectPrinter::resetSystem();
-        DirectPrinter::resetCurrentPrinter();
-        DirectPrinter::setFallbackFolder(QString());
-    }
-};
 
 QPointer<frmMov_PagosEmision> openEmission()
 {
