@@ -11,6 +11,7 @@ void registerAdjustmentHandlers();
 void registerBankHandlers();
 void registerEmissionHandlers();
 void registerPaymentRequestHandlers();
+void registerPaymentValidationHandlers();
 void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
 
@@ -23,6 +24,7 @@ inline void registerBuiltinHandlers()
     registerBankHandlers();
     registerEmissionHandlers();
     registerPaymentRequestHandlers();
+    registerPaymentValidationHandlers();
     registerEInvoicingHandlers();
     registerSpecialInvoiceHandlers();
 }
