@@ -11,6 +11,7 @@ void registerAdjustmentHandlers();
 void registerBankHandlers();
 void registerEmissionHandlers();
 void registerPaymentRequestHandlers();
+void registerAdvanceHandlers();
 void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
 
@@ -23,6 +24,7 @@ inline void registerBuiltinHandlers()
     registerBankHandlers();
     registerEmissionHandlers();
     registerPaymentRequestHandlers();
+    registerAdvanceHandlers();
     registerEInvoicingHandlers();
     registerSpecialInvoiceHandlers();
 }
