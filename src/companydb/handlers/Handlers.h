@@ -15,6 +15,7 @@ void registerPaymentValidationHandlers();
 void registerAdvanceHandlers();
 void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
+void registerCustomsHandlers();
 
 inline void registerBuiltinHandlers()
 {
@@ -29,6 +30,7 @@ inline void registerBuiltinHandlers()
     registerAdvanceHandlers();
     registerEInvoicingHandlers();
     registerSpecialInvoiceHandlers();
+    registerCustomsHandlers();
 }
 
 } // namespace kelo::companydb
