@@ -27,9 +27,9 @@ public:
     arFacturaELusar();
 };
 
-// The older certification path's invoice (preview "Nota de Credito"): the
-// one-copy design with one firm's letterhead, the GFACE's series, number and
-// authorisation code and the two resolution lines.
+// The older certification path's invoice: the one-copy design with one
+// firm's letterhead, the GFACE's series, number and authorisation code and
+// the two resolution lines. Its preview is captioned as the invoice it is.
 class arNCePelmar : public arFacturaE {
 public:
     arNCePelmar();
