@@ -1,4 +1,9 @@
 #include "FelFixture.h"
+#include "companydb/DemoCompany.h"
+#include "shell/shared/DataAccess.h"
+#include "einvoicing/FelExchange.h"
+#include "einvoicing/arFacturaENorsa.h"
+#include "support/QrDecode.h"
 #include "einvoicing/arFacturaE.h"
 #include "einvoicing/eFactura.h"
 #include "einvoicing/frmMov_FacturaEspecial.h"
@@ -459,6 +464,82 @@ private slots:
         QVERIFY(shownWindow<ReportPreview>());
         QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FacturaGface WHERE Numero = 3 AND Resultado = 'true'")),
                  QStringLiteral("1"));
+    }
+
+    // The demo: the branch registers a dollar invoice through the older path
+    // with the day's rate; the main company certifies and prints on its
+    // two-copy layout with the QR code of the document's page.
+    void demoCompanies()
+    {
+        QTemporaryDir dir;
+        companydb::createDemoCompany(dir.path());
+        CertifierStandIn certifier;
+        QVERIFY(certifier.start());
+        ls().IniPath = QDir(dir.path()).filePath(QStringLiteral("Kelo.ini"));
+        auto demoIni = [](const char* section, const char* key, const QString& value) {
+            WriteIni(ls().IniPath, QString::fromLatin1(section), QString::fromLatin1(key), value);
+        };
+        demoIni("GFACE", "URL", gface->url());
+        demoIni("GFACE", "NAMESPACE", GfaceStandIn::Namespace);
+        demoIni("GFACE", "CAFILE", TestTls::get().caFile);
+        demoIni("TIPOCAMBIO", "URL", rates->baseUrl());
+        demoIni("TIPOCAMBIO", "CAFILE", TestTls::get().caFile);
+        demoIni("FEL", "URLFIRMA", certifier.baseUrl());
+        demoIni("FEL", "URLCERTIFICA", certifier.baseUrl());
+        demoIni("FEL", "CAFILE", TestTls::get().caFile);
+        demoIni("FEL", "URLDOCUMENTO", QStringLiteral("https://documentos.certificador.test/ver?uuid="));
+        auto save = [&](const QString& serie) {
+            const bool post = GetParameter(QStringLiteral("Contabiliza")) != QLatin1String("N");
+            const RowSet a = RunCommand(ExecText::proc(QStringLiteral("zebSetPagosFacturaEspecial"))
+                                            .opt(post ? QStringLiteral("01") : QStringLiteral("02"))
+                                            .text(QStringLiteral("Serie"), serie)
+                                            .text(QStringLiteral("IdProveedor"), QStringLiteral("00020"))
+                                            .text(QStringLiteral("Identidad"), QStringLiteral("2546789010101"))
+                                            .text(QStringLiteral("TipoCalculo"), QStringLiteral("D"))
+                                            .text(QStringLiteral("TipoCompra"), QStringLiteral("B"))
+                                            .num(QStringLiteral("IdGasto"), 1)
+                                            .num(QStringLiteral("Total"), 500)
+                                            .num(QStringLiteral("IVA"), 53.57)
+                                            .num(QStringLiteral("ISR"), 22.32)
+                                            .num(QStringLiteral("Cantidad"), 1)
+                                            .text(QStringLiteral("Descripcion"), QStringLiteral("COMPRA DE CAFE"))
+                                            .text(QStringLiteral("IdSucursal"), QString())
+                                            .text(QStringLiteral("IdCentroCosto"), QString())
+                                            .text(QStringLiteral("IdSeccion"), QString())
+                                            .text(QStringLiteral("IdUsuario"), QStringLiteral("demo")));
+            return a.size() && ErrorText(a).isEmpty() ? int(a.at(0, QStringLiteral("Numero")).toInt()) : 0;
+        };
+
+        ls().ConnectionString = QStringLiteral("Data Source=file:%1").arg(QDir(dir.path()).filePath(QStringLiteral("sucursal.db")));
+        QCOMPARE(GetParameter(QStringLiteral("FEL")), QStringLiteral("N"));
+        const int fx = save(QStringLiteral("FX"));
+        QVERIFY(fx > 0);
+        QCOMPARE(RegistrarDTE(QStringLiteral("FX"), fx), int(GfaceRegistrado));
+        QCOMPARE(dialogs->messages(), QStringList());
+        QCOMPARE(rates->requests.size(), 1);
+        QCOMPARE(sent("codigoMoneda"), QStringLiteral("USD"));
+        QCOMPARE(sent("tipoCambio"), QStringLiteral("7.81234"));
+        QCOMPARE(sent("clave"), QStringLiteral("DEMO-CLAVE-GFACE"));
+        QVERIFY(ImprimirFACE(QStringLiteral("FX"), fx));
+
+        ls().ConnectionString = QStringLiteral("Data Source=file:%1").arg(QDir(dir.path()).filePath(QStringLiteral("demo.db")));
+        QCOMPARE(GetParameter(QStringLiteral("FEL")), QStringLiteral("S"));
+        QCOMPARE(GetParameter(QStringLiteral("FelFormatoFE")), QStringLiteral("02"));
+        const int fe = save(QStringLiteral("FE"));
+        QVERIFY(fe > 0);
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), fe));
+        ReportPreview* p = ImprimirFacturaENorsa(QStringLiteral("FE"), fe);
+        QVERIFY(p);
+        const QString uuid = RunCommand(ExecText::sql(QStringLiteral("SELECT Cae FROM FelResultado WHERE Serie = 'FE' "
+                                                                     "AND Numero = ? AND Resultado = 'true'"),
+                                                      {Value::number(fe)}))
+                                 .at(0, 0)
+                                 .toString();
+        QCOMPARE(uuid.size(), 36);
+        QCOMPARE(DecodeQr(p->document().first(QStringLiteral("QRCode"))->picture),
+                 QStringList{QStringLiteral("https://documentos.certificador.test/ver?uuid=") + uuid});
+        QCOMPARE(dialogs->messages(), QStringList());
+        CloseAll closeAll;
     }
 };
 
