@@ -1,4 +1,6 @@
 #include "LiquidationsWindows.h"
+#include "frmMov_CajaChicaCon.h"
+#include "frmMov_CajaChicaSel.h"
 #include "frmMov_Liquidaciones20.h"
 #include "frmMov_LiquidacionesCon.h"
 #include "frmMov_LiquidacionesCxP.h"
@@ -17,6 +19,8 @@ void registerLiquidationsWindows()
     WindowRegistry::add(QStringLiteral("frmMov_LiquidacionesCxP"), [] { return new frmMov_LiquidacionesCxP; });
     WindowRegistry::add(QStringLiteral("frmMov_LiquidacionesFecha"), [] { return new frmMov_LiquidacionesFecha; });
     WindowRegistry::add(QStringLiteral("frmMov_Liquidaciones20"), [] { return new frmMov_Liquidaciones20; });
+    WindowRegistry::add(QStringLiteral("frmMov_CajaChicaSel"), [] { return new frmMov_CajaChicaSel; });
+    WindowRegistry::add(QStringLiteral("frmMov_CajaChicaCon"), [] { return new frmMov_CajaChicaCon; });
 }
 
 } // namespace kelo

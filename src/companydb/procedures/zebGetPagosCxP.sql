@@ -244,3 +244,39 @@ JOIN Proveedores p ON p.IdProveedor = x.IdProveedor
 LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
 WHERE l.IdPago = @IdPago
 ORDER BY l.IdCxL;
+
+-- @option 09
+-- One payable document with its open balance, to be taken as a liquidation
+-- document.
+SELECT x.IdDocGasto, coalesce(t.Descripcion, '') AS DocGasto, x.IdMoneda, coalesce(m.Descripcion, '') AS Moneda,
+       x.Serie, x.Numero, x.Fecha, x.Vence, x.Saldo, x.Observaciones
+FROM PagosCxPEnc x
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
+LEFT JOIN Monedas m ON m.IdMoneda = x.IdMoneda
+WHERE x.IdCxP = @IdCxP;
+
+-- @option 28
+-- The documents of a petty-cash fund: its own first (xColor 0), then those
+-- brought in from the accounts payable (xColor 1), each group by date.
+SELECT x.IdCxP, p.Nombre AS Proveedor, coalesce(t.Descripcion, '') AS DocumentoGasto, x.Numero, x.Fecha, x.Vence,
+       x.IdMoneda, x.Valor, x.IdDocGasto, d.xColor
+FROM vCajasChicasDocumentos d
+JOIN PagosCxPEnc x ON x.IdCxP = d.IdCxP
+JOIN Proveedores p ON p.IdProveedor = x.IdProveedor
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
+WHERE d.IdCajaChica = @IdCajaChica
+ORDER BY d.xColor, x.Fecha, x.IdCxP;
+
+-- @option 29
+-- Print data of a fund's documents: grouped by their kind (xColor, headed by
+-- xRef), then by currency.
+SELECT d.xColor, d.xRef, x.IdMoneda, coalesce(m.Descripcion, x.IdMoneda) AS Moneda, p.Nombre AS Proveedor,
+       coalesce(t.Descripcion, '') AS DocumentoGasto, x.Numero, x.Fecha, x.Valor, x.Observaciones,
+       GETDATE() AS REPORTDATE
+FROM vCajasChicasDocumentos d
+JOIN PagosCxPEnc x ON x.IdCxP = d.IdCxP
+JOIN Proveedores p ON p.IdProveedor = x.IdProveedor
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
+LEFT JOIN Monedas m ON m.IdMoneda = x.IdMoneda
+WHERE d.IdCajaChica = @IdCajaChica
+ORDER BY d.xColor, x.IdMoneda, x.Fecha, x.IdCxP;
