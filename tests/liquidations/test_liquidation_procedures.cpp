@@ -319,6 +319,27 @@ private slots:
         QCOMPARE(err(call(removeCall(20, 5))), QStringLiteral("El documento no esta cargado en este anticipo"));
     }
 
+    void postingAlsoPostsTheAdvancesOwnDocuments()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        co.sql(QStringLiteral("INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, "
+                              "Valor, IdOrigen, NumeroOrigen, Estado) VALUES "
+                              "(30, 'P0001', 2, 'Q', '', '900', '2021-03-20', '2021-03-20', 75, 'L', 5, 'P');"
+                              "INSERT INTO PagosCxPDet (IdCxP, IdGrupo, Tipo, IdCuenta, Debe, Haber, ValorE) VALUES "
+                              "(30, 1, 'G', '610101001', 75, 0, 75), (30, 1, 'P', '210101001', 0, 75, 0)"));
+        QCOMPARE(err(call(saveCall(30, 5, 75, 75, 1, 1))), QString());
+        RowSet posted = call(postCall(5, QStringLiteral("Recibo de fletes")));
+        QCOMPARE(err(posted), QString());
+        const qint64 lq = posted.at(0, QStringLiteral("IdDiario")).toInt();
+        const QString own = co.scalar(QStringLiteral("SELECT IdDiario FROM PagosCxPEnc WHERE IdCxP = 30"));
+        QVERIFY(own.toLongLong() != lq);
+        QCOMPARE(entryLines(co, own.toLongLong()), QStringLiteral("610101001:75.00/0.00 210101001:0.00/75.00"));
+        QCOMPARE(entryLines(co, lq), QStringLiteral("210101001:75.00/0.00 110201001:0.00/75.00"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT Estado || printf(' %.2f', Saldo) FROM PagosCxPEnc WHERE IdCxP = 30")),
+                 QStringLiteral("V 0.00"));
+    }
+
     void printDataGroupsEachDocument()
     {
         test::TestCompany co;

@@ -90,3 +90,26 @@ VALUES (71, 701, 1200, 1200, 1, 1, (SELECT IdDiario FROM ContaDiario WHERE Orige
         '2024-05-29 15:00:00'),
        (71, 702, 500, 500, 1, 1, NULL, 'demo', '2024-05-29 15:05:00'),
        (73, 703, 1800, 1800, 1, 1, NULL, 'demo', '2024-05-29 15:10:00');
+
+-- The documents' own entries (expense against the supplier's payable
+-- account, in local currency) and their accounting lines.
+INSERT INTO ContaDiario (IdTipoPartida, Numero, Fecha, Detalle, Origen, IdOrigen, IdUsuarioCrea, FechaCrea)
+SELECT 'CP', (SELECT coalesce(max(Numero), 0) FROM ContaDiario WHERE IdTipoPartida = 'CP') + x.IdCxP - 700, x.Fecha,
+       'Documento No. ' || x.IdCxP || ', FACTURA ' || x.Serie || '-' || x.Numero, 'CXP', x.IdCxP, 'demo', x.FechaValida
+FROM PagosCxPEnc x WHERE x.IdCxP BETWEEN 701 AND 705 ORDER BY x.IdCxP;
+INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, Debe, Haber)
+SELECT d.IdDiario, 1, '610102001', round(x.Valor * x.Tasa, 2), 0
+FROM ContaDiario d JOIN PagosCxPEnc x ON x.IdCxP = d.IdOrigen
+WHERE d.Origen = 'CXP' AND d.IdOrigen BETWEEN 701 AND 705;
+INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, Debe, Haber)
+SELECT d.IdDiario, 2, p.CuentaPagos, 0, round(x.Valor * x.Tasa, 2)
+FROM ContaDiario d JOIN PagosCxPEnc x ON x.IdCxP = d.IdOrigen JOIN Proveedores p ON p.IdProveedor = x.IdProveedor
+WHERE d.Origen = 'CXP' AND d.IdOrigen BETWEEN 701 AND 705;
+UPDATE PagosCxPEnc SET IdDiario = (SELECT IdDiario FROM ContaDiario WHERE Origen = 'CXP' AND IdOrigen = PagosCxPEnc.IdCxP)
+WHERE IdCxP BETWEEN 701 AND 705;
+INSERT INTO PagosCxPDet (IdCxP, IdGrupo, Tipo, IdGasto, IdCuenta, IdSucursal, IdCentroCosto, Debe, Haber, Tasa, ValorE)
+SELECT x.IdCxP, x.IdCxP, 'G', 0, '610102001', '', '', round(x.Valor * x.Tasa, 2), 0, x.Tasa, x.Valor
+FROM PagosCxPEnc x WHERE x.IdCxP BETWEEN 701 AND 705;
+INSERT INTO PagosCxPDet (IdCxP, IdGrupo, Tipo, IdGasto, IdCuenta, Debe, Haber, Tasa)
+SELECT x.IdCxP, x.IdCxP, 'P', 0, p.CuentaPagos, 0, round(x.Valor * x.Tasa, 2), x.Tasa
+FROM PagosCxPEnc x JOIN Proveedores p ON p.IdProveedor = x.IdProveedor WHERE x.IdCxP BETWEEN 701 AND 705;

@@ -191,8 +191,8 @@ RowSet saveAmount(CompanyDb& db, const Params& p)
 
 // --- 25: posting the liquidation -----------------------------------------------------------
 
-// One journal entry (kind LQ) for the rows not yet posted: a document whose
-// own entry is not posted yet brings its lines; each document's payable
+// One journal entry (kind LQ) for the rows not yet posted (a document whose
+// own entry is not posted yet has it posted first); each document's payable
 // account is debited with the liquidated value and the supplier's advances
 // account credited, at the rate the advance was paid at. The documents'
 // balances go down by what was liquidated of them.
@@ -249,7 +249,6 @@ RowSet postLiquidation(CompanyDb& db, const Params& p)
         if (doc.estado == QLatin1String("P")) {
             const QString problem = entryLinesProblem(db, doc.owner);
             if (!problem.isEmpty()) return refuse(doc.label + QStringLiteral(": ") + problem);
-            for (const JournalLine& l : entryJournalLines(db, doc.owner)) entry.lines.push_back(l);
             opened.push_back(doc);
         }
         const qint64 local = std::llround(double(amountL) * advance.rate);
@@ -261,13 +260,25 @@ RowSet postLiquidation(CompanyDb& db, const Params& p)
     JournalLine advanceLine{advanceAccount, 0, credit};
     advanceLine.detail = QStringLiteral("Anticipo %1").arg(idPago);
     entry.lines.push_back(advanceLine);
-    const PostedEntry posted = postJournalEntry(db, entry);
 
-    for (const PayableDocument& doc : opened)
+    // A document entered for the advance (or a fund) gets its own entry
+    // first, on the liquidation's date, as its validation would post it.
+    for (const PayableDocument& doc : opened) {
+        JournalEntry own;
+        own.kind = QStringLiteral("CP");
+        own.date = date;
+        own.detail = QStringLiteral("Documento No. %1, %2, %3").arg(doc.id).arg(doc.label, doc.supplierName);
+        if (!doc.notes.isEmpty()) own.detail += QStringLiteral(". ") + doc.notes;
+        own.originId = key(doc.id);
+        own.user = user;
+        own.lines = entryJournalLines(db, doc.owner);
+        const PostedEntry ownEntry = postJournalEntry(db, own);
         query(db,
               "UPDATE PagosCxPEnc SET Estado = 'V', Saldo = Valor, FechaPol = @F, IdDiario = @D, IdUsuarioValida = @U, "
               "       FechaValida = GETDATE() WHERE IdCxP = @C AND Estado = 'P'",
-              params({{"F", date}, {"D", key(posted.id)}, {"U", Value::text(user)}, {"C", key(doc.id)}}));
+              params({{"F", date}, {"D", key(ownEntry.id)}, {"U", Value::text(user)}, {"C", key(doc.id)}}));
+    }
+    const PostedEntry posted = postJournalEntry(db, entry);
     for (int i = 0; i < rows.size(); ++i) {
         query(db, "UPDATE PagosCxPEnc SET Saldo = round(Saldo - @M, 2) WHERE IdCxP = @C",
               params({{"M", Value::number(money(cents(rows.at(i, 2).toDouble())))}, {"C", key(rows.at(i, 1).toInt())}}));
