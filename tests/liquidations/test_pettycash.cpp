@@ -16,6 +16,7 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "support/CompanyCalls.h"
 #include "support/Screen.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -35,6 +36,39 @@ using test::typeInto;
 using test::typeMasked;
 using test::chooseText;
 using Answer = UserDialogs::Answer;
+
+// Stands in for the documents window of an advance (its Tag the IdPago).
+class AdvanceStandIn : public KeloWindow {
+    Q_OBJECT
+public:
+    AdvanceStandIn()
+    {
+        setObjectName(QStringLiteral("frmMov_LiquidacionesDoc"));
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        resize(300, 200);
+    }
+    int reloads = 0;
+public slots:
+    void GetPagosDocs() { ++reloads; }
+};
+
+// Stands in for option 22 (one document set against an advance): records the
+// document in a table of the company, refusing document 11.
+struct AttachOneStandIn {
+    explicit AttachOneStandIn(test::TestCompany& co)
+        : call(QStringLiteral("zebSetPagosCxP"), QStringLiteral("22"),
+               [](companydb::CompanyDb& db, const companydb::Params& p) {
+                   db.run(QStringLiteral("INSERT INTO AttachedForTest VALUES (@IdCxP, @IdPago)"), p);
+                   return test::errorAnswer(p.get(QStringLiteral("IdCxP")).toInt() == refused
+                                                ? QStringLiteral("Documento rechazado")
+                                                : QString());
+               })
+    {
+        co.sql(QStringLiteral("CREATE TABLE AttachedForTest (IdCxP INTEGER, IdPago INTEGER)"));
+    }
+    test::ScopedCall call;
+    static inline int refused = 0;
+};
 
 // Stands in for the main menu: a window that the dispatch hides and shows.
 class MenuStandIn : public KeloWindow {
@@ -315,6 +349,79 @@ private slots:
         QVERIFY(sel->isVisible());
         QVERIFY(!shownWindow<frmMov_CajaChicaCon>());
         QVERIFY(screens.dialogs.shown.isEmpty());
+    }
+
+    void wholeFundGoesToTheAdvanceAtOnce_data()
+    {
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("attached");
+        QTest::newRow("every document") << 0 << "" << "10:15 11:15 20:15";
+        QTest::newRow("one refused") << 11 << "Documento rechazado" << "";
+    }
+
+    void wholeFundGoesToTheAdvanceAtOnce()
+    {
+        QFETCH(int, refused);
+        QFETCH(QString, error);
+        QFETCH(QString, attached);
+        test::TestCompany co;
+        seed(co);
+        AttachOneStandIn standIn(co);
+        AttachOneStandIn::refused = refused;
+        RowSet rs = RunCommand(frmMov_CajaChicaSel::attachCommand(QStringLiteral("15"), QStringLiteral("1")));
+        QCOMPARE(ErrorText(rs), error);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT coalesce(group_concat(IdCxP || ':' || IdPago, ' '), '') FROM AttachedForTest")),
+                 attached);
+        QCOMPARE(ErrorText(RunCommand(frmMov_CajaChicaSel::attachCommand(QStringLiteral("15"), QStringLiteral("2")))),
+                 QStringLiteral("La caja chica no tiene documentos"));
+    }
+
+    void advanceTakesTheChosenFund_data()
+    {
+        QTest::addColumn<bool>("choose");
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<QString>("attached");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("chosen") << true << 0 << "10:15 11:15 20:15" << QStringList{};
+        QTest::newRow("refused") << true << 20 << "" << QStringList{"Documento rechazado"};
+        QTest::newRow("Esc") << false << 0 << "" << QStringList{};
+    }
+
+    void advanceTakesTheChosenFund()
+    {
+        QFETCH(bool, choose);
+        QFETCH(int, refused);
+        QFETCH(QString, attached);
+        QFETCH(QStringList, messages);
+        test::TestCompany co;
+        seed(co);
+        AttachOneStandIn standIn(co);
+        AttachOneStandIn::refused = refused;
+        test::Screens screens;
+        AdvanceStandIn advance;
+        advance.setTag(QStringLiteral("15"));
+        QVERIFY(test::showActive(&advance));
+        QPointer<KeloWindow> sel = WindowRegistry::create(QStringLiteral("frmMov_CajaChicaSel"));
+        sel->setTag(QStringLiteral("2"));
+        openChild(&advance, sel);
+        QVERIFY(QTest::qWaitForWindowActive(sel));
+        auto* list = sel->findChild<ListView*>(QStringLiteral("lvData"));
+        list->setFocus();
+        QTest::keyClick(list, choose ? Qt::Key_Return : Qt::Key_Escape);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT coalesce(group_concat(IdCxP || ':' || IdPago, ' '), '') FROM AttachedForTest")),
+                 attached);
+        QCOMPARE(screens.dialogs.messages(), messages);
+        if (!messages.isEmpty()) {
+            // A refusal keeps the picker open for another choice or Esc.
+            QVERIFY(sel && sel->isVisible());
+            QVERIFY(!advance.isEnabled());
+            QTest::keyClick(list, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!sel);
+        QVERIFY(advance.isEnabled());
+        QCOMPARE(advance.reloads, 1);
+        QTRY_VERIFY(advance.isActiveWindow());
     }
 
     // --- the fund's documents ---------------------------------------------------------

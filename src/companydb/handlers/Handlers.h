@@ -7,6 +7,7 @@ namespace kelo::companydb {
 void registerShellHandlers();
 void registerPayablesHandlers();
 void registerDocumentHandlers();
+void registerPettyCashHandlers();
 void registerAdjustmentHandlers();
 void registerBankHandlers();
 void registerEmissionHandlers();
@@ -20,6 +21,7 @@ inline void registerBuiltinHandlers()
     registerShellHandlers();
     registerPayablesHandlers();
     registerDocumentHandlers();
+    registerPettyCashHandlers();
     registerAdjustmentHandlers();
     registerBankHandlers();
     registerEmissionHandlers();
