@@ -1,4 +1,5 @@
 #include "ReportOutput.h"
+#include "PdfWriter.h"
 #include "ReportFonts.h"
 #include "platform/excel/Workbook.h"
 #include "platform/format/DisplayFormat.h"
@@ -315,6 +316,8 @@ bool ReportOutput::print(const ReportDocument& doc, QPrinter& printer, QString* 
 
 bool ReportOutput::writePdf(const ReportDocument& doc, const QString& path, QString* error)
 {
+    if (PdfWriter::canWrite(doc)) return PdfWriter::write(doc, path, error);
+    // Other scripts and fonts: the painter's PDF engine embeds what they need.
     const QFileInfo fi(path);
     if (!QDir().mkpath(fi.absolutePath())) {
         if (error) *error = QStringLiteral("No existe la carpeta %1.").arg(fi.absolutePath());
