@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -881,6 +882,26 @@ private slots:
             QVERIFY2(d.mean < 0.8 && d.worst < 40,
                      qPrintable(QStringLiteral("page %1: mean %2, worst %3").arg(i + 1).arg(d.mean).arg(d.worst)));
         }
+    }
+
+    // Printing to a file from the print dialog writes the pages chosen the
+    // same way.
+    void printingToAFileWritesTheChosenPages()
+    {
+        const ReportDocument doc = sampleDocument();
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("impreso.pdf")));
+        QString error;
+        QVERIFY2(ReportOutput::print(doc, printer, &error, 2, 2), qPrintable(error));
+        const test::PdfFile pdf = test::readPdf(printer.outputFileName());
+        QVERIFY2(pdf.ok, qPrintable(pdf.error));
+        QCOMPARE(pdf.pages, 1);
+        QCOMPARE(pdf.pageSizes, QList<QSizeF>({QSizeF(792, 612)}));
+        QVERIFY(!pdf.phrase(QStringLiteral("Página 2 – “apaisada” € 50")).isEmpty());
+        QVERIFY(pdf.hasFont(QStringLiteral("Helvetica")));
+        QCOMPARE(pdf.images.size(), 1);
     }
 
     // Texts the standard fonts cannot show go through the painter's engine,
