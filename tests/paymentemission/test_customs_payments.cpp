@@ -648,6 +648,34 @@ private slots:
         QCOMPARE(test::column(list->vsData, 1), (QStringList{"1", "2", "3"}));
     }
 
+    // Coming back to the orders window reads the linked orders again.
+    void ordersWindowReadsAgainWhenActivated()
+    {
+        auto list = openList();
+        QVERIFY(list);
+        auto e = openExisting(list, QStringLiteral("2"));
+        QVERIFY(e);
+        QCOMPARE(e->lblOrdenes->text(), QStringLiteral("N/A"));
+        QTest::mouseDClick(e->lblOrdenes, Qt::LeftButton);
+        auto orders = test::shownWindow<Orders>();
+        QVERIFY(orders);
+        QVERIFY(QTest::qWaitForWindowActive(orders));
+        QCOMPARE(orders->lvDet->rowCount(), 0);
+        // A double-click on an empty list sends nothing.
+        test::CallLog log({{QStringLiteral("zebSetPagosImpuestos"), QStringLiteral("05")},
+                           {QStringLiteral("zebSetPagosImpuestos"), QStringLiteral("06")}});
+        emit orders->lvCab->rowDoubleClicked(0);
+        emit orders->lvDet->rowDoubleClicked(0);
+        QVERIFY(log.calls.isEmpty());
+        co->sql(QStringLiteral("INSERT INTO PagosImpuestosOrdenes VALUES (2, 601)"));
+        QWidget other;
+        QVERIFY(test::showActive(&other));
+        QVERIFY(test::showActive(orders));
+        QCOMPARE(test::column(orders->lvDet, 0), QStringList{"601"});
+        orders->close();
+        QCOMPARE(e->lblOrdenes->text(), QStringLiteral("OC-601"));
+    }
+
     // An existing payment is loaded once; leaving with "Salir" sends nothing.
     void existingPaymentLoadsAndSalirSendsNothing()
     {
