@@ -11,6 +11,8 @@ void registerAdjustmentHandlers();
 void registerBankHandlers();
 void registerEmissionHandlers();
 void registerPaymentRequestHandlers();
+void registerPaymentValidationHandlers();
+void registerAdvanceHandlers();
 void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
 void registerCustomsHandlers();
@@ -24,6 +26,8 @@ inline void registerBuiltinHandlers()
     registerBankHandlers();
     registerEmissionHandlers();
     registerPaymentRequestHandlers();
+    registerPaymentValidationHandlers();
+    registerAdvanceHandlers();
     registerEInvoicingHandlers();
     registerSpecialInvoiceHandlers();
     registerCustomsHandlers();
