@@ -12,9 +12,12 @@ void registerAdjustmentHandlers();
 void registerBankHandlers();
 void registerEmissionHandlers();
 void registerPaymentRequestHandlers();
+void registerPaymentValidationHandlers();
+void registerAdvanceHandlers();
 void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
 void registerLiquidationHandlers();
+void registerCustomsHandlers();
 
 inline void registerBuiltinHandlers()
 {
@@ -26,9 +29,12 @@ inline void registerBuiltinHandlers()
     registerBankHandlers();
     registerEmissionHandlers();
     registerPaymentRequestHandlers();
+    registerPaymentValidationHandlers();
+    registerAdvanceHandlers();
     registerEInvoicingHandlers();
     registerSpecialInvoiceHandlers();
     registerLiquidationHandlers();
+    registerCustomsHandlers();
 }
 
 } // namespace kelo::companydb
