@@ -214,7 +214,8 @@ private slots:
         QCOMPARE(w->vsData->textMatrix(row, List::ColFormaPago), QStringLiteral("TRANSFERENCIA"));
         QCOMPARE(w->vsData->textMatrix(row, List::ColCuentaDestino),
                  QStringLiteral("BANCO INDUSTRIAL - 001-22 - DISTRIBUIDORA EL SOL"));
-        QCOMPARE(w->vsData->textMatrix(row, List::ColNombre), QString());
+        QCOMPARE(w->vsData->textMatrix(row, List::ColNombre),
+                 QStringLiteral("BANCO INDUSTRIAL - 001-22 - DISTRIBUIDORA EL SOL"));
         QCOMPARE(w->vsData->cellChecked(row, List::ColNoNegociable), FlexGrid::Unchecked);
         QCOMPARE(w->vsData->textMatrix(row, List::ColBanco), QStringLiteral("BANCO UNO - 111 (Q)"));
         QCOMPARE(w->vsData->textMatrix(row, List::ColAutoriza), QStringLiteral("ana"));
@@ -486,6 +487,29 @@ private slots:
         // Each now waits for emission on its own.
         QCOMPARE(waiting(QStringLiteral("1"), QStringLiteral("B")),
                  (QStringList{"D 14 SERVICIOS GENERALES 250.50", "D 15 SERVICIOS GENERALES 90.00"}));
+    }
+
+    void undoRefusedIsShown()
+    {
+        test::TestCompany co;
+        test::seedPaymentValidation(co);
+        co.sql(QStringLiteral("UPDATE PagosCxPProgramacion SET IdGrupo = 7 WHERE IdCxP IN (14, 15);"));
+        test::Screens screens;
+        test::ScopedCall refuse(QStringLiteral("zebSetPagosCxP"), QStringLiteral("05"),
+                                [](companydb::CompanyDb&, const companydb::Params&) {
+                                    return test::errorAnswer(QStringLiteral("EL GRUPO YA FUE EMITIDO"));
+                                });
+        QWidget menu;
+        auto w = openList(&menu);
+        QVERIFY(w);
+        search(w, QStringLiteral("SERVICIOS"));
+        selectRow(w, QStringLiteral("15"));
+        screens.dialogs.answer(UserDialogs::Answer::Yes);
+        w->tool(QStringLiteral("E"))->trigger();
+        QCOMPARE(screens.dialogs.messages().size(), 2);
+        QCOMPARE(screens.dialogs.lastMessage(), QStringLiteral("EL GRUPO YA FUE EMITIDO"));
+        QCOMPARE(screens.dialogs.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(w->vsData->textMatrix(rowOf(w->vsData, QStringLiteral("15")), List::ColGrupo), QStringLiteral("7"));
     }
 
     void groupedRowsAreValidatedAsTheirGroup()
