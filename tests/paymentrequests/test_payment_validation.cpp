@@ -52,17 +52,33 @@ void search(List* w, const QString& text)
 
 int rowOf(const FlexGrid* g, const QString& id) { return test::rowOf(g, id, List::ColId); }
 
-void selectRow(List* w, const QString& id)
+// Clicks the row's supplier cell, as the user picks a row.
+QPoint cellOf(List* w, const QString& id)
 {
     const int r = rowOf(w->vsData, id);
-    QVERIFY(r > 0);
-    w->vsData->setRow(r);
+    w->vsData->showCell(r, List::ColProveedor);
+    return w->vsData->cellRect(r, List::ColProveedor).center();
+}
+
+void selectRow(List* w, const QString& id)
+{
+    QVERIFY(rowOf(w->vsData, id) > 0);
+    QTest::mouseClick(w->vsData->viewport(), Qt::LeftButton, {}, cellOf(w, id));
+    QCOMPARE(w->vsData->row(), rowOf(w->vsData, id));
+}
+
+// Presses a button of the toolbar.
+void press(List* w, const QString& key)
+{
+    QWidget* button = w->Toolbar1->widgetForAction(w->tool(key));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 QPointer<Dialog> doubleClick(List* w, const QString& id)
 {
     selectRow(w, id);
-    emit w->vsData->dblClick();
+    QTest::mouseDClick(w->vsData->viewport(), Qt::LeftButton, {}, cellOf(w, id));
     QPointer<Dialog> d = test::shownWindow<Dialog>();
     if (d) QTest::qWaitForWindowActive(d);
     return d;
@@ -71,7 +87,7 @@ QPointer<Dialog> doubleClick(List* w, const QString& id)
 QPointer<Grouping> agrupar(List* w, const QString& id)
 {
     selectRow(w, id);
-    w->tool(QStringLiteral("A"))->trigger();
+    press(w, QStringLiteral("A"));
     QPointer<Grouping> g = test::shownWindow<Grouping>();
     if (g) QTest::qWaitForWindowActive(g);
     return g;
@@ -169,7 +185,8 @@ private slots:
         QTest::keyClick(w->vsData, Qt::Key_F2);
         QVERIFY(!w->vsData->isEditing());
 
-        w->close();
+        press(w, QStringLiteral("S"));
+        QTRY_VERIFY(!w);
         QVERIFY(menu.isVisible());
     }
 
@@ -461,12 +478,12 @@ private slots:
         search(w, QStringLiteral("SERVICIOS"));
         // A row without a group: nothing happens, nothing is asked.
         selectRow(w, QStringLiteral("13"));
-        w->tool(QStringLiteral("E"))->trigger();
+        press(w, QStringLiteral("E"));
         QVERIFY(screens.dialogs.shown.isEmpty());
 
         selectRow(w, QStringLiteral("14"));
         screens.dialogs.answer(UserDialogs::Answer::No);
-        w->tool(QStringLiteral("E"))->trigger();
+        press(w, QStringLiteral("E"));
         QCOMPARE(screens.dialogs.messages(),
                  QStringList{"Desea Deshacer el grupo seleccionado?,\nTome en cuenta que solo se separara cada pago pero "
                              "no se borraran los parametros seleccionados."});
@@ -475,7 +492,7 @@ private slots:
         QCOMPARE(scalar(co, QStringLiteral("SELECT count(*) FROM PagosCxPProgramacion WHERE IdGrupo = 7")), QStringLiteral("2"));
 
         screens.dialogs.answer(UserDialogs::Answer::Yes);
-        w->tool(QStringLiteral("E"))->trigger();
+        press(w, QStringLiteral("E"));
         QCOMPARE(scalar(co, QStringLiteral("SELECT count(*) FROM PagosCxPProgramacion WHERE IdGrupo <> 0")), QStringLiteral("0"));
         for (const char* id : {"14", "15"}) {
             const int r = rowOf(w->vsData, QString::fromLatin1(id));
@@ -505,7 +522,7 @@ private slots:
         search(w, QStringLiteral("SERVICIOS"));
         selectRow(w, QStringLiteral("15"));
         screens.dialogs.answer(UserDialogs::Answer::Yes);
-        w->tool(QStringLiteral("E"))->trigger();
+        press(w, QStringLiteral("E"));
         QCOMPARE(screens.dialogs.messages().size(), 2);
         QCOMPARE(screens.dialogs.lastMessage(), QStringLiteral("EL GRUPO YA FUE EMITIDO"));
         QCOMPARE(screens.dialogs.lastTitle(), QStringLiteral("Error"));
@@ -528,7 +545,7 @@ private slots:
         search(w, QStringLiteral("SERVICIOS"));
         // "Agrupar" on a grouped row is refused.
         selectRow(w, QStringLiteral("15"));
-        w->tool(QStringLiteral("A"))->trigger();
+        press(w, QStringLiteral("A"));
         QCOMPARE(screens.dialogs.messages(),
                  QStringList{"El documento ya pertenece a un grupo de pagos, debe deshacer el grupo antes de agruparlo"});
         QVERIFY(!test::shownWindow<Grouping>());
