@@ -12,8 +12,10 @@ void registerBankHandlers();
 void registerEmissionHandlers();
 void registerPaymentRequestHandlers();
 void registerPaymentValidationHandlers();
+void registerAdvanceHandlers();
 void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
+void registerCustomsHandlers();
 
 inline void registerBuiltinHandlers()
 {
@@ -25,8 +27,10 @@ inline void registerBuiltinHandlers()
     registerEmissionHandlers();
     registerPaymentRequestHandlers();
     registerPaymentValidationHandlers();
+    registerAdvanceHandlers();
     registerEInvoicingHandlers();
     registerSpecialInvoiceHandlers();
+    registerCustomsHandlers();
 }
 
 } // namespace kelo::companydb
