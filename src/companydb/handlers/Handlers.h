@@ -11,8 +11,11 @@ void registerAdjustmentHandlers();
 void registerBankHandlers();
 void registerEmissionHandlers();
 void registerPaymentRequestHandlers();
+void registerPaymentValidationHandlers();
+void registerAdvanceHandlers();
 void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
+void registerCustomsHandlers();
 
 inline void registerBuiltinHandlers()
 {
@@ -23,8 +26,11 @@ inline void registerBuiltinHandlers()
     registerBankHandlers();
     registerEmissionHandlers();
     registerPaymentRequestHandlers();
+    registerPaymentValidationHandlers();
+    registerAdvanceHandlers();
     registerEInvoicingHandlers();
     registerSpecialInvoiceHandlers();
+    registerCustomsHandlers();
 }
 
 } // namespace kelo::companydb
