@@ -13,6 +13,7 @@ void registerEmissionHandlers();
 void registerPaymentRequestHandlers();
 void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
+void registerReportHandlers();
 
 inline void registerBuiltinHandlers()
 {
@@ -25,6 +26,7 @@ inline void registerBuiltinHandlers()
     registerPaymentRequestHandlers();
     registerEInvoicingHandlers();
     registerSpecialInvoiceHandlers();
+    registerReportHandlers();
 }
 
 } // namespace kelo::companydb
