@@ -11,8 +11,11 @@ void registerAdjustmentHandlers();
 void registerBankHandlers();
 void registerEmissionHandlers();
 void registerPaymentRequestHandlers();
+void registerPaymentValidationHandlers();
+void registerAdvanceHandlers();
 void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
+void registerCustomsHandlers();
 void registerReportHandlers();
 
 inline void registerBuiltinHandlers()
@@ -24,8 +27,11 @@ inline void registerBuiltinHandlers()
     registerBankHandlers();
     registerEmissionHandlers();
     registerPaymentRequestHandlers();
+    registerPaymentValidationHandlers();
+    registerAdvanceHandlers();
     registerEInvoicingHandlers();
     registerSpecialInvoiceHandlers();
+    registerCustomsHandlers();
     registerReportHandlers();
 }
 
