@@ -18,6 +18,7 @@ void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
 void registerCustomsHandlers();
 void registerLiquidationHandlers();
+void registerReportHandlers();
 
 inline void registerBuiltinHandlers()
 {
@@ -35,6 +36,7 @@ inline void registerBuiltinHandlers()
     registerSpecialInvoiceHandlers();
     registerCustomsHandlers();
     registerLiquidationHandlers();
+    registerReportHandlers();
 }
 
 } // namespace kelo::companydb
