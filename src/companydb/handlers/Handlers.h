@@ -12,6 +12,7 @@ void registerBankHandlers();
 void registerEmissionHandlers();
 void registerPaymentRequestHandlers();
 void registerAdvanceHandlers();
+void registerPaymentValidationHandlers();
 void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
 
@@ -25,6 +26,7 @@ inline void registerBuiltinHandlers()
     registerEmissionHandlers();
     registerPaymentRequestHandlers();
     registerAdvanceHandlers();
+    registerPaymentValidationHandlers();
     registerEInvoicingHandlers();
     registerSpecialInvoiceHandlers();
 }
