@@ -1,6 +1,7 @@
 #include "PaymentEmissionWindows.h"
 #include "frmCon_BancosCheques.h"
 #include "frmMov_PagosEmision.h"
+#include "frmMov_PagosValidaA.h"
 #include "platform/ui/WindowRegistry.h"
 
 namespace kelo {
@@ -9,6 +10,7 @@ void registerPaymentEmissionWindows()
 {
     WindowRegistry::add(QStringLiteral("frmMov_PagosEmision"), [] { return new frmMov_PagosEmision; });
     WindowRegistry::add(QStringLiteral("frmCon_BancosCheques"), [] { return new frmCon_BancosCheques; });
+    WindowRegistry::add(QStringLiteral("frmMov_PagosValidaA"), [] { return new frmMov_PagosValidaA; });
 }
 
 } // namespace kelo
