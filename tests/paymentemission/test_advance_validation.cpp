@@ -282,6 +282,13 @@ private slots:
             test::typeInto(d->payment->NombreChequeCuenta, QStringLiteral("  "));
             d->payment->Comision->setFocus();
             QCOMPARE(d->payment->payee(), QStringLiteral("SERVICIOS GENERALES"));
+            // Becoming active again keeps what the user changed.
+            test::typeInto(d->payment->Comision, QStringLiteral("7"));
+            w->activateWindow();
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QCOMPARE(d->payment->Comision->text(), QStringLiteral("7"));
+            QCOMPARE(d->payment->payee(), QStringLiteral("SERVICIOS GENERALES"));
             QTest::mouseClick(d->cmdSalir, Qt::LeftButton);
             QVERIFY(!d || !d->isVisible());
             QVERIFY(w->isEnabled());
