@@ -7,6 +7,7 @@ namespace kelo::companydb {
 void registerShellHandlers();
 void registerPayablesHandlers();
 void registerDocumentHandlers();
+void registerPettyCashHandlers();
 void registerAdjustmentHandlers();
 void registerBankHandlers();
 void registerEmissionHandlers();
@@ -16,12 +17,14 @@ void registerAdvanceHandlers();
 void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
 void registerCustomsHandlers();
+void registerLiquidationHandlers();
 
 inline void registerBuiltinHandlers()
 {
     registerShellHandlers();
     registerPayablesHandlers();
     registerDocumentHandlers();
+    registerPettyCashHandlers();
     registerAdjustmentHandlers();
     registerBankHandlers();
     registerEmissionHandlers();
@@ -31,6 +34,7 @@ inline void registerBuiltinHandlers()
     registerEInvoicingHandlers();
     registerSpecialInvoiceHandlers();
     registerCustomsHandlers();
+    registerLiquidationHandlers();
 }
 
 } // namespace kelo::companydb
