@@ -1,7 +1,14 @@
 #pragma once
-// Shared by the benchmark programs: the smoke run and the aims.
+// Shared by the benchmark programs: the smoke run, the timing, the plain
+// SQLite read the layers are measured against, and the aims.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <sqlite3.h>
 
 namespace kelo::bench {
 
@@ -18,6 +25,50 @@ inline bool takeSmoke(int& argc, char** argv)
     }
     argc = out;
     return smoke;
+}
+
+// The most runs a figure takes (1 in a smoke run).
+inline int g_runs = 3;
+
+// Best of a few runs, in milliseconds.
+inline double best(int runs, const std::function<void()>& f)
+{
+    runs = std::min(runs, g_runs);
+    double b = 1e18;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        b = std::min(b, t.nsecsElapsed() / 1e6);
+    }
+    return b;
+}
+
+// Every value of every row of a statement through the C API, as a driver
+// touches them.
+inline qint64 directRead(const QString& db, const char* sql)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(db).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    qint64 sum = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT) sum += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c);
+            else sum += qint64(sqlite3_column_double(st, c));
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return sum;
+}
+
+// One time beside the plain read it is measured against.
+inline void line(const char* what, double ms, double base, int width = 46)
+{
+    std::printf("  %-*s %9.1f ms  %6.2fx read\n", width, what, ms, ms / base);
 }
 
 // One figure beside its aim (at most `limit`), with whether it is met.

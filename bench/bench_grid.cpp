@@ -25,47 +25,6 @@ namespace {
 const char* kQuery = "SELECT IdCxP, Proveedor, Documento, Fecha, Valor, Saldo, IdMoneda, Observaciones "
                      "FROM Docs ORDER BY IdCxP";
 
-int g_runs = 3;
-
-// Best of a few runs, in milliseconds.
-double best(int runs, const std::function<void()>& f)
-{
-    runs = std::min(runs, g_runs);
-    double b = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        b = std::min(b, t.nsecsElapsed() / 1e6);
-    }
-    return b;
-}
-
-// Every value of every row through the C API, as a driver touches them.
-qint64 directRead(const QString& db)
-{
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(QFile::encodeName(db).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, kQuery, -1, &st, nullptr);
-    qint64 sum = 0;
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < n; ++c) {
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT) sum += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c);
-            else sum += qint64(sqlite3_column_double(st, c));
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return sum;
-}
-
-void line(const char* what, double ms, double base)
-{
-    std::printf("  %-46s %9.1f ms  %6.2fx read\n", what, ms, ms / base);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -76,7 +35,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIntValue("KELO_BENCH_DEFAULT_ALLOCATOR") != 1) TuneAllocator();
     KeloApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : smoke ? 2000 : 100000;
-    if (smoke) g_runs = 1;
+    if (smoke) bench::g_runs = 1;
 
     test::TestCompany co;
     co.sql(QStringLiteral(
@@ -89,19 +48,19 @@ int main(int argc, char** argv)
                .arg(rows));
 
     std::printf("bench_grid: %d rows of 8 columns\n", rows);
-    const double read = best(3, [&] { directRead(co.dbPath()); });
-    line("direct SQLite read (C API)", read, read);
+    const double read = bench::best(3, [&] { bench::directRead(co.dbPath(), kQuery); });
+    bench::line("direct SQLite read (C API)", read, read);
 
     RowSet rs;
-    const double answer = best(3, [&] { rs = co.query(QString::fromLatin1(kQuery)); });
-    line("answer read into a RowSet", answer, read);
+    const double answer = bench::best(3, [&] { rs = co.query(QString::fromLatin1(kQuery)); });
+    bench::line("answer read into a RowSet", answer, read);
 
     // Grid: bind and show the first screen.
     FlexGrid grid;
     grid.resize(1000, 700);
     grid.show();
     QCoreApplication::processEvents();
-    const double bind = best(3, [&] {
+    const double bind = bench::best(3, [&] {
         grid.setRows(1);
         grid.bindRowSet(rs);
         grid.setColFormat(5, QStringLiteral("##,##0.00"));
@@ -109,24 +68,24 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         grid.viewport()->repaint();
     });
-    line("grid: bind the RowSet and paint", bind, read);
+    bench::line("grid: bind the RowSet and paint", bind, read);
 
-    const double autoSize = best(3, [&] { grid.autoSize(1, grid.cols() - 1); });
-    line("grid: automatic widths of every column", autoSize, read);
+    const double autoSize = bench::best(3, [&] { grid.autoSize(1, grid.cols() - 1); });
+    bench::line("grid: automatic widths of every column", autoSize, read);
 
-    const double scroll = best(3, [&] {
+    const double scroll = bench::best(3, [&] {
         grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
         grid.viewport()->repaint();
         grid.verticalScrollBar()->setValue(0);
         grid.viewport()->repaint();
     });
-    line("grid: scroll to the end and back, painted", scroll, read);
+    bench::line("grid: scroll to the end and back, painted", scroll, read);
 
     // Grid filled row by row, as most screens fill their lists.
     FlexGrid byRow;
     byRow.setCols(9);
     byRow.show();
-    const double addRows = best(1, [&] {
+    const double addRows = bench::best(1, [&] {
         byRow.setRedraw(false);
         byRow.setRows(1);
         for (int r = 0; r < rs.size(); ++r) {
@@ -136,14 +95,14 @@ int main(int argc, char** argv)
         byRow.setRedraw(true);
         QCoreApplication::processEvents();
     });
-    line("grid: filled cell by cell (redraw off)", addRows, read);
+    bench::line("grid: filled cell by cell (redraw off)", addRows, read);
 
-    const double filter = best(1, [&] {
+    const double filter = bench::best(1, [&] {
         for (int r = 1; r < grid.rows(); r += 2) grid.setRowHidden(r, true);
         QCoreApplication::processEvents();
         grid.viewport()->repaint();
     });
-    line("grid: hide every other row (filter)", filter, read);
+    bench::line("grid: hide every other row (filter)", filter, read);
 
     // Excel: the list export through the clipboard, and a workbook written cell by cell.
     QTemporaryDir dir;
@@ -152,21 +111,21 @@ int main(int argc, char** argv)
         opened << p;
         return true;
     });
-    const double clip = best(3, [&] { (void)grid.clip(0, 0, grid.rows() - 1, grid.cols() - 1); });
-    line("export: tab text of the whole grid", clip, read);
-    const double copy = best(3, [&] { copyGridToNewWorkbook(grid, 0, grid.cols() - 1); });
-    line("export: grid to a new workbook (clipboard, cells, file)", copy, read);
+    const double clip = bench::best(3, [&] { (void)grid.clip(0, 0, grid.rows() - 1, grid.cols() - 1); });
+    bench::line("export: tab text of the whole grid", clip, read);
+    const double copy = bench::best(3, [&] { copyGridToNewWorkbook(grid, 0, grid.cols() - 1); });
+    bench::line("export: grid to a new workbook (clipboard, cells, file)", copy, read);
     {
         // The same steps one by one.
         Workbook wb;
-        const double fill = best(1, [&] { fillFromGrid(wb, grid, 0, grid.cols() - 1); });
-        line("  of which the cells from the grid's values", fill, read);
-        const double write = best(3, [&] { wb.save(dir.filePath(QStringLiteral("grid.xlsx"))); });
-        line("  of which writing the .xlsx file", write, read);
+        const double fill = bench::best(1, [&] { fillFromGrid(wb, grid, 0, grid.cols() - 1); });
+        bench::line("  of which the cells from the grid's values", fill, read);
+        const double write = bench::best(3, [&] { wb.save(dir.filePath(QStringLiteral("grid.xlsx"))); });
+        bench::line("  of which writing the .xlsx file", write, read);
         // A text list (the clipboard text read back as a paste reads it).
         const QString text = grid.clip(0, 0, grid.rows() - 1, grid.cols() - 1);
         Workbook pasted;
-        const double parse = best(1, [&] {
+        const double parse = bench::best(1, [&] {
             const QList<QStringView> lines = QStringView(text).split(u'\n');
             for (int r = 0; r < lines.size(); ++r) {
                 const QList<QStringView> cells = lines[r].split(u'\t');
@@ -175,11 +134,11 @@ int main(int argc, char** argv)
             }
             pasted.autoFit(0, pasted.colCount() - 1);
         });
-        line("export of a text list: reading it into cells", parse, read);
+        bench::line("export of a text list: reading it into cells", parse, read);
     }
 
     double saveOnly = 0;
-    const double cells = best(1, [&] {
+    const double cells = bench::best(1, [&] {
         Workbook wb;
         for (int c = 0; c < rs.columnCount(); ++c) wb.setText(0, c, rs.columnName(c));
         for (int r = 0; r < rs.size(); ++r)
@@ -187,10 +146,10 @@ int main(int argc, char** argv)
         wb.setBold(QStringLiteral("A1:H1"));
         wb.autoFit(QStringLiteral("A:H"));
         wb.setNumberFormat(QStringLiteral("E:F"), QStringLiteral("#,##0.00_);(#,##0.00)"));
-        saveOnly = best(1, [&] { wb.save(dir.filePath(QStringLiteral("celdas.xlsx"))); });
+        saveOnly = bench::best(1, [&] { wb.save(dir.filePath(QStringLiteral("celdas.xlsx"))); });
     });
-    line("export: workbook cell by cell from the RowSet", cells, read);
-    line("  of which writing the .xlsx file", saveOnly, read);
+    bench::line("export: workbook cell by cell from the RowSet", cells, read);
+    bench::line("  of which writing the .xlsx file", saveOnly, read);
     for (const QString& p : opened) QFile::remove(p);
 
     std::printf("\n");

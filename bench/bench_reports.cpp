@@ -23,46 +23,6 @@ using namespace kelo;
 
 namespace {
 
-int g_runs = 3;
-
-double best(int runs, const std::function<void()>& f)
-{
-    runs = std::min(runs, g_runs);
-    double b = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        b = std::min(b, t.nsecsElapsed() / 1e6);
-    }
-    return b;
-}
-
-// Every value of every row of a statement through the C API.
-qint64 directRead(const QString& db, const char* sql)
-{
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(QFile::encodeName(db).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-    qint64 sum = 0;
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < n; ++c) {
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT) sum += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c);
-            else sum += qint64(sqlite3_column_double(st, c));
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return sum;
-}
-
-void line(const char* what, double ms, double base)
-{
-    std::printf("  %-50s %9.1f ms  %6.2fx read\n", what, ms, ms / base);
-}
-
 const char* kOpenDocuments =
     "SELECT x.IdProveedor, p.Nombre, x.Serie, x.Numero, x.Fecha, x.Vence, x.Saldo, x.Observaciones "
     "FROM PagosCxPEnc x JOIN Proveedores p ON p.IdProveedor = x.IdProveedor WHERE x.Estado = 'V' AND x.Saldo > 0 "
@@ -84,7 +44,7 @@ int main(int argc, char** argv)
     KeloApplication app(argc, argv);
     const int documents = argc > 1 ? std::max(1, atoi(argv[1])) : smoke ? 500 : 20000;
     const int payments = argc > 2 ? std::max(2, atoi(argv[2])) : smoke ? 2000 : 100000;
-    if (smoke) g_runs = 1;
+    if (smoke) bench::g_runs = 1;
 
     test::TestCompany co;
     // Open documents of 200 suppliers, due over the last year; then paid
@@ -128,8 +88,8 @@ int main(int argc, char** argv)
     co.loginAs(QStringLiteral("ana"));
 
     std::printf("bench_reports: detailed ageing of %d open documents\n", documents);
-    const double readDocs = best(3, [&] { directRead(co.dbPath(), kOpenDocuments); });
-    line("direct SQLite read of the open documents", readDocs, readDocs);
+    const double readDocs = bench::best(3, [&] { bench::directRead(co.dbPath(), kOpenDocuments); });
+    bench::line("direct SQLite read of the open documents", readDocs, readDocs, 50);
     const ExecText ageing = ExecText::proc(QStringLiteral("zebRepPagosCxP"))
                                 .opt(QStringLiteral("07"), QStringLiteral(" = "))
                                 .text(QStringLiteral("IdProveedor"), QString())
@@ -138,36 +98,36 @@ int main(int argc, char** argv)
                                 .text(QStringLiteral("TipoTran"), QStringLiteral("C"))
                                 .text(QStringLiteral("Fecha"), QStringLiteral("31-DEC-2024"));
     RowSet rows;
-    const double call = best(3, [&] { rows = RunCommand(ageing); });
-    line("the ageing call (option 07)", call, readDocs);
+    const double call = bench::best(3, [&] { rows = RunCommand(ageing); });
+    bench::line("the ageing call (option 07)", call, readDocs, 50);
     int pages = 0;
-    const double layout = best(3, [&] {
+    const double layout = bench::best(3, [&] {
         arRep_CxPDetallado rpt;
         pages = rpt.run(rows).pageCount();
     });
-    line("its rows laid out into a ReportDocument", layout, readDocs);
+    bench::line("its rows laid out into a ReportDocument", layout, readDocs, 50);
     std::printf("  %d rows, %d pages\n", rows.size(), pages);
 
     std::printf("\nbench_reports: payments-applied export of %d rows\n", payments);
-    const double readPays = best(3, [&] { directRead(co.dbPath(), kPaymentRows); });
-    line("direct SQLite read of the payment rows", readPays, readPays);
+    const double readPays = bench::best(3, [&] { bench::directRead(co.dbPath(), kPaymentRows); });
+    bench::line("direct SQLite read of the payment rows", readPays, readPays, 50);
     const ExecText applied = ExecText::proc(QStringLiteral("zebRepPagosCxP"))
                                  .opt(QStringLiteral("01"))
                                  .text(QStringLiteral("IdProveedor"), QString())
                                  .text(QStringLiteral("fInicial"), QStringLiteral("2024-01-01"))
                                  .text(QStringLiteral("fFinal"), QStringLiteral("2024-12-31"));
     RowSet paid;
-    const double paidCall = best(3, [&] { paid = RunCommand(applied); });
-    line("the payments-applied call (option 01)", paidCall, readPays);
+    const double paidCall = bench::best(3, [&] { paid = RunCommand(applied); });
+    bench::line("the payments-applied call (option 01)", paidCall, readPays, 50);
     QTemporaryDir dir;
     double save = 0;
-    const double sheet = best(3, [&] {
+    const double sheet = bench::best(3, [&] {
         Workbook wb;
         writePaymentsAppliedSheet(wb, paid);
-        save = best(1, [&] { wb.save(dir.filePath(QStringLiteral("abonos.xlsx"))); });
+        save = bench::best(1, [&] { wb.save(dir.filePath(QStringLiteral("abonos.xlsx"))); });
     });
-    line("its rows written into a workbook and saved", sheet, readPays);
-    line("  of which writing the .xlsx file", save, readPays);
+    bench::line("its rows written into a workbook and saved", sheet, readPays, 50);
+    bench::line("  of which writing the .xlsx file", save, readPays, 50);
     std::printf("  %d rows\n", paid.size());
     const double exportAll = paidCall + sheet;
 

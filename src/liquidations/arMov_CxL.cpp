@@ -11,6 +11,18 @@ namespace {
 const QString kArial = QStringLiteral("Arial");
 const QString kNarrow = QStringLiteral("Arial Narrow");
 
+// A bold caption, right-aligned, then 960 further on the field of the same
+// name as its column.
+void captionedField(ReportSection& s, double height, double size, const char* caption, const char* name, double left,
+                    double top, double width, const QString& format = QString())
+{
+    s.addLabel(QStringLiteral("l") + QString::fromLatin1(name), left, top, 900, height, QString::fromUtf8(caption))
+        .setFont(kNarrow, size, true)
+        .setAlign(Qt::AlignRight);
+    s.addField(QString::fromLatin1(name), left + 960, top, width, height, QString::fromLatin1(name), format)
+        .setFont(kNarrow, size);
+}
+
 } // namespace
 
 arMov_CxL::arMov_CxL()
@@ -27,21 +39,14 @@ arMov_CxL::arMov_CxL()
     rh.addLabel(QStringLiteral("lTitulo"), 1620, 300, 7380, 270, QStringLiteral("LIQUIDACION DE DOCUMENTOS"))
         .setFont(kArial, 10, true)
         .setAlign(Qt::AlignHCenter);
-    const auto pair = [&](const char* caption, const char* name, double left, double top, double width,
-                          const QString& column, const QString& format = QString()) {
-        rh.addLabel(QStringLiteral("l") + QString::fromLatin1(name), left, top, 900, 225, QString::fromUtf8(caption))
-            .setFont(kNarrow, 8, true)
-            .setAlign(Qt::AlignRight);
-        rh.addField(QString::fromLatin1(name), left + 960, top, width, 225, column, format).setFont(kNarrow, 8);
-    };
-    pair("Proveedor:", "ProveedorPago", 90, 810, 6300, QStringLiteral("ProveedorPago"));
-    pair("Banco:", "Banco", 90, 1050, 3600, QStringLiteral("Banco"));
-    pair("Cuenta:", "Cuenta", 5400, 1050, 2400, QStringLiteral("Cuenta"));
-    pair("Documento:", "DocPago", 90, 1290, 2400, QStringLiteral("DocPago"));
-    pair("Fecha:", "FechaDocumento", 3600, 1290, 1200, QStringLiteral("FechaDocumento"), QStringLiteral("dd-mmm-yy"));
-    pair("Numero:", "NumeroBanco", 6300, 1290, 1800, QStringLiteral("NumeroBanco"));
-    pair("Moneda:", "MonedaPago", 90, 1530, 2400, QStringLiteral("MonedaPago"));
-    pair("Valor:", "ValorPago", 3600, 1530, 1500, QStringLiteral("ValorPago"), QStringLiteral("#,##0.00"));
+    captionedField(rh, 225, 8, "Proveedor:", "ProveedorPago", 90, 810, 6300);
+    captionedField(rh, 225, 8, "Banco:", "Banco", 90, 1050, 3600);
+    captionedField(rh, 225, 8, "Cuenta:", "Cuenta", 5400, 1050, 2400);
+    captionedField(rh, 225, 8, "Documento:", "DocPago", 90, 1290, 2400);
+    captionedField(rh, 225, 8, "Fecha:", "FechaDocumento", 3600, 1290, 1200, QStringLiteral("dd-mmm-yy"));
+    captionedField(rh, 225, 8, "Numero:", "NumeroBanco", 6300, 1290, 1800);
+    captionedField(rh, 225, 8, "Moneda:", "MonedaPago", 90, 1530, 2400);
+    captionedField(rh, 225, 8, "Valor:", "ValorPago", 3600, 1530, 1500, QStringLiteral("#,##0.00"));
 
     ReportSection& ph = pageHeader();
     ph.height = 300;
@@ -52,22 +57,15 @@ arMov_CxL::arMov_CxL()
     ReportGroup& g = addGroup(QStringLiteral("ghCxL"), QStringLiteral("gfCxL"), QStringLiteral("IdCxL"));
     ReportSection& gh = *g.header;
     gh.height = 1020;
-    const auto gpair = [&](const char* caption, const char* name, double left, double top, double width,
-                           const QString& column, const QString& format = QString()) {
-        gh.addLabel(QStringLiteral("l") + QString::fromLatin1(name), left, top, 900, 210, QString::fromUtf8(caption))
-            .setFont(kNarrow, 7.5, true)
-            .setAlign(Qt::AlignRight);
-        gh.addField(QString::fromLatin1(name), left + 960, top, width, 210, column, format).setFont(kNarrow, 7.5);
-    };
-    gpair("Documento:", "Documento", 90, 60, 3000, QStringLiteral("Documento"));
-    gpair("Proveedor:", "Proveedor", 4200, 60, 5400, QStringLiteral("Proveedor"));
-    gpair("Fecha:", "Fecha", 90, 290, 1000, QStringLiteral("Fecha"), QStringLiteral("dd-mmm-yy"));
-    gpair("Numero:", "Numero", 2100, 290, 1300, QStringLiteral("Numero"));
-    gpair("Moneda:", "IdMoneda", 4400, 290, 500, QStringLiteral("IdMoneda"));
-    gpair("Valor:", "Valor", 5900, 290, 1100, QStringLiteral("Valor"), QStringLiteral("#,##0.00"));
-    gpair("Tasa:", "Tasa", 8000, 290, 700, QStringLiteral("Tasa"), QStringLiteral("#,##0.00"));
-    gpair("a Liquidar:", "ValorCxL", 8000, 520, 1100, QStringLiteral("ValorCxL"), QStringLiteral("#,##0.00"));
-    gpair("Observaciones:", "Observaciones", 90, 520, 6800, QStringLiteral("Observaciones"));
+    captionedField(gh, 210, 7.5, "Documento:", "Documento", 90, 60, 3000);
+    captionedField(gh, 210, 7.5, "Proveedor:", "Proveedor", 4200, 60, 5400);
+    captionedField(gh, 210, 7.5, "Fecha:", "Fecha", 90, 290, 1000, QStringLiteral("dd-mmm-yy"));
+    captionedField(gh, 210, 7.5, "Numero:", "Numero", 2100, 290, 1300);
+    captionedField(gh, 210, 7.5, "Moneda:", "IdMoneda", 4400, 290, 500);
+    captionedField(gh, 210, 7.5, "Valor:", "Valor", 5900, 290, 1100, QStringLiteral("#,##0.00"));
+    captionedField(gh, 210, 7.5, "Tasa:", "Tasa", 8000, 290, 700, QStringLiteral("#,##0.00"));
+    captionedField(gh, 210, 7.5, "a Liquidar:", "ValorCxL", 8000, 520, 1100, QStringLiteral("#,##0.00"));
+    captionedField(gh, 210, 7.5, "Observaciones:", "Observaciones", 90, 520, 6800);
     const double top = 790;
     gh.addLabel(QStringLiteral("hCuenta"), 90, top, 1350, 180, QStringLiteral("Cuenta")).setFont(kNarrow, 6.5, true);
     gh.addLabel(QStringLiteral("hCentro"), 1500, top, 1200, 180, QStringLiteral(" Centro de Costo")).setFont(kNarrow, 6.5, true);
@@ -89,11 +87,7 @@ arMov_CxL::arMov_CxL()
     d.addField(QStringLiteral("fHaber"), 9300, 0, 1300, 180, QStringLiteral("Haber"), QStringLiteral("#,##0.00"))
         .setFont(kNarrow, 6.5)
         .setAlign(Qt::AlignRight);
-    d.onFormat = [](ReportSection& s) {
-        ReportControl* code = s.find(QStringLiteral("fContaCuenta"));
-        if (code && !code->text().isEmpty() && !ls().ContaFormatoCuentas.isEmpty())
-            code->setText(FormatAccount(code->text()));
-    };
+    formatAccountsOnFormat(d, {QStringLiteral("fContaCuenta")});
 
     ReportSection& gf = *g.footer;
     gf.height = 330;

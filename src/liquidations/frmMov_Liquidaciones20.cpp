@@ -2,13 +2,11 @@
 #include "arMov_CxL.h"
 #include "frmMov_LiquidacionesCon.h"
 #include "frmMov_LiquidacionesDoc.h"
-#include "frmMov_LiquidacionesFecha.h"
-#include "frmMov_LiquidacionesFiltros.h"
 #include "platform/format/DisplayFormat.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/KeyToolBar.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
-#include "shell/shared/Permissions.h"
 #include "shell/shared/TextHelpers.h"
 #include <QAction>
 #include <QResizeEvent>
@@ -32,15 +30,13 @@ frmMov_Liquidaciones20::frmMov_Liquidaciones20(QWidget* parent) : KeloWindow(par
     setAutoFillBackground(true);
     setPalette(bg);
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(addTool(Toolbar1, "D", "Documentos"), &QAction::triggered, this, &frmMov_Liquidaciones20::ShowDocuments);
-    connect(addTool(Toolbar1, "L", "Liquidar"), &QAction::triggered, this, &frmMov_Liquidaciones20::ShowPostingData);
-    connect(addTool(Toolbar1, "I", "Imprimir", "Imprimir polizas a Generar"), &QAction::triggered, this,
+    Toolbar1 = newKeyToolBar(this);
+    connect(addKeyTool(Toolbar1, "D", "Documentos"), &QAction::triggered, this, &frmMov_Liquidaciones20::ShowDocuments);
+    connect(addKeyTool(Toolbar1, "L", "Liquidar"), &QAction::triggered, this, &frmMov_Liquidaciones20::ShowPostingData);
+    connect(addKeyTool(Toolbar1, "I", "Imprimir", "Imprimir polizas a Generar"), &QAction::triggered, this,
             &frmMov_Liquidaciones20::PrintLiquidation);
-    connect(addTool(Toolbar1, "F", "Filtros"), &QAction::triggered, this, &frmMov_Liquidaciones20::ShowFilters);
-    connect(addTool(Toolbar1, "S", "Salir"), &QAction::triggered, this, &QWidget::close);
+    connect(addKeyTool(Toolbar1, "F", "Filtros"), &QAction::triggered, this, &frmMov_Liquidaciones20::ShowFilters);
+    connect(addKeyTool(Toolbar1, "S", "Salir"), &QAction::triggered, this, &QWidget::close);
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
@@ -93,9 +89,7 @@ frmMov_Liquidaciones20::~frmMov_Liquidaciones20() = default;
 
 QAction* frmMov_Liquidaciones20::tool(const QString& key) const
 {
-    for (QAction* a : Toolbar1->actions())
-        if (a->data().toString() == key) return a;
-    return nullptr;
+    return keyTool(Toolbar1, key);
 }
 
 ExecText frmMov_Liquidaciones20::pendingCommand(const QString& idProveedor)
@@ -162,14 +156,7 @@ void frmMov_Liquidaciones20::ShowDocuments()
 
 void frmMov_Liquidaciones20::ShowPostingData()
 {
-    if (!hasSelection()) return;
-    if (!HasPermission(QStringLiteral("AE01"), ls().CurrentUser, false, QString())) return;
-    auto* posting = new frmMov_LiquidacionesFecha;
-    posting->list = this;
-    posting->setTag(vsData->textMatrix(vsData->row(), 1));
-    posting->show();
-    posting->raise();
-    posting->activateWindow();
+    if (hasSelection()) openPostingDate(this, vsData);
 }
 
 void frmMov_Liquidaciones20::PrintLiquidation()
@@ -180,11 +167,7 @@ void frmMov_Liquidaciones20::PrintLiquidation()
 
 void frmMov_Liquidaciones20::ShowFilters()
 {
-    ls().Callers.EntryCaller = this;
-    auto* filters = new frmMov_LiquidacionesFiltros;
-    filters->show();
-    filters->raise();
-    filters->activateWindow();
+    openLiquidationFilters(this);
 }
 
 } // namespace kelo

@@ -6,6 +6,7 @@
 #include "platform/excel/Workbook.h"
 #include "platform/format/DisplayFormat.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/KeyToolBar.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/Permissions.h"
@@ -25,15 +26,6 @@ QString orError(const Value& v, const char* error)
 }
 
 } // namespace
-
-QAction* addTool(QToolBar* bar, const char* key, const char* caption, const char* tip)
-{
-    QAction* a = bar->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromLatin1(key));
-    a->setData(QString::fromLatin1(key));
-    a->setToolTip(QString::fromUtf8(tip));
-    return a;
-}
 
 void fillAdvancesGrid(FlexGrid* grid, const RowSet& rs, bool withBalance)
 {
@@ -70,22 +62,40 @@ void fillAdvancesGrid(FlexGrid* grid, const RowSet& rs, bool withBalance)
     grid->setRedraw(true);
 }
 
+void openPostingDate(QWidget* list, FlexGrid* grid)
+{
+    if (!HasPermission(QStringLiteral("AE01"), ls().CurrentUser, false, QString())) return;
+    auto* posting = new frmMov_LiquidacionesFecha;
+    posting->list = list;
+    posting->setTag(grid->textMatrix(grid->row(), 1));
+    posting->show();
+    posting->raise();
+    posting->activateWindow();
+}
+
+void openLiquidationFilters(QWidget* list)
+{
+    ls().Callers.EntryCaller = list;
+    auto* filters = new frmMov_LiquidacionesFiltros;
+    filters->show();
+    filters->raise();
+    filters->activateWindow();
+}
+
 frmMov_LiquidacionesCon::frmMov_LiquidacionesCon(QWidget* parent) : KeloWindow(parent)
 {
     setObjectName(QStringLiteral("frmMov_LiquidacionesCon"));
     setWindowTitle(QStringLiteral("Liquidacion de Gastos"));
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(addTool(Toolbar1, "D", "Documentos"), &QAction::triggered, this, &frmMov_LiquidacionesCon::ShowDocuments);
-    connect(addTool(Toolbar1, "L", "Liquidar"), &QAction::triggered, this, &frmMov_LiquidacionesCon::ShowPostingData);
-    connect(addTool(Toolbar1, "I", "Imprimir", "Imprimir polizas a Generar"), &QAction::triggered, this,
+    Toolbar1 = newKeyToolBar(this);
+    connect(addKeyTool(Toolbar1, "D", "Documentos"), &QAction::triggered, this, &frmMov_LiquidacionesCon::ShowDocuments);
+    connect(addKeyTool(Toolbar1, "L", "Liquidar"), &QAction::triggered, this, &frmMov_LiquidacionesCon::ShowPostingData);
+    connect(addKeyTool(Toolbar1, "I", "Imprimir", "Imprimir polizas a Generar"), &QAction::triggered, this,
             &frmMov_LiquidacionesCon::PrintLiquidation);
-    connect(addTool(Toolbar1, "F", "Filtros"), &QAction::triggered, this, &frmMov_LiquidacionesCon::ShowFilters);
-    connect(addTool(Toolbar1, "X", "Excel", "Exportar a Excel"), &QAction::triggered, this,
+    connect(addKeyTool(Toolbar1, "F", "Filtros"), &QAction::triggered, this, &frmMov_LiquidacionesCon::ShowFilters);
+    connect(addKeyTool(Toolbar1, "X", "Excel", "Exportar a Excel"), &QAction::triggered, this,
             &frmMov_LiquidacionesCon::ExportToExcel);
-    connect(addTool(Toolbar1, "S", "Salir"), &QAction::triggered, this, &QWidget::close);
+    connect(addKeyTool(Toolbar1, "S", "Salir"), &QAction::triggered, this, &QWidget::close);
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
@@ -124,9 +134,7 @@ frmMov_LiquidacionesCon::~frmMov_LiquidacionesCon() = default;
 
 QAction* frmMov_LiquidacionesCon::tool(const QString& key) const
 {
-    for (QAction* a : Toolbar1->actions())
-        if (a->data().toString() == key) return a;
-    return nullptr;
+    return keyTool(Toolbar1, key);
 }
 
 ExecText frmMov_LiquidacionesCon::listCommand(const QString& idProveedor)
@@ -158,14 +166,7 @@ void frmMov_LiquidacionesCon::ShowDocuments()
 
 void frmMov_LiquidacionesCon::ShowPostingData()
 {
-    if (!hasSelection()) return;
-    if (!HasPermission(QStringLiteral("AE01"), ls().CurrentUser, false, QString())) return;
-    auto* posting = new frmMov_LiquidacionesFecha;
-    posting->list = this;
-    posting->setTag(vsData->textMatrix(vsData->row(), 1));
-    posting->show();
-    posting->raise();
-    posting->activateWindow();
+    if (hasSelection()) openPostingDate(this, vsData);
 }
 
 void frmMov_LiquidacionesCon::PrintLiquidation()
@@ -184,11 +185,7 @@ void frmMov_LiquidacionesCon::ExportToExcel()
 
 void frmMov_LiquidacionesCon::ShowFilters()
 {
-    ls().Callers.EntryCaller = this;
-    auto* filters = new frmMov_LiquidacionesFiltros;
-    filters->show();
-    filters->raise();
-    filters->activateWindow();
+    openLiquidationFilters(this);
 }
 
 } // namespace kelo

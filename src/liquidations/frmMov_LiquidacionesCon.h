@@ -46,7 +46,9 @@ private:
 // Liquidado and the users and notes. A wholly liquidated advance is bold.
 void fillAdvancesGrid(FlexGrid* grid, const RowSet& rs, bool withBalance);
 
-// The toolbar of the advances lists: one action per key.
-QAction* addTool(QToolBar* bar, const char* key, const char* caption, const char* tip = "");
+// The actions both advances lists share on the advance in the list's
+// selected row: its posting date window (user right "AE01") and the filters.
+void openPostingDate(QWidget* list, FlexGrid* grid);
+void openLiquidationFilters(QWidget* list);
 
 } // namespace kelo

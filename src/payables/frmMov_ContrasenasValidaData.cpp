@@ -10,6 +10,7 @@
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/KeyToolBar.h"
 #include "platform/widgets/ListView.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
@@ -55,26 +56,14 @@ frmMov_ContrasenasValidaData::frmMov_ContrasenasValidaData(QWidget* parent) : Ke
     main->setContentsMargins(0, 0, 0, 10);
     main->setSpacing(8);
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    struct Tool {
-        const char* key;
-        const char* caption;
-        void (frmMov_ContrasenasValidaData::*slot)();
-    };
-    const Tool tools[] = {{"V", "Validar", &frmMov_ContrasenasValidaData::ValidarContrasena},
-                          {"I", "Re Imprimir", &frmMov_ContrasenasValidaData::ReimprimirContrasena},
-                          {"A", "Anular", &frmMov_ContrasenasValidaData::AnularContrasena},
-                          {"S", "Salir", nullptr}};
-    for (const Tool& t : tools) {
-        QAction* a = Toolbar1->addAction(QString::fromLatin1(t.caption));
-        a->setObjectName(QString::fromLatin1(t.key));
-        if (t.slot)
-            connect(a, &QAction::triggered, this, t.slot);
-        else
-            connect(a, &QAction::triggered, this, &QWidget::close);
-    }
+    Toolbar1 = newKeyToolBar(this);
+    connect(addKeyTool(Toolbar1, "V", "Validar"), &QAction::triggered, this,
+            &frmMov_ContrasenasValidaData::ValidarContrasena);
+    connect(addKeyTool(Toolbar1, "I", "Re Imprimir"), &QAction::triggered, this,
+            &frmMov_ContrasenasValidaData::ReimprimirContrasena);
+    connect(addKeyTool(Toolbar1, "A", "Anular"), &QAction::triggered, this,
+            &frmMov_ContrasenasValidaData::AnularContrasena);
+    connect(addKeyTool(Toolbar1, "S", "Salir"), &QAction::triggered, this, &QWidget::close);
     main->addWidget(Toolbar1);
 
     auto* body = new QVBoxLayout;
@@ -133,9 +122,7 @@ frmMov_ContrasenasValidaData::~frmMov_ContrasenasValidaData() { release(); }
 
 QAction* frmMov_ContrasenasValidaData::tool(const QString& key) const
 {
-    for (QAction* a : Toolbar1->actions())
-        if (a->objectName() == key) return a;
-    return nullptr;
+    return keyTool(Toolbar1, key);
 }
 
 ExecText frmMov_ContrasenasValidaData::documentsCommand() const

@@ -45,12 +45,7 @@ QWidget* openRegister()
 // is kept in the Tag with the server's text.
 void chooseById(ComboList* list, const QString& id, const QString& text)
 {
-    for (int r = 0; r < list->rowCount(); ++r) {
-        if (list->columnText(r, 1) == id) {
-            list->selectRow(r);
-            return;
-        }
-    }
+    if (list->selectId(id)) return;
     list->clearChoice();
     list->setTag(id);
     if (list->isEditable()) list->setEditText(text);

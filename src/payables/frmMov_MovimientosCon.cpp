@@ -4,6 +4,7 @@
 #include "frmMov_MovimientoValida.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/KeyToolBar.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
@@ -26,31 +27,16 @@ frmMov_MovimientosCon::frmMov_MovimientosCon(QWidget* parent) : KeloWindow(paren
     setObjectName(QStringLiteral("frmMov_MovimientosCon"));
     setWindowTitle(QStringLiteral("Ingreso de Documentos"));
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    struct Tool {
-        const char* key;
-        const char* caption;
-        const char* tip;
-        void (frmMov_MovimientosCon::*slot)();
-    };
-    const Tool tools[] = {{"N", "Nuevo", "Agregar Registro", &frmMov_MovimientosCon::NewDocument},
-                          {"M", "Modificar", "Modificar Registro", &frmMov_MovimientosCon::EditDocument},
-                          {"D", "Eliminar", "Eliminar Registro", &frmMov_MovimientosCon::DeleteDocument},
-                          {"V", "Validar", "Registrar Movimiento", &frmMov_MovimientosCon::ValidateDocument}};
-    for (const Tool& t : tools) {
-        QAction* a = Toolbar1->addAction(QString::fromUtf8(t.caption));
-        a->setObjectName(QString::fromLatin1(t.key));
-        a->setData(QString::fromLatin1(t.key));
-        a->setToolTip(QString::fromUtf8(t.tip));
-        connect(a, &QAction::triggered, this, t.slot);
-    }
-    QAction* back = Toolbar1->addAction(QStringLiteral("Salir"));
-    back->setObjectName(QStringLiteral("S"));
-    back->setData(QStringLiteral("S"));
-    back->setToolTip(QStringLiteral("Menu Principal"));
-    connect(back, &QAction::triggered, this, &QWidget::close);
+    Toolbar1 = newKeyToolBar(this);
+    connect(addKeyTool(Toolbar1, "N", "Nuevo", "Agregar Registro"), &QAction::triggered, this,
+            &frmMov_MovimientosCon::NewDocument);
+    connect(addKeyTool(Toolbar1, "M", "Modificar", "Modificar Registro"), &QAction::triggered, this,
+            &frmMov_MovimientosCon::EditDocument);
+    connect(addKeyTool(Toolbar1, "D", "Eliminar", "Eliminar Registro"), &QAction::triggered, this,
+            &frmMov_MovimientosCon::DeleteDocument);
+    connect(addKeyTool(Toolbar1, "V", "Validar", "Registrar Movimiento"), &QAction::triggered, this,
+            &frmMov_MovimientosCon::ValidateDocument);
+    addExitTool(Toolbar1, this);
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
@@ -87,9 +73,7 @@ frmMov_MovimientosCon::~frmMov_MovimientosCon() = default;
 
 QAction* frmMov_MovimientosCon::tool(const QString& key) const
 {
-    for (QAction* a : Toolbar1->actions())
-        if (a->data().toString() == key) return a;
-    return nullptr;
+    return keyTool(Toolbar1, key);
 }
 
 ExecText frmMov_MovimientosCon::listCommand()

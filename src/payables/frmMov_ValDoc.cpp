@@ -4,6 +4,7 @@
 #include "arMov_CxP.h"
 #include "frmMov_MovimientoValida.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/KeyToolBar.h"
 #include "shell/shared/Permissions.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
@@ -29,22 +30,15 @@ frmMov_ValDoc::frmMov_ValDoc(QWidget* parent) : KeloWindow(parent)
     setObjectName(QStringLiteral("frmMov_ValDoc"));
     setWindowTitle(QStringLiteral("Validacion de Documentos"));
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto addTool = [this](const char* key, const char* caption, const char* tip, std::function<void()> action) {
-        QAction* a = Toolbar1->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromLatin1(key));
-        a->setData(QString::fromLatin1(key));
-        a->setToolTip(QString::fromUtf8(tip));
-        if (action) connect(a, &QAction::triggered, this, std::move(action));
-    };
-    addTool("Mt", "Marcar Todas", "", [this] { SetAllMarks(true); });
-    addTool("Dt", "Desmarcar Todas", "", [this] { SetAllMarks(false); });
-    addTool("M", "Modificar", "Modificar Registro", [this] { Modificar(); });
-    addTool("I", "Imprimir", "Imprimir Marcadas", {});
-    addTool("V", "Validar", "Validar Marcadas", [this] { ValidateMarked(); });
-    addTool("S", "Salir", "Menu Principal", [this] { close(); });
+    Toolbar1 = newKeyToolBar(this);
+    connect(addKeyTool(Toolbar1, "Mt", "Marcar Todas"), &QAction::triggered, this, [this] { SetAllMarks(true); });
+    connect(addKeyTool(Toolbar1, "Dt", "Desmarcar Todas"), &QAction::triggered, this, [this] { SetAllMarks(false); });
+    connect(addKeyTool(Toolbar1, "M", "Modificar", "Modificar Registro"), &QAction::triggered, this,
+            [this] { Modificar(); });
+    addKeyTool(Toolbar1, "I", "Imprimir", "Imprimir Marcadas");
+    connect(addKeyTool(Toolbar1, "V", "Validar", "Validar Marcadas"), &QAction::triggered, this,
+            [this] { ValidateMarked(); });
+    addExitTool(Toolbar1, this);
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
@@ -107,9 +101,7 @@ frmMov_ValDoc::~frmMov_ValDoc() = default;
 
 QAction* frmMov_ValDoc::tool(const QString& key) const
 {
-    for (QAction* a : Toolbar1->actions())
-        if (a->data().toString() == key) return a;
-    return nullptr;
+    return keyTool(Toolbar1, key);
 }
 
 ExecText frmMov_ValDoc::pendingCommand() { return ExecText::proc(kGet).opt(QStringLiteral("26")); }

@@ -34,16 +34,6 @@ void amountFields(ReportSection& d)
         .setAlign(Qt::AlignRight);
 }
 
-void formatAccountsOnFormat(ReportSection& s, const QStringList& fields)
-{
-    s.onFormat = [fields](ReportSection& sec) {
-        // Without a company mask the code prints as the server keeps it.
-        if (ls().ContaFormatoCuentas.isEmpty()) return;
-        for (const QString& f : fields)
-            if (ReportControl* c = sec.find(f); c && !c->text().isEmpty()) c->setText(FormatAccount(c->text()));
-    };
-}
-
 void signatureFooter(ReportSection& s, double height)
 {
     s.height = height;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/reporting/ReportLayout.h"
+#include "shell/shared/ReportOpener.h"
 #include <QStringList>
 
 // What the bank debit note and the movement voucher share: caption and value
@@ -18,8 +19,6 @@ ReportControl& dataRow(ReportSection& s, const QString& captionName, const QStri
 void columnHeadings(ReportSection& s, double top, double descriptionLeft);
 // Debe at 8460 and Haber at 9720 of a detail line.
 void amountFields(ReportSection& detail);
-// The named account fields are poured into the company's account mask.
-void formatAccountsOnFormat(ReportSection& s, const QStringList& fields);
 // Totals of Debe and Haber and the four signature lines.
 void signatureFooter(ReportSection& s, double height);
 // Print date, user, page n of m.

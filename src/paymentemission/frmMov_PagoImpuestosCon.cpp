@@ -6,6 +6,7 @@
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/KeyToolBar.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/Permissions.h"
@@ -63,32 +64,17 @@ frmMov_PagoImpuestosCon::frmMov_PagoImpuestosCon(QWidget* parent) : KeloWindow(p
     setObjectName(QStringLiteral("frmMov_PagoImpuestosCon"));
     setWindowTitle(QStringLiteral("Pago de Impuestos"));
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    struct Tool {
-        const char* key;
-        const char* caption;
-        const char* tip;
-        void (frmMov_PagoImpuestosCon::*slot)();
-    };
-    const Tool tools[] = {{"N", "Nuevo", "Agregar Registro", &frmMov_PagoImpuestosCon::NewPayment},
-                          {"M", "Modificar", "Modificar Registro", &frmMov_PagoImpuestosCon::ModifyPayment},
-                          {"D", "Eliminar", "Eliminar Registro", &frmMov_PagoImpuestosCon::DeletePayment},
-                          {"V", "Aplicar", "Registrar Movimiento", &frmMov_PagoImpuestosCon::ApplyPayment},
-                          {"Re", "Regimenes", "", &frmMov_PagoImpuestosCon::OpenRegimes}};
-    for (const Tool& t : tools) {
-        QAction* a = Toolbar1->addAction(QString::fromUtf8(t.caption));
-        a->setObjectName(QString::fromLatin1(t.key));
-        a->setData(QString::fromLatin1(t.key));
-        a->setToolTip(QString::fromUtf8(t.tip));
-        connect(a, &QAction::triggered, this, t.slot);
-    }
-    QAction* back = Toolbar1->addAction(QStringLiteral("Salir"));
-    back->setObjectName(QStringLiteral("S"));
-    back->setData(QStringLiteral("S"));
-    back->setToolTip(QStringLiteral("Menu Principal"));
-    connect(back, &QAction::triggered, this, &QWidget::close);
+    Toolbar1 = newKeyToolBar(this);
+    connect(addKeyTool(Toolbar1, "N", "Nuevo", "Agregar Registro"), &QAction::triggered, this,
+            &frmMov_PagoImpuestosCon::NewPayment);
+    connect(addKeyTool(Toolbar1, "M", "Modificar", "Modificar Registro"), &QAction::triggered, this,
+            &frmMov_PagoImpuestosCon::ModifyPayment);
+    connect(addKeyTool(Toolbar1, "D", "Eliminar", "Eliminar Registro"), &QAction::triggered, this,
+            &frmMov_PagoImpuestosCon::DeletePayment);
+    connect(addKeyTool(Toolbar1, "V", "Aplicar", "Registrar Movimiento"), &QAction::triggered, this,
+            &frmMov_PagoImpuestosCon::ApplyPayment);
+    connect(addKeyTool(Toolbar1, "Re", "Regimenes"), &QAction::triggered, this, &frmMov_PagoImpuestosCon::OpenRegimes);
+    addExitTool(Toolbar1, this);
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
@@ -125,9 +111,7 @@ frmMov_PagoImpuestosCon::~frmMov_PagoImpuestosCon() = default;
 
 QAction* frmMov_PagoImpuestosCon::tool(const QString& key) const
 {
-    for (QAction* a : Toolbar1->actions())
-        if (a->data().toString() == key) return a;
-    return nullptr;
+    return keyTool(Toolbar1, key);
 }
 
 ExecText frmMov_PagoImpuestosCon::listCommand() { return ExecText::proc(kGet).opt(QStringLiteral("01")); }

@@ -47,22 +47,6 @@ MaskEdit* dateBox(QWidget* parent, const char* name)
     return box;
 }
 
-// Shows the row of a drop-down list whose id is id; an id the list lacks is
-// kept in the Tag with the server's text.
-void showChoice(ComboList* list, const QString& id, const QString& text)
-{
-    for (int r = 0; r < list->rowCount(); ++r) {
-        if (list->columnText(r, 1) == id) {
-            list->selectRow(r);
-            return;
-        }
-    }
-    list->clearChoice();
-    list->setTag(id);
-    list->setEditable(true);
-    list->setEditText(text);
-}
-
 QString dayDigits(const Value& v)
 {
     const QDateTime d = v.toDateTime();
@@ -259,7 +243,7 @@ void frmMov_PagoImpuestosData::LoadPayment()
     NumeroPoliza->setText(text("NumeroPoliza"));
     Fecha->setValue(dayDigits(rs.at(0, QStringLiteral("Fecha"))));
     FechaDebito->setValue(dayDigits(rs.at(0, QStringLiteral("FechaDebito"))));
-    showChoice(IdRegimen, text("IdRegimen"), text("Regimen"));
+    IdRegimen->showId(text("IdRegimen"), text("Regimen"));
     Fob->setText(amount("Fob"));
     Flete->setText(amount("Flete"));
     Seguro->setText(amount("Seguro"));
@@ -267,7 +251,7 @@ void frmMov_PagoImpuestosData::LoadPayment()
     Dai->setText(amount("Dai"));
     Iva->setText(amount("Iva"));
     Tasa->setText(amount("Tasa", 5));
-    showChoice(IdBancoCuenta, text("IdBancoCuenta"), text("BancoCuenta"));
+    IdBancoCuenta->showId(text("IdBancoCuenta"), text("BancoCuenta"));
     Observaciones->setPlainText(text("Observaciones"));
     getInfoOrdenes();
 }

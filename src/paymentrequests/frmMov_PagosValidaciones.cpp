@@ -4,6 +4,7 @@
 #include "platform/format/DisplayFormat.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/KeyToolBar.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/TextHelpers.h"
 #include <QAction>
@@ -32,18 +33,11 @@ frmMov_PagosValidaciones::frmMov_PagosValidaciones(QWidget* parent) : KeloWindow
     setObjectName(QStringLiteral("frmMov_PagosValidaciones"));
     setWindowTitle(QStringLiteral("Validacion de Pagos Programados"));
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const std::pair<const char*, const char*> tools[] = {{"A", "Agrupar"}, {"E", "Eliminar Grupo"}, {"S", "Salir"}};
-    for (const auto& [key, text] : tools) {
-        QAction* a = Toolbar1->addAction(QString::fromLatin1(text));
-        a->setObjectName(QString::fromLatin1(key));
-        a->setData(QString::fromLatin1(key));
-    }
-    connect(tool(QStringLiteral("A")), &QAction::triggered, this, &frmMov_PagosValidaciones::Agrupar);
-    connect(tool(QStringLiteral("E")), &QAction::triggered, this, &frmMov_PagosValidaciones::EliminarGrupo);
-    connect(tool(QStringLiteral("S")), &QAction::triggered, this, &QWidget::close);
+    Toolbar1 = newKeyToolBar(this);
+    connect(addKeyTool(Toolbar1, "A", "Agrupar"), &QAction::triggered, this, &frmMov_PagosValidaciones::Agrupar);
+    connect(addKeyTool(Toolbar1, "E", "Eliminar Grupo"), &QAction::triggered, this,
+            &frmMov_PagosValidaciones::EliminarGrupo);
+    connect(addKeyTool(Toolbar1, "S", "Salir"), &QAction::triggered, this, &QWidget::close);
 
     Consulta = new QLineEdit(this);
     Consulta->setObjectName(QStringLiteral("Consulta"));
@@ -96,9 +90,7 @@ frmMov_PagosValidaciones::~frmMov_PagosValidaciones() = default;
 
 QAction* frmMov_PagosValidaciones::tool(const QString& key) const
 {
-    for (QAction* a : Toolbar1->actions())
-        if (a->data().toString() == key) return a;
-    return nullptr;
+    return keyTool(Toolbar1, key);
 }
 
 ExecText frmMov_PagosValidaciones::listCommand() const

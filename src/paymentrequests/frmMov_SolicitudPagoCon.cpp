@@ -3,6 +3,7 @@
 #include "frmMov_SolicitudPagoData.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/KeyToolBar.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
@@ -57,21 +58,11 @@ frmMov_SolicitudPagoCon::frmMov_SolicitudPagoCon(QWidget* parent) : KeloWindow(p
     setObjectName(QStringLiteral("frmMov_SolicitudPagoCon"));
     setWindowTitle(QStringLiteral("Solicitud de Anticipo"));
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const Tool& t : kTools) {
-        QAction* a = Toolbar1->addAction(QString::fromUtf8(t.caption));
-        a->setObjectName(QString::fromLatin1(t.key));
-        a->setData(QString::fromLatin1(t.key));
-        a->setToolTip(QString::fromUtf8(t.tip));
-        connect(a, &QAction::triggered, this, t.slot);
-    }
-    QAction* back = Toolbar1->addAction(QStringLiteral("Salir"));
-    back->setObjectName(QStringLiteral("S"));
-    back->setData(QStringLiteral("S"));
-    back->setToolTip(QStringLiteral("Menu Principal"));
-    connect(back, &QAction::triggered, this, &QWidget::close);
+    Toolbar1 = newKeyToolBar(this);
+    for (const Tool& t : kTools)
+        connect(addKeyTool(Toolbar1, QString::fromLatin1(t.key), QString::fromUtf8(t.caption), QString::fromUtf8(t.tip)),
+                &QAction::triggered, this, t.slot);
+    addExitTool(Toolbar1, this);
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
@@ -124,9 +115,7 @@ frmMov_SolicitudPagoCon::~frmMov_SolicitudPagoCon() = default;
 
 QAction* frmMov_SolicitudPagoCon::tool(const QString& key) const
 {
-    for (QAction* a : Toolbar1->actions())
-        if (a->data().toString() == key) return a;
-    return nullptr;
+    return keyTool(Toolbar1, key);
 }
 
 ExecText frmMov_SolicitudPagoCon::listCommand(const QString& role)

@@ -37,22 +37,6 @@ QLabel* caption(QWidget* parent, const QString& text)
     return l;
 }
 
-// Shows the row of a drop-down list whose id is id; an id the list lacks
-// (a form no longer offered) is kept in the Tag with the server's text.
-void chooseById(ComboList* list, const QString& id, const QString& text)
-{
-    for (int r = 0; r < list->rowCount(); ++r) {
-        if (list->columnText(r, 1) == id) {
-            list->selectRow(r);
-            return;
-        }
-    }
-    list->clearChoice();
-    list->setTag(id);
-    list->setEditable(true);
-    list->setEditText(text);
-}
-
 void tint(QWidget* w, quint32 bgr)
 {
     QPalette p = w->palette();
@@ -197,10 +181,10 @@ void frmMov_SolicitudPagoData::GetSolicitud()
     }
     setControlTag(IdProveedor, Nz(rs.at(0, QStringLiteral("IdProveedor")), QString()));
     IdProveedor->setText(Nz(rs.at(0, QStringLiteral("Proveedor")), QString()));
-    chooseById(IdTipoPago, Nz(rs.at(0, QStringLiteral("IdTipoPago")), QString()),
-               Nz(rs.at(0, QStringLiteral("TipoPagoSG")), QString()));
-    chooseById(IdMoneda, Nz(rs.at(0, QStringLiteral("IdMoneda")), QString()),
-               Nz(rs.at(0, QStringLiteral("Moneda")), QString()));
+    IdTipoPago->showId(Nz(rs.at(0, QStringLiteral("IdTipoPago")), QString()),
+                       Nz(rs.at(0, QStringLiteral("TipoPagoSG")), QString()));
+    IdMoneda->showId(Nz(rs.at(0, QStringLiteral("IdMoneda")), QString()),
+                     Nz(rs.at(0, QStringLiteral("Moneda")), QString()));
     Valor->setText(FormatAmount(rs.at(0, QStringLiteral("Valor")).toDouble()));
     Observaciones->setPlainText(Nz(rs.at(0, QStringLiteral("Observaciones")), QString()));
 }

@@ -3,6 +3,7 @@
 #include "platform/os/IniFile.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/KeyToolBar.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/ProgramEnd.h"
 #include "shell/shared/TextHelpers.h"
@@ -35,9 +36,7 @@ frmCat_Conexiones::frmCat_Conexiones(QWidget* parent) : KeloWindow(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Toolbar1 = newKeyToolBar(this);
     addTool(QStringLiteral("N"), QStringLiteral("Nueva"), QStringLiteral("Agregar Conexion"),
             &frmCat_Conexiones::NewEntry);
     addTool(QStringLiteral("M"), QStringLiteral("Modificar"), QStringLiteral("Modificar Conexion"),
@@ -48,11 +47,8 @@ frmCat_Conexiones::frmCat_Conexiones(QWidget* parent) : KeloWindow(parent)
             &frmCat_Conexiones::MoveUp);
     addTool(QStringLiteral("B"), QStringLiteral("Bajar"), QStringLiteral("Bajar Prioridad"),
             &frmCat_Conexiones::MoveDown);
-    QAction* back = Toolbar1->addAction(QStringLiteral("Regresar"));
-    back->setObjectName(QStringLiteral("S"));
-    back->setData(QStringLiteral("S"));
-    back->setToolTip(QStringLiteral("Regresar"));
-    connect(back, &QAction::triggered, this, &QWidget::close);
+    connect(addKeyTool(Toolbar1, QStringLiteral("S"), QStringLiteral("Regresar"), QStringLiteral("Regresar")),
+            &QAction::triggered, this, &QWidget::close);
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
@@ -80,19 +76,14 @@ frmCat_Conexiones::~frmCat_Conexiones() = default;
 QAction* frmCat_Conexiones::addTool(const QString& key, const QString& caption, const QString& tooltip,
                                     void (frmCat_Conexiones::*slot)())
 {
-    QAction* a = Toolbar1->addAction(caption);
-    a->setObjectName(key);
-    a->setData(key);
-    a->setToolTip(tooltip);
+    QAction* a = addKeyTool(Toolbar1, key, caption, tooltip);
     connect(a, &QAction::triggered, this, slot);
     return a;
 }
 
 QAction* frmCat_Conexiones::tool(const QString& key) const
 {
-    for (QAction* a : Toolbar1->actions())
-        if (a->objectName() == key) return a;
-    return nullptr;
+    return keyTool(Toolbar1, key);
 }
 
 void frmCat_Conexiones::onLoad()

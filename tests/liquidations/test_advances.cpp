@@ -30,32 +30,11 @@
 #include <QPushButton>
 
 using namespace kelo;
+using test::cellEditor;
 using test::column;
+using test::typeCell;
 
 namespace {
-
-QLineEdit* cellEditor(FlexGrid* g)
-{
-    for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())
-        if (e->isVisible()) return e;
-    return nullptr;
-}
-
-// Types into a cell as the user does: F2 opens the editor, Enter ends it.
-void typeCell(FlexGrid* g, int row, int col, const QString& text)
-{
-    g->setFocus();
-    g->setRow(row);
-    g->setCol(col);
-    g->showCell(row, col);
-    QTest::keyClick(g, Qt::Key_F2);
-    QLineEdit* ed = cellEditor(g);
-    QVERIFY(ed);
-    ed->selectAll();
-    QTest::keyClicks(ed, text);
-    QTest::keyClick(ed, Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
 
 // Whether F2 opens an editor on the cell (closed again without a change).
 bool canEdit(FlexGrid* g, int row, int col)

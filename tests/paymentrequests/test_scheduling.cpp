@@ -24,6 +24,8 @@ using namespace kelo;
 namespace {
 
 using kelo::test::CloseAll;
+using kelo::test::column;
+using kelo::test::typeCell;
 using Prog = frmMov_ProgramacionPagos;
 
 QPointer<Prog> openScreen(QWidget* menu)
@@ -44,36 +46,6 @@ int rowOf(FlexGrid* g, const QString& id)
     for (int r = 1; r < g->rows(); ++r)
         if (g->textMatrix(r, Prog::ColId) == id) return r;
     return -1;
-}
-
-QStringList column(FlexGrid* g, int c)
-{
-    QStringList out;
-    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, c);
-    return out;
-}
-
-QLineEdit* cellEditor(FlexGrid* g)
-{
-    for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())
-        if (e->isVisible()) return e;
-    return nullptr;
-}
-
-// Types into a cell as the user does: the key opens the editor, Enter ends it.
-void typeInto(FlexGrid* g, int row, int col, const QString& text)
-{
-    g->setFocus();
-    g->setRow(row);
-    g->setCol(col);
-    g->showCell(row, col);
-    QTest::keyClick(g, Qt::Key_F2);
-    QLineEdit* ed = cellEditor(g);
-    QVERIFY(ed);
-    ed->selectAll();
-    QTest::keyClicks(ed, text);
-    QTest::keyClick(ed, Qt::Key_Return);
-    QCoreApplication::processEvents();
 }
 
 void clickBox(FlexGrid* g, int row, int col)
@@ -276,7 +248,7 @@ private slots:
         QTest::mouseClick(w->cAceptar, Qt::LeftButton);
         FlexGrid* g = w->vsData;
         const int r = rowOf(g, QString::number(id));
-        typeInto(g, r, col, typed);
+        typeCell(g, r, col, typed);
         QCOMPARE(g->textMatrix(r, Prog::ColPor), percent);
         QCOMPARE(g->textMatrix(r, Prog::ColProgramado), amount);
         QCOMPARE(checks(g, r), marks);
@@ -340,7 +312,7 @@ private slots:
         co.sql(QStringLiteral("UPDATE PagosCxPEnc SET Saldo = 100 WHERE IdCxP = 11"));
         FlexGrid* g = w->vsData;
         const int r = rowOf(g, QStringLiteral("11"));
-        typeInto(g, r, Prog::ColProgramado, QStringLiteral("400"));
+        typeCell(g, r, Prog::ColProgramado, QStringLiteral("400"));
         QCOMPARE(dialogs.messages(), QStringList{"El monto a pagar no puede ser mayor al saldo del documento"});
         QCOMPARE(g->textMatrix(r, Prog::ColProgramado), QStringLiteral("0.00"));
         QCOMPARE(checks(g, r), QStringLiteral("--"));

@@ -81,6 +81,28 @@ QStringList column(const ListView* list, int col)
     return out;
 }
 
+QLineEdit* cellEditor(FlexGrid* grid)
+{
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) return e;
+    return nullptr;
+}
+
+void typeCell(FlexGrid* grid, int row, int col, const QString& text)
+{
+    grid->setFocus();
+    grid->setRow(row);
+    grid->setCol(col);
+    grid->showCell(row, col);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit* ed = cellEditor(grid);
+    QVERIFY(ed);
+    ed->selectAll();
+    QTest::keyClicks(ed, text);
+    QTest::keyClick(ed, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
 QStringList column(const FlexGrid* grid, int col)
 {
     QStringList out;

@@ -4,6 +4,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -89,6 +90,11 @@ void typeKeys(QWidget* w, const QString& text);
 // Focuses a box, selects what it holds and types text over it; an empty
 // text deletes the selection.
 void typeInto(QWidget* box, const QString& text);
+
+// The open editor of a grid cell, nullptr when none is open.
+QLineEdit* cellEditor(FlexGrid* grid);
+// Types into a grid cell as the user does: F2 opens the editor, Enter ends it.
+void typeCell(FlexGrid* grid, int row, int col, const QString& text);
 
 // Empties a masked box and types into it from its first place.
 void typeMasked(MaskEdit* box, const QString& keys);

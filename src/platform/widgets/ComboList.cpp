@@ -39,4 +39,24 @@ void ComboList::clearChoice()
     m_tag.clear();
 }
 
+bool ComboList::selectId(const QString& id)
+{
+    for (int r = 0; r < rowCount(); ++r) {
+        if (columnText(r, 1) == id) {
+            selectRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ComboList::showId(const QString& id, const QString& text)
+{
+    if (selectId(id)) return;
+    clearChoice();
+    m_tag = id;
+    setEditable(true);
+    setEditText(text);
+}
+
 } // namespace kelo

@@ -20,6 +20,10 @@ public:
     int selectedRow() const { return currentIndex(); }
     void selectRow(int r);                  // selects and sets Tag as a choice does
     void clearChoice();                     // nothing chosen, empty text and Tag
+    bool selectId(const QString& id);       // the row whose id is id; false if the list lacks it
+    // Selects the row whose id is id; an id the list lacks (a choice no longer
+    // offered) is kept in the Tag, nothing chosen, with the server's text shown.
+    void showId(const QString& id, const QString& text);
 
     QString tag() const { return m_tag; }
     void setTag(const QString& t) { m_tag = t; }

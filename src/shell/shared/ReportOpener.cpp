@@ -1,6 +1,7 @@
 #include "ReportOpener.h"
 #include "DataAccess.h"
 #include "LoginState.h"
+#include "TextHelpers.h"
 #include "zCommon.h"
 #include "platform/reporting/ReportLayout.h"
 #include "platform/reporting/ReportPreview.h"
@@ -24,6 +25,16 @@ ReportPreview* OpenReport(std::shared_ptr<ReportLayout> layout, const ExecText& 
     ReportPreview* preview = nullptr;
     Guarded([&] { preview = ReportPreview::open(layout); });
     return preview;
+}
+
+void formatAccountsOnFormat(ReportSection& s, const QStringList& fields)
+{
+    s.onFormat = [fields](ReportSection& sec) {
+        // Without a company mask the code prints as the server keeps it.
+        if (ls().ContaFormatoCuentas.isEmpty()) return;
+        for (const QString& f : fields)
+            if (ReportControl* c = sec.find(f); c && !c->text().isEmpty()) c->setText(FormatAccount(c->text()));
+    };
 }
 
 } // namespace kelo

@@ -1,11 +1,13 @@
 #pragma once
 #include "ExecText.h"
+#include <QStringList>
 #include <memory>
 
 namespace kelo {
 
 class ReportLayout;
 class ReportPreview;
+class ReportSection;
 
 // Opens a report layout on a command, the way every printed layout opens:
 // the company header the layout has (logo LogCorp, name NomCorp, user
@@ -18,5 +20,9 @@ ReportPreview* OpenReport(std::shared_ptr<ReportLayout> layout, const ExecText& 
 // Only the company header and the data control, for a layout that is run
 // some other way (printed directly, or opened later).
 void BindReport(ReportLayout& layout, const ExecText& command);
+
+// The named account fields of a section are poured into the company's
+// account mask as the section formats.
+void formatAccountsOnFormat(ReportSection& s, const QStringList& fields);
 
 } // namespace kelo
