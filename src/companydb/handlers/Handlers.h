@@ -8,6 +8,7 @@ void registerShellHandlers();
 void registerPayablesHandlers();
 void registerDocumentHandlers();
 void registerPettyCashHandlers();
+void registerLiquidationDocumentHandlers();
 void registerAdjustmentHandlers();
 void registerBankHandlers();
 void registerEmissionHandlers();
@@ -22,6 +23,7 @@ inline void registerBuiltinHandlers()
     registerPayablesHandlers();
     registerDocumentHandlers();
     registerPettyCashHandlers();
+    registerLiquidationDocumentHandlers();
     registerAdjustmentHandlers();
     registerBankHandlers();
     registerEmissionHandlers();
