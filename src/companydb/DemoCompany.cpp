@@ -118,6 +118,9 @@ void createDemoCompany(const QString& folder)
                    {Value::blob(logo), Value::text(QString::fromUtf8(e.company)), Value::text(QString::fromLatin1(e.agency)),
                     Value::text(QString::fromLatin1(e.central)), Value::text(QString::fromLatin1(e.centralServer))});
         if (qstrcmp(e.file, "demo.db") == 0) demoAdjustments(*h);
+        // The branch registers its special invoices through the older path (GFACE).
+        if (qstrcmp(e.file, "sucursal.db") == 0)
+            h->execSql(QStringLiteral("UPDATE Parametros SET Valor = 'N' WHERE Parametro = 'FEL'"), {});
         ini += "[CONEXION" + QByteArray::number(++n) + "]\r\nNOMBRE=" + e.name + "\r\nSERVER=file:" + e.file +
                "\r\nDATABASE=CorvanaCore\r\nWS1=\r\nWS2=\r\nWEBSERVICE=0\r\n";
     }

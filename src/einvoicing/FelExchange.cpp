@@ -205,6 +205,9 @@ FelEndpoints LoadFelEndpoints()
     bool ok = false;
     const int t = ReadIni(ini, QStringLiteral("FEL"), QStringLiteral("TIMEOUT"), QStringLiteral("30")).trimmed().toInt(&ok);
     ep.timeoutSeconds = ok && t > 0 ? t : 30;
+    ep.documentPage = ReadIni(ini, QStringLiteral("FEL"), QStringLiteral("URLDOCUMENTO"), QString()).trimmed();
+    if (ep.documentPage.isEmpty())
+        ep.documentPage = QStringLiteral("https://report.feel.com.gt/ingfacereport/ingfacereport_documento?uuid=");
     return ep;
 }
 

@@ -6,12 +6,15 @@ namespace kelo {
 // Where the certifier's services are: Kelo.ini section FEL, keys URLFIRMA
 // (signing host) and URLCERTIFICA (certification and annulment host), as
 // "https://host[:port]"; CAFILE an extra CA (PEM) to trust besides the
-// system's; TIMEOUT the seconds a post may take (30 when absent).
+// system's; TIMEOUT the seconds a post may take (30 when absent);
+// URLDOCUMENTO the certifier's public page of a document, ending in "?uuid="
+// (the QR code of a printed invoice is that address and the uuid).
 struct FelEndpoints {
     QString signBase;
     QString certBase;
     QString caFile;
     int timeoutSeconds = 30;
+    QString documentPage;
 };
 FelEndpoints LoadFelEndpoints();
 

@@ -14,14 +14,18 @@ namespace {
 const QString kAmountFormat = QStringLiteral("\"Q\" ##,##0.0000");
 }
 
-arFacturaE::arFacturaE()
+arFacturaE::arFacturaE() : arFacturaE(Design::General) {}
+
+arFacturaE::arFacturaE(Design design)
 {
+    const bool pelmar = design == Design::Pelmar;
+    // The older layout's preview is captioned as what it prints, an invoice.
     caption = QStringLiteral("Factura Especial");
     defaultFont.family = QStringLiteral("Arial");
     defaultFont.size = 8;
 
     ReportSection& h = pageHeader();
-    h.height = 3945;
+    h.height = pelmar ? 3420 : 3945;
     h.addPicture(QStringLiteral("logCorp"), 0, 0, 1500, 1100);
     h.addLabel(QStringLiteral("lRazon"), 1600, 0, 5400, 300, {}).setSize(12).setBold();
     h.addLabel(QStringLiteral("NombreComercial"), 1600, 300, 5400, 250, {}).setSize(10);
@@ -38,28 +42,39 @@ arFacturaE::arFacturaE()
     h.addLabel(QStringLiteral("lDocumento"), 7200, 60, 3600, 300, QStringLiteral("FACTURA ESPECIAL")).setSize(12).setBold().setAlign(Qt::AlignHCenter);
     h.addLabel(QStringLiteral("lSerie"), 7300, 450, 1600, 200, QStringLiteral("SERIE")).setAlign(Qt::AlignHCenter);
     h.addLabel(QStringLiteral("lNumero"), 9000, 450, 1700, 200, QStringLiteral("NUMERO")).setAlign(Qt::AlignHCenter);
-    h.addField(QStringLiteral("Serie"), 7300, 700, 1600, 300, QStringLiteral("Serie")).setSize(10).setBold().setAlign(Qt::AlignHCenter);
+    h.addField(QStringLiteral("Serie"), 7300, 700, 1600, 300, pelmar ? QStringLiteral("SerieFace") : QStringLiteral("Serie"))
+        .setSize(10).setBold().setAlign(Qt::AlignHCenter);
     h.addField(QStringLiteral("Numero"), 9000, 700, 1700, 300, QStringLiteral("DTE")).setSize(10).setBold().setAlign(Qt::AlignHCenter);
-    h.addLabel(QStringLiteral("lblFecha"), 0, 1900, 7000, 220, {}).setBold();
+    // The older layout's shorter header moves the date and the supplier up.
+    const double clientTop = pelmar ? 1950 : 2150;
+    h.addLabel(QStringLiteral("lblFecha"), 0, clientTop - 250, 7000, 220, {}).setBold();
     const char* captions[] = {"NIT:", "CLIENTE:", "DIRECCION:", "CODIGO:", "IDENTIFICACION:"};
     const char* fields[][2] = {{"Field1", "tNit"}, {"Field2", "Nombre"}, {"Field3", "Direccion"}, {"Field5", "IdProveedor"},
                                {"Field4", "Identidad"}};
     for (int i = 0; i < 5; ++i) {
-        h.addLabel(QStringLiteral("lCliente%1").arg(i), 0, 2150 + i * 200, 1500, 200, QString::fromLatin1(captions[i])).setBold();
-        h.addField(QString::fromLatin1(fields[i][0]), 1500, 2150 + i * 200, 9300, 200, QString::fromLatin1(fields[i][1]));
+        h.addLabel(QStringLiteral("lCliente%1").arg(i), 0, clientTop + i * 200, 1500, 200, QString::fromLatin1(captions[i])).setBold();
+        h.addField(QString::fromLatin1(fields[i][0]), 1500, clientTop + i * 200, 9300, 200, QString::fromLatin1(fields[i][1]));
     }
-    const char* strip[] = {"NUMERO DE AUTORIZACION", "CERTIFICADOR", "FECHA CERTIFICACION", "REFERENCIA"};
-    for (int i = 0; i < 4; ++i)
-        h.addLabel(QStringLiteral("lCert%1").arg(i), i * 2700, 3200, 2700, 200, QString::fromLatin1(strip[i])).setBold();
-    h.addField(QStringLiteral("Field25"), 0, 3400, 2700, 200, QStringLiteral("CAE"));
-    h.addLabel(QStringLiteral("Label54"), 2700, 3400, 2700, 200, QStringLiteral("INFILE, S.A. NIT: 12521337"));
-    h.addField(QStringLiteral("Field26"), 5400, 3400, 2700, 200, QStringLiteral("FECHACERT"), QStringLiteral("dd/mm/yyyy h:mm:ss AM/PM"));
-    h.addField(QStringLiteral("Field27"), 8100, 3400, 2700, 200, QStringLiteral("REFERENCIA"), QStringLiteral("dd/mm/yyyy h:mm:ss AM/PM"));
+    double headingsTop = 3700;
+    if (pelmar) {
+        // The older scheme prints its two authorisation lines instead of the certification strip.
+        h.addLabel(QStringLiteral("eRes1"), 0, 3000, 7440, 180, QStringLiteral("RESOLUCION")).setSize(7);
+        h.addLabel(QStringLiteral("eRes2"), 7800, 3000, 3000, 180, QStringLiteral("RANGO")).setSize(7).setAlign(Qt::AlignRight);
+        headingsTop = 3200;
+    } else {
+        const char* strip[] = {"NUMERO DE AUTORIZACION", "CERTIFICADOR", "FECHA CERTIFICACION", "REFERENCIA"};
+        for (int i = 0; i < 4; ++i)
+            h.addLabel(QStringLiteral("lCert%1").arg(i), i * 2700, 3200, 2700, 200, QString::fromLatin1(strip[i])).setBold();
+        h.addField(QStringLiteral("Field25"), 0, 3400, 2700, 200, QStringLiteral("CAE"));
+        h.addLabel(QStringLiteral("Label54"), 2700, 3400, 2700, 200, QStringLiteral("INFILE, S.A. NIT: 12521337"));
+        h.addField(QStringLiteral("Field26"), 5400, 3400, 2700, 200, QStringLiteral("FECHACERT"), QStringLiteral("dd/mm/yyyy h:mm:ss AM/PM"));
+        h.addField(QStringLiteral("Field27"), 8100, 3400, 2700, 200, QStringLiteral("REFERENCIA"), QStringLiteral("dd/mm/yyyy h:mm:ss AM/PM"));
+    }
     const char* cols[] = {"CANTIDAD", "DESCRIPCION", "PRECIO UNITARIO", "TOTAL"};
     const double colX[] = {0, 1300, 7000, 8900};
     const double colW[] = {1200, 5600, 1800, 1900};
     for (int i = 0; i < 4; ++i)
-        h.addLabel(QStringLiteral("lCol%1").arg(i), colX[i], 3700, colW[i], 220, QString::fromLatin1(cols[i])).setBold();
+        h.addLabel(QStringLiteral("lCol%1").arg(i), colX[i], headingsTop, colW[i], 220, QString::fromLatin1(cols[i])).setBold();
 
     ReportSection& d = detail();
     d.height = 180;
@@ -72,7 +87,7 @@ arFacturaE::arFacturaE()
         .setAlign(Qt::AlignRight);
 
     ReportSection& f = pageFooter();
-    f.height = 1950;
+    f.height = pelmar ? 2190 : 1950;
     f.addLabel(QStringLiteral("lTotal"), 7000, 0, 1800, 220, QStringLiteral("TOTAL:")).setBold();
     f.addField(QStringLiteral("fTotal"), 8900, 0, 1900, 220, QStringLiteral("Total"), QStringLiteral("\\Q#,##0.00"))
         .setAlign(Qt::AlignRight)
@@ -83,16 +98,21 @@ arFacturaE::arFacturaE()
     f.addLabel(QStringLiteral("lActual"), 0, 700, 1900, 200, QStringLiteral("IMPRESION ACTUAL:"));
     f.addLabel(QStringLiteral("lblOActual"), 1900, 700, 4000, 200, {});
     f.addLabel(QStringLiteral("lblOriginal"), 8900, 600, 1900, 250, QStringLiteral("ORIGINAL")).setBold().setAlign(Qt::AlignRight);
+    const double boxTop = pelmar ? 1240 : 1000;
+    if (pelmar) {
+        f.addLabel(QStringLiteral("lCae"), 0, 950, 700, 200, QStringLiteral("CAE:")).setBold();
+        f.addField(QStringLiteral("Field18"), 700, 950, 10100, 200, QStringLiteral("CAE"));
+    }
     const char* boxes[][2] = {{"RECIBO CONFORME", "ACEPTADO LIBRE DE PROTESTO"},
                               {"LUGAR Y FECHA DE ACEPTACION", "GUATEMALA"},
                               {"SELLO", ""},
                               {"VALIDA POR EL AVAL", ""}};
     for (int i = 0; i < 4; ++i) {
-        f.addRectangle(QStringLiteral("Box%1").arg(i), i * 2700, 1000, 2650, 900);
-        f.addLabel(QStringLiteral("lBoxA%1").arg(i), i * 2700 + 60, 1040, 2550, 200, QString::fromLatin1(boxes[i][0]));
-        f.addLabel(QStringLiteral("lBoxB%1").arg(i), i * 2700 + 60, 1240, 2550, 200, QString::fromLatin1(boxes[i][1]));
+        f.addRectangle(QStringLiteral("Box%1").arg(i), i * 2700, boxTop, 2650, 900);
+        f.addLabel(QStringLiteral("lBoxA%1").arg(i), i * 2700 + 60, boxTop + 40, 2550, 200, QString::fromLatin1(boxes[i][0]));
+        f.addLabel(QStringLiteral("lBoxB%1").arg(i), i * 2700 + 60, boxTop + 240, 2550, 200, QString::fromLatin1(boxes[i][1]));
     }
-    f.addLabel(QStringLiteral("lPiePagina"), 3 * 2700 + 60, 1640, 2550, 200, {});
+    f.addLabel(QStringLiteral("lPiePagina"), 3 * 2700 + 60, boxTop + 640, 2550, 200, {});
 }
 
 void arFacturaE::reportStart()
@@ -122,39 +142,139 @@ QString invoiceDateLine(const QDate& d)
         .arg(d.year());
 }
 
-ReportPreview* ImprimirFacturaE(const QString& serie, int numero)
+namespace {
+
+// One firm's fixed letterhead of a one-copy layout.
+struct Letterhead {
+    const char* name;        // the label with the firm's name
+    const char* legalName;   // NombreComercial
+    const char* slogan;
+    const char* branch;      // SucursalNombre
+    const char* address;     // Direccion1
+    const char* city;        // Direccion2
+    const char* phones;      // Telefonos
+    const char* nit;
+    const char* web;
+    const char* email;
+    const char* shortName;   // the fourth acceptance box
+};
+
+const Letterhead kLusar{"LUSAR", "DISTRIBUIDORA LUSAR, S.A.", "Calidad que se nota", "SUCURSAL CENTRAL",
+                        "Calzada Roosevelt 22-43 Zona 11", "Guatemala, Guatemala", "PBX: 2440-1100  FAX: 2440-1101",
+                        "NIT: 4521789-3", "www.lusar.com.gt", "facturacion@lusar.com.gt", "LUSAR"};
+const Letterhead kPelmar{"PELMAR", "PELMAR, SOCIEDAD ANONIMA", "Servimos con esmero", "AGENCIA ZONA 12",
+                         "Avenida Petapa 41-10 Zona 12", "Guatemala, Guatemala", "TEL: 2477-3300  FAX: 2477-3301",
+                         "NIT: 3318842-K", "www.pelmar.com.gt", "ventas@pelmar.com.gt", "PELMAR"};
+
+// The design texts of a firm's letterhead; the print operation sets four of them again.
+void designLetterhead(ReportLayout& l, const Letterhead& f)
 {
-    const ExecText command = specialInvoicePrintCommand(serie, numero);
+    l.control(QStringLiteral("lRazon")).setText(QString::fromUtf8(f.name));
+    l.control(QStringLiteral("NombreComercial")).setText(QString::fromUtf8(f.legalName));
+    l.control(QStringLiteral("lSlogan")).setText(QString::fromUtf8(f.slogan));
+    l.control(QStringLiteral("SucursalNombre")).setText(QString::fromUtf8(f.branch));
+    l.control(QStringLiteral("Direccion1")).setText(QString::fromUtf8(f.address));
+    l.control(QStringLiteral("Direccion2")).setText(QString::fromUtf8(f.city));
+    l.control(QStringLiteral("Telefonos")).setText(QString::fromUtf8(f.phones));
+    l.control(QStringLiteral("lNit")).setText(QString::fromUtf8(f.nit));
+    l.control(QStringLiteral("lWeb")).setText(QString::fromUtf8(f.web));
+    l.control(QStringLiteral("lemail")).setText(QString::fromUtf8(f.email));
+    l.control(QStringLiteral("lPiePagina")).setText(QString::fromUtf8(f.shortName));
+}
+
+void printLetterhead(ReportLayout& l, const Letterhead& f)
+{
+    l.control(QStringLiteral("NombreComercial")).setText(QString::fromUtf8(f.legalName));
+    l.control(QStringLiteral("SucursalNombre")).setText(QString::fromUtf8(f.branch));
+    l.control(QStringLiteral("Direccion1")).setText(QString::fromUtf8(f.address));
+    l.control(QStringLiteral("Direccion2")).setText(QString::fromUtf8(f.city));
+}
+
+enum class Letter { FromData, Lusar, Pelmar };
+
+// What the three one-copy prints share: the header row read (and checked),
+// the letterhead, amounts, date line, amount in words and the two stamps.
+ReportPreview* printOneCopy(std::shared_ptr<ReportLayout> rpt, const ExecText& command, Letter letter,
+                            const QString& serie, int numero)
+{
     ReportPreview* preview = nullptr;
     Guarded([&] {
+        rpt->control(QStringLiteral("logCorp")).setPicture(zCommon::instance().logo(ls().LogoIndex).toImage());
+        if (letter == Letter::FromData)
+            for (const char* hidden : {"lSlogan", "lWeb", "lemail", "SucursalNombre"})
+                rpt->control(QString::fromLatin1(hidden)).visible = false;
+        else
+            printLetterhead(*rpt, letter == Letter::Lusar ? kLusar : kPelmar);
         const RowSet rs = RunCommand(command);
         if (rs.size() == 0) {
             ShowError(QStringLiteral("No se encontro la factura especial %1-%2 para imprimir").arg(serie).arg(numero));
             return;
         }
-        auto rpt = std::make_shared<arFacturaE>();
-        rpt->control(QStringLiteral("logCorp")).setPicture(zCommon::instance().logo(ls().LogoIndex).toImage());
-        for (const char* hidden : {"lSlogan", "lWeb", "lemail", "SucursalNombre"})
-            rpt->control(QString::fromLatin1(hidden)).visible = false;
         auto col = [&](const char* name) { return rs.at(0, QString::fromLatin1(name)); };
-        rpt->control(QStringLiteral("lRazon")).setText(col("RazonSocial").toString());
-        rpt->control(QStringLiteral("NombreComercial")).setText(col("NombreComercial").toString());
-        rpt->control(QStringLiteral("Direccion1")).setText(col("eDireccion").toString());
-        rpt->control(QStringLiteral("Direccion2")).setText(col("ePais").toString());
-        rpt->control(QStringLiteral("Telefonos")).setText(col("Tel").toString());
-        rpt->control(QStringLiteral("lNit")).setText(QStringLiteral("NIT: ") + col("ENit").toString());
-        rpt->control(QStringLiteral("lPiePagina")).setText(col("RazonSocial").toString());
+        const QDateTime fecha = col("Fecha").toDateTime();
+        if (!fecha.isValid() || col("Total").isNull()) {
+            ShowError(QStringLiteral("Los datos de impresion de la factura especial %1-%2 estan incompletos (fecha o total)")
+                          .arg(serie)
+                          .arg(numero));
+            return;
+        }
+        if (letter == Letter::FromData) {
+            rpt->control(QStringLiteral("lRazon")).setText(col("RazonSocial").toString());
+            rpt->control(QStringLiteral("NombreComercial")).setText(col("NombreComercial").toString());
+            rpt->control(QStringLiteral("Direccion1")).setText(col("eDireccion").toString());
+            rpt->control(QStringLiteral("Direccion2")).setText(col("ePais").toString());
+            rpt->control(QStringLiteral("Telefonos")).setText(col("Tel").toString());
+            rpt->control(QStringLiteral("lNit")).setText(QStringLiteral("NIT: ") + col("ENit").toString());
+            rpt->control(QStringLiteral("lPiePagina")).setText(col("RazonSocial").toString());
+        }
         for (const char* amount : {"fPrecio", "fTlinea", "fTotal"})
             rpt->control(QString::fromLatin1(amount)).setFormat(kAmountFormat);
-        rpt->control(QStringLiteral("lblFecha")).setText(invoiceDateLine(col("Fecha").toDateTime().date()));
+        rpt->control(QStringLiteral("lblFecha")).setText(invoiceDateLine(fecha.date()));
         rpt->control(QStringLiteral("lblTLetras")).setText(AmountInWords(col("Total").toDouble()) + QStringLiteral(" QUETZALES"));
         rpt->control(QStringLiteral("lblOInicial"))
             .setText(col("IdUsuarioCrea").toString() + QStringLiteral("  ") + DisplayFormat::stamp(col("FechaCrea").toDateTime()));
+        if (letter == Letter::Pelmar) {
+            rpt->control(QStringLiteral("eRes1")).setText(col("eRes1").toString());
+            rpt->control(QStringLiteral("eRes2")).setText(col("eRes2").toString());
+        }
         rpt->control(QStringLiteral("lblOActual"))
             .setText(ls().CurrentUser + QStringLiteral("  ") + DisplayFormat::stamp(ServerDate()));
         preview = OpenReport(rpt, command);
     });
     return preview;
+}
+
+} // namespace
+
+arFacturaELusar::arFacturaELusar() { designLetterhead(*this, kLusar); }
+
+arNCePelmar::arNCePelmar() : arFacturaE(Design::Pelmar) { designLetterhead(*this, kPelmar); }
+
+ExecText olderPathPrintCommand(const QString& serie, int numero)
+{
+    return ExecText::proc(QStringLiteral("zebGetEDocumento"))
+        .opt(QStringLiteral("08"), QStringLiteral(" = "))
+        .num(QStringLiteral("Numero"), numero)
+        .text(QStringLiteral("Serie"), serie)
+        .lead(QStringLiteral(","));
+}
+
+ReportPreview* ImprimirFacturaE(const QString& serie, int numero)
+{
+    return printOneCopy(std::make_shared<arFacturaE>(), specialInvoicePrintCommand(serie, numero), Letter::FromData,
+                        serie, numero);
+}
+
+ReportPreview* ImprimirFacturaELusar(const QString& serie, int numero)
+{
+    return printOneCopy(std::make_shared<arFacturaELusar>(), specialInvoicePrintCommand(serie, numero), Letter::Lusar,
+                        serie, numero);
+}
+
+ReportPreview* ImprimirFACE(const QString& serie, int numero)
+{
+    return printOneCopy(std::make_shared<arNCePelmar>(), olderPathPrintCommand(serie, numero), Letter::Pelmar, serie,
+                        numero);
 }
 
 } // namespace kelo

@@ -14,7 +14,25 @@ public:
     arFacturaE();
 
 protected:
+    // The one-copy family: the general design, and the older path's, which
+    // has the authorisation lines instead of the certification strip.
+    enum class Design { General, Pelmar };
+    explicit arFacturaE(Design design);
     void reportStart() override;
+};
+
+// "Factura Especial": arFacturaE with one firm's fixed letterhead.
+class arFacturaELusar : public arFacturaE {
+public:
+    arFacturaELusar();
+};
+
+// The older certification path's invoice: the one-copy design with one
+// firm's letterhead, the GFACE's series, number and authorisation code and
+// the two resolution lines. Its preview is captioned as the invoice it is.
+class arNCePelmar : public arFacturaE {
+public:
+    arNCePelmar();
 };
 
 // "Exec zebGetFEL @Opcion = '09', @Numero=<n>,@Serie='<s>'".
@@ -23,8 +41,13 @@ ExecText specialInvoicePrintCommand(const QString& serie, int numero);
 // "Guatemala, Viernes 5 de Febrero del 2021".
 QString invoiceDateLine(const QDate& d);
 
-// Prints one special invoice on arFacturaE and opens its preview; nullptr,
+// "Exec zebGetEDocumento @Opcion = '08', @Numero=<n>,@Serie='<s>'".
+ExecText olderPathPrintCommand(const QString& serie, int numero);
+
+// Print one special invoice on its layout and open the preview; nullptr,
 // with a message, when the server has no print data for it.
 ReportPreview* ImprimirFacturaE(const QString& serie, int numero);
+ReportPreview* ImprimirFacturaELusar(const QString& serie, int numero);
+ReportPreview* ImprimirFACE(const QString& serie, int numero);
 
 } // namespace kelo

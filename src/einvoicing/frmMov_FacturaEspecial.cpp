@@ -2,6 +2,8 @@
 #include "FelExchange.h"
 #include "Retenciones.h"
 #include "arFacturaE.h"
+#include "arFacturaENorsa.h"
+#include "eFactura.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
@@ -373,11 +375,20 @@ void frmMov_FacturaEspecial::Imprimir()
     Numero = int(answer.at(0, QStringLiteral("Numero")).toInt());
 
     if (GetParameter(QStringLiteral("FEL")) != QLatin1String("S")) {
-        showMessage(QStringLiteral("La factura especial %1-%2 quedo grabada. La certificacion por la ruta anterior (GFACE) "
-                                   "no esta disponible en este programa; active el parametro FEL para certificarla.")
-                        .arg(serie)
-                        .arg(Numero),
-                    kTitle);
+        if (RegistrarDTE(serie, Numero) != GfaceRegistrado) {
+            // Saved but not registered: as on the FEL path, a clean form so
+            // that the same purchase is not saved twice.
+            showMessage(QStringLiteral("La factura especial %1-%2 quedo grabada pero NO fue registrada en el GFACE. "
+                                       "Puede registrarla e imprimirla despues con ReImprimir.")
+                            .arg(serie)
+                            .arg(Numero),
+                        kTitle);
+            LimpiarFactura();
+            IdProveedor->setFocus();
+            return;
+        }
+        ImprimirFACE(serie, Numero);
+        anotherInvoice();
         return;
     }
     if (!CertificarDTE(QStringLiteral("FESP"), serie, Numero)) {
@@ -393,6 +404,11 @@ void frmMov_FacturaEspecial::Imprimir()
         return;
     }
     printCertified(serie, Numero);
+    anotherInvoice();
+}
+
+void frmMov_FacturaEspecial::anotherInvoice()
+{
     if (askYesNo(QStringLiteral("Desea ingresar otra factura especial?"), QStringLiteral("Otra?"))) {
         LimpiarFactura();
         IdProveedor->setFocus();
@@ -404,10 +420,12 @@ void frmMov_FacturaEspecial::Imprimir()
 void frmMov_FacturaEspecial::printCertified(const QString& serie, int numero)
 {
     const QString format = GetParameter(QStringLiteral("FelFormatoFE"));
-    // The general layout serves every company; the firm-specific ones print on it.
-    if (format == QLatin1String("01") || format == QLatin1String("02") || format == QLatin1String("03")
-        || format == QLatin1String("04") || format == QLatin1String("05"))
-        ImprimirFacturaE(serie, numero);
+    if (format == QLatin1String("01")) ImprimirFacturaE(serie, numero);
+    else if (format == QLatin1String("02")) ImprimirFacturaENorsa(serie, numero);
+    else if (format == QLatin1String("03")) ImprimirFacturaEOdrin(serie, numero);
+    else if (format == QLatin1String("04")) ImprimirFacturaELusar(serie, numero);
+    else if (format == QLatin1String("05")) ImprimirFacturaEQuenta(serie, numero);
+    // Any other value prints nothing.
 }
 
 bool frmMov_FacturaEspecial::askInvoice(QString* serie, int* numero)
@@ -438,7 +456,7 @@ void frmMov_FacturaEspecial::ReImprimir()
     int numero = 0;
     if (!askInvoice(&serie, &numero)) return;
     if (GetParameter(QStringLiteral("FEL")) != QLatin1String("S")) {
-        showMessage(QStringLiteral("La certificacion por la ruta anterior (GFACE) no esta disponible en este programa."), kTitle);
+        if (RegistrarDTE(serie, numero) == GfaceRegistrado) ImprimirFACE(serie, numero);
         return;
     }
     if (CertificarDTE(QStringLiteral("FESP"), serie, numero)) printCertified(serie, numero);

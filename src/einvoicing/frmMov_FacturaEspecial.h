@@ -47,6 +47,8 @@ private:
     bool checkBeforeSave();
     // Prints a certified invoice in the company's layout.
     void printCertified(const QString& serie, int numero);
+    // "Desea ingresar otra factura especial?": a clear form, or close.
+    void anotherInvoice();
     // Series and number typed in input boxes; false when cancelled or refused.
     bool askInvoice(QString* serie, int* numero);
 

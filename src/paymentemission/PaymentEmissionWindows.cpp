@@ -1,5 +1,6 @@
 #include "PaymentEmissionWindows.h"
 #include "frmCon_BancosCheques.h"
+#include "frmMov_PagoImpuestosCon.h"
 #include "frmMov_PagosEmision.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -9,6 +10,7 @@ void registerPaymentEmissionWindows()
 {
     WindowRegistry::add(QStringLiteral("frmMov_PagosEmision"), [] { return new frmMov_PagosEmision; });
     WindowRegistry::add(QStringLiteral("frmCon_BancosCheques"), [] { return new frmCon_BancosCheques; });
+    WindowRegistry::add(QStringLiteral("frmMov_PagoImpuestosCon"), [] { return new frmMov_PagoImpuestosCon; });
 }
 
 } // namespace kelo

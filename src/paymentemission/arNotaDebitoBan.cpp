@@ -92,4 +92,24 @@ ReportPreview* PrintBankDebitNote(const ExecText& command, const QString& title,
     return OpenReport(rpt, command);
 }
 
+ExecText customsDebitNoteCommand(qint64 idMovBanco)
+{
+    return ExecText::proc(QStringLiteral("zebGetPagosImpuestos"))
+        .opt(QStringLiteral("03"), QStringLiteral(" = "))
+        .num(QStringLiteral("IdTabla"), double(idMovBanco));
+}
+
+ReportPreview* PrintCustomsDebitNote(qint64 idMovBanco, const QString& declaration, const QString& accountLine)
+{
+    auto rpt = std::make_shared<arNotaDebitoBan>();
+    rpt->control(QStringLiteral("lTransaccion")).setText(QStringLiteral("NOTA DE DEBITO"));
+    rpt->control(QStringLiteral("lBancoCuenta")).setText(accountLine);
+    rpt->control(QStringLiteral("lblNombreChequeCuenta")).setText(QStringLiteral("Poliza SAT"));
+    // The caller's text stands: the field is unbound from the payee column.
+    ReportControl& payee = rpt->control(QStringLiteral("fNombreChequeCuenta"));
+    payee.dataField.clear();
+    payee.setText(declaration);
+    return OpenReport(rpt, customsDebitNoteCommand(idMovBanco));
+}
+
 } // namespace kelo

@@ -25,4 +25,10 @@ ExecText debitNoteCommand(qint64 idMovBanco);
 // user has been told).
 ReportPreview* PrintBankDebitNote(const ExecText& command, const QString& title, const QString& accountLine);
 
+// The debit note of an applied customs-duty payment: titled "NOTA DE
+// DEBITO", with the declaration's summary under "Poliza SAT" in place of the
+// payee.
+ExecText customsDebitNoteCommand(qint64 idMovBanco);
+ReportPreview* PrintCustomsDebitNote(qint64 idMovBanco, const QString& declaration, const QString& accountLine);
+
 } // namespace kelo

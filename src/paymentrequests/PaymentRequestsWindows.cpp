@@ -1,5 +1,8 @@
 #include "PaymentRequestsWindows.h"
+#include "frmMov_PagosValidaciones.h"
+#include "frmMov_PagosValidacionesB.h"
 #include "frmMov_ProgramacionPagos.h"
+#include "frmMov_ProgramacionesAgrupar.h"
 #include "frmMov_SolicitudPagoCon.h"
 #include "frmMov_SolicitudPagoData.h"
 #include "platform/ui/WindowRegistry.h"
@@ -11,6 +14,9 @@ void registerPaymentRequestsWindows()
     WindowRegistry::add(QStringLiteral("frmMov_SolicitudPagoCon"), [] { return new frmMov_SolicitudPagoCon; });
     WindowRegistry::add(QStringLiteral("frmMov_SolicitudPagoData"), [] { return new frmMov_SolicitudPagoData; });
     WindowRegistry::add(QStringLiteral("frmMov_ProgramacionPagos"), [] { return new frmMov_ProgramacionPagos; });
+    WindowRegistry::add(QStringLiteral("frmMov_PagosValidaciones"), [] { return new frmMov_PagosValidaciones; });
+    WindowRegistry::add(QStringLiteral("frmMov_PagosValidacionesB"), [] { return new frmMov_PagosValidacionesB; });
+    WindowRegistry::add(QStringLiteral("frmMov_ProgramacionesAgrupar"), [] { return new frmMov_ProgramacionesAgrupar; });
 }
 
 } // namespace kelo

@@ -76,7 +76,18 @@ CertifierStandIn::CertifierStandIn(QObject* parent) : QObject(parent)
     connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, &CertifierStandIn::onConnection);
 }
 
-CertifierStandIn::~CertifierStandIn() { m_server.close(); }
+CertifierStandIn::~CertifierStandIn()
+{
+    m_server.close();
+    // Connections still open (a slow answer pending) go first, while the
+    // buffers their handlers touch still exist.
+    QList<QSslSocket*> open = findChildren<QSslSocket*>();
+    open += m_server.findChildren<QSslSocket*>();
+    for (QSslSocket* s : open) {
+        s->disconnect(this);
+        delete s;
+    }
+}
 
 bool CertifierStandIn::start(quint16 port) { return start(TestTls::get(), port); }
 

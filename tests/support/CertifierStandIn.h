@@ -69,10 +69,13 @@ public:
     static QByteArray json(const QList<QPair<QString, QString>>& members);
     static QByteArray refusal(const QString& descripcion, const QStringList& errors);
 
+protected:
+    // The answer when nothing is queued for the request's path.
+    virtual Reply defaultReply(const Request& r);
+
 private:
     void onConnection();
     void onReadyRead(class QSslSocket* s);
-    Reply defaultReply(const Request& r);
 
     QSslServer m_server;
     QHash<class QSslSocket*, QByteArray> m_buffers;

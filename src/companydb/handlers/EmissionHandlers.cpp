@@ -1,3 +1,4 @@
+#include "Advance.h"
 #include "HandlerKit.h"
 #include "Handlers.h"
 #include "Posting.h"
@@ -72,19 +73,9 @@ struct Part {
     QString reference;
 };
 
+// The documents of a payment; an advance's part and entry come from its validation.
 QString partsProblem(CompanyDb& db, const Waiting& w, std::vector<Part>& parts)
 {
-    if (w.origin == QLatin1String("S")) {
-        RowSet r = query(db,
-                         "SELECT coalesce(p.CuentaAnticipos, '') AS Cuenta FROM PagosSolicitudes s "
-                         "JOIN Proveedores p ON p.IdProveedor = s.IdProveedor WHERE s.IdPago = @Id",
-                         params({{"Id", key(w.id)}}));
-        const QString account = r.size() ? r.at(0, 0).toString() : QString();
-        if (account.isEmpty())
-            return QStringLiteral("El proveedor %1 no tiene cuenta contable de anticipos.").arg(w.supplierName);
-        parts.push_back({0, w.id, w.value, account, QStringLiteral("anticipo %1").arg(w.id)});
-        return {};
-    }
     RowSet r = query(db,
                      "SELECT x.IdCxP, s.Cantidad, x.Saldo, x.Serie, x.Numero, "
                      "       coalesce(nullif(p.CuentaPagos, ''), t.IdCuenta, '') AS Cuenta "
@@ -151,7 +142,7 @@ RowSet issue(CompanyDb& db, const Params& p, bool cheque)
     if (acc.at(0, QStringLiteral("IdMoneda")).toString() != w.currency)
         return issued(QStringLiteral("La moneda de la cuenta bancaria no es la del pago."));
     const QString bankAccount = acc.at(0, QStringLiteral("IdCuenta")).toString();
-    const double rate = acc.at(0, QStringLiteral("Local")).toInt() == 1 ? 1.0 : acc.at(0, QStringLiteral("Tasa")).toDouble();
+    double rate = acc.at(0, QStringLiteral("Local")).toInt() == 1 ? 1.0 : acc.at(0, QStringLiteral("Tasa")).toDouble();
 
     RowSet kind = query(db, "SELECT IdTipoTransaccion, Descripcion FROM BancosTransacciones WHERE Parametro = @P",
                         params({{"P", Value::text(parameter)}}));
@@ -176,15 +167,40 @@ RowSet issue(CompanyDb& db, const Params& p, bool cheque)
         date = sqlDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
     }
 
+    // Entry: the supplier's accounts and the commission to the debit, the
+    // bank account for the whole to the credit. An advance pays what its
+    // validation provisioned, at the rate fixed then.
     std::vector<Part> parts;
-    if (const QString problem = partsProblem(db, w, parts); !problem.isEmpty()) return issued(problem);
-
-    QString commissionAccount;
-    if (w.commission > 0) {
-        RowSet c = query(db, "SELECT Valor FROM Parametros WHERE Parametro = 'CuentaComisionBanco'");
-        commissionAccount = c.size() ? c.at(0, 0).toString().trimmed() : QString();
-        if (commissionAccount.isEmpty())
-            return issued(QStringLiteral("No esta definida la cuenta contable de comisiones bancarias."));
+    std::vector<JournalLine> lines;
+    if (w.origin == QLatin1String("S")) {
+        const Advance a = readAdvance(db, w.id);
+        if (!a.validated || a.issued)
+            return issued(QStringLiteral("El pago ya no esta pendiente de emision; actualice la lista."));
+        AdvanceEntry e = advancePaymentEntry(db, a);
+        if (!e.problem.isEmpty()) return issued(e.problem);
+        rate = a.rate;
+        lines = std::move(e.lines);
+        parts.push_back({0, a.id, a.value, a.payableAccount, QStringLiteral("anticipo No. %1").arg(a.id)});
+    } else {
+        if (const QString problem = partsProblem(db, w, parts); !problem.isEmpty()) return issued(problem);
+        QString commissionAccount;
+        if (w.commission > 0) {
+            commissionAccount = bankCommissionAccount(db);
+            if (commissionAccount.isEmpty())
+                return issued(QStringLiteral("No esta definida la cuenta contable de comisiones bancarias."));
+        }
+        qint64 totalLocal = 0;
+        for (const Part& part : parts) {
+            const qint64 local = std::llround(double(part.amount) * rate);
+            lines.push_back({part.account, local, 0});
+            totalLocal += local;
+        }
+        if (w.commission > 0) {
+            const qint64 local = std::llround(double(w.commission) * rate);
+            lines.push_back({commissionAccount, local, 0});
+            totalLocal += local;
+        }
+        lines.push_back({bankAccount, 0, totalLocal});
     }
 
     // The series the number came from, when it is one of the account's.
@@ -223,8 +239,6 @@ RowSet issue(CompanyDb& db, const Params& p, bool cheque)
                   {"S", seriesId}}));
     const qint64 movement = query(db, "SELECT last_insert_rowid()").at(0, 0).toInt();
 
-    // Entry: the supplier's accounts (or its advances account) and the
-    // commission to the debit, the bank account for the whole to the credit.
     JournalEntry entry;
     entry.kind = QStringLiteral("PG");
     entry.date = Value::text(date);
@@ -232,18 +246,7 @@ RowSet issue(CompanyDb& db, const Params& p, bool cheque)
     entry.origin = QStringLiteral("BAN");
     entry.originId = key(movement);
     entry.user = user;
-    qint64 totalLocal = 0;
-    for (const Part& part : parts) {
-        const qint64 local = std::llround(double(part.amount) * rate);
-        entry.lines.push_back({part.account, local, 0});
-        totalLocal += local;
-    }
-    if (w.commission > 0) {
-        const qint64 local = std::llround(double(w.commission) * rate);
-        entry.lines.push_back({commissionAccount, local, 0});
-        totalLocal += local;
-    }
-    entry.lines.push_back({bankAccount, 0, totalLocal});
+    entry.lines = std::move(lines);
     const PostedEntry posted = postJournalEntry(db, entry);
     query(db, "UPDATE BancosMovimientos SET IdDiario = @D WHERE IdMovBanco = @M",
           params({{"D", key(posted.id)}, {"M", key(movement)}}));
@@ -279,12 +282,19 @@ RowSet issue(CompanyDb& db, const Params& p, bool cheque)
 RowSet issueCheque(CompanyDb& db, const Params& p) { return issue(db, p, true); }
 RowSet issueOther(CompanyDb& db, const Params& p) { return issue(db, p, false); }
 
-// Option 08: the payment goes back to payment selection, without its payment data.
+// Option 08: the payment goes back to payment selection, without its payment
+// data; an advance goes back to its accounting validation (its provision
+// reversed), keeping its payment data.
 RowSet release(CompanyDb& db, const Params& p)
 {
     Transaction tx(db);
     const Waiting w = waiting(db, p);
     if (!w.found) return answer(QStringLiteral("El pago ya no esta pendiente de emision; actualice la lista."));
+    if (w.origin == QLatin1String("S")) {
+        releaseAdvanceValidation(db, readAdvance(db, w.id));
+        tx.commit();
+        return answer(QString());
+    }
     if (w.origin != QLatin1String("P"))
         return answer(QStringLiteral("Este pago no puede liberarse desde la emision."));
     query(db,

@@ -13,8 +13,11 @@ void registerAdjustmentHandlers();
 void registerBankHandlers();
 void registerEmissionHandlers();
 void registerPaymentRequestHandlers();
+void registerPaymentValidationHandlers();
+void registerAdvanceHandlers();
 void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
+void registerCustomsHandlers();
 void registerLiquidationHandlers();
 
 inline void registerBuiltinHandlers()
@@ -28,8 +31,11 @@ inline void registerBuiltinHandlers()
     registerBankHandlers();
     registerEmissionHandlers();
     registerPaymentRequestHandlers();
+    registerPaymentValidationHandlers();
+    registerAdvanceHandlers();
     registerEInvoicingHandlers();
     registerSpecialInvoiceHandlers();
+    registerCustomsHandlers();
     registerLiquidationHandlers();
 }
 

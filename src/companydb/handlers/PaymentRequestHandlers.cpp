@@ -28,6 +28,7 @@ struct Request {
     QString currency;
     bool isGroup = false;
     qint64 group = 0;   // the group it is a member of
+    bool validated = false;   // its accounting validation is done (it waits for emission or was paid)
 };
 
 Request request(CompanyDb& db, const Value& id)
@@ -36,7 +37,7 @@ Request request(CompanyDb& db, const Value& id)
     const double n = id.toDouble();
     if (!(n > 0)) return r;
     RowSet rs = query(db,
-                      "SELECT IdPago, ESTADO, IdOc, IdProveedor, IdMoneda, EsGrupo, IdGrupo "
+                      "SELECT IdPago, ESTADO, IdOc, IdProveedor, IdMoneda, EsGrupo, IdGrupo, FechaValida IS NOT NULL "
                       "FROM PagosSolicitudes WHERE IdPago = @Id",
                       params({{"Id", Value::number(n)}}));
     if (rs.size() == 0) return r;
@@ -48,6 +49,7 @@ Request request(CompanyDb& db, const Value& id)
     r.currency = rs.at(0, 4).toString();
     r.isGroup = rs.at(0, 5).toInt() != 0;
     r.group = qint64(rs.at(0, 6).toDouble());
+    r.validated = rs.at(0, 7).toInt() != 0;
     return r;
 }
 
@@ -122,6 +124,8 @@ RowSet updateRequest(CompanyDb& db, const Params& p)
     const Request r = request(db, p.get(QStringLiteral("IdPago")));
     QString problem = reachRefusal(r);
     if (problem.isEmpty() && fromImports(r)) problem = kImports;
+    if (problem.isEmpty() && r.validated)
+        problem = QStringLiteral("El anticipo ya fue validado contablemente; liberelo en la emision de pagos para modificarlo");
     if (problem.isEmpty() && r.isGroup)
         problem = QStringLiteral("La solicitud agrupa otras solicitudes; desagrupela para modificarla");
     if (problem.isEmpty()) problem = inputRefusal(db, p);
@@ -129,6 +133,8 @@ RowSet updateRequest(CompanyDb& db, const Params& p)
     query(db,
           "UPDATE PagosSolicitudes SET IdProveedor = @P, IdMoneda = @M, IdTipoPago = @T, Valor = @V, "
           "       Observaciones = @O, ESTADO = 'P', IdUsuarioModifica = @U, FechaModifica = GETDATE(), "
+          "       IdBancoCuenta = CASE WHEN IdMoneda = @M THEN IdBancoCuenta ELSE 0 END, "
+          "       IdCuentaPago = CASE WHEN IdProveedor = @P THEN IdCuentaPago ELSE 0 END, "
           "       IdUsuarioSolicita = NULL, FechaSolicita = NULL, IdUsuarioAutoriza = NULL, FechaAutoriza = NULL, "
           "       IdUsuarioRechaza = NULL, FechaRechaza = NULL "
           "WHERE IdPago = @Id",
@@ -224,7 +230,8 @@ RowSet groupRequests(CompanyDb& db, const Params& p)
     QList<Request> members;
     for (qint64 id : ids) {
         const Request r = request(db, key(id));
-        const QString problem = reachRefusal(r);
+        QString problem = reachRefusal(r);
+        if (problem.isEmpty() && r.validated) problem = QStringLiteral("el anticipo ya fue validado contablemente");
         if (!problem.isEmpty()) return refuseGroup(QStringLiteral("Solicitud %1: %2").arg(id).arg(problem));
         members << r;
     }
@@ -270,6 +277,8 @@ RowSet ungroupRequest(CompanyDb& db, const Params& p)
     const Request r = request(db, p.get(QStringLiteral("IdPago")));
     if (!r.found) return answer(QStringLiteral("La solicitud no existe"));
     if (!r.isGroup) return answer(QString());
+    if (r.validated)
+        return answer(QStringLiteral("El anticipo ya fue validado contablemente; liberelo en la emision de pagos para desagruparlo"));
     query(db,
           "UPDATE PagosSolicitudes SET IdGrupo = 0, ESTADO = g.ESTADO, "
           "       IdUsuarioSolicita = g.IdUsuarioSolicita, FechaSolicita = g.FechaSolicita, "

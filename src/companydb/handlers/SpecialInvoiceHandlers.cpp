@@ -52,7 +52,8 @@ RowSet saveSpecialInvoice(CompanyDb& db, const Params& p, bool post)
                " ISR, Valor, Cantidad, Descripcion, IdSucursal, IdCentroCosto, IdSeccion, IdMoneda, Fecha, Contabiliza, Estado,"
                " IdUsuarioCrea, FechaCrea) VALUES (@Serie, @Numero, @IdProveedor, @Identidad, @TipoCalculo, @TipoCompra, @IdGasto,"
                " @Total, @IVA, @ISR, @Valor, @Cantidad, @Descripcion, nullif(@IdSucursal, ''), nullif(@IdCentroCosto, ''),"
-               " nullif(@IdSeccion, ''), 'GTQ', @Fecha, @Contabiliza, 'A', @IdUsuario, @Fecha)"),
+               " nullif(@IdSeccion, ''),"
+               " coalesce((SELECT IdMoneda FROM Series_FEspecial WHERE Serie = @Serie), 'GTQ'), @Fecha, @Contabiliza, 'A', @IdUsuario, @Fecha)"),
            params({{"Serie", Value::text(serie)},
                    {"Numero", Value::number(double(number))},
                    {"IdProveedor", Value::text(supplier)},

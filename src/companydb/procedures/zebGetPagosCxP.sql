@@ -193,6 +193,54 @@ WHERE IdMoneda = @IdMoneda AND Tipo = upper(trim(@Tipo))
   AND (trim(coalesce(@IdProveedor, '')) = '' OR upper(IdProveedor) = upper(trim(@IdProveedor)))
 ORDER BY Nombre, IdProveedor, Vence, IdCxP;
 
+-- @option 03
+-- Scheduled documents of the suppliers whose name matches the pattern, with
+-- the payment data chosen so far; the documents of a group together.
+SELECT IdCxP, IdGrupo, Proveedor, Factura, Fecha, Vence, Moneda, Saldo, Cantidad, IdUsuarioAutoriza, FechaAutoriza,
+       TipoPago, CuentaPagar, NombreChequeCuenta, NoNegociable, BancoPago, IdMoneda
+FROM vPagosProgramados
+WHERE Proveedor LIKE @Consulta
+ORDER BY Proveedor, IdProveedor, IdGrupo, Vence, IdCxP;
+
+-- @option 04
+-- The names a cheque to the document's supplier can be written to.
+SELECT p.Nombre, coalesce(p.RazonSocial, '') AS RazonSocial
+FROM PagosCxPEnc x
+JOIN Proveedores p ON p.IdProveedor = x.IdProveedor
+WHERE x.IdCxP = @IdCxP;
+
+-- @option 05
+-- The supplier's accounts a transfer for the document can go to.
+SELECT d.IdTabla, d.Cuenta
+FROM PagosCxPEnc x
+JOIN vProveedoresCuentasDestino d ON d.IdProveedor = x.IdProveedor
+WHERE x.IdCxP = @IdCxP
+ORDER BY d.Cuenta, d.IdTabla;
+
+-- @option 06
+-- The scheduled documents that may be paid in one group with the document:
+-- of its supplier and currency, not issued and in no group (the document
+-- itself among them while it is in none).
+SELECT o.IdCxP, o.Factura, o.Cantidad
+FROM vPagosProgramados d
+JOIN vPagosProgramados o ON o.IdProveedor = d.IdProveedor AND o.IdMoneda = d.IdMoneda AND o.IdGrupo = 0
+WHERE d.IdCxP = @IdCxP
+ORDER BY o.Vence, o.IdCxP;
+
+-- @option 07
+-- The payment data saved for the document and its group; IdTipoPago 0
+-- while it has none. Who authorised it last comes along for the list.
+SELECT s.IdTipoPago, coalesce(t.TipoPagoSG, '') AS TipoPago, s.IdCuentaPago, coalesce(d.Cuenta, '') AS CuentaPagar,
+       s.NombreChequeCuenta, s.NoNegociable, s.IdBancoCuenta, coalesce(b.BancoCuenta, '') AS BancoPago, s.Comision,
+       s.IdGrupo, v.IdUsuarioAutoriza, v.FechaAutoriza
+FROM PagosCxPProgramacion s
+JOIN PagosCxPEnc x ON x.IdCxP = s.IdCxP
+LEFT JOIN SEGUIMIENTOS_TP t ON t.IdTipoPagoSG = s.IdTipoPago
+LEFT JOIN vProveedoresCuentasDestino d ON d.IdTabla = s.IdCuentaPago AND d.IdProveedor = x.IdProveedor
+LEFT JOIN vBancosCuentas b ON b.IdBancoCuenta = s.IdBancoCuenta
+LEFT JOIN vPagosProgramados v ON v.IdCxP = s.IdCxP
+WHERE s.IdCxP = @IdCxP;
+
 -- @option 08
 -- Validated documents with something left to liquidate, by supplier code
 -- (@IdProveedor, every supplier for an empty one) or by a search text

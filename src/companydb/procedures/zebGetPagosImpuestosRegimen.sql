@@ -58,13 +58,24 @@ WHERE IdRegimen = @IdRegimen
 SELECT coalesce(Error, '') AS Error FROM temp.RegimenRevision;
 
 -- @option 04
--- Deletes a regime. A regime that is no longer there is told in Error.
+-- Deletes a regime. A regime that is no longer there, or that a customs-duty
+-- payment was recorded under, is told in Error and stays.
 SELECT CASE
            WHEN NOT EXISTS (SELECT 1 FROM PagosImpuestosRegimenes WHERE IdRegimen = @IdRegimen)
                THEN 'EL REGIMEN NO EXISTE'
+           WHEN EXISTS (SELECT 1 FROM PagosImpuestos WHERE IdRegimen = @IdRegimen)
+               THEN 'EL REGIMEN TIENE PAGOS DE IMPUESTOS REGISTRADOS, NO PUEDE ELIMINARSE'
            ELSE ''
        END AS Error;
-DELETE FROM PagosImpuestosRegimenes WHERE IdRegimen = @IdRegimen;
+DELETE FROM PagosImpuestosRegimenes
+WHERE IdRegimen = @IdRegimen
+  AND NOT EXISTS (SELECT 1 FROM PagosImpuestos WHERE IdRegimen = @IdRegimen);
+
+-- @option 05
+-- The regimes a customs-duty payment can be recorded under, by name.
+SELECT Descripcion, IdRegimen
+FROM PagosImpuestosRegimenes
+ORDER BY Descripcion, IdRegimen;
 
 -- @option 06
 -- One regime with its audit columns.

@@ -1,6 +1,7 @@
 -- Advance requests. The writes (zebSetPagosSolicitudes) are answered by
--- handlers/PaymentRequestHandlers.cpp. Members of a group never show: the
--- group stands for them until it is undone.
+-- handlers/PaymentRequestHandlers.cpp and, for the accounting validation of
+-- an advance (with options 05 and 06 here), handlers/AdvanceHandlers.cpp.
+-- Members of a group never show: the group stands for them until it is undone.
 
 -- @option 01
 -- The requester's list: every request, in any state, oldest first.
@@ -49,11 +50,12 @@ ORDER BY s.IdPago;
 
 -- @option 04
 -- Authorised advance requests (and groups of them) waiting for their
--- accounting validation: not members of a group and not yet issued.
+-- accounting validation: not members of a group, not validated yet (a
+-- validated one waits for emission) and not issued.
 SELECT s.IdPago, s.Tipo, s.Fecha, s.IdUsuarioSolicita, p.Nombre AS Proveedor, s.IdMoneda, s.Valor, s.Observaciones
 FROM PagosSolicitudes s
 JOIN Proveedores p ON p.IdProveedor = s.IdProveedor
-WHERE s.ESTADO = 'A' AND s.IdGrupo = 0
+WHERE s.ESTADO = 'A' AND s.IdGrupo = 0 AND s.FechaValida IS NULL
   AND NOT EXISTS (SELECT 1 FROM BancosMovimientosDet d JOIN BancosMovimientos m ON m.IdMovBanco = d.IdMovBanco
                   WHERE d.IdPago = s.IdPago AND m.Estado = 'E')
 ORDER BY s.Fecha, s.IdPago;
@@ -63,7 +65,7 @@ ORDER BY s.Fecha, s.IdPago;
 SELECT DISTINCT p.Nombre AS Proveedor, p.IdProveedor
 FROM PagosSolicitudes s
 JOIN Proveedores p ON p.IdProveedor = s.IdProveedor
-WHERE s.ESTADO = 'A' AND s.IdGrupo = 0
+WHERE s.ESTADO = 'A' AND s.IdGrupo = 0 AND s.FechaValida IS NULL
   AND NOT EXISTS (SELECT 1 FROM BancosMovimientosDet d JOIN BancosMovimientos m ON m.IdMovBanco = d.IdMovBanco
                   WHERE d.IdPago = s.IdPago AND m.Estado = 'E')
 ORDER BY p.Nombre;
@@ -73,7 +75,25 @@ ORDER BY p.Nombre;
 SELECT s.IdPago, s.Tipo, s.Fecha, s.IdUsuarioSolicita, p.Nombre AS Proveedor, s.IdMoneda, s.Valor, s.Observaciones
 FROM PagosSolicitudes s
 JOIN Proveedores p ON p.IdProveedor = s.IdProveedor
-WHERE s.ESTADO = 'A' AND s.IdGrupo = 0 AND s.IdProveedor = @IdProveedor
+WHERE s.ESTADO = 'A' AND s.IdGrupo = 0 AND s.FechaValida IS NULL AND s.IdProveedor = @IdProveedor
   AND NOT EXISTS (SELECT 1 FROM BancosMovimientosDet d JOIN BancosMovimientos m ON m.IdMovBanco = d.IdMovBanco
                   WHERE d.IdPago = s.IdPago AND m.Estado = 'E')
 ORDER BY s.Fecha, s.IdPago;
+
+-- @option 09
+-- The names a cheque for the advance's supplier can be written to.
+SELECT p.Nombre, coalesce(p.RazonSocial, '') AS RazonSocial
+FROM PagosSolicitudes s
+JOIN Proveedores p ON p.IdProveedor = s.IdProveedor
+WHERE s.IdPago = @IdPago;
+
+-- @option 10
+-- The supplier's accounts a transfer for the advance can go to
+-- ("BANCO - number - name on it").
+SELECT c.IdTabla,
+       trim(c.Banco) || CASE WHEN trim(coalesce(c.Cuenta, '')) <> '' THEN ' - ' || trim(c.Cuenta) ELSE '' END
+           || CASE WHEN trim(coalesce(c.Nombre, '')) <> '' THEN ' - ' || trim(c.Nombre) ELSE '' END AS Cuenta
+FROM PagosSolicitudes s
+JOIN ProveedoresCuentasBancarias c ON c.IdProveedor = s.IdProveedor
+WHERE s.IdPago = @IdPago
+ORDER BY Cuenta, c.IdTabla;

@@ -1,0 +1,386 @@
+#include "arFacturaENorsa.h"
+#include "FelExchange.h"
+#include "platform/format/DisplayFormat.h"
+#include "platform/os/QrCode.h"
+#include "platform/reporting/ReportPreview.h"
+#include "shell/shared/AmountInWords.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include <QPainter>
+
+namespace kelo {
+
+namespace {
+
+constexpr double kHalf = 7290;   // the copy lies this much lower than the original
+
+// The fixed texts each firm's layout carries.
+struct FirmTexts {
+    const char* phone;
+    const char* nit;      // empty for the layout that prints the issuer's tax id from the data
+    const char* web;
+    const char* email;
+    const char* initials; // drawn in the firm's logo
+    QColor color;
+};
+
+const FirmTexts& firmTexts(arFacturaE2Copias::Firm f)
+{
+    static const FirmTexts norsa{"PBX: 2385-7700", "NIT: 2754109-1", "", "facturas@norsa.com.gt", "NORSA",
+                                 QColor(0, 70, 140)};
+    static const FirmTexts odrin{"TELS.: 2331-4455 / 2331-4456", "NIT: 6610327-4", "", "contabilidad@odrin.com.gt",
+                                 "ODRIN", QColor(150, 30, 30)};
+    static const FirmTexts quenta{"TEL.: 2268-9090", "", "www.quenta.com.gt", "servicio@quenta.com.gt", "QUENTA",
+                                  QColor(20, 110, 60)};
+    switch (f) {
+    case arFacturaE2Copias::Firm::Norsa: return norsa;
+    case arFacturaE2Copias::Firm::Odrin: return odrin;
+    case arFacturaE2Copias::Firm::Quenta: break;
+    }
+    return quenta;
+}
+
+const QString kCertifier = QStringLiteral("CERTIFICADOR: INFILE, S.A. NIT: 12521337");
+
+// The firm's own logo, part of the layout.
+QImage firmLogo(const FirmTexts& t)
+{
+    QImage img(360, 200, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(t.color, 8));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(6, 6, 348, 188), 30, 30);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(64);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(t.color);
+    p.drawText(QRectF(0, 0, 360, 200), Qt::AlignCenter, QString::fromLatin1(t.initials));
+    return img;
+}
+
+ExecText headerCommand(const QString& serie, int numero)
+{
+    return twoCopyInvoiceCommand(QStringLiteral("05"), serie, numero);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- detail
+
+arFacturaENorsaDet::arFacturaENorsaDet()
+{
+    defaultFont.family = QStringLiteral("Arial");
+    defaultFont.size = 8;
+    pageHeader().height = 0;
+    pageFooter().height = 0;
+    ReportSection& d = detail();
+    d.height = 165;
+    d.canGrow = false;
+    d.addField(QStringLiteral("Field3"), 60, 0, 8400, 165, QStringLiteral("Descripcion"));
+    d.addField(QStringLiteral("Field5"), 8600, 0, 2140, 165, QStringLiteral("Total"), QStringLiteral("#,##0.00"))
+        .setAlign(Qt::AlignRight);
+}
+
+// ---------------------------------------------------------------- two copies
+
+arFacturaE2Copias::arFacturaE2Copias(Firm firm) : m_firm(firm)
+{
+    caption = QStringLiteral("Factura Especial");
+    defaultFont.family = QStringLiteral("Arial");
+    defaultFont.size = 7;
+    pageHeader().height = 0;
+    pageFooter().height = 0;
+    ReportSection& d = detail();
+    d.height = firm == Firm::Norsa ? 14445 : 14430;
+    d.canGrow = false;
+    buildHalf(0, true);
+    d.addLine(QStringLiteral("LineaCorte"), 0, 7200, 10800, 7200);
+    buildHalf(kHalf, false);
+}
+
+void arFacturaE2Copias::buildHalf(double top, bool original)
+{
+    ReportSection& d = detail();
+    const QString sfx = original ? QString() : QStringLiteral("2");
+    const bool quenta = m_firm == Firm::Quenta;
+    const bool odrin = m_firm == Firm::Odrin;
+    const FirmTexts& firm = firmTexts(m_firm);
+    auto name = [&](const char* n) { return QString::fromLatin1(n) + sfx; };
+    auto label = [&](const char* n, double x, double y, double w, const QString& text) -> ReportControl& {
+        return d.addLabel(name(n), x, top + y, w, 200, text);
+    };
+    auto field = [&](const char* n, double x, double y, double w) -> ReportControl& {
+        return d.addLabel(name(n), x, top + y, w, 200, {});
+    };
+
+    d.addPicture(name("Logo"), 0, top, 1800, 1000).setPicture(firmLogo(firm), ReportItem::Fit::Zoom);
+
+    // Issuer.
+    field("RazonSocial", 1900, 0, 4800).setSize(10).setBold();
+    field("NombreComercial", 1900, 240, 4800).setBold();
+    field("Direccion", 1900, 440, 4800);
+    double y = 640;
+    if (quenta) {
+        field("corpNit", 1900, y, 4800);
+        y += 200;
+    }
+    label("lTelefonoFirma", 1900, y, 4800, QString::fromLatin1(firm.phone));
+    y += 200;
+    if (*firm.nit) {
+        label("lNitFirma", 1900, y, 4800, QString::fromLatin1(firm.nit));
+        y += 200;
+    }
+    if (*firm.web) {
+        label("lWebFirma", 1900, y, 4800, QString::fromLatin1(firm.web));
+        y += 200;
+    }
+    label("lEmailFirma", 1900, y, 4800, QString::fromLatin1(firm.email));
+
+    // Document box.
+    d.addRectangle(name("BoxDocumento"), 6900, top, 3900, 1500);
+    if (quenta) {
+        label("lDatosFactura", 6950, 20, 3800, QStringLiteral("DATOS DE FACTURA")).setBold().setAlign(Qt::AlignHCenter);
+        label("lDte", 6950, 200, 3800, QStringLiteral("DOCUMENTO TRIBUTARIO ELECTRÓNICO")).setAlign(Qt::AlignHCenter);
+        label("lFacturaE", 6950, 380, 3800, QStringLiteral("FACTURA ESPECIAL ELECTRÓNICA")).setBold().setAlign(Qt::AlignHCenter);
+        label("lAutorizacion", 6950, 560, 3800, QStringLiteral("NÚMERO DE AUTORIZACIÓN:")).setBold();
+        field("Autorizacion", 6950, 740, 3800).setSize(6);
+        label("lSerie", 6950, 920, 1000, QStringLiteral("SERIE:")).setBold();
+        field("Serie", 7950, 920, 2800);
+        label("lNumero", 6950, 1100, 1000, QStringLiteral("NÚMERO:")).setBold();
+        field("Numero", 7950, 1100, 2800);
+        label("lReferencia", 6950, 1280, 1400, QStringLiteral("No. INTERNO:")).setBold();
+        field("Referencia", 8350, 1280, 2400);
+    } else {
+        label("lDte", 6950, 40, 3800, QStringLiteral("DOCUMENTO TRIBUTARIO ELECTRONICO")).setBold().setAlign(Qt::AlignHCenter);
+        label("lFacturaE", 6950, 240, 3800, QStringLiteral("FACTURA ESPECIAL ELECTRONICA")).setBold().setAlign(Qt::AlignHCenter);
+        label("lSerie", 7000, 500, 1100, QStringLiteral("SERIE:")).setBold();
+        field("Serie", 8100, 500, 2650);
+        label("lNumero", 7000, 700, 1100, QStringLiteral("NUMERO:")).setBold();
+        field("Numero", 8100, 700, 2650);
+        if (!odrin) label("lReferencia", 7000, 900, 1100, QStringLiteral("REFERENCIA:")).setBold();
+        field("Referencia", 8100, 900, 2650);
+        label("lAutorizacion", 7000, 1100, 3700, odrin ? QStringLiteral("AUTORIZACION:") : QStringLiteral("AUTORIZACION"))
+            .setBold();
+        field("Autorizacion", 7000, 1280, 3750).setSize(6);
+    }
+
+    // Supplier.
+    const double s = 1600;
+    if (quenta) {
+        label("lDatosCliente", 0, s, 6800, QStringLiteral("DATOS DEL CLIENTE")).setBold();
+        label("lNombre", 0, s + 200, 1100, QStringLiteral("Cliente:")).setBold();
+        field("tNombre", 1100, s + 200, 5600);
+        label("lNit", 0, s + 400, 1100, QStringLiteral("CUI:")).setBold();
+        field("tNit", 1100, s + 400, 2400);
+        label("lCodigo", 3600, s + 400, 900, QStringLiteral("Código:")).setBold();
+        field("IdCliente", 4500, s + 400, 2200);
+        label("lDireccion", 0, s + 600, 1100, QStringLiteral("Dirección:")).setBold();
+        field("tDireccion", 1100, s + 600, 5600);
+        label("lTelefono", 0, s + 800, 1100, QStringLiteral("Teléfono:")).setBold();
+        field("tTelefono", 1100, s + 800, 5600);
+        label("lFecha", 6900, s + 200, 1900, QStringLiteral("FECHA DE EMISIÓN:")).setBold();
+        field("tFecha", 8800, s + 200, 2000);
+    } else {
+        label("lNombre", 0, s, 1700, QStringLiteral("CLIENTE:")).setBold();
+        field("tNombre", 1700, s, 9100);
+        label("lNit", 0, s + 200, 1700, QStringLiteral("NIT:")).setBold();
+        field("tNit", 1700, s + 200, 3000);
+        label("lFecha", 6000, s + 200, 1900, QStringLiteral("FECHA DE EMISIÓN:")).setBold();
+        field("tFecha", 7900, s + 200, 2900);
+        label("lDireccion", 0, s + 400, 1700, QStringLiteral("DIRECCIÓN:")).setBold();
+        field("tDireccion", 1700, s + 400, 9100);
+        label("lTelefono", 0, s + 600, 1700, odrin ? QStringLiteral("TELÉFONO (S):") : QStringLiteral("TELÉFONO:")).setBold();
+        field("tTelefono", 1700, s + 600, 9100);
+    }
+
+    // Description and value.
+    const double h = 2650;
+    d.addRectangle(name("BoxDescripcion"), 0, top + h, 10800, 2380);
+    label("lDescripcion", 60, h + 10, 8400, quenta ? QStringLiteral("Descripción") : QStringLiteral("DESCRIPCIÓN")).setBold();
+    label("lValor", 8600, h + 10, 2140, quenta ? QStringLiteral("Valor") : QStringLiteral("VALOR")).setBold().setAlign(Qt::AlignRight);
+    d.addLine(name("LineaTitulos"), 0, top + h + 220, 10800, top + h + 220);
+    if (quenta) {
+        field("tDescripcion", 60, h + 260, 8400).setWordWrap(true);
+        field("tValor", 8600, h + 260, 2140).setAlign(Qt::AlignRight);
+        // The withholdings and what the supplier is paid.
+        label("lrIVA", 5600, h + 1500, 1700, QStringLiteral("Retención IVA:")).setBold();
+        field("rIVA", 7300, h + 1500, 1500).setAlign(Qt::AlignRight);
+        label("lrISR", 5600, h + 1700, 1700, QStringLiteral("Retención ISR:")).setBold();
+        field("rISR", 7300, h + 1700, 1500).setAlign(Qt::AlignRight);
+        label("lrTotal", 5600, h + 1900, 1700, QStringLiteral("Total a Pagar:")).setBold();
+        field("rTotal", 7300, h + 1900, 1500).setAlign(Qt::AlignRight);
+    } else {
+        ReportControl& sr = d.addSubreport(name("srDetalle"), 0, top + h + 240, 10800, 2160);
+        sr.canGrow = false;
+    }
+
+    // Total.
+    const double t = 5080;
+    label("lTotalLetras", 0, t, 2000, quenta ? QStringLiteral("TOTAL EN LETRAS:") : QStringLiteral("CANTIDAD EN LETRAS:")).setBold();
+    field("tTotalLetras", 2000, t, 6000);
+    label("lTotal", 8100, t, 800, quenta && original ? QStringLiteral("TOTAL") : QStringLiteral("TOTAL Q.")).setBold();
+    field("tTotal", 8900, t, 1900).setBold().setAlign(Qt::AlignRight);
+
+    // Signatures, the maker and the QR code.
+    const double g = 5400;
+    if (quenta) {
+        const char* boxes[] = {"RECIBÍ CONFORME", "NOMBRE Y DOC. IDENTIDAD", "LUGAR Y FECHA", "FIRMA"};
+        for (int i = 0; i < 4; ++i) {
+            d.addRectangle(name("BoxFirma") + QString::number(i), i * 2400, top + g, 2350, 650);
+            d.addLabel(name("lFirma") + QString::number(i), i * 2400 + 40, top + g + 20, 2270, 200, QString::fromUtf8(boxes[i]));
+        }
+        label("lHechoPor", 0, g + 700, 1200, QStringLiteral("HECHO POR:")).setBold();
+        field("tHechoPor", 1200, g + 700, 3000);
+    } else {
+        if (odrin) {
+            d.addRectangle(name("BoxFirma0"), 0, top + g, 6700, 650);
+            label("lFirma0", 40, g + 20, 6600, QStringLiteral("NOMBRE Y FIRMA DEL ACEPTANTE:"));
+            label("lLibreProtesto", 40, g + 440, 6600, QStringLiteral("LIBRE DE PROTESTO")).setBold();
+        } else {
+            d.addRectangle(name("BoxFirma0"), 0, top + g, 3300, 650);
+            label("lFirma0", 40, g + 20, 3200, QStringLiteral("NOMBRE DEL ACEPTANTE:"));
+            d.addRectangle(name("BoxFirma1"), 3400, top + g, 3300, 650);
+            label("lFirma1", 3440, g + 20, 3200, QStringLiteral("FIRMA DEL ACEPTANTE:"));
+        }
+        d.addRectangle(name("BoxHechoPor"), 6800, top + g, 3200, 650);
+        label("lHechoPor", 6840, g + 20, 3100, QStringLiteral("DOCUMENTO HECHO POR:"));
+        field("tHechoPor", 6840, g + 300, 3100);
+    }
+    d.addPicture(name("QRCode"), 10080, top + g, 720, 630).fit = ReportItem::Fit::Zoom;
+
+    // Certifier, certification time and the caption of the half.
+    const double c = 6300;
+    label("lCertificador", 0, c, 6000, kCertifier);
+    label("lfCertificacion", 6000, c, 2000, quenta ? QStringLiteral("FECHA CERTIFICACIÓN:") : QStringLiteral("FECHA CERTIFICACION:"))
+        .setBold();
+    field("fCertificacion", 8000, c, 2800);
+    QString half = QStringLiteral("COPIA - ARCHIVO");
+    if (original) half = m_firm == Firm::Norsa ? QStringLiteral("ORIGINAL - PROVEEDOR") : QStringLiteral("ORIGINAL - CLIENTE");
+    label("lCopia", 0, 6700, 10800, half).setSize(9).setBold().setAlign(Qt::AlignHCenter);
+
+    if (original && !quenta) {
+        // The internal series and number, for the lines' subreports.
+        for (const char* hidden : {"SerieF", "NumeroF"}) d.addLabel(QString::fromLatin1(hidden), 0, top + 6950, 100, 100, {}).visible = false;
+    }
+}
+
+void arFacturaE2Copias::reportStart()
+{
+    page.paper = PageSetup::Letter;
+    page.orientation = PageSetup::Orientation::Portrait;
+    page.setMargins(650);
+    if (m_firm == Firm::Quenta) return;
+    const QString serie = control(QStringLiteral("SerieF")).text();
+    const int numero = control(QStringLiteral("NumeroF")).text().toInt();
+    const ExecText lines = twoCopyInvoiceCommand(QStringLiteral("06"), serie, numero);
+    for (const char* sr : {"srDetalle", "srDetalle2"}) {
+        auto det = std::make_shared<arFacturaENorsaDet>();
+        det->dcRepo.connectionString = ls().ConnectionString;
+        det->dcRepo.source = lines.render();
+        det->dcRepo.query = [lines] { return RunCommand(lines); };
+        control(QString::fromLatin1(sr)).subreport = det;
+    }
+}
+
+ExecText twoCopyInvoiceCommand(const QString& option, const QString& serie, int numero)
+{
+    return ExecText::proc(QStringLiteral("zebGetFacturas2020"))
+        .opt(option)
+        .text(QStringLiteral("Serie"), serie)
+        .num(QStringLiteral("Numero"), numero);
+}
+
+QString InvoiceQrText(const QString& uuid) { return LoadFelEndpoints().documentPage + uuid; }
+
+namespace {
+
+ReportPreview* printTwoCopies(std::shared_ptr<arFacturaE2Copias> rpt, const QString& serie, int numero)
+{
+    const ExecText command = headerCommand(serie, numero);
+    const QString name = QStringLiteral("%1-%2").arg(serie).arg(numero);
+    ReportPreview* preview = nullptr;
+    Guarded([&] {
+        const RowSet rs = RunCommand(command);
+        if (rs.size() == 0) {
+            ShowError(QStringLiteral("No se encontro la factura especial %1 para imprimir").arg(name));
+            return;
+        }
+        auto col = [&](const char* n) { return rs.at(0, QString::fromLatin1(n)); };
+        const QString uuid = col("Cae").toString().trimmed();
+        if (uuid.isEmpty()) {
+            ShowError(QStringLiteral("La factura especial %1 no esta certificada: no tiene numero de autorizacion").arg(name));
+            return;
+        }
+        // Each print makes its own picture: no code of an earlier invoice can show.
+        const QImage qr = QrCodeImage(InvoiceQrText(uuid), 3, 5, QrLevel::L);
+        if (qr.isNull()) {
+            ShowError(QStringLiteral("No se pudo generar el codigo QR de la factura especial %1").arg(name));
+            return;
+        }
+        const bool quenta = rpt->firm() == arFacturaE2Copias::Firm::Quenta;
+        const double total = col("Total").toDouble();
+        auto money = [&](const char* n) { return QStringLiteral("Q. ") + DisplayFormat::amount(col(n).toDouble(), 2); };
+        for (const QString sfx : {QString(), QStringLiteral("2")}) {
+            auto set = [&](const char* control, const QString& text) {
+                rpt->control(QString::fromLatin1(control) + sfx).setText(text);
+            };
+            set("RazonSocial", col("RazonSocial").toString());
+            set("NombreComercial", col("NombreComercial").toString());
+            set("Direccion", col("Direccion").toString());
+            set("Serie", col("eSerie").toString());
+            set("Numero", col("eNumero").toString());
+            set("Referencia", col("Referencia").toString());
+            set("Autorizacion", uuid);
+            for (const char* c : {"tNombre", "tNit", "tDireccion", "tTelefono"}) set(c, col(c).toString());
+            set("tFecha", DisplayFormat::date(col("tFecha").toDateTime()));
+            set("tTotalLetras", AmountInWords(total));
+            set("tHechoPor", col("IdUsuario").toString());
+            set("fCertificacion", DisplayFormat::stamp(col("fCertificacion").toDateTime()));
+            if (quenta) {
+                set("corpNit", QStringLiteral("NIT: ") + col("corpNIT").toString());
+                set("IdCliente", col("IdProveedor").toString());
+                set("tDescripcion", col("Descripcion").toString());
+                set("rISR", money("ISR"));
+                set("rIVA", money("IVA"));
+                set("rTotal", money("Valor"));
+                set("tValor", money("Total"));
+                set("tTotal", money("Total"));
+            } else {
+                set("tTotal", DisplayFormat::amount(total, 2));
+            }
+            rpt->control(QStringLiteral("QRCode") + sfx).setPicture(qr, ReportItem::Fit::Zoom);
+        }
+        if (!quenta) {
+            rpt->control(QStringLiteral("SerieF")).setText(serie);
+            rpt->control(QStringLiteral("NumeroF")).setText(QString::number(numero));
+        }
+        // The layout prints its one section once, over the header row.
+        rpt->dcRepo.connectionString = ls().ConnectionString;
+        rpt->dcRepo.source = command.render();
+        rpt->dcRepo.setRows(rs);
+        preview = ReportPreview::open(rpt);
+    });
+    return preview;
+}
+
+} // namespace
+
+ReportPreview* ImprimirFacturaENorsa(const QString& serie, int numero)
+{
+    return printTwoCopies(std::make_shared<arFacturaENorsa>(), serie, numero);
+}
+
+ReportPreview* ImprimirFacturaEOdrin(const QString& serie, int numero)
+{
+    return printTwoCopies(std::make_shared<arFacturaEOdrin>(), serie, numero);
+}
+
+ReportPreview* ImprimirFacturaEQuenta(const QString& serie, int numero)
+{
+    return printTwoCopies(std::make_shared<arFacturaEQuenta>(), serie, numero);
+}
+
+} // namespace kelo

@@ -1,0 +1,253 @@
+#include "frmMov_PagoImpuestosCon.h"
+#include "arNotaDebitoBan.h"
+#include "frmMov_PagoImpuestosData.h"
+#include "masterdata/frmCat_PagoImpuestosRegimenes.h"
+#include "platform/format/DisplayFormat.h"
+#include "platform/ui/UserDialogs.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/widgets/FlexGrid.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include "shell/shared/Permissions.h"
+#include "shell/shared/TextHelpers.h"
+#include <QAction>
+#include <QResizeEvent>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace kelo {
+
+namespace {
+
+const QString kGet = QStringLiteral("zebGetPagosImpuestos");
+const QString kSet = QStringLiteral("zebSetPagosImpuestos");
+
+// Answer columns of the list, in grid columns 1 to 13, with their formats.
+enum class Shown { Text, Date, Amount, Rate };
+struct ListColumn {
+    const char* header;
+    const char* answer;
+    Shown shown;
+    FlexGrid::Align align;
+};
+const ListColumn kColumns[] = {{"IdTabla", "IdPagoImpuesto", Shown::Text, FlexGrid::Align::General},
+                               {"Numero", "NumeroPoliza", Shown::Text, FlexGrid::Align::General},
+                               {"Fecha", "Fecha", Shown::Date, FlexGrid::Align::General},
+                               {"Regimen", "Regimen", Shown::Text, FlexGrid::Align::Left},
+                               {"FOB", "FOB", Shown::Amount, FlexGrid::Align::Right},
+                               {"Flete", "Flete", Shown::Amount, FlexGrid::Align::Right},
+                               {"Seguro", "Seguro", Shown::Amount, FlexGrid::Align::Right},
+                               {"Tasa", "Tasa", Shown::Rate, FlexGrid::Align::Right},
+                               {"Base", "Base", Shown::Amount, FlexGrid::Align::Right},
+                               {"Dai", "Dai", Shown::Amount, FlexGrid::Align::Right},
+                               {"Iva", "Iva", Shown::Amount, FlexGrid::Align::Right},
+                               {"Banco", "Banco", Shown::Text, FlexGrid::Align::General},
+                               {"Cuenta", "Cuenta", Shown::Text, FlexGrid::Align::General}};
+constexpr int kCols = 14;
+
+QString shownText(const Value& v, Shown shown)
+{
+    switch (shown) {
+    case Shown::Date: return DisplayFormat::date(v);
+    case Shown::Amount: return FormatAmount(v.toDouble());
+    case Shown::Rate: return FormatAmount(v.toDouble(), 5);
+    case Shown::Text: break;
+    }
+    return Nz(v, QString());
+}
+
+} // namespace
+
+frmMov_PagoImpuestosCon::frmMov_PagoImpuestosCon(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMov_PagoImpuestosCon"));
+    setWindowTitle(QStringLiteral("Pago de Impuestos"));
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    struct Tool {
+        const char* key;
+        const char* caption;
+        const char* tip;
+        void (frmMov_PagoImpuestosCon::*slot)();
+    };
+    const Tool tools[] = {{"N", "Nuevo", "Agregar Registro", &frmMov_PagoImpuestosCon::NewPayment},
+                          {"M", "Modificar", "Modificar Registro", &frmMov_PagoImpuestosCon::ModifyPayment},
+                          {"D", "Eliminar", "Eliminar Registro", &frmMov_PagoImpuestosCon::DeletePayment},
+                          {"V", "Aplicar", "Registrar Movimiento", &frmMov_PagoImpuestosCon::ApplyPayment},
+                          {"Re", "Regimenes", "", &frmMov_PagoImpuestosCon::OpenRegimes}};
+    for (const Tool& t : tools) {
+        QAction* a = Toolbar1->addAction(QString::fromUtf8(t.caption));
+        a->setObjectName(QString::fromLatin1(t.key));
+        a->setData(QString::fromLatin1(t.key));
+        a->setToolTip(QString::fromUtf8(t.tip));
+        connect(a, &QAction::triggered, this, t.slot);
+    }
+    QAction* back = Toolbar1->addAction(QStringLiteral("Salir"));
+    back->setObjectName(QStringLiteral("S"));
+    back->setData(QStringLiteral("S"));
+    back->setToolTip(QStringLiteral("Menu Principal"));
+    connect(back, &QAction::triggered, this, &QWidget::close);
+
+    vsData = new FlexGrid(this);
+    vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setCols(kCols);
+    vsData->setFixedCols(1);
+    vsData->setRows(1);
+    vsData->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+    vsData->setColWidth(0, 105);
+    for (int c = 1; c < kCols; ++c) {
+        const ListColumn& col = kColumns[c - 1];
+        vsData->setTextMatrix(0, c, QString::fromLatin1(col.header));
+        vsData->setColAlignment(c, col.align);
+        vsData->setColWidth(c, c == 2 ? 1005 : c == 10 ? 975 : 960);
+    }
+    vsData->setColHidden(1, true);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(Toolbar1);
+    root->addWidget(vsData, 1);
+
+    connect(vsData, &FlexGrid::dblClick, this, &frmMov_PagoImpuestosCon::ModifyPayment);
+    connect(vsData, &FlexGrid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            key = 0;
+            ModifyPayment();
+        }
+    });
+
+    resize(9030 / 15, 5895 / 15);
+}
+
+frmMov_PagoImpuestosCon::~frmMov_PagoImpuestosCon() = default;
+
+QAction* frmMov_PagoImpuestosCon::tool(const QString& key) const
+{
+    for (QAction* a : Toolbar1->actions())
+        if (a->data().toString() == key) return a;
+    return nullptr;
+}
+
+ExecText frmMov_PagoImpuestosCon::listCommand() { return ExecText::proc(kGet).opt(QStringLiteral("01")); }
+
+ExecText frmMov_PagoImpuestosCon::deleteCommand(const QString& id)
+{
+    return ExecText::proc(kSet).opt(QStringLiteral("03")).numText(QStringLiteral("IdPagoImpuesto"), id);
+}
+
+ExecText frmMov_PagoImpuestosCon::applyCommand(const QString& id)
+{
+    ExecText e = ExecText::proc(kSet).opt(QStringLiteral("04"));
+    e.text(QStringLiteral("IdUsuario"), ls().CurrentUser);
+    e.numText(QStringLiteral("IdPagoImpuesto"), id);
+    return e;
+}
+
+void frmMov_PagoImpuestosCon::onLoad()
+{
+    Guarded([this] { GetCxPImp(); });
+}
+
+void frmMov_PagoImpuestosCon::resizeEvent(QResizeEvent* e)
+{
+    KeloWindow::resizeEvent(e);
+    if (isMinimized()) return;
+    vsData->autoSize(1, kCols - 1);
+}
+
+void frmMov_PagoImpuestosCon::GetCxPImp()
+{
+    // The query runs first: a failing one leaves the grid as it was.
+    RowSet rs = RunCommand(listCommand());
+    int idx[kCols - 1];
+    for (int c = 0; c < kCols - 1; ++c) {
+        const QString name = QString::fromLatin1(kColumns[c].answer);
+        idx[c] = rs.columnIndex(name);
+        if (idx[c] < 0) throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(name));
+    }
+    vsData->setRedraw(false);
+    vsData->setRows(1);
+    vsData->setRows(rs.size() + 1);
+    for (int r = 0; r < rs.size(); ++r)
+        for (int c = 0; c < kCols - 1; ++c)
+            vsData->setTextMatrix(r + 1, c + 1, shownText(rs.at(r, idx[c]), kColumns[c].shown));
+    vsData->setRedraw(true);
+    vsData->autoSize(1, kCols - 1);
+}
+
+bool frmMov_PagoImpuestosCon::hasSelection() const { return vsData->row() > 0 && vsData->rows() >= 2; }
+
+void frmMov_PagoImpuestosCon::openEditor(const QString& key)
+{
+    auto* editor = new frmMov_PagoImpuestosData;
+    editor->setList(this);
+    if (!key.isEmpty()) editor->setTag(key);
+    openChild(this, editor);
+}
+
+void frmMov_PagoImpuestosCon::NewPayment()
+{
+    if (!isEnabled()) return;
+    ls().Callers.IsNewRecord = true;
+    openEditor(QString());
+}
+
+void frmMov_PagoImpuestosCon::ModifyPayment()
+{
+    if (!isEnabled() || !hasSelection()) return;
+    ls().Callers.IsNewRecord = false;
+    openEditor(vsData->textMatrix(vsData->row(), 1));
+}
+
+void frmMov_PagoImpuestosCon::DeletePayment()
+{
+    if (!isEnabled() || !hasSelection()) return;
+    const QString id = vsData->textMatrix(vsData->row(), 1);
+    if (!askYesNo(QStringLiteral("Desea eliminar el registro seleccionado"), QStringLiteral("Eliminar?"))) return;
+    Guarded([&] {
+        RowSet answer = RunCommand(deleteCommand(id));
+        GetCxPImp();
+        // An applied payment is not deleted; say why instead of nothing.
+        CheckErrorRow(answer);
+    });
+}
+
+QString frmMov_PagoImpuestosCon::declarationSummary(int row) const
+{
+    return vsData->textMatrix(row, 2) + QStringLiteral(", Base: ") + vsData->textMatrix(row, 9) +
+           QStringLiteral(", DAI: ") + vsData->textMatrix(row, 10) + QStringLiteral(", IVA: ") +
+           vsData->textMatrix(row, 11);
+}
+
+void frmMov_PagoImpuestosCon::ApplyPayment()
+{
+    if (!isEnabled() || !(vsData->row() > 0 && vsData->rows() > 1)) return;
+    const int row = vsData->row();
+    if (!askYesNo(QStringLiteral("Este proceso no tiene reversion desea aplicar el pago?"), QStringLiteral("Aplicar")))
+        return;
+    const QString id = vsData->textMatrix(row, 1);
+    const QString declaration = declarationSummary(row);
+    const QString accountLine = vsData->textMatrix(row, 12) + QStringLiteral(" - ") + vsData->textMatrix(row, 13);
+    RowSet answer;
+    if (!Guarded([&] { answer = RunCommand(applyCommand(id)); })) return;
+    if (!CheckErrorRow(answer)) return;
+    const qint64 movement = answer.size() ? answer.at(0, QStringLiteral("IdMovBanco")).toInt() : 0;
+    PrintCustomsDebitNote(movement, declaration, accountLine);
+    Guarded([this] { GetCxPImp(); });
+}
+
+void frmMov_PagoImpuestosCon::OpenRegimes()
+{
+    if (!isEnabled()) return;
+    bool granted = false;
+    if (!Guarded([&] { granted = HasPermission(QStringLiteral("AE02"), ls().CurrentUser); }) || !granted) return;
+    auto* catalog = qobject_cast<frmCat_PagoImpuestosRegimenes*>(
+        WindowRegistry::create(QStringLiteral("frmCat_PagoImpuestosRegimenes")));
+    if (!catalog) return;
+    catalog->setOpener(this);
+    openChild(this, catalog);
+}
+
+} // namespace kelo

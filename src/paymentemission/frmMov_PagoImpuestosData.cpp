@@ -1,0 +1,418 @@
+#include "frmMov_PagoImpuestosData.h"
+#include "frmMov_PagoImpuestosCon.h"
+#include "frmMov_PagoImpuestosDet.h"
+#include "platform/ui/FormLook.h"
+#include "platform/widgets/ComboList.h"
+#include "platform/widgets/MaskEdit.h"
+#include "shell/shared/ControlText.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/KeyFilters.h"
+#include "shell/shared/LoginState.h"
+#include "shell/shared/TextHelpers.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kelo {
+
+namespace {
+
+const QString kGet = QStringLiteral("zebGetPagosImpuestos");
+const QString kSet = QStringLiteral("zebSetPagosImpuestos");
+
+QLineEdit* amountBox(QWidget* parent, const char* name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setMaxLength(12);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    useAmountKeys(box);
+    selectAllOnFocus(box);
+    return box;
+}
+
+MaskEdit* dateBox(QWidget* parent, const char* name)
+{
+    auto* box = new MaskEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setMask(QStringLiteral("##-##-####"));
+    return box;
+}
+
+// Shows the row of a drop-down list whose id is id; an id the list lacks is
+// kept in the Tag with the server's text.
+void showChoice(ComboList* list, const QString& id, const QString& text)
+{
+    for (int r = 0; r < list->rowCount(); ++r) {
+        if (list->columnText(r, 1) == id) {
+            list->selectRow(r);
+            return;
+        }
+    }
+    list->clearChoice();
+    list->setTag(id);
+    list->setEditable(true);
+    list->setEditText(text);
+}
+
+QString dayDigits(const Value& v)
+{
+    const QDateTime d = v.toDateTime();
+    return d.isValid() ? d.date().toString(QStringLiteral("ddMMyyyy")) : QString();
+}
+
+} // namespace
+
+frmMov_PagoImpuestosData::frmMov_PagoImpuestosData(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMov_PagoImpuestosData"));
+    setWindowTitle(QStringLiteral("Pago de Impuestos"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setKeyPreview(true);
+    paintBackground(this, 0xC0FFC0);
+
+    NumeroPoliza = new QLineEdit(this);
+    NumeroPoliza->setObjectName(QStringLiteral("NumeroPoliza"));
+    NumeroPoliza->setMaxLength(50);
+    selectAllOnFocus(NumeroPoliza);
+    Fecha = dateBox(this, "Fecha");
+    IdRegimen = new ComboList(this);
+    IdRegimen->setObjectName(QStringLiteral("IdRegimen"));
+    Fob = amountBox(this, "Fob");
+    Flete = amountBox(this, "Flete");
+    Seguro = amountBox(this, "Seguro");
+    Tasa = amountBox(this, "Tasa");
+    // The computed boxes are locked; no length limit cuts what is computed.
+    Base = amountBox(this, "Base");
+    Base->setReadOnly(true);
+    Base->setMaxLength(32767);
+    Dai = amountBox(this, "Dai");
+    Iva = amountBox(this, "Iva");
+    Iva->setReadOnly(true);
+    Iva->setMaxLength(32767);
+    IdBancoCuenta = new ComboList(this);
+    IdBancoCuenta->setObjectName(QStringLiteral("IdBancoCuenta"));
+    Numero = new QLineEdit(this);
+    Numero->setObjectName(QStringLiteral("Numero"));
+    Numero->setMaxLength(50);
+    useDigitKeys(Numero);
+    selectAllOnFocus(Numero);
+    FechaDebito = dateBox(this, "FechaDebito");
+    Observaciones = new QPlainTextEdit(this);
+    Observaciones->setObjectName(QStringLiteral("Observaciones"));
+    Observaciones->setTabChangesFocus(true);
+    Observaciones->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Observaciones->setFixedHeight(70);
+    lblOrdenes = new QLabel(QStringLiteral("N/A"), this);
+    lblOrdenes->setObjectName(QStringLiteral("lblOrdenes"));
+    lblOrdenes->setToolTip(QStringLiteral("Doble click para seleccionar ordenes"));
+    lblOrdenes->setWordWrap(true);
+    paintForeground(lblOrdenes, Qt::blue);
+    QFont bold = lblOrdenes->font();
+    bold.setBold(true);
+    lblOrdenes->setFont(bold);
+    btActualizar = new QPushButton(QStringLiteral("Grabar"), this);
+    btActualizar->setObjectName(QStringLiteral("btActualizar"));
+    btRegresar = new QPushButton(QStringLiteral("Salir"), this);
+    btRegresar->setObjectName(QStringLiteral("btRegresar"));
+
+    auto* form = new QGridLayout;
+    int r = 0;
+    auto addRow = [&](const char* text, QWidget* field) {
+        form->addWidget(caption(this, QString::fromUtf8(text)), r, 0, Qt::AlignRight | Qt::AlignTop);
+        form->addWidget(field, r, 1);
+        ++r;
+    };
+    addRow("Numero Póliza:", NumeroPoliza);
+    addRow("Fecha:", Fecha);
+    addRow("Regimen:", IdRegimen);
+    addRow("Total F.O.B.:", Fob);
+    addRow("Total Flete:", Flete);
+    addRow("Total Seguro:", Seguro);
+    addRow("Tasa de Cambio:", Tasa);
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    form->addWidget(rule, r++, 0, 1, 2);
+    addRow("Base:", Base);
+    addRow("Dai:", Dai);
+    addRow("Iva:", Iva);
+    addRow("Cuenta para pago:", IdBancoCuenta);
+    addRow("Numero Débito:", Numero);
+    addRow("Fecha Débito:", FechaDebito);
+    addRow("Descripcion:", Observaciones);
+    addRow("Ordenes Afectas:", lblOrdenes);
+    form->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btActualizar);
+    buttons->addWidget(btRegresar);
+    auto* root = new QVBoxLayout(this);
+    root->addLayout(form);
+    root->addStretch(1);
+    root->addLayout(buttons);
+
+    QWidget* order[] = {NumeroPoliza, Fecha, IdRegimen, Fob, Flete, Seguro, Tasa, Base, Dai, Iva,
+                        IdBancoCuenta, Numero, FechaDebito, Observaciones, btActualizar, btRegresar};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    connect(btActualizar, &QPushButton::clicked, this, &frmMov_PagoImpuestosData::Grabar);
+    connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
+
+    resize(7695 / 15, 8760 / 15);
+}
+
+frmMov_PagoImpuestosData::~frmMov_PagoImpuestosData() = default;
+
+double frmMov_PagoImpuestosData::ComputeBase(double fob, double flete, double seguro, double tasa)
+{
+    return (fob + flete + seguro) * tasa;
+}
+
+double frmMov_PagoImpuestosData::ComputeIva(double base, double dai, double ivaRate) { return (base + dai) * ivaRate; }
+
+ExecText frmMov_PagoImpuestosData::loadCommand() const
+{
+    return ExecText::proc(kGet).opt(QStringLiteral("02")).num(QStringLiteral("IdPagoImpuesto"), ValNoCommas(tag()));
+}
+
+ExecText frmMov_PagoImpuestosData::ordersTextCommand() const
+{
+    return ExecText::proc(kGet).opt(QStringLiteral("05")).num(QStringLiteral("IdPagoImpuesto"), ValNoCommas(tag()));
+}
+
+ExecText frmMov_PagoImpuestosData::saveCommand() const
+{
+    const QString comma = QStringLiteral(",");
+    ExecText e = ExecText::proc(kSet);
+    if (m_isNew) {
+        e.opt(QStringLiteral("01"));
+    } else {
+        e.opt(QStringLiteral("02"));
+        e.num(QStringLiteral("IdPagoImpuesto"), ValNoCommas(tag())).lead(comma);
+    }
+    // The debit number may be longer than a number holds: its digits go as typed.
+    e.digits(QStringLiteral("Numero"), Numero->text()).lead(comma);
+    e.text(QStringLiteral("NumeroPoliza"), NumeroPoliza->text()).lead(comma);
+    e.date(QStringLiteral("Fecha"), TypedDate(Fecha->text())).lead(comma);
+    e.date(QStringLiteral("FechaDebito"), TypedDate(FechaDebito->text())).lead(comma);
+    e.num(QStringLiteral("Base"), ValNoCommas(Base->text())).lead(comma);
+    e.num(QStringLiteral("Dai"), ValNoCommas(Dai->text())).lead(comma);
+    e.num(QStringLiteral("Iva"), ValNoCommas(Iva->text())).lead(comma);
+    e.num(QStringLiteral("IdRegimen"), ValNoCommas(IdRegimen->tag())).lead(comma);
+    e.num(QStringLiteral("FOB"), ValNoCommas(Fob->text())).lead(comma);
+    e.num(QStringLiteral("Flete"), ValNoCommas(Flete->text())).lead(comma);
+    e.num(QStringLiteral("Seguro"), ValNoCommas(Seguro->text())).lead(comma);
+    e.num(QStringLiteral("Tasa"), ValNoCommas(Tasa->text())).lead(comma);
+    e.num(QStringLiteral("IdBancoCuenta"), ValNoCommas(IdBancoCuenta->tag())).lead(comma);
+    e.text(QStringLiteral("IdUsuario"), ls().CurrentUser).lead(comma);
+    e.text(QStringLiteral("Observaciones"), Observaciones->toPlainText()).lead(comma);
+    return e;
+}
+
+void frmMov_PagoImpuestosData::takeNewRecordMode()
+{
+    if (m_modeTaken) return;
+    m_modeTaken = true;
+    m_isNew = ls().Callers.IsNewRecord;
+}
+
+void frmMov_PagoImpuestosData::onLoad()
+{
+    takeNewRecordMode();
+    Guarded([this] {
+        FillCombo(IdBancoCuenta, QStringLiteral("BancoCuenta"), QStringLiteral("IdBancoCuenta"),
+                  ExecText::proc(QStringLiteral("zebGetBancosCatalogo")).opt(QStringLiteral("16")));
+        FillCombo(IdRegimen, QStringLiteral("Descripcion"), QStringLiteral("IdRegimen"),
+                  ExecText::proc(QStringLiteral("zebGetPagosImpuestosRegimen")).opt(QStringLiteral("05")));
+    });
+}
+
+void frmMov_PagoImpuestosData::onActivate()
+{
+    takeNewRecordMode();
+    if (m_isNew || !m_loadPending) return;
+    m_loadPending = false;
+    Guarded([this] { LoadPayment(); });
+}
+
+void frmMov_PagoImpuestosData::LoadPayment()
+{
+    RowSet rs = RunCommand(loadCommand());
+    if (rs.size() == 0) {
+        ShowError(QStringLiteral("EL PAGO DE IMPUESTOS NO EXISTE"));
+        return;
+    }
+    auto text = [&](const char* column) { return Nz(rs.at(0, QString::fromLatin1(column)), QString()); };
+    auto amount = [&](const char* column, int decimals = 2) {
+        return FormatAmount(rs.at(0, QString::fromLatin1(column)).toDouble(), decimals);
+    };
+    Numero->setText(text("Numero"));
+    NumeroPoliza->setText(text("NumeroPoliza"));
+    Fecha->setValue(dayDigits(rs.at(0, QStringLiteral("Fecha"))));
+    FechaDebito->setValue(dayDigits(rs.at(0, QStringLiteral("FechaDebito"))));
+    showChoice(IdRegimen, text("IdRegimen"), text("Regimen"));
+    Fob->setText(amount("Fob"));
+    Flete->setText(amount("Flete"));
+    Seguro->setText(amount("Seguro"));
+    Base->setText(amount("Base"));
+    Dai->setText(amount("Dai"));
+    Iva->setText(amount("Iva"));
+    Tasa->setText(amount("Tasa", 5));
+    showChoice(IdBancoCuenta, text("IdBancoCuenta"), text("BancoCuenta"));
+    Observaciones->setPlainText(text("Observaciones"));
+    getInfoOrdenes();
+}
+
+void frmMov_PagoImpuestosData::getInfoOrdenes()
+{
+    if (ValNoCommas(tag()) == 0) {
+        lblOrdenes->setText(QStringLiteral("N/A"));
+        return;
+    }
+    RowSet rs = RunCommand(ordersTextCommand());
+    lblOrdenes->setText(rs.size() ? Nz(rs.at(0, QStringLiteral("Ordenes")), QStringLiteral("N/A"))
+                                  : QStringLiteral("N/A"));
+}
+
+// The base of the values shown, kept unrounded as the plain text of its number.
+void frmMov_PagoImpuestosData::setBaseFromBoxes()
+{
+    const double base = ComputeBase(ValNoCommas(Fob->text()), ValNoCommas(Flete->text()),
+                                    ValNoCommas(Seguro->text()), ValNoCommas(Tasa->text()));
+    Base->setText(plainNumber(base));
+}
+
+void frmMov_PagoImpuestosData::setIvaFromBoxes()
+{
+    Iva->setText(FormatAmount(ComputeIva(ValNoCommas(Base->text()), ValNoCommas(Dai->text()), ls().IvaRate)));
+}
+
+bool frmMov_PagoImpuestosData::leavingForSalir() const { return QApplication::focusWidget() == btRegresar; }
+
+bool frmMov_PagoImpuestosData::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == lblOrdenes && e->type() == QEvent::MouseButtonDblClick) {
+        OpenOrders();
+        return true;
+    }
+    if (e->type() == QEvent::FocusOut) {
+        // Only a move to another control of this window validates the box
+        // left, and "Salir" never does.
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        const bool moved = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (moved && box && !leavingForSalir() && QApplication::focusWidget() &&
+            QApplication::focusWidget()->window() == this) {
+            if (box == Fob || box == Flete || box == Seguro) {
+                box->setText(FormatAmount(ValNoCommas(box->text())));
+            } else if (box == Tasa) {
+                setBaseFromBoxes();
+            } else if (box == Base || box == Dai) {
+                setIvaFromBoxes();
+                box->setText(FormatAmount(ValNoCommas(box->text())));
+            }
+        }
+    }
+    return KeloWindow::eventFilter(watched, e);
+}
+
+bool frmMov_PagoImpuestosData::ValidatePayment()
+{
+    // What is saved is always the base and VAT of the values shown.
+    setBaseFromBoxes();
+    setIvaFromBoxes();
+    QWidget* focus = nullptr;
+    QString message;
+    if (NumeroPoliza->text().trimmed().isEmpty()) {
+        message = QStringLiteral("El numero de poliza es obligatorio");
+        focus = NumeroPoliza;
+    } else if (!TypedDate(FechaDebito->text()).isValid()) {
+        message = QStringLiteral("La fecha del debito es obligatoria");
+        focus = FechaDebito;
+    } else if (ValNoCommas(IdRegimen->tag()) == 0) {
+        message = QStringLiteral("Debe seleccionar un regimen");
+        focus = IdRegimen;
+    } else if (ValNoCommas(Numero->text()) == 0) {
+        message = QStringLiteral("El numero de débito es obligatorio");
+        focus = Numero;
+    } else if (ValNoCommas(Base->text()) == 0) {
+        message = QStringLiteral("La base obligatoria");
+    } else if (!TypedDate(Fecha->text()).isValid()) {
+        message = QStringLiteral("Ingrese una fecha válida");
+        focus = Fecha;
+    } else if (Observaciones->toPlainText().trimmed().size() <= 5) {
+        message = QStringLiteral("Ingrese una descripción válida");
+        focus = Observaciones;
+    } else if (ValNoCommas(IdBancoCuenta->tag()) == 0) {
+        message = QStringLiteral("Debe ingresar una cuenta para aplicar el pago");
+        focus = IdBancoCuenta;
+    }
+    if (message.isEmpty()) return true;
+    ShowError(message);
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool frmMov_PagoImpuestosData::SavePayment()
+{
+    takeNewRecordMode();
+    if (!ValidatePayment()) return false;
+    RowSet answer;
+    if (!Guarded([&] { answer = RunCommand(saveCommand()); })) return false;
+    const QString error = ErrorText(answer);
+    if (!error.isEmpty()) {
+        // A refused insert leaves a new payment without a key.
+        ShowError(error);
+        return false;
+    }
+    if (m_isNew) {
+        const int c = answer.columnIndex(QStringLiteral("IdPagoImpuesto"));
+        const QString key = c >= 0 && answer.size() ? answer.at(0, c).toString() : QString();
+        if (ValNoCommas(key) == 0) {
+            ShowError(QStringLiteral("EL SERVIDOR NO DEVOLVIO EL NUMERO DEL PAGO"));
+            return false;
+        }
+        setTag(key);
+        m_isNew = false;
+    }
+    ls().Callers.IsNewRecord = false;
+    return true;
+}
+
+void frmMov_PagoImpuestosData::Grabar()
+{
+    if (!SavePayment()) return;
+    if (auto* list = qobject_cast<frmMov_PagoImpuestosCon*>(m_list.data())) Guarded([list] { list->GetCxPImp(); });
+    close();
+}
+
+void frmMov_PagoImpuestosData::OpenOrders()
+{
+    if (!isEnabled()) return;
+    // The orders belong to a saved payment: it is saved first, and a refused
+    // save opens nothing.
+    if (!SavePayment()) return;
+    auto* orders = new frmMov_PagoImpuestosDet;
+    orders->setTag(tag());
+    orders->setEditor(this);
+    openChild(this, orders);
+}
+
+void frmMov_PagoImpuestosData::closeEvent(QCloseEvent* e)
+{
+    KeloWindow::closeEvent(e);
+    if (!e->isAccepted() || m_released) return;
+    m_released = true;
+    releaseOpener(m_list);
+}
+
+} // namespace kelo

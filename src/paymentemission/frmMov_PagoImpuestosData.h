@@ -1,0 +1,83 @@
+#pragma once
+#include "platform/ui/KeloWindow.h"
+#include "shell/shared/ExecText.h"
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kelo {
+
+class ComboList;
+class MaskEdit;
+
+// "Pago de Impuestos": one customs-duty payment, new (IsNewRecord) or the
+// one whose key is the Tag. It computes the taxable base and the VAT,
+// checks the fields, saves, and opens the purchase orders the payment
+// covers (once it is saved); getInfoOrdenes shows them as one text.
+class frmMov_PagoImpuestosData : public KeloWindow {
+    Q_OBJECT
+public:
+    explicit frmMov_PagoImpuestosData(QWidget* parent = nullptr);
+    ~frmMov_PagoImpuestosData() override;
+
+    QLineEdit* NumeroPoliza;
+    MaskEdit* Fecha;
+    ComboList* IdRegimen;
+    QLineEdit* Fob;
+    QLineEdit* Flete;
+    QLineEdit* Seguro;
+    QLineEdit* Tasa;
+    QLineEdit* Base;
+    QLineEdit* Dai;
+    QLineEdit* Iva;
+    ComboList* IdBancoCuenta;
+    QLineEdit* Numero;
+    MaskEdit* FechaDebito;
+    QPlainTextEdit* Observaciones;
+    QLabel* lblOrdenes;
+    QPushButton* btActualizar;
+    QPushButton* btRegresar;
+
+    // The list to reload after "Grabar" and to give the focus back to.
+    void setList(QWidget* list) { m_list = list; }
+    bool isNewPayment() const { return m_isNew; }
+
+    ExecText loadCommand() const;
+    ExecText ordersTextCommand() const;
+    ExecText saveCommand() const;
+
+    // The computations of the editor, on the numbers of the boxes.
+    static double ComputeBase(double fob, double flete, double seguro, double tasa);
+    static double ComputeIva(double base, double dai, double ivaRate);
+
+public slots:
+    void getInfoOrdenes();
+    void Grabar();
+    void OpenOrders();
+
+protected:
+    void onLoad() override;
+    void onActivate() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void LoadPayment();
+    bool ValidatePayment();
+    bool SavePayment();
+    void takeNewRecordMode();
+    void setBaseFromBoxes();
+    void setIvaFromBoxes();
+    bool leavingForSalir() const;
+
+    QPointer<QWidget> m_list;
+    bool m_isNew = false;
+    bool m_modeTaken = false;
+    bool m_loadPending = true;
+    bool m_released = false;
+};
+
+} // namespace kelo

@@ -1,0 +1,226 @@
+#include "frmMov_PagosValidaciones.h"
+#include "frmMov_PagosValidacionesB.h"
+#include "frmMov_ProgramacionesAgrupar.h"
+#include "platform/format/DisplayFormat.h"
+#include "platform/ui/UserDialogs.h"
+#include "platform/widgets/FlexGrid.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/TextHelpers.h"
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace kelo {
+
+namespace {
+
+const QColor kGroupColor = FlexGrid::vbColor(0xC4FEFF);
+
+QString stampText(const Value& v)
+{
+    const QDateTime d = v.toDateTime();
+    return d.isValid() ? DisplayFormat::stamp(d) : v.toString();
+}
+
+} // namespace
+
+frmMov_PagosValidaciones::frmMov_PagosValidaciones(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMov_PagosValidaciones"));
+    setWindowTitle(QStringLiteral("Validacion de Pagos Programados"));
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const std::pair<const char*, const char*> tools[] = {{"A", "Agrupar"}, {"E", "Eliminar Grupo"}, {"S", "Salir"}};
+    for (const auto& [key, text] : tools) {
+        QAction* a = Toolbar1->addAction(QString::fromLatin1(text));
+        a->setObjectName(QString::fromLatin1(key));
+        a->setData(QString::fromLatin1(key));
+    }
+    connect(tool(QStringLiteral("A")), &QAction::triggered, this, &frmMov_PagosValidaciones::Agrupar);
+    connect(tool(QStringLiteral("E")), &QAction::triggered, this, &frmMov_PagosValidaciones::EliminarGrupo);
+    connect(tool(QStringLiteral("S")), &QAction::triggered, this, &QWidget::close);
+
+    Consulta = new QLineEdit(this);
+    Consulta->setObjectName(QStringLiteral("Consulta"));
+    Consulta->setMaxLength(100);
+    QFont search(QStringLiteral("Tahoma"));
+    search.setPointSizeF(9.75);
+    Consulta->setFont(search);
+    Consulta->installEventFilter(this);
+    auto* hint = new QLabel(
+        QStringLiteral("Ingrese una parte del nombre o el nombre completo del proveedor y presione Enter"), this);
+
+    vsData = new FlexGrid(this);
+    vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setCols(ColCount);
+    vsData->setFixedCols(1);
+    vsData->setRows(1);
+    const char* const headers[] = {"", "IdTabla", "IdGrupo", "Proveedor", "Factura", "Fecha", "Vence", "Moneda", "Saldo",
+                                   "Autorizado", "Autoriza", "Fecha Autorizacion", "Forma de Pago", "Cuenta Destino",
+                                   "A Nombre de:", "No Negociable", "Banco y Cuenta de Origen", "IdMoneda"};
+    for (int c = 0; c < ColCount; ++c) vsData->setTextMatrix(0, c, QString::fromLatin1(headers[c]));
+    vsData->setColWidth(0, 135);
+    for (int c : {ColId, ColGrupo, ColIdMoneda}) vsData->setColHidden(c, true);
+    vsData->setColDataType(ColFactura, FlexGrid::ColType::Text);
+    for (int c : {ColFactura, ColFecha, ColVence, ColFechaAutoriza}) vsData->setColAlignment(c, FlexGrid::Align::Center);
+    for (int c : {ColSaldo, ColAutorizado}) {
+        vsData->setColDataType(c, FlexGrid::ColType::Number);
+        vsData->setColAlignment(c, FlexGrid::Align::Right);
+    }
+    vsData->setColAlignment(ColAutoriza, FlexGrid::Align::Left);
+    vsData->setColDataType(ColNoNegociable, FlexGrid::ColType::Boolean);
+    // Read-only: every edit is cancelled before it starts.
+    connect(vsData, &FlexGrid::beforeEdit, this, [](int, int, bool& cancel) { cancel = true; });
+    connect(vsData, &FlexGrid::dblClick, this, &frmMov_PagosValidaciones::ValidarPago);
+
+    auto* searchLine = new QHBoxLayout;
+    searchLine->addWidget(new QLabel(QStringLiteral("Proveedor:"), this));
+    searchLine->addWidget(Consulta, 1);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 0, 4, 4);
+    root->addWidget(Toolbar1);
+    root->addLayout(searchLine);
+    root->addWidget(hint);
+    root->addWidget(vsData, 1);
+
+    resize(1000, 600);
+    setWindowState(Qt::WindowMaximized);
+}
+
+frmMov_PagosValidaciones::~frmMov_PagosValidaciones() = default;
+
+QAction* frmMov_PagosValidaciones::tool(const QString& key) const
+{
+    for (QAction* a : Toolbar1->actions())
+        if (a->data().toString() == key) return a;
+    return nullptr;
+}
+
+ExecText frmMov_PagosValidaciones::listCommand() const
+{
+    return ExecText::proc(QStringLiteral("zebGetPagosCxP"))
+        .opt(QStringLiteral("03"))
+        .text(QStringLiteral("Consulta"), QLatin1Char('%') + Consulta->text() + QLatin1Char('%'));
+}
+
+ExecText frmMov_PagosValidaciones::undoGroupCommand(double group)
+{
+    return ExecText::proc(QStringLiteral("zebSetPagosCxP")).opt(QStringLiteral("05")).num(QStringLiteral("IdGrupo"), group);
+}
+
+bool frmMov_PagosValidaciones::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == Consulta && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Guarded([this] { GetPagosInfo(); });
+            return true;
+        }
+    }
+    return KeloWindow::eventFilter(watched, e);
+}
+
+void frmMov_PagosValidaciones::GetPagosInfo()
+{
+    vsData->setRows(1);
+    RowSet rs = RunCommand(listCommand());
+    const char* const cols[] = {"IdCxP", "IdGrupo", "Proveedor", "Factura", "Fecha", "Vence", "Moneda", "Saldo",
+                                "Cantidad", "IdUsuarioAutoriza", "FechaAutoriza", "TipoPago", "CuentaPagar",
+                                "NombreChequeCuenta", "NoNegociable", "BancoPago", "IdMoneda"};
+    int idx[17];
+    for (int i = 0; i < 17; ++i) {
+        idx[i] = rs.columnIndex(QString::fromLatin1(cols[i]));
+        if (idx[i] < 0)
+            throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(QString::fromLatin1(cols[i])));
+    }
+    vsData->setRedraw(false);
+    for (int i = 0; i < rs.size(); ++i) {
+        const int r = vsData->addItem(QString());
+        auto text = [&](int k) { return Nz(rs.at(i, idx[k]), QString()); };
+        vsData->setTextMatrix(r, ColId, text(0));
+        vsData->setTextMatrix(r, ColGrupo, text(1));
+        vsData->setTextMatrix(r, ColProveedor, text(2));
+        vsData->setTextMatrix(r, ColFactura, text(3));
+        vsData->setTextMatrix(r, ColFecha, DisplayFormat::date(rs.at(i, idx[4])));
+        vsData->setTextMatrix(r, ColVence, DisplayFormat::date(rs.at(i, idx[5])));
+        vsData->setTextMatrix(r, ColMoneda, text(6));
+        vsData->setTextMatrix(r, ColSaldo, FormatAmount(rs.at(i, idx[7]).toDouble()));
+        vsData->setTextMatrix(r, ColAutorizado, FormatAmount(rs.at(i, idx[8]).toDouble()));
+        vsData->setTextMatrix(r, ColAutoriza, text(9));
+        vsData->setTextMatrix(r, ColFechaAutoriza, stampText(rs.at(i, idx[10])));
+        vsData->setTextMatrix(r, ColFormaPago, text(11));
+        vsData->setTextMatrix(r, ColCuentaDestino, text(12));
+        vsData->setTextMatrix(r, ColNombre, text(13));
+        vsData->setCellChecked(r, ColNoNegociable, text(14) == QLatin1String("S") ? FlexGrid::Checked : FlexGrid::Unchecked);
+        vsData->setTextMatrix(r, ColBanco, text(15));
+        vsData->setTextMatrix(r, ColIdMoneda, text(16));
+        if (ValNoCommas(text(1)) != 0) vsData->setBackColor(r, 1, r, ColCount - 1, kGroupColor);
+    }
+    vsData->autoSize(1, ColCount - 1);
+    vsData->setRedraw(true);
+}
+
+bool frmMov_PagosValidaciones::dataRowSelected() const { return vsData->row() > 0 && vsData->rows() >= 2; }
+
+void frmMov_PagosValidaciones::showPaymentData(int row, const QStringList& texts, bool noNegociable,
+                                              const QString& autoriza, const QString& fechaAutoriza)
+{
+    if (row <= 0 || row >= vsData->rows()) return;
+    for (int k = 0; k < 3 && k < texts.size(); ++k) vsData->setTextMatrix(row, ColFormaPago + k, texts.at(k));
+    vsData->setCellChecked(row, ColNoNegociable, noNegociable ? FlexGrid::Checked : FlexGrid::Unchecked);
+    if (texts.size() > 3) vsData->setTextMatrix(row, ColBanco, texts.at(3));
+    vsData->setTextMatrix(row, ColAutoriza, autoriza);
+    vsData->setTextMatrix(row, ColFechaAutoriza, fechaAutoriza);
+    vsData->autoSize(1, ColCount - 1);
+}
+
+void frmMov_PagosValidaciones::ValidarPago()
+{
+    if (!isEnabled() || !dataRowSelected()) return;
+    const int row = vsData->row();
+    auto* dialog = new frmMov_PagosValidacionesB;
+    dialog->setList(this);
+    dialog->IdGrupo->setText(vsData->textMatrix(row, ColGrupo));
+    dialog->IdMoneda->setText(vsData->textMatrix(row, ColIdMoneda));
+    dialog->R->setText(QString::number(row));
+    dialog->setTag(vsData->textMatrix(row, ColId));
+    openChild(this, dialog);
+}
+
+void frmMov_PagosValidaciones::Agrupar()
+{
+    if (!isEnabled() || !dataRowSelected()) return;
+    const int row = vsData->row();
+    // A document already in a group is paid with it; the group is undone first.
+    if (ValNoCommas(vsData->textMatrix(row, ColGrupo)) != 0) {
+        ShowError(QStringLiteral("El documento ya pertenece a un grupo de pagos, debe deshacer el grupo antes de agruparlo"));
+        return;
+    }
+    auto* grouping = new frmMov_ProgramacionesAgrupar;
+    grouping->setList(this);
+    grouping->setHandOver(vsData->textMatrix(row, ColIdMoneda), row);
+    grouping->setTag(vsData->textMatrix(row, ColId));
+    openChild(this, grouping);
+}
+
+void frmMov_PagosValidaciones::EliminarGrupo()
+{
+    if (!isEnabled() || !dataRowSelected()) return;
+    const double group = ValNoCommas(vsData->textMatrix(vsData->row(), ColGrupo));
+    if (!(group > 0)) return;
+    if (!askYesNo(QStringLiteral("Desea Deshacer el grupo seleccionado?,\nTome en cuenta que solo se separara cada pago "
+                                 "pero no se borraran los parametros seleccionados."),
+                  QStringLiteral("Deshacer?")))
+        return;
+    QString error;
+    if (!Guarded([&] { error = ErrorText(RunCommand(undoGroupCommand(group))); })) return;
+    if (!error.isEmpty()) ShowError(error);
+    Guarded([this] { GetPagosInfo(); });
+}
+
+} // namespace kelo

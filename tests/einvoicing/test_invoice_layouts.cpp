@@ -1,0 +1,298 @@
+#include "FelFixture.h"
+#include "einvoicing/arFacturaE.h"
+#include "einvoicing/arFacturaENorsa.h"
+#include "einvoicing/frmMov_FacturaEspecial.h"
+#include "platform/format/DisplayFormat.h"
+#include "platform/os/IniFile.h"
+#include "platform/os/QrCode.h"
+#include "platform/reporting/ReportPreview.h"
+#include "shell/shared/LoginState.h"
+#include "support/QrDecode.h"
+#include "support/Screen.h"
+#include "support/TestMain.h"
+
+using namespace kelo;
+using namespace kelo::test;
+
+namespace {
+const QString kPage = QStringLiteral("https://documentos.certificador.test/ver?uuid=");
+const QString kUuid1 = QStringLiteral("7C1A2B3D-AE0B-4E47-9C1D-5B2F6E8A9D10");
+const QString kUuid2 = QStringLiteral("0B9E4D21-77AA-4C3B-8E55-1F2A3B4C5D6E");
+} // namespace
+
+class TestInvoiceLayouts : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestCompany> c;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+
+    void setFormat(const QString& code)
+    {
+        c->sql(QStringLiteral("UPDATE Parametros SET Valor = '%1' WHERE Parametro = 'FelFormatoFE'").arg(code));
+    }
+
+    // Reprints an invoice from the screen as the user does.
+    ReportPreview* reprint(const QString& serie, const QString& numero)
+    {
+        auto w = openWindow<frmMov_FacturaEspecial>(QStringLiteral("frmMov_FacturaEspecial"));
+        if (!w) return nullptr;
+        dialogs->answerInput(serie);
+        dialogs->answerInput(numero);
+        w->ReImprimir();
+        return shownWindow<ReportPreview>();
+    }
+
+    static QImage picture(const ReportDocument& doc, const QString& name)
+    {
+        const auto f = doc.first(name);
+        return f ? f->picture : QImage();
+    }
+
+private slots:
+    void initTestCase() { registerEInvoicingWindows(); }
+
+    void init()
+    {
+        c = std::make_unique<TestCompany>();
+        addSpecialInvoices(*c);
+        // FE-1 and FE-2 certified; the supplier has a telephone and no tax id.
+        c->sql(QStringLiteral(
+            "INSERT INTO Parametros (Parametro, Valor) VALUES ('FEL', 'S'), ('FelFormatoFE', '02');"
+            "INSERT INTO FelResultado (TipoResultado, TipoDocumento, Serie, Numero, Resultado, Descripcion, IdSat,"
+            " IdSerieSat, Cae, IdUsuario, Fecha) VALUES"
+            " ('CER', 'FESP', 'FE', 1, 'true', 'ok', '2919711047', '7C1A2B3D', '%1', 'ana', '2021-02-04 15:08:10'),"
+            " ('CER', 'FESP', 'FE', 2, 'true', 'ok', '0194407713', '0B9E4D21', '%2', 'ana', '2021-02-05 09:01:02');")
+                   .arg(kUuid1, kUuid2));
+        WriteIni(c->iniPath(), QStringLiteral("FEL"), QStringLiteral("URLDOCUMENTO"), kPage);
+        ls().CurrentUser = QStringLiteral("luis");
+        dialogs = std::make_unique<ScriptedDialogs>();
+    }
+
+    void cleanup()
+    {
+        CloseAll closeAll;
+        dialogs.reset();
+        c.reset();
+    }
+
+    void qrCodesReadBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("page and uuid") << kPage + kUuid1;
+        QTest::newRow("accents") << QStringLiteral("FACTURA ESPECIAL ELECTRÓNICA Ñandú");
+        QTest::newRow("long") << kPage + QString(300, u'A');
+    }
+
+    void qrCodesReadBack()
+    {
+        QFETCH(QString, text);
+        QVERIFY(QrCodeAvailable());
+        const QImage img = QrCodeImage(text, 3, 5, QrLevel::L);
+        QVERIFY(!img.isNull());
+        QCOMPARE(img.width() % 5, 0);
+        QCOMPARE(DecodeQr(img), QStringList{text});
+        QVERIFY(QrCodeImage(QString(), 3, 5, QrLevel::L).isNull());
+    }
+
+    void twoCopyLayouts_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<bool>("quenta");
+        QTest::newRow("Norsa") << "02" << "ORIGINAL - PROVEEDOR" << false;
+        QTest::newRow("Odrin") << "03" << "ORIGINAL - CLIENTE" << false;
+        QTest::newRow("Quenta") << "05" << "ORIGINAL - CLIENTE" << true;
+    }
+
+    void twoCopyLayouts()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, original);
+        QFETCH(bool, quenta);
+        setFormat(format);
+        ReportPreview* p = reprint(QStringLiteral("FE"), QStringLiteral("1"));
+        QVERIFY(p);
+        QCOMPARE(dialogs->messages(), QStringList());
+        QCOMPARE(p->windowTitle(), QStringLiteral("Factura Especial"));
+        const ReportDocument& doc = p->document();
+        QCOMPARE(doc.pageCount(), 1);
+        QCOMPARE(doc.findText(original).size(), size_t(1));
+        QCOMPARE(doc.findText(QStringLiteral("COPIA - ARCHIVO")).size(), size_t(1));
+
+        // Both halves carry the same data, the copy 7,290 twips lower.
+        auto both = [&](const char* name) {
+            return doc.textsOf(QString::fromLatin1(name)) + doc.textsOf(QString::fromLatin1(name) + QStringLiteral("2"));
+        };
+        QCOMPARE(both("tNombre"), (QStringList{"PEDRO AJQUI TZOC", "PEDRO AJQUI TZOC"}));
+        QCOMPARE(both("tNit"), (QStringList{"2546789010101", "2546789010101"}));
+        QCOMPARE(both("Autorizacion"), (QStringList{kUuid1, kUuid1}));
+        QCOMPARE(both("Serie"), (QStringList{"7C1A2B3D", "7C1A2B3D"}));
+        QCOMPARE(both("Numero"), (QStringList{"2919711047", "2919711047"}));
+        QCOMPARE(both("Referencia"), (QStringList{"FE-1", "FE-1"}));
+        QCOMPARE(both("RazonSocial"), (QStringList{"LA EMPRESA, S.A.", "LA EMPRESA, S.A."}));
+        QCOMPARE(both("tHechoPor"), (QStringList{"ana", "ana"}));
+        const QString issued = DisplayFormat::date(QDate(2021, 2, 4));
+        QCOMPARE(both("tFecha"), (QStringList{issued, issued}));
+        const QString certified = DisplayFormat::stamp(QDateTime(QDate(2021, 2, 4), QTime(15, 8, 10)));
+        QCOMPARE(both("fCertificacion"), (QStringList{certified, certified}));
+        QVERIFY(certified.endsWith(QLatin1String("PM")));
+        QCOMPARE(both("tTotalLetras"), (QStringList{"QUINIENTOS CON 00/100", "QUINIENTOS CON 00/100"}));
+        const auto nombre = doc.first(QStringLiteral("tNombre")), nombre2 = doc.first(QStringLiteral("tNombre2"));
+        QCOMPARE(nombre2->rect.top() - nombre->rect.top(), 7290.0);
+        QVERIFY(nombre->rect.top() > 650 && nombre->rect.bottom() < 650 + 7200);
+
+        // The QR code: the certifier's page of the document, in both halves.
+        const auto qr = doc.first(QStringLiteral("QRCode"));
+        QVERIFY(qr);
+        QCOMPARE(qr->rect.size(), QSizeF(720, 630));
+        QCOMPARE(qr->rect.left(), 650.0 + 10080);
+        QCOMPARE(DecodeQr(picture(doc, QStringLiteral("QRCode"))), QStringList{kPage + kUuid1});
+        QCOMPARE(DecodeQr(picture(doc, QStringLiteral("QRCode2"))), QStringList{kPage + kUuid1});
+
+        if (quenta) {
+            QCOMPARE(both("tTotal"), (QStringList{"Q. 500.00", "Q. 500.00"}));
+            QCOMPARE(both("rIVA"), (QStringList{"Q. 53.57", "Q. 53.57"}));
+            QCOMPARE(both("rISR"), (QStringList{"Q. 22.32", "Q. 22.32"}));
+            QCOMPARE(both("rTotal"), (QStringList{"Q. 424.11", "Q. 424.11"}));
+            QCOMPARE(both("tDescripcion"), (QStringList{"COMPRA DE MAIZ", "COMPRA DE MAIZ"}));
+            QCOMPARE(both("IdCliente"), (QStringList{"00020", "00020"}));
+            QCOMPARE(both("corpNit"), (QStringList{"NIT: 1234567K", "NIT: 1234567K"}));
+            QCOMPARE(doc.findText(QStringLiteral("CUI:")).size(), size_t(2));
+            QCOMPARE(doc.textsOf(QStringLiteral("lTotal")), QStringList{"TOTAL"});
+            QCOMPARE(doc.textsOf(QStringLiteral("lTotal2")), QStringList{"TOTAL Q."});
+            QVERIFY(doc.findByName(QStringLiteral("Field3")).empty());
+        } else {
+            QCOMPARE(both("tTotal"), (QStringList{"500.00", "500.00"}));
+            // Every line of the invoice, in each half, under the headings.
+            QCOMPARE(doc.textsOf(QStringLiteral("Field3")), (QStringList{"COMPRA DE MAIZ", "COMPRA DE MAIZ"}));
+            QCOMPARE(doc.textsOf(QStringLiteral("Field5")), (QStringList{"500.00", "500.00"}));
+            const auto lines = doc.findByName(QStringLiteral("Field3"));
+            QCOMPARE(lines[1].item->rect.top() - lines[0].item->rect.top(), 7290.0);
+            QVERIFY(lines[0].item->rect.top() > doc.first(QStringLiteral("lDescripcion"))->rect.bottom());
+            QVERIFY(doc.findContaining(QStringLiteral("QUETZALES")).empty());
+            QVERIFY(doc.findByName(QStringLiteral("SerieF")).empty());   // hidden
+        }
+    }
+
+    void eachPrintHasItsOwnCode()
+    {
+        setFormat(QStringLiteral("02"));
+        ReportPreview* first = ImprimirFacturaENorsa(QStringLiteral("FE"), 1);
+        ReportPreview* second = ImprimirFacturaENorsa(QStringLiteral("FE"), 2);
+        QVERIFY(first && second && first != second);
+        QCOMPARE(DecodeQr(picture(first->document(), QStringLiteral("QRCode2"))), QStringList{kPage + kUuid1});
+        QCOMPARE(DecodeQr(picture(second->document(), QStringLiteral("QRCode"))), QStringList{kPage + kUuid2});
+        QCOMPARE(DecodeQr(picture(second->document(), QStringLiteral("QRCode2"))), QStringList{kPage + kUuid2});
+    }
+
+    void printsThatCannotBeMadeSaySo_data()
+    {
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such invoice") << 9 << "No se encontro la factura especial FE-9 para imprimir";
+        QTest::newRow("not certified") << 3
+                                       << "La factura especial FE-3 no esta certificada: no tiene numero de autorizacion";
+    }
+
+    void printsThatCannotBeMadeSaySo()
+    {
+        QFETCH(int, numero);
+        QFETCH(QString, message);
+        c->sql(QStringLiteral("INSERT INTO FacturaEspecial (Serie, Numero, IdProveedor, Identidad, TipoCalculo, TipoCompra,"
+                              " IdGasto, Total, IVA, ISR, Valor, Fecha, Estado) VALUES ('FE', 3, '00020', '1', 'D', 'B', 1,"
+                              " 10, 1.07, 0.45, 8.48, '2021-02-06', 'A')"));
+        for (auto print : {&ImprimirFacturaENorsa, &ImprimirFacturaEOdrin, &ImprimirFacturaEQuenta}) {
+            dialogs->clear();
+            QVERIFY(!print(QStringLiteral("FE"), numero));
+            QCOMPARE(dialogs->messages(), QStringList{message});
+        }
+        QVERIFY(!shownWindow<ReportPreview>());
+    }
+
+    void formatChoosesTheLayout_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("marker");   // a text only that layout prints; empty: nothing printed
+        QTest::newRow("01 general") << "01" << "NIT: 1234567K";
+        QTest::newRow("02 Norsa") << "02" << "ORIGINAL - PROVEEDOR";
+        QTest::newRow("03 Odrin") << "03" << "LIBRE DE PROTESTO";
+        QTest::newRow("04 Lusar") << "04" << "www.lusar.com.gt";
+        QTest::newRow("05 Quenta") << "05" << "DATOS DEL CLIENTE";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("06") << "06" << "";
+    }
+
+    void formatChoosesTheLayout()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, marker);
+        setFormat(format);
+        ReportPreview* p = reprint(QStringLiteral("FE"), QStringLiteral("1"));
+        QCOMPARE(dialogs->messages(), QStringList());
+        if (marker.isEmpty()) {
+            QVERIFY(!p);
+            return;
+        }
+        QVERIFY(p);
+        QVERIFY(!p->document().findText(marker).empty());
+    }
+
+    void lusarPrintsItsLetterhead()
+    {
+        ReportPreview* p = ImprimirFacturaELusar(QStringLiteral("FE"), 1);
+        QVERIFY(p);
+        const ReportDocument& doc = p->document();
+        for (const char* t : {"LUSAR", "DISTRIBUIDORA LUSAR, S.A.", "Calidad que se nota", "SUCURSAL CENTRAL",
+                              "Calzada Roosevelt 22-43 Zona 11", "Guatemala, Guatemala", "NIT: 4521789-3",
+                              "www.lusar.com.gt", "facturacion@lusar.com.gt"})
+            QVERIFY2(!doc.findText(QString::fromUtf8(t)).empty(), t);
+        // Nothing of the company's own letterhead; the certification strip and amounts as the general layout.
+        QVERIFY(doc.findText(QStringLiteral("LA EMPRESA, S.A.")).empty());
+        QCOMPARE(doc.textsOf(QStringLiteral("lPiePagina")), QStringList{"LUSAR"});
+        QCOMPARE(doc.textsOf(QStringLiteral("Field25")), QStringList{kUuid1});
+        QCOMPARE(doc.textsOf(QStringLiteral("fTotal")), QStringList{"Q 500.0000"});
+        QCOMPARE(doc.textsOf(QStringLiteral("lblTLetras")), QStringList{"QUINIENTOS CON 00/100 QUETZALES"});
+        QCOMPARE(doc.textsOf(QStringLiteral("lblFecha")), QStringList{"Guatemala, Jueves 4 de Febrero del 2021"});
+    }
+
+    void olderPathLayout()
+    {
+        c->sql(QStringLiteral(
+            "UPDATE Series_FEspecial SET TipoERes = 'FACE63', eRes1 = 'GFACE: INFILE, S.A. DEL 1 AL 5000',"
+            " eRes2 = 'RES. 2021-5-123456' WHERE Serie = 'FE';"
+            "INSERT INTO FacturaGface (Serie, Numero, Resultado, Descripcion, IdSat, IdSerieSat, pSerie, pNoDocumento, Cae,"
+            " Usuario, Fecha) VALUES ('FE', 2, 'true', 'DTE registrado', '100234567', '0000000002', 'FE', '2',"
+            " 'A1B2C3D4E5', 'ana', '2021-02-05 09:00:30');"));
+        ReportPreview* p = ImprimirFACE(QStringLiteral("FE"), 2);
+        QVERIFY(p);
+        QCOMPARE(p->windowTitle(), QStringLiteral("Factura Especial"));
+        const ReportDocument& doc = p->document();
+        QCOMPARE(doc.textsOf(QStringLiteral("lDocumento")), QStringList{"FACTURA ESPECIAL"});
+        QCOMPARE(doc.textsOf(QStringLiteral("Serie")), QStringList{"FACE63"});
+        QCOMPARE(doc.textsOf(QStringLiteral("Numero")), QStringList{"100234567"});
+        QCOMPARE(doc.textsOf(QStringLiteral("Field18")), QStringList{"A1B2C3D4E5"});
+        QCOMPARE(doc.textsOf(QStringLiteral("eRes1")), QStringList{"GFACE: INFILE, S.A. DEL 1 AL 5000"});
+        QCOMPARE(doc.textsOf(QStringLiteral("eRes2")), QStringList{"RES. 2021-5-123456"});
+        QVERIFY(doc.findText(QStringLiteral("NUMERO DE AUTORIZACION")).empty());
+        QCOMPARE(doc.textsOf(QStringLiteral("lblFecha")), QStringList{"Guatemala, Viernes 5 de Febrero del 2021"});
+        QCOMPARE(doc.textsOf(QStringLiteral("lblTLetras")), QStringList{"QUINIENTOS OCHENTA Y NUEVE CON 48/100 QUETZALES"});
+        QCOMPARE(doc.textsOf(QStringLiteral("fPrecio")), QStringList{"Q 589.4800"});
+        QVERIFY(doc.textsOf(QStringLiteral("lblOInicial")).value(0).startsWith(QStringLiteral("ana  05-")));
+        QVERIFY(doc.textsOf(QStringLiteral("lblOActual")).value(0).startsWith(QStringLiteral("luis  ")));
+        QVERIFY(!doc.findText(QStringLiteral("PELMAR")).empty());
+        QVERIFY(!doc.findText(QStringLiteral("www.pelmar.com.gt")).empty());
+        QCOMPARE(doc.textsOf(QStringLiteral("lPiePagina")), QStringList{"PELMAR"});
+        // Eight lines fit between this header and footer on the half sheet.
+        const auto header = doc.first(QStringLiteral("lCol0"));
+        const auto footer = doc.first(QStringLiteral("lTotal"));
+        QVERIFY(footer->rect.top() - header->rect.bottom() >= 8 * 180);
+        QVERIFY(footer->rect.top() - header->rect.bottom() < 9 * 180);
+        QCOMPARE(olderPathPrintCommand(QStringLiteral("FE"), 15).render(),
+                 QStringLiteral("Exec zebGetEDocumento @Opcion = '08', @Numero=15,@Serie='FE'"));
+        QCOMPARE(twoCopyInvoiceCommand(QStringLiteral("05"), QStringLiteral("FE"), 15).render(),
+                 QStringLiteral("Exec zebGetFacturas2020 @Opcion='05', @Serie='FE', @Numero=15"));
+    }
+};
+
+KELO_TEST_MAIN(TestInvoiceLayouts)
+#include "test_invoice_layouts.moc"

@@ -1,0 +1,677 @@
+#include "CustomsFixture.h"
+#include "companydb/DemoCompany.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/frmCat_PagoImpuestosRegimenes.h"
+#include "paymentemission/PaymentEmissionWindows.h"
+#include "paymentemission/frmMov_PagoImpuestosCon.h"
+#include "paymentemission/frmMov_PagoImpuestosData.h"
+#include "paymentemission/frmMov_PagoImpuestosDet.h"
+#include "platform/reporting/ReportPreview.h"
+#include "platform/widgets/ComboList.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/ListView.h"
+#include "platform/widgets/MaskEdit.h"
+#include "shell/shared/DataAccess.h"
+#include "support/CompanyCalls.h"
+#include "support/Screen.h"
+#include "support/TestMain.h"
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
+
+using namespace kelo;
+
+namespace {
+
+using Editor = frmMov_PagoImpuestosData;
+using List = frmMov_PagoImpuestosCon;
+using Orders = frmMov_PagoImpuestosDet;
+
+void closePreviews()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible()) p->close();
+}
+
+void selectPayment(List* list, const QString& id)
+{
+    const int row = test::rowOf(list->vsData, id, 1);
+    QVERIFY(row > 0);
+    list->vsData->setRow(row);
+}
+
+QPointer<Editor> openNew(List* list)
+{
+    list->tool(QStringLiteral("N"))->trigger();
+    auto editor = test::shownWindow<Editor>();
+    if (!editor || !QTest::qWaitForWindowActive(editor)) return nullptr;
+    return editor;
+}
+
+QPointer<Editor> openExisting(List* list, const QString& id)
+{
+    selectPayment(list, id);
+    list->tool(QStringLiteral("M"))->trigger();
+    auto editor = test::shownWindow<Editor>();
+    if (!editor || !QTest::qWaitForWindowActive(editor)) return nullptr;
+    return editor;
+}
+
+// Leaves a box for the next one, as Enter does.
+void leave(QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }
+
+// A new payment that passes every check: FOB 1,000.00 at 8 gives a base of
+// 8000 and, with a duty of 800.00, a VAT of 1,056.00.
+void fillValid(Editor* e)
+{
+    test::typeInto(e->NumeroPoliza, QStringLiteral("4-2024-900"));
+    test::typeMasked(e->Fecha, QStringLiteral("02042024"));
+    test::chooseId(e->IdRegimen, QStringLiteral("1"));
+    test::typeInto(e->Fob, QStringLiteral("1000"));
+    test::typeInto(e->Flete, QString());
+    test::typeInto(e->Seguro, QString());
+    test::typeInto(e->Tasa, QStringLiteral("8"));
+    leave(e->Tasa);
+    test::typeInto(e->Dai, QStringLiteral("800"));
+    leave(e->Dai);
+    test::chooseId(e->IdBancoCuenta, QStringLiteral("1"));
+    test::typeInto(e->Numero, QStringLiteral("778899"));
+    test::typeMasked(e->FechaDebito, QStringLiteral("03042024"));
+    e->Observaciones->setFocus();
+    e->Observaciones->setPlainText(QStringLiteral("Repuestos de abril"));
+}
+
+} // namespace
+
+// The customs-duty payments on their windows: the list, the editor with its
+// computations and checks, the purchase orders, and applying with the debit
+// note.
+class TestCustomsPayments : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestCompany> co;
+    std::unique_ptr<test::Screens> screens;
+
+    QPointer<List> openList()
+    {
+        return screens->open<List>(QStringLiteral("frmMov_PagoImpuestosCon"));
+    }
+
+private slots:
+    void init()
+    {
+        WindowRegistry::clear();
+        registerPaymentEmissionWindows();
+        registerMasterDataWindows();
+        co = std::make_unique<test::TestCompany>();
+        test::customsFixture(*co);
+        co->addUser(QStringLiteral("ana"), QStringLiteral("ANA"), QStringLiteral("x"),
+                    {QStringLiteral("AM12"), QStringLiteral("AE02")});
+        co->addUser(QStringLiteral("luis"), QStringLiteral("LUIS"), QStringLiteral("x"), {QStringLiteral("AM12")});
+        screens = std::make_unique<test::Screens>();
+    }
+    void cleanup()
+    {
+        closePreviews();
+        screens.reset();
+        co.reset();
+    }
+
+    void listShowsThePayments()
+    {
+        auto list = openList();
+        QVERIFY(list);
+        QCOMPARE(list->windowTitle(), QStringLiteral("Pago de Impuestos"));
+        QStringList keys, captions, tips;
+        for (QAction* a : list->Toolbar1->actions()) {
+            keys << a->data().toString();
+            captions << a->text();
+            tips << a->toolTip();
+        }
+        QCOMPARE(keys, (QStringList{"N", "M", "D", "V", "Re", "S"}));
+        QCOMPARE(captions, (QStringList{"Nuevo", "Modificar", "Eliminar", "Aplicar", "Regimenes", "Salir"}));
+        QCOMPARE(tips.mid(0, 4), (QStringList{"Agregar Registro", "Modificar Registro", "Eliminar Registro",
+                                              "Registrar Movimiento"}));
+        QCOMPARE(tips.last(), QStringLiteral("Menu Principal"));
+        QStringList headers;
+        for (int c = 0; c < list->vsData->cols(); ++c) headers << list->vsData->textMatrix(0, c);
+        QCOMPARE(headers, (QStringList{"", "IdTabla", "Numero", "Fecha", "Regimen", "FOB", "Flete", "Seguro", "Tasa", "Base",
+                                       "Dai", "Iva", "Banco", "Cuenta"}));
+        QVERIFY(list->vsData->colHidden(1));
+        QCOMPARE(list->vsData->rows(), 3);
+        QCOMPARE(test::rowTexts(list->vsData, test::rowOf(list->vsData, QStringLiteral("1"))),
+                 (QStringList{"1", "1234", "10-Mar-2024", "DEFINITIVA", "1,200.00", "50.00", "32.05", "7.80000", "10,000.00",
+                              "500.00", "1,260.00", "BANCO UNO", "111"}));
+    }
+
+    // Without a data row the actions do nothing and ask nothing.
+    void emptyListDoesNothing()
+    {
+        co->sql(QStringLiteral("DELETE FROM PagosImpuestos"));
+        auto list = openList();
+        QVERIFY(list);
+        QCOMPARE(list->vsData->rows(), 1);
+        for (const char* key : {"M", "D", "V"}) list->tool(QString::fromLatin1(key))->trigger();
+        emit list->vsData->dblClick();
+        QVERIFY(screens->dialogs.shown.isEmpty());
+        QVERIFY(!test::shownWindow<Editor>());
+        QVERIFY(list->isEnabled());
+    }
+
+    // Applying: the question, one bank debit, its note in the preview, the
+    // list read again; then applying it again, changing it, deleting it or
+    // deleting its regime is refused with the server's text.
+    void applyPrintsTheDebitNoteAndIsFinal()
+    {
+        auto list = openList();
+        QVERIFY(list);
+        selectPayment(list, QStringLiteral("1"));
+        screens->dialogs.answer(UserDialogs::Answer::Yes);
+        list->tool(QStringLiteral("V"))->trigger();
+        QCOMPARE(screens->dialogs.shown.size(), 1);
+        QCOMPARE(screens->dialogs.shown[0].text, QStringLiteral("Este proceso no tiene reversion desea aplicar el pago?"));
+        QCOMPARE(screens->dialogs.shown[0].title, QStringLiteral("Aplicar"));
+        QCOMPARE(screens->dialogs.shown[0].icon, UserDialogs::Icon::Question);
+        QCOMPARE(screens->dialogs.shown[0].buttons, UserDialogs::Buttons::YesNo);
+        auto preview = test::shownWindow<ReportPreview>();
+        QVERIFY(preview);
+        const ReportDocument& doc = preview->document();
+        QCOMPARE(doc.textsOf(QStringLiteral("lTransaccion")), QStringList{"NOTA DE DEBITO"});
+        QCOMPARE(doc.textsOf(QStringLiteral("lBancoCuenta")), QStringList{"BANCO UNO - 111"});
+        QCOMPARE(doc.textsOf(QStringLiteral("lblNombreChequeCuenta")), QStringList{"Poliza SAT"});
+        QCOMPARE(doc.textsOf(QStringLiteral("fNombreChequeCuenta")),
+                 QStringList{"1234, Base: 10,000.00, DAI: 500.00, IVA: 1,260.00"});
+        QCOMPARE(doc.textsOf(QStringLiteral("Numero")), QStringList{"123"});
+        QCOMPARE(doc.textsOf(QStringLiteral("fValor")), QStringList{"1,760.00"});
+        QCOMPARE(doc.textsOf(QStringLiteral("fCuentaConta")),
+                 (QStringList{"IMPORTACIONES", "IVA CREDITO FISCAL", "BANCO UNO"}));
+        QCOMPARE(co->scalar(QStringLiteral("SELECT Estado FROM PagosImpuestos WHERE IdPagoImpuesto = 1")),
+                 QStringLiteral("A"));
+        // Read again: the applied payment goes after those still to apply.
+        QCOMPARE(test::column(list->vsData, 1), (QStringList{"2", "1"}));
+        closePreviews();
+
+        const QString before = co->scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos"));
+        screens->dialogs.clear();
+        selectPayment(list, QStringLiteral("1"));
+        screens->dialogs.answer(UserDialogs::Answer::Yes);
+        list->tool(QStringLiteral("V"))->trigger();
+        QCOMPARE(screens->dialogs.lastMessage(), QStringLiteral("EL PAGO YA FUE APLICADO"));
+        QCOMPARE(screens->dialogs.lastTitle(), QStringLiteral("Error"));
+        QVERIFY(!test::shownWindow<ReportPreview>());
+        QCOMPARE(co->scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos")), before);
+
+        screens->dialogs.clear();
+        screens->dialogs.answer(UserDialogs::Answer::Yes);
+        list->tool(QStringLiteral("D"))->trigger();
+        QCOMPARE(screens->dialogs.lastMessage(), QStringLiteral("EL PAGO YA FUE APLICADO, NO PUEDE ELIMINARSE"));
+        QCOMPARE(test::column(list->vsData, 1), (QStringList{"2", "1"}));
+
+        auto editor = openExisting(list, QStringLiteral("1"));
+        QVERIFY(editor);
+        screens->dialogs.clear();
+        QTest::mouseClick(editor->btActualizar, Qt::LeftButton);
+        QCOMPARE(screens->dialogs.lastMessage(), QStringLiteral("EL PAGO YA FUE APLICADO, NO PUEDE MODIFICARSE"));
+        QVERIFY(editor->isVisible());
+        // Nor can its orders change: the orders window does not open.
+        QTest::mouseDClick(editor->lblOrdenes, Qt::LeftButton);
+        QVERIFY(!test::shownWindow<Orders>());
+        QTest::mouseClick(editor->btRegresar, Qt::LeftButton);
+        QVERIFY(list->isEnabled());
+
+        // The regime of an applied payment stays in the catalog.
+        screens->dialogs.clear();
+        list->tool(QStringLiteral("Re"))->trigger();
+        auto catalog = test::shownWindow<frmCat_PagoImpuestosRegimenes>();
+        QVERIFY(catalog);
+        QVERIFY(!list->isEnabled());
+        catalog->vsData->setRow(test::rowOf(catalog->vsData, QStringLiteral("1")));
+        screens->dialogs.answer(UserDialogs::Answer::Yes);
+        catalog->DeleteRegimen();
+        QCOMPARE(screens->dialogs.lastMessage(),
+                 QStringLiteral("EL REGIMEN TIENE PAGOS DE IMPUESTOS REGISTRADOS, NO PUEDE ELIMINARSE"));
+        QCOMPARE(test::column(catalog->vsData, 1), (QStringList{"1", "2", "3"}));
+        catalog->close();
+        QVERIFY(list->isEnabled());
+    }
+
+    // A refused apply prints nothing and leaves the payment as it was.
+    void refusedApplyPrintsNothing()
+    {
+        co->sql(QStringLiteral("DELETE FROM PagosImpuestosOrdenes"));
+        auto list = openList();
+        QVERIFY(list);
+        selectPayment(list, QStringLiteral("1"));
+        screens->dialogs.answer(UserDialogs::Answer::Yes);
+        list->tool(QStringLiteral("V"))->trigger();
+        QCOMPARE(screens->dialogs.lastMessage(),
+                 QStringLiteral("EL REGIMEN DEFINITIVA REQUIERE ORDENES DE COMPRA, SELECCIONE LAS ORDENES DEL PAGO"));
+        QCOMPARE(screens->dialogs.lastTitle(), QStringLiteral("Error"));
+        QVERIFY(!test::shownWindow<ReportPreview>());
+        QCOMPARE(co->scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos")), QStringLiteral("2"));
+    }
+
+    void answeringNoSendsNothing_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("delete") << "D" << "Eliminar?";
+        QTest::newRow("apply") << "V" << "Aplicar";
+    }
+    void answeringNoSendsNothing()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        auto list = openList();
+        QVERIFY(list);
+        selectPayment(list, QStringLiteral("2"));
+        test::CallLog log({{QStringLiteral("zebSetPagosImpuestos"), QStringLiteral("03")},
+                           {QStringLiteral("zebSetPagosImpuestos"), QStringLiteral("04")}});
+        screens->dialogs.answer(UserDialogs::Answer::No);
+        list->tool(key)->trigger();
+        QCOMPARE(screens->dialogs.lastTitle(), title);
+        QVERIFY(log.calls.isEmpty());
+        QCOMPARE(list->vsData->rows(), 3);
+    }
+
+    void deletingAPaymentStillToApply()
+    {
+        auto list = openList();
+        QVERIFY(list);
+        selectPayment(list, QStringLiteral("2"));
+        screens->dialogs.answer(UserDialogs::Answer::Yes);
+        list->tool(QStringLiteral("D"))->trigger();
+        QCOMPARE(screens->dialogs.messages(), QStringList{"Desea eliminar el registro seleccionado"});
+        QCOMPARE(screens->dialogs.lastTitle(), QStringLiteral("Eliminar?"));
+        QCOMPARE(test::column(list->vsData, 1), QStringList{"1"});
+    }
+
+    void regimeCatalogNeedsTheRight_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("granted") << "ana" << true;
+        QTest::newRow("refused") << "luis" << false;
+    }
+    void regimeCatalogNeedsTheRight()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, opens);
+        co->loginAs(user);
+        auto list = openList();
+        QVERIFY(list);
+        list->tool(QStringLiteral("Re"))->trigger();
+        QCOMPARE(bool(test::shownWindow<frmCat_PagoImpuestosRegimenes>()), opens);
+        QCOMPARE(list->isEnabled(), !opens);
+        if (!opens)
+            QCOMPARE(screens->dialogs.lastMessage(),
+                     QStringLiteral("NO POSEE ACCESO A ESTA OPCION, CONSULTE CON EL ADMINISTRADOR DEL SISTEMA"));
+    }
+
+    // The editor's computations, leaving the boxes as a user does.
+    void computations_data()
+    {
+        QTest::addColumn<QString>("fob");
+        QTest::addColumn<QString>("flete");
+        QTest::addColumn<QString>("seguro");
+        QTest::addColumn<QString>("tasa");
+        QTest::addColumn<QString>("dai");
+        QTest::addColumn<QStringList>("shown");   // Fob, Flete, Seguro, Tasa, Base, Dai, Iva
+        QTest::newRow("round") << "1000" << "200" << "50" << "8" << "500"
+                               << QStringList{"1,000.00", "200.00", "50.00", "8", "10,000.00", "500.00", "1,260.00"};
+        QTest::newRow("empty freight") << "1200" << "" << "" << "7.75" << "0"
+                                       << QStringList{"1,200.00", "0.00", "0.00", "7.75", "9,300.00", "0.00", "1,116.00"};
+        QTest::newRow("unrounded base") << "1282.05" << "0.3" << "0.01" << "7.80123" << "0.5"
+                                        << QStringList{"1,282.05", "0.30", "0.01", "7.80123", "10,003.99", "0.50", "1,200.54"};
+        QTest::newRow("millions") << "2000000" << "" << "" << "7.8" << "1560000"
+                                  << QStringList{"2,000,000.00", "0.00", "0.00", "7.8", "15,600,000.00", "1,560,000.00",
+                                                 "2,059,200.00"};
+        QTest::newRow("no rate") << "500" << "10" << "1" << "" << "20"
+                                 << QStringList{"500.00", "10.00", "1.00", "", "0.00", "20.00", "2.40"};
+    }
+    void computations()
+    {
+        QFETCH(QString, fob);
+        QFETCH(QString, flete);
+        QFETCH(QString, seguro);
+        QFETCH(QString, tasa);
+        QFETCH(QString, dai);
+        QFETCH(QStringList, shown);
+        auto list = openList();
+        QVERIFY(list);
+        auto e = openNew(list);
+        QVERIFY(e);
+        QCOMPARE(e->lblOrdenes->text(), QStringLiteral("N/A"));
+        test::typeInto(e->Fob, fob);
+        leave(e->Fob);
+        test::typeInto(e->Flete, flete);
+        leave(e->Flete);
+        test::typeInto(e->Seguro, seguro);
+        leave(e->Seguro);
+        test::typeInto(e->Tasa, tasa);
+        leave(e->Tasa);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e->Base));
+        // The base is the plain number until the focus leaves it.
+        const double base = Editor::ComputeBase(fob.toDouble(), flete.toDouble(), seguro.toDouble(), tasa.toDouble());
+        QCOMPARE(e->Base->text(), plainNumber(base));
+        leave(e->Base);
+        test::typeInto(e->Dai, dai);
+        leave(e->Dai);
+        QCOMPARE((QStringList{e->Fob->text(), e->Flete->text(), e->Seguro->text(), e->Tasa->text(), e->Base->text(),
+                              e->Dai->text(), e->Iva->text()}),
+                 shown);
+    }
+
+    void computationFunctions_data()
+    {
+        QTest::addColumn<double>("fob");
+        QTest::addColumn<double>("flete");
+        QTest::addColumn<double>("seguro");
+        QTest::addColumn<double>("tasa");
+        QTest::addColumn<double>("dai");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("base");
+        QTest::addColumn<double>("iva");
+        QTest::newRow("example") << 1000.0 << 200.0 << 50.0 << 8.0 << 500.0 << 0.12 << 10000.0 << 1260.0;
+        QTest::newRow("no VAT") << 100.0 << 0.0 << 0.0 << 7.5 << 75.0 << 0.0 << 750.0 << 0.0;
+        QTest::newRow("no rate") << 100.0 << 10.0 << 1.0 << 0.0 << 20.0 << 0.12 << 0.0 << 2.4;
+        QTest::newRow("five percent") << 12500.0 << 850.0 << 125.0 << 7.8 << 10510.5 << 0.05 << 105105.0 << 5780.775;
+    }
+    void computationFunctions()
+    {
+        QFETCH(double, fob);
+        QFETCH(double, flete);
+        QFETCH(double, seguro);
+        QFETCH(double, tasa);
+        QFETCH(double, dai);
+        QFETCH(double, rate);
+        QFETCH(double, base);
+        QFETCH(double, iva);
+        QCOMPARE(Editor::ComputeBase(fob, flete, seguro, tasa), base);
+        QVERIFY(qAbs(Editor::ComputeIva(base, dai, rate) - iva) < 1e-9);
+    }
+
+    void checks_data()
+    {
+        QTest::addColumn<QString>("broken");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("declaration") << "poliza" << "El numero de poliza es obligatorio" << "NumeroPoliza";
+        QTest::newRow("debit date incomplete") << "debitdate" << "La fecha del debito es obligatoria" << "FechaDebito";
+        QTest::newRow("debit date impossible") << "debitdate31feb" << "La fecha del debito es obligatoria" << "FechaDebito";
+        QTest::newRow("regime") << "regime" << "Debe seleccionar un regimen" << "IdRegimen";
+        QTest::newRow("debit zeros") << "numero" << "El numero de débito es obligatorio" << "Numero";
+        QTest::newRow("base") << "base" << "La base obligatoria" << "btActualizar";
+        QTest::newRow("date") << "date" << "Ingrese una fecha válida" << "Fecha";
+        QTest::newRow("five letters") << "notes" << "Ingrese una descripción válida" << "Observaciones";
+        QTest::newRow("account") << "account" << "Debe ingresar una cuenta para aplicar el pago" << "IdBancoCuenta";
+    }
+    void checks()
+    {
+        QFETCH(QString, broken);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        auto list = openList();
+        QVERIFY(list);
+        auto e = openNew(list);
+        QVERIFY(e);
+        fillValid(e);
+        if (broken == QLatin1String("poliza")) test::typeInto(e->NumeroPoliza, QStringLiteral("   "));
+        if (broken == QLatin1String("debitdate")) test::typeMasked(e->FechaDebito, QStringLiteral("0304"));
+        if (broken == QLatin1String("debitdate31feb")) test::typeMasked(e->FechaDebito, QStringLiteral("31022024"));
+        if (broken == QLatin1String("regime")) e->IdRegimen->clearChoice();
+        if (broken == QLatin1String("numero")) test::typeInto(e->Numero, QStringLiteral("000"));
+        if (broken == QLatin1String("base")) test::typeInto(e->Tasa, QStringLiteral("0"));
+        if (broken == QLatin1String("date")) test::typeMasked(e->Fecha, QStringLiteral("3013"));
+        if (broken == QLatin1String("notes")) e->Observaciones->setPlainText(QStringLiteral("  abcde \n"));
+        if (broken == QLatin1String("account")) e->IdBancoCuenta->clearChoice();
+        // The duty changes: a failed check still shows the VAT of what is shown.
+        test::typeInto(e->Dai, QStringLiteral("900"));
+        test::CallLog log({{QStringLiteral("zebSetPagosImpuestos"), QStringLiteral("01")}});
+        QTest::mouseClick(e->btActualizar, Qt::LeftButton);
+        QCOMPARE(screens->dialogs.messages(), QStringList{message});
+        QCOMPARE(screens->dialogs.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(screens->dialogs.shown.last().icon, UserDialogs::Icon::Information);
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+        QVERIFY(log.calls.isEmpty());
+        QVERIFY(e->isVisible());
+        QCOMPARE(e->Iva->text(), broken == QLatin1String("base") ? QStringLiteral("108.00") : QStringLiteral("1,068.00"));
+    }
+
+    // Six letters pass; the payment is inserted with the values shown, the
+    // list is read again and the editor closes.
+    void savesANewPayment()
+    {
+        auto list = openList();
+        QVERIFY(list);
+        auto e = openNew(list);
+        QVERIFY(e);
+        fillValid(e);
+        e->Observaciones->setPlainText(QStringLiteral(" abcdef "));
+        test::CallLog log({{QStringLiteral("zebSetPagosImpuestos"), QStringLiteral("01")},
+                           {QStringLiteral("zebSetPagosImpuestos"), QStringLiteral("02")}});
+        QTest::mouseClick(e->btActualizar, Qt::LeftButton);
+        QVERIFY(screens->dialogs.shown.isEmpty());
+        QCOMPARE(log.calls.size(), 1);
+        QCOMPARE(log.calls[0].option, QStringLiteral("01"));
+        QCOMPARE(log.calls[0].text("Numero"), QStringLiteral("778899"));
+        QTRY_VERIFY(!e);
+        QVERIFY(list->isEnabled());
+        QCOMPARE(list->vsData->rows(), 4);
+        QCOMPARE(co->scalar(QStringLiteral("SELECT NumeroPoliza || '|' || date(Fecha) || '|' || date(FechaDebito) || '|' || "
+                                           "Base || '|' || Dai || '|' || Iva || '|' || Numero || '|' || Observaciones "
+                                           "FROM PagosImpuestos WHERE IdPagoImpuesto = 3")),
+                 QStringLiteral("4-2024-900|2024-04-02|2024-04-03|8000.0|800.0|1056.0|778899| abcdef "));
+    }
+
+    // A changed FOB after the rate is saved with its own base and VAT.
+    void neverSavesAStaleBase()
+    {
+        auto list = openList();
+        QVERIFY(list);
+        auto e = openNew(list);
+        QVERIFY(e);
+        fillValid(e);
+        test::typeInto(e->Fob, QStringLiteral("2000"));
+        QTest::mouseClick(e->btActualizar, Qt::LeftButton);
+        QVERIFY(screens->dialogs.shown.isEmpty());
+        QCOMPARE(co->scalar(QStringLiteral("SELECT FOB || '|' || Base || '|' || Iva FROM PagosImpuestos "
+                                           "WHERE IdPagoImpuesto = 3")),
+                 QStringLiteral("2000.0|16000.0|2016.0"));
+    }
+
+    // Quotes in the texts are kept as typed; a debit number of 50 digits
+    // is kept whole.
+    void textsAndLongNumbersAreKept()
+    {
+        auto list = openList();
+        QVERIFY(list);
+        auto e = openNew(list);
+        QVERIFY(e);
+        fillValid(e);
+        test::typeInto(e->NumeroPoliza, QStringLiteral("O'BRIEN 'A'"));
+        e->Observaciones->setPlainText(QStringLiteral("Pago de 'repuestos'; -- sin mas"));
+        const QString digits = QStringLiteral("12345678901234567890123456789012345678901234567890");
+        test::typeInto(e->Numero, digits);
+        QTest::mouseClick(e->btActualizar, Qt::LeftButton);
+        QVERIFY(screens->dialogs.shown.isEmpty());
+        QCOMPARE(co->scalar(QStringLiteral("SELECT NumeroPoliza || '|' || Observaciones || '|' || Numero FROM PagosImpuestos "
+                                           "WHERE IdPagoImpuesto = 3")),
+                 QStringLiteral("O'BRIEN 'A'|Pago de 'repuestos'; -- sin mas|") + digits);
+    }
+
+    // A refused insert shows the server's text and leaves a new payment
+    // without a key, for which the orders window does not open.
+    void refusedInsertStaysNew()
+    {
+        auto list = openList();
+        QVERIFY(list);
+        auto e = openNew(list);
+        QVERIFY(e);
+        fillValid(e);
+        test::typeInto(e->NumeroPoliza, QStringLiteral("1234"));
+        QTest::mouseClick(e->btActualizar, Qt::LeftButton);
+        QCOMPARE(screens->dialogs.messages(), QStringList{"YA EXISTE UN PAGO DE IMPUESTOS DE LA POLIZA 1234"});
+        QVERIFY(e->isVisible());
+        QVERIFY(e->tag().isEmpty());
+        QVERIFY(e->isNewPayment());
+        screens->dialogs.clear();
+        QTest::mouseDClick(e->lblOrdenes, Qt::LeftButton);
+        QCOMPARE(screens->dialogs.messages(), QStringList{"YA EXISTE UN PAGO DE IMPUESTOS DE LA POLIZA 1234"});
+        QVERIFY(!test::shownWindow<Orders>());
+        QVERIFY(e->isEnabled());
+        QCOMPARE(co->scalar(QStringLiteral("SELECT count(*) FROM PagosImpuestos")), QStringLiteral("2"));
+    }
+
+    // Through the orders label a new payment is saved once, its orders are
+    // linked and unlinked (refusals told), the label shows them at once, and
+    // "Grabar" then updates the same payment.
+    void ordersOfANewPayment()
+    {
+        auto list = openList();
+        QVERIFY(list);
+        auto e = openNew(list);
+        QVERIFY(e);
+        fillValid(e);
+        test::CallLog log({{QStringLiteral("zebSetPagosImpuestos"), QStringLiteral("01")},
+                           {QStringLiteral("zebSetPagosImpuestos"), QStringLiteral("02")}});
+        QTest::mouseDClick(e->lblOrdenes, Qt::LeftButton);
+        auto orders = test::shownWindow<Orders>();
+        QVERIFY(orders);
+        QVERIFY(QTest::qWaitForWindowActive(orders));
+        QCOMPARE(orders->windowTitle(), QStringLiteral("Seleccione O.C."));
+        QCOMPARE(orders->tag(), QStringLiteral("3"));
+        QVERIFY(!e->isEnabled());
+        QCOMPARE(orders->lvDet->rowCount(), 0);
+
+        test::typeInto(orders->Consulta, QStringLiteral("distribuidora"));
+        QCOMPARE(orders->Consulta->text(), QStringLiteral("DISTRIBUIDORA"));
+        QTest::keyClick(orders->Consulta, Qt::Key_Return);
+        QCOMPARE(test::column(orders->lvCab, 0), (QStringList{"501", "502"}));
+        QCOMPARE(orders->lvCab->rowTexts(0),
+                 (QStringList{"501", "DISTRIBUIDORA EL SOL", "01-Mar-2024", "OC-501", "Q", "1,500.50", "1.00"}));
+        test::doubleClickRow(orders->lvCab, 1);
+        QCOMPARE(test::column(orders->lvDet, 0), QStringList{"502"});
+        QCOMPARE(orders->lvDet->rowTexts(0), (QStringList{"502", "OC-502", "DISTRIBUIDORA EL SOL"}));
+        test::doubleClickRow(orders->lvCab, 0);
+        QCOMPARE(screens->dialogs.messages(),
+                 QStringList{"LA ORDEN DE COMPRA 501 YA ESTA AFECTA AL PAGO DE LA POLIZA 1234"});
+        QCOMPARE(test::column(orders->lvDet, 0), QStringList{"502"});
+        test::typeInto(orders->Consulta, QStringLiteral("o'hara"));
+        QTest::keyClick(orders->Consulta, Qt::Key_Return);
+        test::doubleClickRow(orders->lvCab, 0);
+        QCOMPARE(test::column(orders->lvDet, 0), (QStringList{"502", "601"}));
+        test::doubleClickRow(orders->lvDet, 0);
+        QCOMPARE(test::column(orders->lvDet, 0), QStringList{"601"});
+        orders->close();
+        QVERIFY(e->isEnabled());
+        QCOMPARE(e->lblOrdenes->text(), QStringLiteral("OC-601"));
+        QVERIFY(!e->isNewPayment());
+
+        QTest::mouseClick(e->btActualizar, Qt::LeftButton);
+        QCOMPARE(log.calls.size(), 2);
+        QCOMPARE(log.calls[0].option, QStringLiteral("01"));
+        QCOMPARE(log.calls[1].option, QStringLiteral("02"));
+        QCOMPARE(log.calls[1].text("IdPagoImpuesto"), QStringLiteral("3"));
+        QCOMPARE(co->scalar(QStringLiteral("SELECT count(*) FROM PagosImpuestos")), QStringLiteral("3"));
+        QCOMPARE(test::column(list->vsData, 1), (QStringList{"1", "2", "3"}));
+    }
+
+    // An existing payment is loaded once; leaving with "Salir" sends nothing.
+    void existingPaymentLoadsAndSalirSendsNothing()
+    {
+        auto list = openList();
+        QVERIFY(list);
+        test::CallLog log({{QStringLiteral("zebSetPagosImpuestos"), QStringLiteral("02")}});
+        auto e = openExisting(list, QStringLiteral("1"));
+        QVERIFY(e);
+        QCOMPARE(e->tag(), QStringLiteral("1"));
+        QCOMPARE((QStringList{e->NumeroPoliza->text(), e->Fecha->text(), e->IdRegimen->currentText(), e->Fob->text(),
+                              e->Flete->text(), e->Seguro->text(), e->Tasa->text(), e->Base->text(), e->Dai->text(),
+                              e->Iva->text(), e->IdBancoCuenta->currentText(), e->Numero->text(), e->FechaDebito->text(),
+                              e->Observaciones->toPlainText(), e->lblOrdenes->text()}),
+                 (QStringList{"1234", "10-03-2024", "DEFINITIVA", "1,200.00", "50.00", "32.05", "7.80000", "10,000.00",
+                              "500.00", "1,260.00", "BANCO UNO - 111 (Q)", "123", "11-03-2024", "Repuestos importados",
+                              "OC-501"}));
+        QCOMPARE(e->IdRegimen->tag(), QStringLiteral("1"));
+        test::typeInto(e->Fob, QStringLiteral("99"));
+        QTest::mouseClick(e->btRegresar, Qt::LeftButton);
+        QTRY_VERIFY(!e);
+        QVERIFY(log.calls.isEmpty());
+        QVERIFY(list->isEnabled());
+        QCOMPARE(list->vsData->textMatrix(test::rowOf(list->vsData, QStringLiteral("1")), 5), QStringLiteral("1,200.00"));
+    }
+
+    // Enter moves on from the description instead of starting a new line.
+    void enterInTheDescriptionMovesOn()
+    {
+        auto list = openList();
+        QVERIFY(list);
+        auto e = openNew(list);
+        QVERIFY(e);
+        e->Observaciones->setFocus();
+        QTest::keyClicks(e->Observaciones, QStringLiteral("Linea"));
+        QTest::keyClick(e->Observaciones, Qt::Key_Return);
+        QCOMPARE(e->Observaciones->toPlainText(), QStringLiteral("Linea"));
+        QVERIFY(QApplication::focusWidget() != e->Observaciones);
+    }
+
+    // In the demo company: a payment recorded with two purchase orders and
+    // applied, its debit note shown; applying again is refused.
+    void demoRoad()
+    {
+        QTemporaryDir demo;
+        companydb::createDemoCompany(demo.path());
+        ls().ConnectionString = co->connectionString().replace(co->dbPath(), demo.path() + QStringLiteral("/demo.db"));
+        co->loginAs(QStringLiteral("demo"));
+        ls().IvaRate = 0.12;
+        auto list = openList();
+        QVERIFY(list);
+        const int before = list->vsData->rows();
+        QVERIFY(before > 3);
+        auto e = openNew(list);
+        QVERIFY(e);
+        fillValid(e);
+        test::chooseText(e->IdRegimen, QStringLiteral("IMPORTACION DEFINITIVA"));
+        test::chooseId(e->IdBancoCuenta, QStringLiteral("1"));
+        QTest::mouseDClick(e->lblOrdenes, Qt::LeftButton);
+        auto orders = test::shownWindow<Orders>();
+        QVERIFY(orders);
+        test::typeInto(orders->Consulta, QStringLiteral("SHENZHEN"));
+        QTest::keyClick(orders->Consulta, Qt::Key_Return);
+        QVERIFY(orders->lvCab->rowCount() >= 2);
+        test::doubleClickRow(orders->lvCab, 0);
+        test::doubleClickRow(orders->lvCab, 1);
+        QCOMPARE(orders->lvDet->rowCount(), 2);
+        orders->close();
+        QVERIFY(e->lblOrdenes->text().contains(QStringLiteral(", ")));
+        QTest::mouseClick(e->btActualizar, Qt::LeftButton);
+        QVERIFY(screens->dialogs.shown.isEmpty());
+        QCOMPARE(list->vsData->rows(), before + 1);
+        const int row = test::rowOf(list->vsData, QStringLiteral("4-2024-900"), 2);
+        QVERIFY(row > 0);
+        list->vsData->setRow(row);
+        screens->dialogs.answer(UserDialogs::Answer::Yes);
+        list->tool(QStringLiteral("V"))->trigger();
+        auto preview = test::shownWindow<ReportPreview>();
+        QVERIFY(preview);
+        QCOMPARE(preview->document().textsOf(QStringLiteral("fNombreChequeCuenta")),
+                 QStringList{"4-2024-900, Base: 8,000.00, DAI: 800.00, IVA: 1,056.00"});
+        QCOMPARE(preview->document().textsOf(QStringLiteral("fProveedor")), QStringList{"SHENZHEN ELECTRONICS TRADING"});
+        closePreviews();
+        screens->dialogs.clear();
+        list->vsData->setRow(test::rowOf(list->vsData, QStringLiteral("4-2024-900"), 2));
+        screens->dialogs.answer(UserDialogs::Answer::Yes);
+        list->tool(QStringLiteral("V"))->trigger();
+        QCOMPARE(screens->dialogs.lastMessage(), QStringLiteral("EL PAGO YA FUE APLICADO"));
+        // The windows go before the demo company's folder does.
+        screens.reset();
+    }
+};
+
+KELO_TEST_MAIN(TestCustomsPayments)
+#include "test_customs_payments.moc"
