@@ -6,6 +6,7 @@
 #include "paymentrequests/PaymentRequestsWindows.h"
 #include "platform/os/Allocator.h"
 #include "platform/os/SingleInstance.h"
+#include "reports/ReportsWindows.h"
 #include "shell/ShellWindows.h"
 #include "shell/Startup.h"
 #include "shell/shared/KeloApplication.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     kelo::registerPaymentRequestsWindows();
     kelo::registerLiquidationsWindows();
     kelo::registerEInvoicingWindows();
+    kelo::registerReportsWindows();
 
     if (!kelo::SubMain(app.arguments().mid(1)) || kelo::ProgramEnded()) return kelo::ProgramExitCode();
     return app.exec();

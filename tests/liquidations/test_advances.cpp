@@ -1,5 +1,7 @@
 #include "LiquidationFixture.h"
 #include "liquidations/LiquidationsWindows.h"
+#include "liquidations/frmMov_CajaChicaSel.h"
+#include "platform/widgets/ListView.h"
 #include "liquidations/arMov_CxL.h"
 #include "liquidations/frmMov_Liquidaciones20.h"
 #include "liquidations/frmMov_LiquidacionesCon.h"
@@ -486,6 +488,54 @@ private slots:
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls.at(0).text(QStringLiteral("IdCxP")), QStringLiteral("22"));
         QCOMPARE(calls.at(0).text(QStringLiteral("IdCajaChica")), QStringLiteral("3"));
+    }
+
+    // F7 sets a whole petty-cash fund against the advance; the fund's own
+    // document, not posted yet, is posted with the liquidation.
+    void aWholeFundIsSetAgainstTheAdvance()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        co.sql(QStringLiteral(
+            "INSERT INTO CajasChicas (IdCajaChica, Descripcion, IdMoneda, Monto, Activo) VALUES (3, 'CAJA CHICA CENTRAL', 'Q', 500, 1);"
+            "INSERT INTO CajasChicasUsuarios (IdCajaChica, IdUsuario) VALUES (3, 'ana');"
+            "INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, IdOrigen, "
+            "NumeroOrigen, Estado) VALUES (40, 'P0001', 2, 'Q', '', '7001', '2021-03-20', '2021-03-20', 35, 'C', 3, 'P');"
+            "INSERT INTO PagosCxPDet (IdCxP, IdGrupo, Tipo, IdCuenta, Debe, Haber, ValorE) VALUES "
+            "(40, 1, 'G', '610101001', 35, 0, 35), (40, 1, 'P', '210101001', 0, 35, 0);"));
+        test::Screens screens;
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        QPointer<frmMov_LiquidacionesDoc> docs = openDocuments(list, 1);
+        QVERIFY(docs);
+        key(docs->vsData, -1, Qt::Key_F7);
+        QPointer<frmMov_CajaChicaSel> funds = test::shownWindow<frmMov_CajaChicaSel>();
+        QVERIFY(funds);
+        QVERIFY(!docs->isEnabled());
+        QCOMPARE(funds->tag(), QStringLiteral("2"));
+        QVERIFY(test::showActive(funds));
+        test::doubleClickRow(funds->lvData, 0);
+        QTRY_VERIFY(!funds);
+        QTRY_VERIFY(docs->isEnabled());
+        QCOMPARE(column(docs->vsData, 1), QStringList{"40"});
+        QCOMPARE(docs->vsData->cellForeColor(1, 2), FlexGrid::vbColor(0x008000));
+        key(docs->vsData, 1, Qt::Key_F8);
+        QCOMPARE(stored(co, 5, 40), QStringLiteral("35.00/35.00"));
+        QCOMPARE(docs->Liquidado->text(), QStringLiteral("35.00"));
+        docs->close();
+        QTRY_VERIFY(list->isEnabled());
+
+        list->vsData->setRow(1);
+        list->tool(QStringLiteral("L"))->trigger();
+        QPointer<frmMov_LiquidacionesFecha> posting = test::shownWindow<frmMov_LiquidacionesFecha>();
+        QVERIFY(posting);
+        posting->Observaciones->setPlainText(QStringLiteral("Caja chica de marzo"));
+        posting->btActualizar->click();
+        QTRY_VERIFY(!posting);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(IdTipoPartida, ' ') FROM (SELECT IdTipoPartida FROM ContaDiario ORDER BY IdDiario)")),
+                 QStringLiteral("CP LQ"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT Estado || printf(' %.2f', Saldo) FROM PagosCxPEnc WHERE IdCxP = 40")),
+                 QStringLiteral("V 0.00"));
+        if (QPointer<ReportPreview> preview = test::shownWindow<ReportPreview>()) preview->close();
     }
 
     void postingNeedsTheRightAndNotes()

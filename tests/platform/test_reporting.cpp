@@ -815,6 +815,8 @@ private slots:
         QVERIFY2(pdf.ok, qPrintable(pdf.error));
 
         QCOMPARE(pdf.pages, 2);
+        QVERIFY(pdf.crossReferenceExact);
+        QCOMPARE(pdf.title, doc.title);
         QCOMPARE(pdf.pageSizes, QList<QSizeF>({QSizeF(612, 792), QSizeF(792, 612)}));
         for (const char* name : {"Helvetica", "Times-Bold", "Courier-Oblique"})
             QVERIFY2(pdf.hasFont(QString::fromLatin1(name)), name);

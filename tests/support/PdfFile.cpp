@@ -1,5 +1,6 @@
 #include "PdfFile.h"
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -36,6 +37,29 @@ QString unescape(QString s)
     s.replace(QLatin1String("&#39;"), QLatin1String("'"));
     s.replace(QLatin1String("&amp;"), QLatin1String("&"));
     return s;
+}
+
+// The classic table: "xref", "0 N", then N entries of 20 bytes.
+bool exactCrossReference(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray d = file.readAll();
+    const qsizetype at = d.lastIndexOf("startxref");
+    if (at < 0) return false;
+    const qsizetype xref = d.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong();
+    if (!d.mid(xref).startsWith("xref")) return false;
+    const QList<QByteArray> lines = d.mid(xref).split('\n');
+    if (lines.size() < 3) return false;
+    const int count = lines[1].split(' ').value(1).toInt();
+    if (count < 1 || lines.size() < 2 + count) return false;
+    for (int i = 1; i < count; ++i) {
+        const QByteArray& entry = lines[2 + i];
+        if (!entry.endsWith(" n ")) continue;
+        const qsizetype offset = entry.left(10).toLongLong();
+        if (!d.mid(offset).startsWith(QByteArray::number(i) + " 0 obj")) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -94,6 +118,9 @@ PdfFile readPdf(const QString& path)
     if (!run(QStringLiteral("pdfinfo"), {path}, &out, &f.error)) return f;
     static const QRegularExpression pagesRe(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
     f.pages = pagesRe.match(out).captured(1).toInt();
+    static const QRegularExpression titleRe(QStringLiteral("^Title:\\s+(.*)$"), QRegularExpression::MultilineOption);
+    f.title = titleRe.match(out).captured(1).trimmed();
+    f.crossReferenceExact = exactCrossReference(path);
     if (f.pages <= 0) {
         f.error = QStringLiteral("no pages: ") + out;
         return f;

@@ -30,6 +30,10 @@ struct PdfFile {
     bool ok = false;
     QString error;
     int pages = 0;
+    QString title;
+    // Every object of the cross-reference table starts where the table says
+    // (readers rebuild a broken table without a word; this one does not).
+    bool crossReferenceExact = false;
     QList<QSizeF> pageSizes;   // points, per page
     QList<Word> words;
     QList<Font> fonts;

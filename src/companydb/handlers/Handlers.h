@@ -19,6 +19,7 @@ void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
 void registerCustomsHandlers();
 void registerLiquidationHandlers();
+void registerReportHandlers();
 
 inline void registerBuiltinHandlers()
 {
@@ -37,6 +38,7 @@ inline void registerBuiltinHandlers()
     registerSpecialInvoiceHandlers();
     registerCustomsHandlers();
     registerLiquidationHandlers();
+    registerReportHandlers();
 }
 
 } // namespace kelo::companydb

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace kelo {
+// The report screens, by window name.
+void registerReportsWindows();
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include "platform/ui/KeloWindow.h"
+#include "shell/shared/ExecText.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace kelo {
+
+class ComboList;
+class FlexGrid;
+class MaskEdit;
+class ReportPreview;
+
+// "Reporte de Cuenta por Pagar": the ageing of one currency on one date, for
+// one supplier or all, printed detailed or summarised, or copied into a new
+// workbook.
+class frmRep_CxP : public KeloWindow {
+    Q_OBJECT
+public:
+    explicit frmRep_CxP(QWidget* parent = nullptr);
+
+    QLineEdit* IdProveedor;
+    ComboList* IdMoneda;
+    ComboList* Tipo;
+    ComboList* Reporte;
+    ComboList* Detalle;
+    MaskEdit* Fecha;
+    FlexGrid* vsData;
+    QPushButton* btExcel;
+    QPushButton* cImprimir;
+    QPushButton* cSalida;
+
+    // The call of the ageing chosen (option 07 detailed, 08 summary).
+    ExecText reportCommand() const;
+
+public slots:
+    ReportPreview* Imprimir();
+    void ExportToExcel();
+
+protected:
+    void onLoad() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    bool parametersValid();
+    void openSupplierLookup();
+};
+
+} // namespace kelo

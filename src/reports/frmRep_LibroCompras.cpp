@@ -1,0 +1,123 @@
+#include "frmRep_LibroCompras.h"
+#include "platform/excel/Workbook.h"
+#include "platform/ui/FormLook.h"
+#include "platform/ui/UserDialogs.h"
+#include "platform/widgets/DatePicker.h"
+#include "platform/widgets/FlexGrid.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/TextHelpers.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kelo {
+
+namespace {
+
+enum Col { ColFecha = 1, ColTD, ColNumero, ColNit, ColNombre, ColBienes, ColServicios, ColImportaciones, ColExcentas, ColIva,
+           ColCount };
+
+} // namespace
+
+frmRep_LibroCompras::frmRep_LibroCompras(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("frmRep_LibroCompras"));
+    setWindowTitle(QStringLiteral("Libro de Compras"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    fInicial = new DatePicker(QStringLiteral("fInicial"), this);
+    fFinal = new DatePicker(QStringLiteral("fFinal"), this);
+    btGenerar = new QPushButton(QStringLiteral("Generar"), this);
+    btGenerar->setObjectName(QStringLiteral("btGenerar"));
+    btExcel = new QPushButton(QStringLiteral("Excel"), this);
+    btExcel->setObjectName(QStringLiteral("btExcel"));
+    btExcel->setToolTip(QStringLiteral("Exportar a Excel"));
+    btRegresar = new QPushButton(QStringLiteral("Salir"), this);
+    btRegresar->setObjectName(QStringLiteral("btRegresar"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(caption(this, QStringLiteral("Fecha Inicial:")));
+    top->addWidget(fInicial);
+    top->addWidget(caption(this, QStringLiteral("Fecha Final:")));
+    top->addWidget(fFinal);
+    top->addStretch();
+    for (QPushButton* b : {btGenerar, btExcel, btRegresar}) top->addWidget(b);
+
+    vsData = new FlexGrid(this);
+    vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setCols(ColCount);
+    vsData->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+    const char* const headers[] = {"", "Fecha", "TD", "Numero", "Nit", "Nombre", "Bienes", "Servicios", "Importaciones",
+                                   "Excentas", "IVA"};
+    for (int c = 0; c < ColCount; ++c) vsData->setTextMatrix(0, c, QString::fromUtf8(headers[c]));
+    vsData->setColWidth(0, 135);
+    vsData->setColDataType(ColFecha, FlexGrid::ColType::Date);
+    vsData->setColFormat(ColFecha, QStringLiteral("DD/MM/YYYY"));
+    vsData->setColDataType(ColTD, FlexGrid::ColType::Text);
+    for (int c = ColBienes; c <= ColIva; ++c) {
+        vsData->setColDataType(c, FlexGrid::ColType::Number);
+        vsData->setColAlignment(c, FlexGrid::Align::Right);
+    }
+    vsData->setMinimumSize(960, 420);
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addWidget(vsData, 1);
+
+    connect(btGenerar, &QPushButton::clicked, this, &frmRep_LibroCompras::Generar);
+    connect(btExcel, &QPushButton::clicked, this, &frmRep_LibroCompras::Excel);
+    connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
+    adjustSize();
+}
+
+void frmRep_LibroCompras::onLoad()
+{
+    vsData->setRows(1);
+    const QDate today = QDate::currentDate();
+    fInicial->setDate(QDate(today.year(), today.month(), 1));
+    fFinal->setDate(today);
+}
+
+ExecText frmRep_LibroCompras::bookCommand() const
+{
+    const bool older = fInicial->date() < QDate(2014, 2, 1);
+    return ExecText::proc(QStringLiteral("zebSetPagosLC"))
+        .opt(older ? QStringLiteral("01") : QStringLiteral("02"))
+        .date(QStringLiteral("FechaDel"), fInicial->date())
+        .date(QStringLiteral("FechaAl"), fFinal->date());
+}
+
+void frmRep_LibroCompras::Generar()
+{
+    if (fInicial->date() > fFinal->date()) {
+        showMessage(QStringLiteral("Seleccione un rango valido de fecha"), QStringLiteral("Error"));
+        return;
+    }
+    const ExecText command = bookCommand();
+    DebugShowQuery(command.render());
+    vsData->setRows(1);
+    RowSet rs;
+    if (!Guarded([&] { rs = RunCommand(command); })) return;
+    const char* const amounts[] = {"Bienes", "Servicios", "Importaciones", "Excentos", "Iva"};
+    vsData->setRedraw(false);
+    vsData->setRows(rs.size() + 1);
+    for (int r = 0; r < rs.size(); ++r) {
+        const int row = r + 1;
+        const Value fecha = rs.at(r, QStringLiteral("Fecha"));
+        vsData->setTextMatrix(row, ColFecha, fecha.isNull() ? QString() : FormatDate(fecha.toDateTime().date()));
+        vsData->setTextMatrix(row, ColTD, rs.at(r, QStringLiteral("TD")).toString());
+        vsData->setTextMatrix(row, ColNumero, rs.at(r, QStringLiteral("Numero")).toString());
+        vsData->setTextMatrix(row, ColNit, Nz(rs.at(r, QStringLiteral("Nit")), QStringLiteral("C/F")));
+        vsData->setTextMatrix(row, ColNombre, rs.at(r, QStringLiteral("Nombre")).toString());
+        for (int i = 0; i < 5; ++i)
+            vsData->setTextMatrix(row, ColBienes + i, FormatAmount(rs.at(r, QString::fromLatin1(amounts[i])).toDouble()));
+    }
+    vsData->setRedraw(true);
+    vsData->autoSize(ColFecha, ColIva);
+}
+
+void frmRep_LibroCompras::Excel() { copyGridToNewWorkbook(*vsData, ColFecha, ColIva); }
+
+} // namespace kelo

@@ -1,0 +1,275 @@
+#include "ReportsFixture.h"
+#include "shell/shared/DataAccess.h"
+#include "support/TestMain.h"
+#include <QTest>
+
+using namespace kelo;
+
+namespace {
+
+RowSet ageing(const QString& option, const QString& supplier, const QString& date, const QString& currency = QStringLiteral("Q"),
+              const QString& type = QStringLiteral("L"), const QString& kind = QStringLiteral("C"))
+{
+    return RunCommand(ExecText::proc(QStringLiteral("zebRepPagosCxP"))
+                          .opt(option, QStringLiteral(" = "))
+                          .text(QStringLiteral("IdProveedor"), supplier)
+                          .text(QStringLiteral("IdMoneda"), currency)
+                          .text(QStringLiteral("Tipo"), type)
+                          .text(QStringLiteral("TipoTran"), kind)
+                          .text(QStringLiteral("Fecha"), date));
+}
+
+RowSet statement(const QString& currency, const QString& supplier, const QString& from, const QString& to)
+{
+    return RunCommand(ExecText::proc(QStringLiteral("zebRepPagosCxP"))
+                          .opt(QStringLiteral("06"))
+                          .text(QStringLiteral("IdMoneda"), currency)
+                          .text(QStringLiteral("IdProveedor"), supplier)
+                          .text(QStringLiteral("fInicial"), from)
+                          .text(QStringLiteral("fFinal"), to));
+}
+
+RowSet paymentsApplied(const QString& supplier, const QString& from, const QString& to)
+{
+    return RunCommand(ExecText::proc(QStringLiteral("zebRepPagosCxP"))
+                          .opt(QStringLiteral("01"))
+                          .text(QStringLiteral("IdProveedor"), supplier)
+                          .text(QStringLiteral("fInicial"), from)
+                          .text(QStringLiteral("fFinal"), to));
+}
+
+RowSet bookOf(const QString& option, const QDate& from, const QDate& to)
+{
+    return RunCommand(ExecText::proc(QStringLiteral("zebSetPagosLC"))
+                          .opt(option)
+                          .date(QStringLiteral("FechaDel"), from)
+                          .date(QStringLiteral("FechaAl"), to));
+}
+
+// "Factura Saldo D0 D30 D60 D90 DMas" of each row, amounts with two decimals.
+QStringList lines(const RowSet& rs, const QStringList& columns)
+{
+    QStringList out;
+    for (int r = 0; r < rs.size(); ++r) {
+        QStringList cells;
+        for (const QString& c : columns) {
+            const Value v = rs.at(r, c);
+            cells << (v.kind() == Value::Kind::Number ? QString::number(v.toDouble(), 'f', 2) : v.toString());
+        }
+        out << cells.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+const QStringList kAgeing{QStringLiteral("IdProveedor"), QStringLiteral("Factura"), QStringLiteral("Saldo"),
+                          QStringLiteral("D0"), QStringLiteral("D30"), QStringLiteral("D60"), QStringLiteral("D90"),
+                          QStringLiteral("DMas")};
+
+qint64 cents(const Value& v) { return qRound64(v.toDouble() * 100); }
+
+} // namespace
+
+class TestReportProcedures : public QObject {
+    Q_OBJECT
+
+private slots:
+    void detailedAgeing_data()
+    {
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList p1{QStringLiteral("P0001 A-1 620.00 0.00 0.00 0.00 0.00 620.00"),
+                             QStringLiteral("P0001 A-2 560.00 0.00 560.00 0.00 0.00 0.00"),
+                             QStringLiteral("P0001 A-3 336.00 336.00 0.00 0.00 0.00 0.00")};
+        QTest::newRow("all suppliers at the end of June")
+            << QString() << QStringLiteral("30-JUN-2024")
+            << (p1 + QStringList{QStringLiteral("P0002 R-9 1000.00 0.00 0.00 0.00 1000.00 0.00"),
+                                 QStringLiteral("P0002 B-5 2016.00 0.00 0.00 2016.00 0.00 0.00")});
+        QTest::newRow("one supplier") << QStringLiteral("P0001") << QStringLiteral("30-JUN-2024") << p1;
+        QTest::newRow("code typed in lower case") << QStringLiteral("p0001") << QStringLiteral("30-JUN-2024") << p1;
+        // The receipt was paid on 5 July; before the credit note, B-5 owed its whole value.
+        QTest::newRow("a later date drops what was paid since")
+            << QStringLiteral("P0002") << QStringLiteral("10-JUL-2024")
+            << QStringList{QStringLiteral("P0002 B-5 2016.00 0.00 0.00 2016.00 0.00 0.00")};
+        QTest::newRow("an earlier date sees balances as they were")
+            << QString() << QStringLiteral("20-MAY-2024")
+            << QStringList{QStringLiteral("P0001 A-1 620.00 0.00 0.00 0.00 0.00 620.00"),
+                           QStringLiteral("P0001 A-2 560.00 560.00 0.00 0.00 0.00 0.00"),
+                           QStringLiteral("P0002 R-9 1000.00 0.00 0.00 1000.00 0.00 0.00"),
+                           QStringLiteral("P0002 B-5 2240.00 2240.00 0.00 0.00 0.00 0.00")};
+        QTest::newRow("a bound code, not a piece of the statement")
+            << QStringLiteral("P0001' OR '1'='1") << QStringLiteral("30-JUN-2024") << QStringList();
+    }
+    void detailedAgeing()
+    {
+        QFETCH(QString, supplier);
+        QFETCH(QString, date);
+        QFETCH(QStringList, rows);
+        test::TestCompany co;
+        test::reportsFixture(co);
+        const RowSet rs = ageing(QStringLiteral("07"), supplier, date);
+        QCOMPARE(lines(rs, kAgeing), rows);
+        QCOMPARE(rs.columnIndex(QStringLiteral("Descripcion")), rs.columnCount() - 1);
+    }
+
+    // Foreign suppliers in dollars, and the kinds of report.
+    void ageingOfForeignSuppliers()
+    {
+        test::TestCompany co;
+        test::reportsFixture(co);
+        QCOMPARE(lines(ageing(QStringLiteral("07"), {}, QStringLiteral("30-JUN-2024"), QStringLiteral("US$"), QStringLiteral("E")),
+                       kAgeing),
+                 QStringList{QStringLiteral("P0003 INV-7 1400.00 1400.00 0.00 0.00 0.00 0.00")});
+        QCOMPARE(ageing(QStringLiteral("07"), {}, QStringLiteral("30-JUN-2024"), QStringLiteral("US$"), QStringLiteral("L")).size(), 0);
+        QCOMPARE(ageing(QStringLiteral("07"), {}, QStringLiteral("30-JUN-2024"), QStringLiteral("Q"), QStringLiteral("L"),
+                        QStringLiteral("A"))
+                     .size(),
+                 0);
+    }
+
+    // The summary is the detail added up per supplier, on any date.
+    void summaryEqualsTheDetail_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::newRow("February") << QStringLiteral("29-FEB-2024");
+        QTest::newRow("May") << QStringLiteral("20-MAY-2024");
+        QTest::newRow("June") << QStringLiteral("30-JUN-2024");
+        QTest::newRow("December") << QStringLiteral("31-DEC-2024");
+    }
+    void summaryEqualsTheDetail()
+    {
+        QFETCH(QString, date);
+        test::TestCompany co;
+        test::reportsFixture(co);
+        const RowSet detail = ageing(QStringLiteral("07"), {}, date);
+        const RowSet summary = ageing(QStringLiteral("08"), {}, date);
+        const QStringList amounts{QStringLiteral("Saldo"), QStringLiteral("D0"), QStringLiteral("D30"),
+                                  QStringLiteral("D60"), QStringLiteral("D90"), QStringLiteral("DMas")};
+        QMap<QString, QList<qint64>> sums;
+        QStringList order;
+        for (int r = 0; r < detail.size(); ++r) {
+            const QString s = detail.at(r, QStringLiteral("Nombre")).toString();
+            if (!sums.contains(s)) {
+                order << s;
+                sums[s] = QList<qint64>(6, 0);
+            }
+            for (int i = 0; i < 6; ++i) sums[s][i] += cents(detail.at(r, amounts[i]));
+        }
+        QCOMPARE(summary.size(), order.size());
+        for (int r = 0; r < summary.size(); ++r) {
+            QCOMPARE(summary.at(r, QStringLiteral("Proveedor")).toString(), order[r]);
+            for (int i = 0; i < 6; ++i) QCOMPARE(cents(summary.at(r, amounts[i])), sums[order[r]][i]);
+        }
+    }
+
+    // The statement: opening balance on each supplier's first row, then the
+    // movements in order; the last running balance is what the ageing owes.
+    void statementOfAccount()
+    {
+        test::TestCompany co;
+        test::reportsFixture(co);
+        const RowSet rs = statement(QStringLiteral("Q"), {}, QStringLiteral("2024-03-01"), QStringLiteral("2024-06-30"));
+        QCOMPARE(lines(rs, {QStringLiteral("IdProveedor"), QStringLiteral("Transaccion"), QStringLiteral("Serie"),
+                            QStringLiteral("Numero"), QStringLiteral("Cargos"), QStringLiteral("Abonos"),
+                            QStringLiteral("Saldo")}),
+                 (QStringList{QStringLiteral("P0001 SALDO INICIAL   0.00 0.00 620.00"),
+                              QStringLiteral("P0001 FACTURA A 2 560.00 0.00 0.00"),
+                              QStringLiteral("P0001 FACTURA A 3 336.00 0.00 0.00"),
+                              QStringLiteral("P0002 SALDO INICIAL   0.00 0.00 0.00"),
+                              QStringLiteral("P0002 RECIBO R 9 1000.00 0.00 0.00"),
+                              QStringLiteral("P0002 FACTURA B 5 2240.00 0.00 0.00"),
+                              QStringLiteral("P0002 NOTA DE CREDITO NC 1 0.00 224.00 0.00")}));
+        QCOMPARE(rs.at(0, QStringLiteral("Fecha")).toDateTime().date(), QDate(2024, 3, 1));
+        QCOMPARE(rs.at(1, QStringLiteral("Fecha")).kind(), Value::Kind::DateTime);
+
+        // Through the whole year each supplier ends where the ageing of the last day stands.
+        const RowSet year = statement(QStringLiteral("Q"), {}, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"));
+        QMap<QString, qint64> closing;
+        for (int r = 0; r < year.size(); ++r) {
+            const QString s = year.at(r, QStringLiteral("IdProveedor")).toString();
+            closing[s] += cents(year.at(r, QStringLiteral("Saldo"))) + cents(year.at(r, QStringLiteral("Cargos")))
+                - cents(year.at(r, QStringLiteral("Abonos")));
+        }
+        const RowSet owed = ageing(QStringLiteral("08"), {}, QStringLiteral("31-DEC-2024"));
+        QCOMPARE(owed.size(), 2);
+        for (int r = 0; r < owed.size(); ++r)
+            QCOMPARE(closing.value(owed.at(r, QStringLiteral("IdProveedor")).toString()), cents(owed.at(r, QStringLiteral("Saldo"))));
+        QVERIFY(closing.value(QStringLiteral("P0002")) == 201600);
+
+        // A supplier alone, and a bound code.
+        QCOMPARE(statement(QStringLiteral("Q"), QStringLiteral("P0002"), QStringLiteral("2024-03-01"), QStringLiteral("2024-06-30")).size(), 4);
+        QCOMPARE(statement(QStringLiteral("Q"), QStringLiteral("x' OR ''='"), QStringLiteral("2024-03-01"), QStringLiteral("2024-06-30")).size(), 0);
+    }
+
+    // Payments applied: one row per document each payment paid.
+    void paymentsAppliedRows()
+    {
+        test::TestCompany co;
+        test::reportsFixture(co);
+        const RowSet rs = paymentsApplied({}, QStringLiteral("2024-01-01"), QStringLiteral("2024-06-30"));
+        QCOMPARE(lines(rs, {QStringLiteral("IdProveedor"), QStringLiteral("IdCxP"), QStringLiteral("Transaccion"),
+                            QStringLiteral("Numero"), QStringLiteral("Valor"), QStringLiteral("SerieAbo"),
+                            QStringLiteral("NumeroAbo"), QStringLiteral("ValorAbo"), QStringLiteral("Tasa"),
+                            QStringLiteral("Total")}),
+                 (QStringList{QStringLiteral("P0001 1.00 CHEQUE 1234 800.00 A 1 500.00 1.00 500.00"),
+                              QStringLiteral("P0001 1.00 CHEQUE 1234 800.00 A 9 300.00 1.00 300.00"),
+                              QStringLiteral("P0003 4.00 TRANSFERENCIA ELECTRONICA 777 100.00 INV 7 100.00 7.80 780.00")}));
+        QCOMPARE(rs.at(0, QStringLiteral("Banco")).toString(), QStringLiteral("BANCO UNO"));
+        QCOMPARE(rs.at(0, QStringLiteral("FechaCrea")).kind(), Value::Kind::DateTime);
+        QCOMPARE(paymentsApplied(QStringLiteral("P0002"), QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")).size(), 1);
+        QCOMPARE(paymentsApplied(QStringLiteral("P0002"), QStringLiteral("2024-07-06"), QStringLiteral("2024-12-31")).size(), 0);
+    }
+
+    // The purchase book is read, never written: the same range gives the same
+    // book twice and the database is unchanged.
+    void purchaseBook_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("rows");
+        const QString cf = QStringLiteral("C/F");
+        QTest::newRow("since February 2014")
+            << QStringLiteral("02")
+            << QStringList{QStringLiteral("FC A-1 1234-5 1000.00 0.00 0.00 0.00 120.00"),
+                           QStringLiteral("FC A-9 1234-5 267.86 0.00 0.00 0.00 32.14"),
+                           QStringLiteral("FC B-5  1000.00 1000.00 0.00 0.00 240.00"),
+                           QStringLiteral("FC A-2 1234-5 0.00 500.00 0.00 0.00 60.00"),
+                           QStringLiteral("FA INV-7  0.00 0.00 11700.00 0.00 0.00"),
+                           QStringLiteral("FC A-3 1234-5 200.00 0.00 0.00 112.00 24.00")};
+        QTest::newRow("older form")
+            << QStringLiteral("01")
+            << QStringList{QStringLiteral("FC A-1 1234-5 1000.00 0.00 0.00 0.00 120.00"),
+                           QStringLiteral("FC A-9 1234-5 267.86 0.00 0.00 0.00 32.14"),
+                           QStringLiteral("FC B-5  1000.00 1000.00 0.00 0.00 240.00"),
+                           QStringLiteral("FC A-2 1234-5 0.00 500.00 0.00 0.00 60.00"),
+                           QStringLiteral("FA INV-7  0.00 0.00 0.00 11700.00 0.00"),
+                           QStringLiteral("FC A-3 1234-5 200.00 0.00 0.00 112.00 24.00")};
+    }
+    void purchaseBook()
+    {
+        QFETCH(QString, option);
+        QFETCH(QStringList, rows);
+        test::TestCompany co;
+        test::reportsFixture(co);
+        const QStringList cols{QStringLiteral("TD"), QStringLiteral("Numero"), QStringLiteral("Nit"),
+                               QStringLiteral("Bienes"), QStringLiteral("Servicios"), QStringLiteral("Importaciones"),
+                               QStringLiteral("Excentos"), QStringLiteral("Iva")};
+        const QString before = co.scalar(QStringLiteral(
+            "SELECT (SELECT count(*) FROM PagosCxPEnc) || '/' || (SELECT total(Saldo) FROM PagosCxPEnc) || '/' || "
+            "(SELECT count(*) FROM PagosCxPDet) || '/' || (SELECT count(*) FROM sqlite_master)"));
+        const RowSet first = bookOf(option, QDate(2024, 1, 1), QDate(2024, 6, 30));
+        const RowSet second = bookOf(option, QDate(2024, 1, 1), QDate(2024, 6, 30));
+        QCOMPARE(lines(first, cols), rows);
+        QCOMPARE(lines(second, cols), rows);
+        QVERIFY(first.at(0, QStringLiteral("Nit")).toString() == QStringLiteral("1234-5"));
+        QVERIFY(first.at(2, QStringLiteral("Nit")).isNull());
+        QCOMPARE(first.at(0, QStringLiteral("Fecha")).toDateTime().date(), QDate(2024, 1, 10));
+        const QString after = co.scalar(QStringLiteral(
+            "SELECT (SELECT count(*) FROM PagosCxPEnc) || '/' || (SELECT total(Saldo) FROM PagosCxPEnc) || '/' || "
+            "(SELECT count(*) FROM PagosCxPDet) || '/' || (SELECT count(*) FROM sqlite_master)"));
+        QCOMPARE(after, before);
+        QCOMPARE(bookOf(option, QDate(2024, 6, 1), QDate(2024, 6, 30)).size(), 2);
+    }
+};
+
+KELO_TEST_MAIN(TestReportProcedures)
+#include "test_report_procedures.moc"

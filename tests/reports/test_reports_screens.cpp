@@ -1,0 +1,521 @@
+#include "ReportsFixture.h"
+#include "platform/excel/Workbook.h"
+#include "platform/format/DisplayFormat.h"
+#include "platform/reporting/ReportPreview.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/widgets/ComboList.h"
+#include "platform/widgets/DatePicker.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/MaskEdit.h"
+#include "reports/ReportExport.h"
+#include "reports/ReportsWindows.h"
+#include "reports/frmRep_CxP.h"
+#include "reports/frmRep_DetalleAbonos.h"
+#include "reports/frmRep_LibroCompras.h"
+#include "shell/MenuTable.h"
+#include "shell/shared/ControlText.h"
+#include "support/Screen.h"
+#include "support/TestMain.h"
+#include "support/XlsxReader.h"
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace kelo;
+
+namespace {
+
+// Every new workbook is kept where it was written; nothing is opened.
+struct NoDesktop {
+    WorkbookOpener previous = setWorkbookOpener([](const QString&) { return true; });
+    ~NoDesktop() { setWorkbookOpener(previous); }
+};
+
+// The previews shown, newest last.
+QList<ReportPreview*> previews()
+{
+    QList<ReportPreview*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible()) out << p;
+    return out;
+}
+
+// The preview that a click opened: the one not among those shown before.
+ReportPreview* opened(const QList<ReportPreview*>& before)
+{
+    for (ReportPreview* p : previews())
+        if (!before.contains(p)) return p;
+    return nullptr;
+}
+
+QPointer<frmRep_CxP> openAgeing(test::Screens& screens)
+{
+    QPointer<frmRep_CxP> w = screens.open<frmRep_CxP>(QStringLiteral("frmRep_CxP"));
+    if (!w) return w;
+    test::chooseId(w->IdMoneda, QStringLiteral("Q"));
+    test::typeMasked(w->Fecha, QStringLiteral("30062024"));
+    return w;
+}
+
+void setSupplier(SupplierRangeReport* w, const QString& code, const QString& name)
+{
+    setControlTag(w->IdProveedor, code);
+    w->IdProveedor->setText(name);
+}
+
+template <class T> QPointer<T> openRange(test::Screens& screens, const QString& name, const QString& from, const QString& to)
+{
+    QPointer<T> w = screens.open<T>(name);
+    if (!w) return w;
+    test::typeMasked(w->fInicial, from);
+    test::typeMasked(w->fFinal, to);
+    return w;
+}
+
+QString cellText(const test::XlsxBook& b, const QString& ref) { return b.cell(ref).text; }
+
+} // namespace
+
+class TestReportsScreens : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerReportsWindows(); }
+
+    // The menu's report codes reach the four screens.
+    void menuCodesOpenTheScreens_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("AR00") << QStringLiteral("frmRep_DetalleAbonos") << QStringLiteral("Detalle de Abonos");
+        QTest::newRow("AR01") << QStringLiteral("frmRep_CxP") << QStringLiteral("Reporte de Cuenta por Pagar");
+        QTest::newRow("AR02") << QStringLiteral("frmRep_LibroCompras") << QStringLiteral("Libro de Compras");
+        QTest::newRow("AR03") << QStringLiteral("frmRep_EstadoCuenta") << QStringLiteral("Estado de Cuenta");
+    }
+    void menuCodesOpenTheScreens()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        test::TestCompany co;
+        test::reportsFixture(co);
+        test::Screens screens;
+        const MenuEntry* entry = FindMenuEntry(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(entry);
+        QCOMPARE(entry->window, window);
+        QPointer<KeloWindow> w = screens.open(window);
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), caption);
+    }
+
+    // Detailed and summary ageing: the same figures, the summary's totals
+    // equal to the detail's; empty buckets blank, totals always printed.
+    void ageingPrintouts()
+    {
+        test::TestCompany co;
+        test::reportsFixture(co);
+        test::Screens screens;
+        auto w = openAgeing(screens);
+        QVERIFY(w);
+        QVERIFY(test::click(w, QStringLiteral("cImprimir")));
+        QCOMPARE(previews().size(), 1);
+        const ReportDocument detail = previews().value(0)->document();
+        QCOMPARE(detail.textsOf(QStringLiteral("fFactura")),
+                 (QStringList{QStringLiteral("A-1"), QStringLiteral("A-2"), QStringLiteral("A-3"), QStringLiteral("R-9"),
+                              QStringLiteral("B-5")}));
+        QCOMPARE(detail.textsOf(QStringLiteral("fD0")), QStringList{QStringLiteral("336.00")});
+        QCOMPARE(detail.textsOf(QStringLiteral("fDMas")), QStringList{QStringLiteral("620.00")});
+        QCOMPARE(detail.textsOf(QStringLiteral("stSaldo")), (QStringList{QStringLiteral("1,516.00"), QStringLiteral("3,016.00")}));
+        QCOMPARE(detail.textsOf(QStringLiteral("stD0")), QStringList{QStringLiteral("336.00")});
+        QCOMPARE(detail.textsOf(QStringLiteral("tD30")), QStringList{QStringLiteral("560.00")});
+        QCOMPARE(detail.textsOf(QStringLiteral("lLinea4")), QStringList{QStringLiteral("Cuenta por Pagar Al: 30-06-2024")});
+        QCOMPARE(detail.textsOf(QStringLiteral("lLinea2")), QStringList{QStringLiteral("QUETZALES")});
+        QVERIFY(!detail.findText(QStringLiteral("PAGINA:")).empty());
+        QCOMPARE(detail.textsOf(QStringLiteral("lUsuario")).value(0), QStringLiteral("ana"));
+
+        test::chooseText(w->Detalle, QStringLiteral("Resumido"));
+        QList<ReportPreview*> before = previews();
+        QVERIFY(test::click(w, QStringLiteral("cImprimir")));
+        QCOMPARE(previews().size(), 2);
+        QVERIFY(opened(before));
+        const ReportDocument summary = opened(before)->document();
+        QCOMPARE(summary.textsOf(QStringLiteral("fProveedor")), (QStringList{QStringLiteral("ALFA, S.A."), QStringLiteral("BETA Y CIA")}));
+        QCOMPARE(summary.textsOf(QStringLiteral("fSaldo")), detail.textsOf(QStringLiteral("stSaldo")));
+        for (const char* total : {"tSaldo", "tD0", "tD30", "tD60", "tD90", "tDMas"})
+            QCOMPARE(summary.textsOf(QString::fromLatin1(total)), detail.textsOf(QString::fromLatin1(total)));
+        QCOMPARE(summary.textsOf(QStringLiteral("tSaldo")), QStringList{QStringLiteral("4,532.00")});
+
+        // One supplier, typed.
+        test::chooseText(w->Detalle, QStringLiteral("Detallado"));
+        test::typeInto(w->IdProveedor, QStringLiteral("P0002"));
+        before = previews();
+        QVERIFY(test::click(w, QStringLiteral("cImprimir")));
+        QVERIFY(opened(before));
+        QCOMPARE(opened(before)->document().textsOf(QStringLiteral("fFactura")),
+                 (QStringList{QStringLiteral("R-9"), QStringLiteral("B-5")}));
+    }
+
+    // Printing and the workbook copy check the same parameters.
+    void ageingChecks_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("currency");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("print, no currency") << "cImprimir" << false << "30062024" << "Seleccione una Moneda" << "";
+        QTest::newRow("copy, no currency") << "btExcel" << false << "30062024" << "Seleccione una Moneda" << "";
+        QTest::newRow("print, month 13") << "cImprimir" << true << "30132024" << "Ingrese una fecha valida" << "Error";
+        QTest::newRow("copy, empty date") << "btExcel" << true << "" << "Ingrese una fecha valida" << "Error";
+    }
+    void ageingChecks()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, currency);
+        QFETCH(QString, date);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        test::TestCompany co;
+        test::reportsFixture(co);
+        test::Screens screens;
+        NoDesktop desktop;
+        auto w = screens.open<frmRep_CxP>(QStringLiteral("frmRep_CxP"));
+        QVERIFY(w);
+        if (currency) test::chooseId(w->IdMoneda, QStringLiteral("Q"));
+        test::typeMasked(w->Fecha, date);
+        const QString before = lastNewWorkbookPath();
+        QVERIFY(test::click(w, button));
+        QCOMPARE(screens.dialogs.messages(), QStringList{message});
+        QCOMPARE(screens.dialogs.lastTitle(), title);
+        QCOMPARE(previews().size(), 0);
+        QCOMPARE(lastNewWorkbookPath(), before);
+    }
+
+    // The copy holds every column of the answer, Descripcion (the last) too.
+    void ageingWorkbookCopy()
+    {
+        test::TestCompany co;
+        test::reportsFixture(co);
+        test::Screens screens;
+        NoDesktop desktop;
+        auto w = openAgeing(screens);
+        QVERIFY(w);
+        QVERIFY(test::click(w, QStringLiteral("btExcel")));
+        const test::XlsxBook book = test::readXlsx(lastNewWorkbookPath());
+        QVERIFY2(book.ok, qPrintable(book.error));
+        QCOMPARE(cellText(book, QStringLiteral("A1")), QStringLiteral("IdProveedor"));
+        QCOMPARE(cellText(book, QStringLiteral("L1")), QStringLiteral("Descripcion"));
+        QCOMPARE(cellText(book, QStringLiteral("C2")), QStringLiteral("A-1"));
+        QCOMPARE(book.cell(QStringLiteral("F2")).number, 620.0);
+        QCOMPARE(cellText(book, QStringLiteral("L2")), QStringLiteral("Mercaderia enero"));
+        QCOMPARE(book.rowCount(), 6);
+    }
+
+    // The "Excel" tool of the detailed preview saves the supplier groups
+    // alone; the name keeps one extension; cancelling is told.
+    void detailedLayoutExcelTool()
+    {
+        test::TestCompany co;
+        test::reportsFixture(co);
+        test::Screens screens;
+        auto w = openAgeing(screens);
+        QVERIFY(w);
+        QVERIFY(test::click(w, QStringLiteral("cImprimir")));
+        QPointer<ReportPreview> preview = previews().value(0);
+        QVERIFY(preview);
+        auto* tool = preview->findChild<QAction*>(QStringLiteral("acToolExcel"));
+        QVERIFY(tool);
+        const QString path = QDir(co.dir()).filePath(QStringLiteral("antiguedad.xlsx"));
+        screens.dialogs.answerSave(path);
+        tool->trigger();
+        QCOMPARE(screens.dialogs.messages(), QStringList{QStringLiteral("Archivo Generado")});
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".xlsx")));
+        QTRY_VERIFY(!preview || !preview->isVisible());
+        const test::XlsxBook book = test::readXlsx(path);
+        QVERIFY2(book.ok, qPrintable(book.error));
+        QStringList texts;
+        for (auto it = book.cells.cbegin(); it != book.cells.cend(); ++it) texts << it.value().text;
+        QVERIFY(texts.contains(QStringLiteral("A-1")));
+        QVERIFY(texts.contains(QStringLiteral("ALFA, S.A.")));
+        QVERIFY(!texts.contains(QStringLiteral("CUENTA POR PAGAR")));
+        QVERIFY(!texts.contains(QStringLiteral("PAGINA:")));
+
+        // A second print, cancelled at the save dialog.
+        screens.dialogs.clear();
+        QVERIFY(test::click(w, QStringLiteral("cImprimir")));
+        preview = previews().value(0);
+        QVERIFY(preview);
+        preview->findChild<QAction*>(QStringLiteral("acToolExcel"))->trigger();
+        QCOMPARE(screens.dialogs.messages(), QStringList{QStringLiteral("No se generó el archivo.")});
+    }
+
+    // The payments-applied workbook: its columns, formats and bold headings,
+    // read back from the file, with the same figures as the printout.
+    void paymentsAppliedExport()
+    {
+        test::TestCompany co;
+        test::reportsFixture(co);
+        test::Screens screens;
+        auto w = openRange<frmRep_DetalleAbonos>(screens, QStringLiteral("frmRep_DetalleAbonos"), QStringLiteral("01012024"),
+                                                  QStringLiteral("30062024"));
+        QVERIFY(w);
+        QVERIFY(test::click(w, QStringLiteral("cImprimir")));
+        const ReportDocument doc = previews().value(0)->document();
+        QCOMPARE(doc.textsOf(QStringLiteral("fNumero")), (QStringList{QStringLiteral("1234"), QStringLiteral("777")}));
+        QCOMPARE(doc.textsOf(QStringLiteral("fValorAbo")),
+                 (QStringList{QStringLiteral("500.00"), QStringLiteral("300.00"), QStringLiteral("100.00")}));
+        QCOMPARE(doc.textsOf(QStringLiteral("lFechas")), QStringList{QStringLiteral("Del: 01-01-2024  Al: 30-06-2024")});
+
+        const QString base = QDir(co.dir()).filePath(QStringLiteral("abonos"));
+        screens.dialogs.answerSave(base);
+        QVERIFY(test::click(w, QStringLiteral("cGenerar")));
+        QCOMPARE(screens.dialogs.lastMessage(), QStringLiteral("Archivo Generado"));
+        QCOMPARE(screens.dialogs.lastTitle(), QStringLiteral("Info"));
+        QCOMPARE(w->lblExport->text(), QStringLiteral("3 de 3"));
+        const test::XlsxBook book = test::readXlsx(base + QStringLiteral(".xlsx"));
+        QVERIFY2(book.ok, qPrintable(book.error));
+        const QStringList headings{"Codigo", "Proveedor", "Transaccion", "Fecha", "Serie", "Numero", "Moneda", "Valor",
+                                   "Banco", "Cuenta", "Usuario Opera", "Fecha Opera", "------------->",
+                                   "Transaccion Abonada", "Serie", "Numero", "Valor", "Tasa", "Total"};
+        for (int c = 0; c < headings.size(); ++c) {
+            const QString ref = QString(QChar('A' + c)) + QStringLiteral("1");
+            QCOMPARE(cellText(book, ref), headings[c]);
+            QVERIFY(book.cell(ref).bold);
+        }
+        QCOMPARE(cellText(book, QStringLiteral("A2")), QStringLiteral("P0001"));
+        QCOMPARE(book.cell(QStringLiteral("H2")).number, 800.0);
+        QCOMPARE(book.cell(QStringLiteral("H2")).format, QStringLiteral("#,##0.00_);(#,##0.00)"));
+        QCOMPARE(book.cell(QStringLiteral("D2")).format, QStringLiteral("[$-409]d/mmm/yy;@"));
+        QCOMPARE(book.cell(QStringLiteral("L2")).format, QStringLiteral("[$-409]d/mmm/yy;@"));
+        QCOMPARE(book.cell(QStringLiteral("D2")).type, QStringLiteral("n"));
+        QVERIFY(!book.has(QStringLiteral("M2")));
+        QCOMPARE(book.cell(QStringLiteral("Q3")).number, 300.0);
+        QCOMPARE(book.cell(QStringLiteral("S4")).number, 780.0);
+        QCOMPARE(book.cell(QStringLiteral("S4")).format, QStringLiteral("#,##0.00_);(#,##0.00)"));
+        QCOMPARE(book.rowCount(), 4);
+        QVERIFY(book.widths.value(2) > book.widths.value(7));
+    }
+
+    // Saving: one extension, a file that exists is replaced only when the
+    // user agrees, a cancelled save and an empty result are told.
+    void exportSaving()
+    {
+        test::TestCompany co;
+        test::reportsFixture(co);
+        test::Screens screens;
+        auto w = openRange<frmRep_DetalleAbonos>(screens, QStringLiteral("frmRep_DetalleAbonos"), QStringLiteral("01012024"),
+                                                  QStringLiteral("30062024"));
+        QVERIFY(w);
+        const QString typed = QDir(co.dir()).filePath(QStringLiteral("Abonos.XLSX"));
+        screens.dialogs.answerSave(typed);
+        QVERIFY(test::click(w, QStringLiteral("cGenerar")));
+        QVERIFY(QFileInfo::exists(typed));
+        QCOMPARE(QDir(co.dir()).entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.XLSX")}, QDir::Files),
+                 QStringList{QStringLiteral("Abonos.XLSX")});
+        QCOMPARE(screens.dialogs.shown.value(0).text, QStringLiteral("Detalle de Abonos"));
+        QCOMPARE(screens.dialogs.shown.value(0).defaultText, QStringLiteral("Archivo de Excel (*.xlsx)"));
+
+        // The same name again: the user says no, the file stays as it was.
+        const QByteArray before = [&] {
+            QFile f(typed);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        screens.dialogs.clear();
+        screens.dialogs.answerSave(typed);
+        screens.dialogs.answer(UserDialogs::Answer::No);
+        QVERIFY(test::click(w, QStringLiteral("cGenerar")));
+        QCOMPARE(screens.dialogs.messages(),
+                 (QStringList{QStringLiteral("El archivo Abonos.XLSX ya existe. Desea reemplazarlo?"),
+                              QStringLiteral("No se generó el archivo.")}));
+        QFile f(typed);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+
+        // Cancelled.
+        screens.dialogs.clear();
+        QVERIFY(test::click(w, QStringLiteral("cGenerar")));
+        QCOMPARE(screens.dialogs.messages(), QStringList{QStringLiteral("No se generó el archivo.")});
+
+        // A folder that cannot be written.
+        screens.dialogs.clear();
+        screens.dialogs.answerSave(QDir(co.dir()).filePath(QStringLiteral("no/existe/abonos")));
+        QVERIFY(test::click(w, QStringLiteral("cGenerar")));
+        QCOMPARE(screens.dialogs.messages().size(), 1);
+        QVERIFY(screens.dialogs.lastMessage().startsWith(QStringLiteral("No se pudo generar el archivo abonos.xlsx")));
+        QCOMPARE(screens.dialogs.lastTitle(), QStringLiteral("Error"));
+
+        // Nothing to export: no dialog, no file.
+        screens.dialogs.clear();
+        setSupplier(w, QStringLiteral("P0002"), QStringLiteral("BETA Y CIA"));
+        QVERIFY(test::click(w, QStringLiteral("cGenerar")));
+        QCOMPARE(screens.dialogs.messages(), QStringList{QStringLiteral("No hay datos para exportar.")});
+        QCOMPARE(screens.dialogs.shown.size(), 1);
+    }
+
+    // The checks of the dates, in their order, for both windows.
+    void rangeChecks_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no start") << "frmRep_DetalleAbonos" << "" << "30062024" << "Ingrese una Fecha Inicial Válida"
+                                  << "fInicial";
+        QTest::newRow("month 13, both wrong") << "frmRep_DetalleAbonos" << "01132024" << "99"
+                                              << "Ingrese una Fecha Inicial Válida" << "fInicial";
+        QTest::newRow("no end") << "frmRep_EstadoCuenta" << "01012024" << "3106" << "Ingrese una Fecha Final Válida"
+                                << "fFinal";
+        QTest::newRow("start after end") << "frmRep_DetalleAbonos" << "01072024" << "30062024"
+                                         << "Seleccione un rango valido de fecha" << "";
+        QTest::newRow("statement without currency") << "frmRep_EstadoCuenta" << "01012024" << "30062024"
+                                                    << "Debe seleccionar una moneda" << "";
+    }
+    void rangeChecks()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        test::TestCompany co;
+        test::reportsFixture(co);
+        test::Screens screens;
+        auto w = openRange<SupplierRangeReport>(screens, window, from, to);
+        QVERIFY(w);
+        for (const char* button : {"cImprimir", "cGenerar"}) {
+            screens.dialogs.clear();
+            QVERIFY(test::click(w, QString::fromLatin1(button)));
+            QCOMPARE(screens.dialogs.messages(), QStringList{message});
+            QCOMPARE(screens.dialogs.lastTitle(), QStringLiteral("Error"));
+            if (!focus.isEmpty()) QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        }
+        QCOMPARE(previews().size(), 0);
+        QCOMPARE(QDir(co.dir()).entryList({QStringLiteral("*.xlsx")}, QDir::Files).size(), 0);
+    }
+
+    // The statement's running balance is the same in print and in the
+    // workbook: the opening balance once per supplier, then each movement.
+    void statementBalances()
+    {
+        test::TestCompany co;
+        test::reportsFixture(co);
+        test::Screens screens;
+        auto w = openRange<frmRep_EstadoCuenta>(screens, QStringLiteral("frmRep_EstadoCuenta"), QStringLiteral("01032024"),
+                                                 QStringLiteral("30062024"));
+        QVERIFY(w);
+        test::chooseId(w->IdMoneda, QStringLiteral("Q"));
+        QVERIFY(test::click(w, QStringLiteral("cImprimir")));
+        const ReportDocument doc = previews().value(0)->document();
+        const QStringList balances{"620.00", "1,180.00", "1,516.00", "0.00", "1,000.00", "3,240.00", "3,016.00"};
+        QCOMPARE(doc.textsOf(QStringLiteral("tSaldo")), balances);
+        QCOMPARE(doc.textsOf(QStringLiteral("lMoneda")), QStringList{QStringLiteral("QUETZALES")});
+
+        const QString path = QDir(co.dir()).filePath(QStringLiteral("estado.xlsx"));
+        screens.dialogs.answerSave(path);
+        QVERIFY(test::click(w, QStringLiteral("cGenerar")));
+        QCOMPARE(screens.dialogs.shown.value(0).text, QStringLiteral("Estado de Cuenta "));
+        QCOMPARE(screens.dialogs.lastMessage(), QStringLiteral("Archivo Generado"));
+        const test::XlsxBook book = test::readXlsx(path);
+        QVERIFY2(book.ok, qPrintable(book.error));
+        QCOMPARE(cellText(book, QStringLiteral("G1")), QStringLiteral("Detalle"));
+        QCOMPARE(cellText(book, QStringLiteral("K1")), QStringLiteral("Saldo"));
+        QStringList sheet;
+        for (int r = 2; r <= book.rowCount(); ++r) {
+            const test::XlsxBook::Cell k = book.cell(QStringLiteral("K%1").arg(r));
+            QCOMPARE(k.format, QStringLiteral("#,##0.00_);(#,##0.00)"));
+            sheet << DisplayFormat::number(k.number, QStringLiteral("##,##0.00"));
+        }
+        QCOMPARE(sheet, balances);
+        QCOMPARE(book.cell(QStringLiteral("I3")).number, 560.0);
+        QCOMPARE(book.cell(QStringLiteral("J8")).number, 224.0);
+    }
+
+    // A negative balance: printed with a minus, parentheses in the sheet's format.
+    void statementRunningBalanceRule()
+    {
+        StatementBalance b;
+        QCOMPARE(b.next(QStringLiteral("A"), Value::number(100), Value::number(0), Value::number(0)), 100.0);
+        QCOMPARE(b.next(QStringLiteral("A"), Value(), Value::number(25), Value()), 125.0);
+        QCOMPARE(b.next(QStringLiteral("A"), Value::number(0), Value(), Value::number(10)), 115.0);
+        QCOMPARE(b.next(QStringLiteral("B"), Value::number(-5), Value::number(0.1), Value::number(0.2)), -5.1);
+        QCOMPARE(DisplayFormat::number(-5.1, QStringLiteral("##,##0.00")), QStringLiteral("-5.10"));
+    }
+
+    // The purchase book of a range, generated twice, copied without an empty column.
+    void purchaseBookScreen()
+    {
+        test::TestCompany co;
+        test::reportsFixture(co);
+        test::Screens screens;
+        NoDesktop desktop;
+        auto w = screens.open<frmRep_LibroCompras>(QStringLiteral("frmRep_LibroCompras"));
+        QVERIFY(w);
+        QCOMPARE(w->fInicial->date(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+        QCOMPARE(w->fFinal->date(), QDate::currentDate());
+        w->fInicial->setDate(QDate(2024, 1, 1));
+        w->fFinal->setDate(QDate(2024, 6, 30));
+        for (int i = 0; i < 2; ++i) QVERIFY(test::click(w, QStringLiteral("btGenerar")));
+        QCOMPARE(test::column(w->vsData, 3), (QStringList{"A-1", "A-9", "B-5", "A-2", "INV-7", "A-3"}));
+        QCOMPARE(test::column(w->vsData, 4), (QStringList{"1234-5", "1234-5", "C/F", "1234-5", "C/F", "1234-5"}));
+        QCOMPARE(test::column(w->vsData, 6), (QStringList{"1,000.00", "267.86", "1,000.00", "0.00", "0.00", "200.00"}));
+        QCOMPARE(test::column(w->vsData, 8), (QStringList{"0.00", "0.00", "0.00", "0.00", "11,700.00", "0.00"}));
+        QCOMPARE(w->vsData->textMatrix(0, 9), QStringLiteral("Excentas"));
+
+        QVERIFY(test::click(w, QStringLiteral("btExcel")));
+        const test::XlsxBook book = test::readXlsx(lastNewWorkbookPath());
+        QVERIFY2(book.ok, qPrintable(book.error));
+        QCOMPARE(cellText(book, QStringLiteral("A1")), QStringLiteral("Fecha"));
+        QCOMPARE(cellText(book, QStringLiteral("J1")), QStringLiteral("IVA"));
+        QCOMPARE(book.cell(QStringLiteral("H6")).number, 11700.0);
+
+        // A start after the end is refused; the book shown stays.
+        w->fInicial->setDate(QDate(2024, 7, 1));
+        QVERIFY(test::click(w, QStringLiteral("btGenerar")));
+        QCOMPARE(screens.dialogs.messages(), QStringList{QStringLiteral("Seleccione un rango valido de fecha")});
+        QCOMPARE(w->vsData->dataRows(), 6);
+        // 31 January 2014 still takes the older form; 1 February the newer one.
+        w->fFinal->setDate(QDate(2014, 3, 31));
+        w->fInicial->setDate(QDate(2014, 1, 31));
+        QCOMPARE(w->bookCommand().option(), QStringLiteral("01"));
+        w->fInicial->setDate(QDate(2014, 2, 1));
+        QCOMPARE(w->bookCommand().render(),
+                 QStringLiteral("Exec zebSetPagosLC @Opcion='02', @FechaDel='01-Feb-2014', @FechaAl='31-Mar-2014'"));
+    }
+
+    // No row limit: 100 000 rows go into the workbook and come back (three
+    // columns of the answer, so that reading the file back stays quick).
+    void hundredThousandRows()
+    {
+        QTemporaryDir dir;
+        RowSet rs;
+        rs.setColumns({"IdProveedor", "NumeroAbo", "Total"});
+        const int n = 100000;
+        rs.reserveRows(n);
+        for (int i = 0; i < n; ++i)
+            rs.appendRow({Value::text(QStringLiteral("P%1").arg(i % 50, 4, 10, QLatin1Char('0'))),
+                          Value::text(QString::number(1000 + i)), Value::number(i + 0.25)});
+        Workbook wb;
+        int last = 0;
+        writePaymentsAppliedSheet(wb, rs, [&last](int written) { last = written; });
+        QCOMPARE(last, n);
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("grande.xlsx"));
+        QVERIFY2(wb.save(path), qPrintable(wb.errorText()));
+        const test::XlsxBook book = test::readXlsx(path);
+        QVERIFY2(book.ok, qPrintable(book.error));
+        QCOMPARE(book.rowCount(), n + 1);
+        QCOMPARE(book.cell(QStringLiteral("A%1").arg(n + 1)).text, QStringLiteral("P0049"));
+        QCOMPARE(book.cell(QStringLiteral("P%1").arg(n + 1)).text, QString::number(1000 + n - 1));
+        QCOMPARE(book.cell(QStringLiteral("S%1").arg(n + 1)).number, n - 1 + 0.25);
+        QCOMPARE(book.cell(QStringLiteral("S%1").arg(n + 1)).format, QStringLiteral("#,##0.00_);(#,##0.00)"));
+    }
+};
+
+KELO_TEST_MAIN(TestReportsScreens)
+#include "test_reports_screens.moc"
