@@ -1,6 +1,8 @@
 // Lays out a 5 000-line journal (page header with the page box, groups of
 // 50 lines with sums, five fields a line, report totals) into a document and
-// writes it as a PDF; prints both times with their aims.
+// writes it as a PDF; prints both times with their aims, the file's size,
+// and (for comparison) the time of the painter's PDF engine, which takes
+// documents with texts outside WinAnsi.
 //   bench_report [--smoke] [lines]
 #include "BenchSupport.h"
 #include "platform/os/Allocator.h"
@@ -8,6 +10,7 @@
 #include "platform/reporting/ReportOutput.h"
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -145,10 +148,29 @@ int main(int argc, char** argv)
         for (const ReportPage& p : doc.pages) items += p.items.size();
     }
 
+    const double sizeKb = QFileInfo(pdf).size() / 1024.0;
+
+    // The same document with one text the standard fonts cannot show.
+    double painterMs = 0;
+    {
+        Journal rep;
+        ReportDocument doc = rep.run(rows);
+        ReportItem other;
+        other.rect = QRectF(720, 720, 3000, 270);
+        other.text = QStringLiteral("Łódź");
+        doc.pages.back().items.push_back(other);
+        QElapsedTimer t;
+        t.start();
+        ok = ReportOutput::writePdf(doc, dir.filePath(QStringLiteral("painter.pdf")), &error) && ok;
+        painterMs = t.nsecsElapsed() / 1e6;
+    }
+
     std::printf("bench_report: a journal of %d lines, %d pages, %zu items (best of %d)\n", lines, pages, items, runs);
     std::printf("  %-46s %9.1f ms\n", "layout into a document", layoutMs);
-    std::printf("  %-46s %9.1f ms  %6.2fx the layout\n", ok ? "PDF written" : qPrintable(error), pdfMs,
-                layoutMs > 0 ? pdfMs / layoutMs : 0.0);
+    std::printf("  %-46s %9.1f ms  %6.2fx the layout, %.0f KB\n", ok ? "PDF written" : qPrintable(error), pdfMs,
+                layoutMs > 0 ? pdfMs / layoutMs : 0.0, sizeKb);
+    std::printf("  %-46s %9.1f ms  %6.2fx the layout (one run)\n", "PDF through the painter (text outside WinAnsi)",
+                painterMs, layoutMs > 0 ? painterMs / layoutMs : 0.0);
     std::printf("\n");
     bench::aim("layout of the document", layoutMs, 1000, "ms");
     bench::aim("PDF, times the layout", layoutMs > 0 ? pdfMs / layoutMs : 0.0, 3, "x");

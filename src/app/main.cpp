@@ -1,4 +1,5 @@
 #include "einvoicing/frmMov_FacturaEspecial.h"
+#include "liquidations/LiquidationsWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "payables/PayablesWindows.h"
 #include "paymentemission/PaymentEmissionWindows.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     kelo::registerPayablesWindows();
     kelo::registerPaymentEmissionWindows();
     kelo::registerPaymentRequestsWindows();
+    kelo::registerLiquidationsWindows();
     kelo::registerEInvoicingWindows();
     kelo::registerReportsWindows();
 

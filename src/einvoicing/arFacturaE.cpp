@@ -46,8 +46,8 @@ arFacturaE::arFacturaE(Design design)
         .setSize(10).setBold().setAlign(Qt::AlignHCenter);
     h.addField(QStringLiteral("Numero"), 9000, 700, 1700, 300, QStringLiteral("DTE")).setSize(10).setBold().setAlign(Qt::AlignHCenter);
     // The older layout's shorter header moves the date and the supplier up.
-    const double clientTop = pelmar ? 1950 : 2150;
-    h.addLabel(QStringLiteral("lblFecha"), 0, clientTop - 250, 7000, 220, {}).setBold();
+    const double clientTop = pelmar ? 2040 : 2150;
+    h.addLabel(QStringLiteral("lblFecha"), 0, pelmar ? 1820 : 1900, 7000, 220, {}).setBold();
     const char* captions[] = {"NIT:", "CLIENTE:", "DIRECCION:", "CODIGO:", "IDENTIFICACION:"};
     const char* fields[][2] = {{"Field1", "tNit"}, {"Field2", "Nombre"}, {"Field3", "Direccion"}, {"Field5", "IdProveedor"},
                                {"Field4", "Identidad"}};
@@ -58,14 +58,15 @@ arFacturaE::arFacturaE(Design design)
     double headingsTop = 3700;
     if (pelmar) {
         // The older scheme prints its two authorisation lines instead of the certification strip.
-        h.addLabel(QStringLiteral("eRes1"), 0, 3000, 7440, 180, QStringLiteral("RESOLUCION")).setSize(7);
-        h.addLabel(QStringLiteral("eRes2"), 7800, 3000, 3000, 180, QStringLiteral("RANGO")).setSize(7).setAlign(Qt::AlignRight);
-        headingsTop = 3200;
+        h.addLabel(QStringLiteral("eRes1"), 0, 3040, 7440, 180, QStringLiteral("RESOLUCION")).setSize(7);
+        h.addLabel(QStringLiteral("eRes2"), 7800, 3040, 3000, 180, QStringLiteral("RANGO")).setSize(7).setAlign(Qt::AlignRight);
+        headingsTop = 3220;
     } else {
         const char* strip[] = {"NUMERO DE AUTORIZACION", "CERTIFICADOR", "FECHA CERTIFICACION", "REFERENCIA"};
         for (int i = 0; i < 4; ++i)
             h.addLabel(QStringLiteral("lCert%1").arg(i), i * 2700, 3200, 2700, 200, QString::fromLatin1(strip[i])).setBold();
-        h.addField(QStringLiteral("Field25"), 0, 3400, 2700, 200, QStringLiteral("CAE"));
+        // The uuid is 36 characters: small enough to show whole.
+        h.addField(QStringLiteral("Field25"), 0, 3400, 2700, 200, QStringLiteral("CAE")).setSize(6).setWordWrap(false);
         h.addLabel(QStringLiteral("Label54"), 2700, 3400, 2700, 200, QStringLiteral("INFILE, S.A. NIT: 12521337"));
         h.addField(QStringLiteral("Field26"), 5400, 3400, 2700, 200, QStringLiteral("FECHACERT"), QStringLiteral("dd/mm/yyyy h:mm:ss AM/PM"));
         h.addField(QStringLiteral("Field27"), 8100, 3400, 2700, 200, QStringLiteral("REFERENCIA"), QStringLiteral("dd/mm/yyyy h:mm:ss AM/PM"));
@@ -74,7 +75,9 @@ arFacturaE::arFacturaE(Design design)
     const double colX[] = {0, 1300, 7000, 8900};
     const double colW[] = {1200, 5600, 1800, 1900};
     for (int i = 0; i < 4; ++i)
-        h.addLabel(QStringLiteral("lCol%1").arg(i), colX[i], headingsTop, colW[i], 220, QString::fromLatin1(cols[i])).setBold();
+        h.addLabel(QStringLiteral("lCol%1").arg(i), colX[i], headingsTop, colW[i], pelmar ? 200 : 220, QString::fromLatin1(cols[i]))
+            .setBold()
+            .setAlign(i >= 2 ? Qt::AlignRight : Qt::AlignLeft);   // over the amounts, as they align
 
     ReportSection& d = detail();
     d.height = 180;
@@ -109,8 +112,8 @@ arFacturaE::arFacturaE(Design design)
                               {"VALIDA POR EL AVAL", ""}};
     for (int i = 0; i < 4; ++i) {
         f.addRectangle(QStringLiteral("Box%1").arg(i), i * 2700, boxTop, 2650, 900);
-        f.addLabel(QStringLiteral("lBoxA%1").arg(i), i * 2700 + 60, boxTop + 40, 2550, 200, QString::fromLatin1(boxes[i][0]));
-        f.addLabel(QStringLiteral("lBoxB%1").arg(i), i * 2700 + 60, boxTop + 240, 2550, 200, QString::fromLatin1(boxes[i][1]));
+        f.addLabel(QStringLiteral("lBoxA%1").arg(i), i * 2700 + 60, boxTop + 40, 2550, 200, QString::fromLatin1(boxes[i][0])).setSize(7);
+        f.addLabel(QStringLiteral("lBoxB%1").arg(i), i * 2700 + 60, boxTop + 240, 2550, 200, QString::fromLatin1(boxes[i][1])).setSize(7);
     }
     f.addLabel(QStringLiteral("lPiePagina"), 3 * 2700 + 60, boxTop + 640, 2550, 200, {});
 }

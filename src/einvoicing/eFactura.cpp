@@ -356,6 +356,11 @@ int RegistrarDTE(const QString& serie, int numero)
         return GfaceRechazado;
     }
 
+    if (doc.at(0, QStringLiteral("Estado")).toString() == QLatin1String("N")) {
+        ShowError(QStringLiteral("La factura especial %1 esta anulada: no se envia al GFACE").arg(name));
+        return GfaceRechazado;
+    }
+
     // The day's rate for a document that is not in quetzales.
     QString rateText = QStringLiteral("1.00");
     double rate = 1;

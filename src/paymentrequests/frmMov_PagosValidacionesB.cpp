@@ -215,16 +215,20 @@ bool frmMov_PagosValidacionesB::validateDocument()
         return false;
     }
     if (!m_list) return true;
+    // The row shows what the server stored (a transfer is made out to its account).
+    QStringList texts{form->IdTipoPago->currentText(), form->IdCuentaPago->currentText(), form->payee(),
+                      form->IdBancoCuenta->currentText()};
+    bool noNegociable = form->chkNoNegociable->isChecked();
     QString autoriza, fecha;
     if (saved.size() > 0) {
-        autoriza = Nz(saved.at(0, QStringLiteral("IdUsuarioAutoriza")), QString());
+        auto text = [&](const char* column) { return Nz(saved.at(0, QString::fromLatin1(column)), QString()); };
+        texts = {text("TipoPago"), text("CuentaPagar"), text("NombreChequeCuenta"), text("BancoPago")};
+        noNegociable = text("NoNegociable") == QLatin1String("S");
+        autoriza = text("IdUsuarioAutoriza");
         const QDateTime d = saved.at(0, QStringLiteral("FechaAutoriza")).toDateTime();
         fecha = d.isValid() ? DisplayFormat::stamp(d) : QString();
     }
-    m_list->showPaymentData(int(ValNoCommas(R->text())),
-                            {form->IdTipoPago->currentText(), form->IdCuentaPago->currentText(), form->payee(),
-                             form->IdBancoCuenta->currentText()},
-                            form->chkNoNegociable->isChecked(), autoriza, fecha);
+    m_list->showPaymentData(int(ValNoCommas(R->text())), texts, noNegociable, autoriza, fecha);
     return true;
 }
 

@@ -142,8 +142,10 @@ frmMenu::frmMenu()
     SBMain->addPanel(StatusBar::Style::NumLock, QString(), 700);
     SBMain->addPanel(StatusBar::Style::ScrollLock, QString(), 700);
     SBMain->addPanel(StatusBar::Style::Insert, QString(), 700);
-    SBMain->setGeometry(0, barTop, width, 24);
-    setFixedSize(width, barTop + 24);
+    // The bar at its own height, from its font: never cut by the window's edge.
+    const int barHeight = SBMain->sizeHint().height();
+    SBMain->setGeometry(0, barTop, width, barHeight);
+    setFixedSize(width, barTop + SBMain->height());
 
     // The favourites pop-up.
     mnMain = new QMenu(QStringLiteral("Opciones"), this);

@@ -1,5 +1,8 @@
 #include "paymentemission/CustomsFixture.h"
+#include "companydb/CompanyDb.h"
+#include "companydb/DemoCompany.h"
 #include "shell/shared/DataAccess.h"
+#include <QTemporaryDir>
 #include "support/TestMain.h"
 
 using namespace kelo;
@@ -306,6 +309,47 @@ private slots:
         QCOMPARE(run(ExecText(regime).num(QStringLiteral("IdRegimen"), 1)), QString());
         QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(IdRegimen) FROM PagosImpuestosRegimenes")),
                  QStringLiteral("2,3"));
+    }
+
+    // The demo company's payments: those ready are applied with balanced
+    // entries on two different accounts; the one whose regime needs orders
+    // and has none is refused.
+    void demoPayments()
+    {
+        test::TestCompany co;
+        QTemporaryDir demo;
+        companydb::createDemoCompany(demo.path());
+        const QString path = demo.path() + QStringLiteral("/demo.db");
+        ls().ConnectionString = co.connectionString().replace(co.dbPath(), path);
+        RowSet list = RunCommand(ExecText::proc(kGet).opt(QStringLiteral("01")));
+        QCOMPARE(column(list, QStringLiteral("IdPagoImpuesto")), (QStringList{"2", "3", "4", "1"}));
+        QCOMPARE(column(list, QStringLiteral("Estado")), (QStringList{"P", "P", "P", "A"}));
+        QCOMPARE(run(applyCall(4)),
+                 QStringLiteral("EL REGIMEN DEPOSITO ADUANERO REQUIERE ORDENES DE COMPRA, SELECCIONE LAS ORDENES DEL PAGO"));
+        QCOMPARE(run(applyCall(1)), QStringLiteral("EL PAGO YA FUE APLICADO"));
+        for (int id : {2, 3}) QCOMPARE(run(applyCall(id)), QString());
+        auto db = companydb::CompanyDb::open(path);
+        RowSet entries = db->execSql(
+            QStringLiteral("SELECT d.IdDiario, round(sum(l.Debe), 2), round(sum(l.Haber), 2), m.Valor, "
+                           "       count(DISTINCT l.IdCuenta) "
+                           "FROM BancosMovimientos m JOIN ContaDiario d ON d.IdDiario = m.IdDiario "
+                           "JOIN ContaDiarioDet l ON l.IdDiario = d.IdDiario WHERE m.IdOrigen = 'I' "
+                           "GROUP BY d.IdDiario ORDER BY d.IdDiario"),
+            {});
+        QCOMPARE(entries.size(), 3);
+        for (int r = 0; r < entries.size(); ++r) {
+            QCOMPARE(entries.at(r, 1).toDouble(), entries.at(r, 2).toDouble());
+            QCOMPARE(entries.at(r, 1).toDouble(), entries.at(r, 3).toDouble());
+        }
+        // Payment 3 pays VAT alone: two lines.
+        QCOMPARE(column(entries, QStringLiteral("count(DISTINCT l.IdCuenta)")), (QStringList{"3", "3", "2"}));
+        QCOMPARE(db->execSql(QStringLiteral("SELECT count(*) FROM (SELECT l.IdDiario FROM ContaDiarioDet l "
+                                            "GROUP BY l.IdDiario, l.IdCuenta HAVING sum(l.Debe) > 0 AND sum(l.Haber) > 0)"),
+                             {})
+                     .at(0, 0)
+                     .toInt(),
+                 0);
+        CloseConnection();
     }
 
     // The reads the three windows make.

@@ -952,13 +952,15 @@ private slots:
                         "OR round(x.Valor * x.Tasa * 100) <> (SELECT round(sum(Haber) * 100) FROM ContaDiarioDet l WHERE l.IdDiario = x.IdDiario))"),
                  QStringLiteral("0"));
         // A validated balance is its value less the applications recorded
-        // against it, less the payments issued from the banks and, for a
-        // credit note, less its own; never below zero.
+        // against it, less the payments issued from the banks, less what
+        // posted liquidations of advances took of it and, for a credit
+        // note, less its own; never below zero.
         QCOMPARE(scalar("SELECT count(*) FROM PagosCxPEnc x WHERE x.Estado = 'V' AND (x.Saldo < 0 OR round(x.Saldo * 100) <> "
                         "round((x.Valor - coalesce((SELECT sum(Total) FROM PagosCxPAbonos a WHERE a.IdCxPAbona = x.IdCxP), 0) "
                         "- coalesce((SELECT sum(Abono) FROM PagosCxPAbonos a WHERE a.IdCxP = x.IdCxP), 0) "
                         "- coalesce((SELECT sum(d.Valor) FROM BancosMovimientosDet d JOIN BancosMovimientos m "
-                        "            ON m.IdMovBanco = d.IdMovBanco WHERE d.IdCxP = x.IdCxP AND m.Estado = 'E'), 0)) * 100))"),
+                        "            ON m.IdMovBanco = d.IdMovBanco WHERE d.IdCxP = x.IdCxP AND m.Estado = 'E'), 0) "
+                        "- coalesce((SELECT sum(l.Monto) FROM PagosCxL l WHERE l.IdCxP = x.IdCxP AND l.IdDiario IS NOT NULL), 0)) * 100))"),
                  QStringLiteral("0"));
         // A transferred document belongs to its new supplier and is moved once.
         QCOMPARE(scalar("SELECT count(*) FROM PagosCxPTraslados t LEFT JOIN PagosCxPEnc x ON x.IdCxP = t.IdCxP "

@@ -349,6 +349,18 @@ private slots:
         QCOMPARE(storedCount(), 0);
     }
 
+    void cancelledInvoiceIsNotSent()
+    {
+        c->sql(QStringLiteral("UPDATE FacturaEspecial SET Estado = 'N' WHERE Serie = 'FE' AND Numero = 1"));
+        QCOMPARE(RegistrarDTE(QStringLiteral("FE"), 1), int(GfaceRechazado));
+        QCOMPARE(dialogs->messages(), QStringList{"La factura especial FE-1 esta anulada: no se envia al GFACE"});
+        QVERIFY(gface->requests.isEmpty());
+        QCOMPARE(storedCount(), 0);
+        dialogs->clear();
+        QCOMPARE(RegistrarDTE(QStringLiteral("FE"), 77), int(GfaceRechazado));
+        QCOMPARE(dialogs->messages(), QStringList{"No se encontro la factura especial FE-77 para registrarla en el GFACE"});
+    }
+
     void textsAreEscaped()
     {
         c->sql(QStringLiteral(

@@ -3,6 +3,7 @@
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/frmCat_PagoImpuestosRegimenes.h"
 #include "paymentemission/PaymentEmissionWindows.h"
+#include "paymentemission/arNotaDebitoBan.h"
 #include "paymentemission/frmMov_PagoImpuestosCon.h"
 #include "paymentemission/frmMov_PagoImpuestosData.h"
 #include "paymentemission/frmMov_PagoImpuestosDet.h"
@@ -146,6 +147,72 @@ private slots:
         QCOMPARE(test::rowTexts(list->vsData, test::rowOf(list->vsData, QStringLiteral("1"))),
                  (QStringList{"1", "1234", "10-Mar-2024", "DEFINITIVA", "1,200.00", "50.00", "32.05", "7.80000", "10,000.00",
                               "500.00", "1,260.00", "BANCO UNO", "111"}));
+    }
+
+    // Modificar, a double-click and Enter on a row open the editor on its payment.
+    void opensTheEditorOfARow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Modificar") << "M";
+        QTest::newRow("double-click") << "dbl";
+        QTest::newRow("Enter") << "enter";
+    }
+    void opensTheEditorOfARow()
+    {
+        QFETCH(QString, how);
+        auto list = openList();
+        QVERIFY(list);
+        selectPayment(list, QStringLiteral("2"));
+        if (how == QLatin1String("M")) list->tool(QStringLiteral("M"))->trigger();
+        if (how == QLatin1String("dbl")) emit list->vsData->dblClick();
+        if (how == QLatin1String("enter")) {
+            list->vsData->setFocus();
+            QTest::keyClick(list->vsData, Qt::Key_Return);
+        }
+        auto e = test::shownWindow<Editor>();
+        QVERIFY(e);
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        QCOMPARE(e->tag(), QStringLiteral("2"));
+        QCOMPARE(e->NumeroPoliza->text(), QStringLiteral("T-77"));
+        QVERIFY(!list->isEnabled());
+    }
+
+    // The command texts as the server receives them (values bound).
+    void commandTexts()
+    {
+        auto list = openList();
+        QVERIFY(list);
+        QCOMPARE(List::listCommand().render(), QStringLiteral("Exec zebGetPagosImpuestos @Opcion='01'"));
+        QCOMPARE(List::deleteCommand(QStringLiteral("5")).render(),
+                 QStringLiteral("Exec zebSetPagosImpuestos @Opcion='03', @IdPagoImpuesto=5"));
+        QCOMPARE(List::applyCommand(QStringLiteral("5")).render(),
+                 QStringLiteral("Exec zebSetPagosImpuestos @Opcion='04', @IdUsuario='ana', @IdPagoImpuesto=5"));
+        QCOMPARE(customsDebitNoteCommand(9).render(), QStringLiteral("Exec zebGetPagosImpuestos @Opcion = '03', @IdTabla=9"));
+        auto e = openNew(list);
+        QVERIFY(e);
+        fillValid(e);
+        QCOMPARE(e->saveCommand().render(),
+                 QStringLiteral("Exec zebSetPagosImpuestos @Opcion='01',@Numero=778899,@NumeroPoliza='4-2024-900',"
+                                "@Fecha='02-Apr-2024',@FechaDebito='03-Apr-2024',@Base=8000,@Dai=800,@Iva=1056,"
+                                "@IdRegimen=1,@FOB=1000,@Flete=0,@Seguro=0,@Tasa=8,@IdBancoCuenta=1,@IdUsuario='ana',"
+                                "@Observaciones='Repuestos de abril'"));
+        QTest::mouseDClick(e->lblOrdenes, Qt::LeftButton);
+        QVERIFY(e->saveCommand().render().startsWith(
+            QStringLiteral("Exec zebSetPagosImpuestos @Opcion='02',@IdPagoImpuesto=3,@Numero=778899,")));
+        QCOMPARE(e->loadCommand().render(), QStringLiteral("Exec zebGetPagosImpuestos @Opcion='02', @IdPagoImpuesto=3"));
+        QCOMPARE(e->ordersTextCommand().render(),
+                 QStringLiteral("Exec zebGetPagosImpuestos @Opcion='05', @IdPagoImpuesto=3"));
+        auto orders = test::shownWindow<Orders>();
+        QVERIFY(orders);
+        test::typeInto(orders->Consulta, QStringLiteral("o'hara"));
+        QCOMPARE(orders->searchCommand().render(),
+                 QStringLiteral("Exec zebGetOrdenesCompra @OPCION = '35', @NOMPROV='O''HARA'"));
+        QCOMPARE(orders->linkedCommand().render(),
+                 QStringLiteral("Exec zebGetPagosImpuestos @OPCION = '04', @IdPagoImpuesto=3"));
+        QCOMPARE(orders->linkCommand(QStringLiteral("501"), true).render(),
+                 QStringLiteral("Exec zebSetPagosImpuestos @Opcion='05', @IdPagoImpuesto=3,@NumeroOC=501"));
+        QCOMPARE(orders->linkCommand(QStringLiteral("501"), false).render(),
+                 QStringLiteral("Exec zebSetPagosImpuestos @Opcion='06', @IdPagoImpuesto=3,@NumeroOC=501"));
     }
 
     // Without a data row the actions do nothing and ask nothing.
@@ -579,6 +646,34 @@ private slots:
         QCOMPARE(log.calls[1].text("IdPagoImpuesto"), QStringLiteral("3"));
         QCOMPARE(co->scalar(QStringLiteral("SELECT count(*) FROM PagosImpuestos")), QStringLiteral("3"));
         QCOMPARE(test::column(list->vsData, 1), (QStringList{"1", "2", "3"}));
+    }
+
+    // Coming back to the orders window reads the linked orders again.
+    void ordersWindowReadsAgainWhenActivated()
+    {
+        auto list = openList();
+        QVERIFY(list);
+        auto e = openExisting(list, QStringLiteral("2"));
+        QVERIFY(e);
+        QCOMPARE(e->lblOrdenes->text(), QStringLiteral("N/A"));
+        QTest::mouseDClick(e->lblOrdenes, Qt::LeftButton);
+        auto orders = test::shownWindow<Orders>();
+        QVERIFY(orders);
+        QVERIFY(QTest::qWaitForWindowActive(orders));
+        QCOMPARE(orders->lvDet->rowCount(), 0);
+        // A double-click on an empty list sends nothing.
+        test::CallLog log({{QStringLiteral("zebSetPagosImpuestos"), QStringLiteral("05")},
+                           {QStringLiteral("zebSetPagosImpuestos"), QStringLiteral("06")}});
+        emit orders->lvCab->rowDoubleClicked(0);
+        emit orders->lvDet->rowDoubleClicked(0);
+        QVERIFY(log.calls.isEmpty());
+        co->sql(QStringLiteral("INSERT INTO PagosImpuestosOrdenes VALUES (2, 601)"));
+        QWidget other;
+        QVERIFY(test::showActive(&other));
+        QVERIFY(test::showActive(orders));
+        QCOMPARE(test::column(orders->lvDet, 0), QStringList{"601"});
+        orders->close();
+        QCOMPARE(e->lblOrdenes->text(), QStringLiteral("OC-601"));
     }
 
     // An existing payment is loaded once; leaving with "Salir" sends nothing.

@@ -52,17 +52,33 @@ void search(List* w, const QString& text)
 
 int rowOf(const FlexGrid* g, const QString& id) { return test::rowOf(g, id, List::ColId); }
 
-void selectRow(List* w, const QString& id)
+// Clicks the row's supplier cell, as the user picks a row.
+QPoint cellOf(List* w, const QString& id)
 {
     const int r = rowOf(w->vsData, id);
-    QVERIFY(r > 0);
-    w->vsData->setRow(r);
+    w->vsData->showCell(r, List::ColProveedor);
+    return w->vsData->cellRect(r, List::ColProveedor).center();
+}
+
+void selectRow(List* w, const QString& id)
+{
+    QVERIFY(rowOf(w->vsData, id) > 0);
+    QTest::mouseClick(w->vsData->viewport(), Qt::LeftButton, {}, cellOf(w, id));
+    QCOMPARE(w->vsData->row(), rowOf(w->vsData, id));
+}
+
+// Presses a button of the toolbar.
+void press(List* w, const QString& key)
+{
+    QWidget* button = w->Toolbar1->widgetForAction(w->tool(key));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 QPointer<Dialog> doubleClick(List* w, const QString& id)
 {
     selectRow(w, id);
-    emit w->vsData->dblClick();
+    QTest::mouseDClick(w->vsData->viewport(), Qt::LeftButton, {}, cellOf(w, id));
     QPointer<Dialog> d = test::shownWindow<Dialog>();
     if (d) QTest::qWaitForWindowActive(d);
     return d;
@@ -71,7 +87,7 @@ QPointer<Dialog> doubleClick(List* w, const QString& id)
 QPointer<Grouping> agrupar(List* w, const QString& id)
 {
     selectRow(w, id);
-    w->tool(QStringLiteral("A"))->trigger();
+    press(w, QStringLiteral("A"));
     QPointer<Grouping> g = test::shownWindow<Grouping>();
     if (g) QTest::qWaitForWindowActive(g);
     return g;
@@ -169,7 +185,8 @@ private slots:
         QTest::keyClick(w->vsData, Qt::Key_F2);
         QVERIFY(!w->vsData->isEditing());
 
-        w->close();
+        press(w, QStringLiteral("S"));
+        QTRY_VERIFY(!w);
         QVERIFY(menu.isVisible());
     }
 
@@ -214,7 +231,8 @@ private slots:
         QCOMPARE(w->vsData->textMatrix(row, List::ColFormaPago), QStringLiteral("TRANSFERENCIA"));
         QCOMPARE(w->vsData->textMatrix(row, List::ColCuentaDestino),
                  QStringLiteral("BANCO INDUSTRIAL - 001-22 - DISTRIBUIDORA EL SOL"));
-        QCOMPARE(w->vsData->textMatrix(row, List::ColNombre), QString());
+        QCOMPARE(w->vsData->textMatrix(row, List::ColNombre),
+                 QStringLiteral("BANCO INDUSTRIAL - 001-22 - DISTRIBUIDORA EL SOL"));
         QCOMPARE(w->vsData->cellChecked(row, List::ColNoNegociable), FlexGrid::Unchecked);
         QCOMPARE(w->vsData->textMatrix(row, List::ColBanco), QStringLiteral("BANCO UNO - 111 (Q)"));
         QCOMPARE(w->vsData->textMatrix(row, List::ColAutoriza), QStringLiteral("ana"));
@@ -460,12 +478,12 @@ private slots:
         search(w, QStringLiteral("SERVICIOS"));
         // A row without a group: nothing happens, nothing is asked.
         selectRow(w, QStringLiteral("13"));
-        w->tool(QStringLiteral("E"))->trigger();
+        press(w, QStringLiteral("E"));
         QVERIFY(screens.dialogs.shown.isEmpty());
 
         selectRow(w, QStringLiteral("14"));
         screens.dialogs.answer(UserDialogs::Answer::No);
-        w->tool(QStringLiteral("E"))->trigger();
+        press(w, QStringLiteral("E"));
         QCOMPARE(screens.dialogs.messages(),
                  QStringList{"Desea Deshacer el grupo seleccionado?,\nTome en cuenta que solo se separara cada pago pero "
                              "no se borraran los parametros seleccionados."});
@@ -474,7 +492,7 @@ private slots:
         QCOMPARE(scalar(co, QStringLiteral("SELECT count(*) FROM PagosCxPProgramacion WHERE IdGrupo = 7")), QStringLiteral("2"));
 
         screens.dialogs.answer(UserDialogs::Answer::Yes);
-        w->tool(QStringLiteral("E"))->trigger();
+        press(w, QStringLiteral("E"));
         QCOMPARE(scalar(co, QStringLiteral("SELECT count(*) FROM PagosCxPProgramacion WHERE IdGrupo <> 0")), QStringLiteral("0"));
         for (const char* id : {"14", "15"}) {
             const int r = rowOf(w->vsData, QString::fromLatin1(id));
@@ -486,6 +504,29 @@ private slots:
         // Each now waits for emission on its own.
         QCOMPARE(waiting(QStringLiteral("1"), QStringLiteral("B")),
                  (QStringList{"D 14 SERVICIOS GENERALES 250.50", "D 15 SERVICIOS GENERALES 90.00"}));
+    }
+
+    void undoRefusedIsShown()
+    {
+        test::TestCompany co;
+        test::seedPaymentValidation(co);
+        co.sql(QStringLiteral("UPDATE PagosCxPProgramacion SET IdGrupo = 7 WHERE IdCxP IN (14, 15);"));
+        test::Screens screens;
+        test::ScopedCall refuse(QStringLiteral("zebSetPagosCxP"), QStringLiteral("05"),
+                                [](companydb::CompanyDb&, const companydb::Params&) {
+                                    return test::errorAnswer(QStringLiteral("EL GRUPO YA FUE EMITIDO"));
+                                });
+        QWidget menu;
+        auto w = openList(&menu);
+        QVERIFY(w);
+        search(w, QStringLiteral("SERVICIOS"));
+        selectRow(w, QStringLiteral("15"));
+        screens.dialogs.answer(UserDialogs::Answer::Yes);
+        press(w, QStringLiteral("E"));
+        QCOMPARE(screens.dialogs.messages().size(), 2);
+        QCOMPARE(screens.dialogs.lastMessage(), QStringLiteral("EL GRUPO YA FUE EMITIDO"));
+        QCOMPARE(screens.dialogs.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(w->vsData->textMatrix(rowOf(w->vsData, QStringLiteral("15")), List::ColGrupo), QStringLiteral("7"));
     }
 
     void groupedRowsAreValidatedAsTheirGroup()
@@ -504,7 +545,7 @@ private slots:
         search(w, QStringLiteral("SERVICIOS"));
         // "Agrupar" on a grouped row is refused.
         selectRow(w, QStringLiteral("15"));
-        w->tool(QStringLiteral("A"))->trigger();
+        press(w, QStringLiteral("A"));
         QCOMPARE(screens.dialogs.messages(),
                  QStringList{"El documento ya pertenece a un grupo de pagos, debe deshacer el grupo antes de agruparlo"});
         QVERIFY(!test::shownWindow<Grouping>());

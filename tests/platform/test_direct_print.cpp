@@ -1,4 +1,5 @@
 #include "support/TestMain.h"
+#include "support/PdfFile.h"
 #include "platform/reporting/DirectPrinter.h"
 #include "platform/reporting/ReportLayout.h"
 #include "platform/ui/UserDialogs.h"
@@ -105,6 +106,19 @@ private slots:
         QCOMPARE(first[0]->rect.left(), m);
         // The document the program keeps still holds the positions it was given.
         QCOMPARE(prn.document().page(0).items.front().rect, QRectF(0, 0, 4000, 1000));
+
+        // The file holds that sheet: the texts whole at the margin, the logo.
+        const test::PdfFile pdf = test::readPdf(path);
+        QVERIFY2(pdf.ok, qPrintable(pdf.error));
+        QCOMPARE(pdf.pages, 1);
+        QCOMPARE(pdf.pageSizes.value(0), page.size / 20.0);
+        const QList<test::PdfFile::Word> number = pdf.phrase(QStringLiteral("Contraseña No.: 12"));
+        QCOMPARE(number.size(), 3);
+        QVERIFY(qAbs(number[0].xMin - m / 20.0) < 0.3);
+        QVERIFY2(!pdf.phrase(QStringLiteral("Proveedor: EMPRESA ELÉCTRICA DE GUATEMALA")).isEmpty(), qPrintable(pdf.text()));
+        QCOMPARE(pdf.images.size(), 1);
+        QCOMPARE(pdf.images[0].width, 400);
+        QCOMPARE(pdf.images[0].height, 100);
     }
 
     void linesMoveWithTheRest()

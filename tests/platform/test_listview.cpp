@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <QListWidget>
 #include <QtTest>
 
 using namespace kelo;
@@ -185,6 +186,45 @@ private slots:
         QCOMPARE(bar.panelText(6), QStringLiteral("INS"));
         QCOMPARE(bar.panelText(9), QString());
         QVERIFY(bar.panelOn(1));
+    }
+
+    // However a window places it, the bar keeps one line of its font: in a
+    // layout with a widget that takes all the room, in a window made very
+    // small, and when code gives it a few pixels.
+    void statusBarKeepsItsHeight()
+    {
+        QWidget w;
+        auto* list = new QListWidget(&w);
+        list->setMinimumHeight(10);
+        auto* bar = new StatusBar(&w);
+        auto* lay = new QVBoxLayout(&w);
+        lay->addWidget(list, 1);
+        lay->addWidget(bar);
+        bar->addPanel(StatusBar::Style::Text, QStringLiteral("USR"), 2000, true);
+        bar->addPanel(StatusBar::Style::Date);
+        bar->setPanelText(1, QStringLiteral("ANA LOPEZ"));
+        w.resize(400, 300);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int line = bar->fontMetrics().height();
+        QVERIFY(bar->height() >= line + 6);
+        QCOMPARE(bar->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+        const int natural = bar->height();
+
+        w.resize(400, 40);
+        QTRY_COMPARE(bar->height(), natural);
+        QVERIFY(list->height() < 40);
+        bar->setGeometry(0, 0, 400, 3);
+        QCOMPARE(bar->height(), natural);
+        QVERIFY(bar->panelLabel(1)->height() >= bar->panelLabel(1)->fontMetrics().height());
+        QCOMPARE(bar->panelText(1), QStringLiteral("ANA LOPEZ"));
+
+        // A larger font makes a taller bar.
+        QFont big = bar->font();
+        big.setPointSizeF(big.pointSizeF() * 2);
+        bar->setFont(big);
+        QTRY_VERIFY(bar->height() >= bar->fontMetrics().height() + 6);
+        QVERIFY(bar->height() > natural);
     }
 
     void keyStatesFollowTheKeyboard()

@@ -1,9 +1,11 @@
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/PdfFile.h"
 #include "support/XlsxReader.h"
 #include "platform/data/DbError.h"
 #include "platform/reporting/DirectPrinter.h"
 #include "platform/reporting/OutputFormat.h"
+#include "platform/reporting/PdfWriter.h"
 #include "platform/reporting/ReportFonts.h"
 #include "platform/reporting/ReportLayout.h"
 #include "platform/reporting/ReportOutput.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -184,6 +187,105 @@ Difference compareImages(const QImage& a, const QImage& b)
         }
     d.mean = blocks ? sum / blocks : 255;
     return d;
+}
+
+// A document made by hand: the three families and their faces, Spanish
+// letters and WinAnsi's other signs, amounts against a right edge, a
+// centred text, a wrapped note, an underlined text, a fill with a text on
+// it, a box, a line, pictures (one of them on both pages, one with a
+// transparent half) and a landscape second page.
+ReportItem textItem(const QRectF& r, const QString& text, const QString& family, double size,
+                    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
+{
+    ReportItem it;
+    it.rect = r;
+    it.text = text;
+    it.font.family = family;
+    it.font.size = size;
+    it.align = align;
+    return it;
+}
+
+QImage twoColours()
+{
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QPainter p(&img);
+    p.fillRect(20, 0, 20, 20, Qt::blue);
+    return img;
+}
+
+ReportDocument sampleDocument()
+{
+    ReportDocument doc;
+    doc.title = QStringLiteral("Muestra de impresión");
+    ReportPage one{QSizeF(12240, 15840), {}};
+    const QString arial = QStringLiteral("Arial");
+    one.items.push_back(textItem(QRectF(720, 720, 6000, 270), QStringLiteral("Dirección: Calle Ñandú, Guatemala"), arial, 10));
+    ReportItem bold = textItem(QRectF(720, 1080, 9000, 300),
+                               QStringLiteral("¿Qué año? ¡Sí! Pingüino, acción, está, índice, ópera, útil"),
+                               QStringLiteral("Times New Roman"), 11);
+    bold.font.bold = true;
+    one.items.push_back(bold);
+    ReportItem amount = textItem(QRectF(7200, 1440, 3000, 270), QStringLiteral("Q 1,234.56"), QStringLiteral("Courier New"),
+                                 10, Qt::AlignRight | Qt::AlignTop);
+    amount.font.italic = true;
+    one.items.push_back(amount);
+    one.items.push_back(textItem(QRectF(4000, 1440, 3000, 270), QStringLiteral("Total a pagar"),
+                                 QStringLiteral("Arial Narrow"), 8.5, Qt::AlignRight | Qt::AlignVCenter));
+    one.items.push_back(textItem(QRectF(9360, 720, 1440, 270), QStringLiteral("PAGINA: 1"), arial, 10, Qt::AlignHCenter));
+    ReportItem note = textItem(QRectF(720, 2000, 2500, 900),
+                               QStringLiteral("Observaciones: el pago se hace con cheque del banco y se entrega en la "
+                                              "oficina central"),
+                               arial, 9);
+    note.wrap = true;
+    one.items.push_back(note);
+    ReportItem underlined = textItem(QRectF(4000, 2000, 3000, 270), QStringLiteral("Firma y sello"), arial, 10);
+    underlined.font.underline = true;
+    one.items.push_back(underlined);
+
+    ReportItem shade;
+    shade.kind = ReportItem::Kind::Rect;
+    shade.rect = QRectF(720, 3200, 5000, 400);
+    shade.fill = QColor(0xC0, 0xC0, 0xC0);
+    one.items.push_back(shade);
+    ReportItem onShade = textItem(QRectF(720, 3260, 2000, 270), QStringLiteral("Sombreado"), arial, 10);
+    onShade.color = Qt::darkBlue;
+    one.items.push_back(onShade);
+    ReportItem box;
+    box.kind = ReportItem::Kind::Rect;
+    box.rect = QRectF(6000, 3200, 3000, 800);
+    box.border = true;
+    one.items.push_back(box);
+    ReportItem rule;
+    rule.kind = ReportItem::Kind::Line;
+    rule.line = QLineF(720, 4100, 10800, 4100);
+    rule.rect = QRectF(rule.line.p1(), rule.line.p2()).normalized();
+    rule.penWidth = 30;
+    one.items.push_back(rule);
+
+    ReportItem logo;
+    logo.kind = ReportItem::Kind::Picture;
+    logo.rect = QRectF(720, 4400, 1600, 800);
+    logo.picture = twoColours();
+    one.items.push_back(logo);
+    QImage half(30, 30, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    QPainter(&half).fillRect(0, 0, 15, 30, QColor(0, 128, 0));
+    ReportItem stamp;
+    stamp.kind = ReportItem::Kind::Picture;
+    stamp.rect = QRectF(3000, 4400, 900, 900);
+    stamp.picture = half;
+    stamp.fit = ReportItem::Fit::Zoom;
+    one.items.push_back(stamp);
+    doc.pages.push_back(one);
+
+    ReportPage two{QSizeF(15840, 12240), {}};
+    two.items.push_back(textItem(QRectF(720, 720, 9000, 300), QStringLiteral("Página 2 – “apaisada” € 50"), arial, 12));
+    logo.rect = QRectF(12000, 720, 1600, 800);
+    two.items.push_back(logo);
+    doc.pages.push_back(two);
+    return doc;
 }
 
 QString runTool(const QString& program, const QStringList& args)
@@ -695,6 +797,148 @@ private slots:
             QVERIFY2(moved.mean > 1 && moved.mean > 3 * same.mean,
                      qPrintable(QStringLiteral("page %1: moved %2 / %3").arg(i + 1).arg(moved.mean).arg(moved.worst)));
         }
+    }
+
+    // The PDF's own writer: texts are whole strings in the standard fonts,
+    // found by a reader where the document places them; pages keep their
+    // sizes and orientation; pictures are images; the pages look as the
+    // screen shows them.
+    void pdfTextsPlacesFontsAndPictures()
+    {
+        const ReportDocument doc = sampleDocument();
+        QVERIFY(PdfWriter::canWrite(doc));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("muestra.pdf"));
+        QString error;
+        QVERIFY2(ReportOutput::writePdf(doc, path, &error), qPrintable(error));
+        const test::PdfFile pdf = test::readPdf(path);
+        QVERIFY2(pdf.ok, qPrintable(pdf.error));
+
+        QCOMPARE(pdf.pages, 2);
+        QVERIFY(pdf.crossReferenceExact);
+        QCOMPARE(pdf.title, doc.title);
+        QCOMPARE(pdf.pageSizes, QList<QSizeF>({QSizeF(612, 792), QSizeF(792, 612)}));
+        for (const char* name : {"Helvetica", "Times-Bold", "Courier-Oblique"})
+            QVERIFY2(pdf.hasFont(QString::fromLatin1(name)), name);
+        for (const test::PdfFile::Font& f : pdf.fonts) {
+            QVERIFY2(!f.embedded, qPrintable(f.name));
+            QCOMPARE(f.encoding, QStringLiteral("WinAnsi"));
+        }
+
+        // Every text whole, accents and signs as written.
+        for (const ReportItem& it : doc.page(0).items)
+            if (it.kind == ReportItem::Kind::Text && !it.wrap)
+                QVERIFY2(!pdf.phrase(it.text, 1).isEmpty(), qPrintable(it.text + QStringLiteral(" | ") + pdf.text(1)));
+        QVERIFY2(!pdf.phrase(QStringLiteral("Página 2 – “apaisada” € 50"), 2).isEmpty(), qPrintable(pdf.text(2)));
+        QVERIFY2(pdf.text(1).contains(QStringLiteral("Observaciones: el pago se hace con cheque del banco y se entrega "
+                                                      "en la oficina central")),
+                 qPrintable(pdf.text(1)));
+
+        // Places: a left edge, a right edge in a fixed-pitch face and in a
+        // narrow face, a centre; in points from the top-left corner.
+        const auto near = [](double a, double b) { return std::fabs(a - b) < 0.3; };
+        const test::PdfFile::Word* left = pdf.word(QStringLiteral("Dirección:"), 1);
+        QVERIFY(left && near(left->xMin, 36));
+        const test::PdfFile::Word* amount = pdf.word(QStringLiteral("1,234.56"), 1);
+        QVERIFY(amount && near(amount->xMax, 510));
+        const test::PdfFile::Word* narrow = pdf.word(QStringLiteral("pagar"), 1);
+        QVERIFY2(narrow && near(narrow->xMax, 350), narrow ? qPrintable(QString::number(narrow->xMax)) : "missing");
+        const QList<test::PdfFile::Word> centred = pdf.phrase(QStringLiteral("PAGINA: 1"), 1);
+        QCOMPARE(centred.size(), 2);
+        QVERIFY(near((centred[0].xMin + centred[1].xMax) / 2, (9360 + 720) / 20.0));
+        QVERIFY(left->yMin > 36 - 2 && left->yMax < (720 + 270) / 20.0 + 1);
+        // The note wraps inside its box, lines one under the other.
+        QList<double> lineTops;
+        for (const test::PdfFile::Word& w : pdf.words)
+            if (w.page == 1 && w.xMin >= 36 - 0.5 && w.xMax <= (720 + 2500) / 20.0 + 0.5 && w.yMin > 95 && w.yMin < 145
+                && !lineTops.contains(w.yMin))
+                lineTops << w.yMin;
+        QVERIFY2(lineTops.size() >= 3, qPrintable(QString::number(lineTops.size())));
+        for (const test::PdfFile::Word& w : pdf.words)
+            if (w.page == 1 && w.yMin > 95 && w.yMin < 145 && w.xMin < 160) QVERIFY(w.xMax <= 161 + 0.5);
+
+        // Pictures: the logo written once and shown on both pages; the stamp with its transparency.
+        int logos = 0, masks = 0;
+        for (const test::PdfFile::Image& im : pdf.images) {
+            if (im.type == QLatin1String("image") && im.width == 40 && im.height == 20 && im.color == QLatin1String("rgb"))
+                ++logos;
+            if (im.type == QLatin1String("smask") && im.width == 30) ++masks;
+        }
+        QCOMPARE(logos, 2);
+        QCOMPARE(masks, 1);
+        const QImage shown = pdf.render(1, 72);
+        QVERIFY(!shown.isNull());
+        const auto colourAt = [&](double xTwips, double yTwips) { return shown.pixelColor(int(xTwips / 20), int(yTwips / 20)); };
+        QVERIFY(colourAt(1100, 4800).red() > 200 && colourAt(1100, 4800).blue() < 60);
+        QVERIFY(colourAt(1900, 4800).blue() > 200 && colourAt(1900, 4800).red() < 60);
+        QVERIFY(colourAt(3200, 4850).green() > 100 && colourAt(3200, 4850).red() < 60);
+        QCOMPARE(colourAt(3700, 4850), QColor(Qt::white));
+        QCOMPARE(colourAt(5000, 3400), QColor(0xC0, 0xC0, 0xC0));
+        QVERIFY(colourAt(5000, 4100).lightness() < 80);
+
+        // Dot for dot as the screen, but for the edges of letters.
+        constexpr double dpi = 48;
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            const QImage rendered = pdf.render(i + 1, dpi);
+            const Difference d = compareImages(rendered, ReportOutput::renderPage(doc.page(i), dpi / 96));
+            QVERIFY2(d.mean < 0.8 && d.worst < 40,
+                     qPrintable(QStringLiteral("page %1: mean %2, worst %3").arg(i + 1).arg(d.mean).arg(d.worst)));
+        }
+    }
+
+    // Printing to a file from the print dialog writes the pages chosen the
+    // same way.
+    void printingToAFileWritesTheChosenPages()
+    {
+        const ReportDocument doc = sampleDocument();
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("impreso.pdf")));
+        QString error;
+        QVERIFY2(ReportOutput::print(doc, printer, &error, 2, 2), qPrintable(error));
+        const test::PdfFile pdf = test::readPdf(printer.outputFileName());
+        QVERIFY2(pdf.ok, qPrintable(pdf.error));
+        QCOMPARE(pdf.pages, 1);
+        QCOMPARE(pdf.pageSizes, QList<QSizeF>({QSizeF(792, 612)}));
+        QVERIFY(!pdf.phrase(QStringLiteral("Página 2 – “apaisada” € 50")).isEmpty());
+        QVERIFY(pdf.hasFont(QStringLiteral("Helvetica")));
+        QCOMPARE(pdf.images.size(), 1);
+    }
+
+    // Texts the standard fonts cannot show go through the painter's engine,
+    // which embeds its fonts: nothing is lost.
+    void pdfKeepsOtherScriptsThroughThePainter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("standard");
+        QTest::newRow("Spanish") << QStringLiteral("Año de Ñandú: ¿útil? ¡sí!") << true;
+        QTest::newRow("line break") << QStringLiteral("Primera línea\nSegunda línea") << true;
+        QTest::newRow("Polish") << QStringLiteral("Łódź y Gdańsk") << false;
+        QTest::newRow("Greek") << QStringLiteral("Ελληνικά") << false;
+        QTest::newRow("tab") << QStringLiteral("Cuenta\tSaldo") << false;
+    }
+
+    void pdfKeepsOtherScriptsThroughThePainter()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, standard);
+        ReportDocument doc = sampleDocument();
+        doc.pages[1].items.push_back(textItem(QRectF(720, 2000, 9000, 600), text, QStringLiteral("Arial"), 10));
+        QCOMPARE(PdfWriter::canWrite(doc), standard);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("otros.pdf"));
+        QString error;
+        QVERIFY2(ReportOutput::writePdf(doc, path, &error), qPrintable(error));
+        const test::PdfFile pdf = test::readPdf(path);
+        QVERIFY2(pdf.ok, qPrintable(pdf.error));
+        QCOMPARE(pdf.pages, 2);
+        QCOMPARE(pdf.pageSizes, QList<QSizeF>({QSizeF(612, 792), QSizeF(792, 612)}));
+        QString expected = text;
+        expected.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+        QVERIFY2(pdf.text(2).contains(expected.simplified()), qPrintable(pdf.text(2)));
+        QVERIFY(pdf.text(1).contains(QStringLiteral("Dirección: Calle Ñandú, Guatemala")));
+        for (const test::PdfFile::Font& f : pdf.fonts) QCOMPARE(f.embedded, !standard);
     }
 
     // The screen's pages are the reference's pages, dot for dot but for a

@@ -3,6 +3,9 @@
 #include "support/TestCompany.h"
 #include "payables/frmMov_LibroComprasData.h"
 #include "payables/frmMov_TrasladoSaldos.h"
+#include "paymentemission/PaymentEmissionWindows.h"
+#include "paymentrequests/PaymentRequestsWindows.h"
+#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
 #include <QHeaderView>
 #include "platform/reporting/ReportPreview.h"
@@ -180,6 +183,52 @@ private slots:
         for (int c = 2; c < g->cols(); ++c)
             QVERIFY2(g->horizontalHeader()->sectionSize(c - g->fixedCols()) >= fm.horizontalAdvance(g->textMatrix(0, c)) + margins,
                      qPrintable(g->textMatrix(0, c)));
+    }
+
+    // The lists of payment requests, scheduling, emission and bank documents
+    // show every header whole while they are empty, on every tab.
+    void emptyListsShowWholeHeaders_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("tag");
+        for (const char* name : {"frmMov_SolicitudPagoCon", "frmMov_ProgramacionPagos", "frmMov_PagosEmision",
+                                 "frmCon_BancosCheques"})
+            QTest::newRow(name) << QString::fromLatin1(name) << QString();
+        QTest::newRow("frmMov_SolicitudPagoCon authoriser") << QStringLiteral("frmMov_SolicitudPagoCon") << QStringLiteral("AM03");
+    }
+
+    void emptyListsShowWholeHeaders()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, tag);
+        test::TestCompany co;
+        co.loginAs(QStringLiteral("ana"));
+        test::CloseAll closer;
+        ScriptedDialogs dialogs;
+        registerPaymentRequestsWindows();
+        registerPaymentEmissionWindows();
+        QPointer<KeloWindow> w = WindowRegistry::create(window);
+        QVERIFY(w);
+        if (!tag.isEmpty()) w->setTag(tag);
+        QVERIFY(test::showActive(w));
+        const QList<FlexGrid*> grids = w->findChildren<FlexGrid*>();
+        QVERIFY(!grids.isEmpty());
+        int checked = 0;
+        for (FlexGrid* g : grids) {
+            QCOMPARE(g->rows(), g->fixedRows());
+            const QHeaderView* h = g->horizontalHeader();
+            const int margins = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            for (int c = g->fixedCols(); c < g->cols(); ++c) {
+                const int section = c - g->fixedCols();
+                if (h->isSectionHidden(section) || g->colWidth(c) == 0) continue;
+                const QString text = g->textMatrix(0, c);
+                QVERIFY2(h->sectionSize(section) >= h->fontMetrics().horizontalAdvance(text) + margins,
+                         qPrintable(QStringLiteral("%1: \"%2\" %3 px").arg(g->objectName(), text).arg(h->sectionSize(section))));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 0);
+        w->close();
     }
 
     // A preview opened by an action is in front, with the focus, over the

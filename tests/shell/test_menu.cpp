@@ -12,10 +12,12 @@
 #include "shell/shared/LoginState.h"
 #include "shell/shared/ProgramEnd.h"
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -737,6 +739,51 @@ private slots:
         QCOMPARE(m->SBMain->panelStyle(3), StatusBar::Style::Date);
         QCOMPARE(m->SBMain->panelStyle(8), StatusBar::Style::Insert);
         m->setPanelText(9, QStringLiteral("nada"));   // no such panel: ignored
+    }
+
+    // The status bar shows at its full height inside the window, whatever
+    // the size of the program's font; its panels show their texts whole.
+    void statusBarShowsWholeAtAnyFontSize_data()
+    {
+        QTest::addColumn<double>("points");
+        QTest::newRow("program's font") << 0.0;
+        QTest::newRow("small") << 7.0;
+        QTest::newRow("large") << 16.0;
+    }
+
+    void statusBarShowsWholeAtAnyFontSize()
+    {
+        QFETCH(double, points);
+        const QFont before = QApplication::font();
+        const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+        if (points > 0) {
+            QFont f = before;
+            f.setPointSizeF(points);
+            QApplication::setFont(f);
+        }
+        test::TestCompany co;
+        menuFixture(co);
+        frmMenu* m = showMenu();
+        QVERIFY(m);
+        m->setPanelText(1, QStringLiteral("ANA LOPEZ"));
+        m->setPanelText(2, QStringLiteral("COMERCIAL DE PRUEBA, S.A."));
+        StatusBar* bar = m->SBMain;
+        QVERIFY(bar->isVisible());
+        const int line = bar->fontMetrics().height();
+        QVERIFY2(bar->height() >= line + 6, qPrintable(QStringLiteral("%1 for a line of %2").arg(bar->height()).arg(line)));
+        QCOMPARE(bar->geometry().bottom(), m->rect().bottom());
+        QVERIFY(bar->geometry().top() > m->lvMenu->geometry().bottom());
+        for (int i = 1; i <= bar->panelCount(); ++i) {
+            const QLabel* panel = bar->panelLabel(i);
+            QVERIFY(panel->isVisible());
+            QVERIFY2(panel->height() >= panel->fontMetrics().height(), qPrintable(QString::number(i)));
+            QVERIFY(panel->geometry().bottom() < bar->height());
+        }
+        QCOMPARE(bar->panelLabel(1)->text(), QStringLiteral("ANA LOPEZ"));
+        QCOMPARE(bar->panelLabel(2)->text(), QStringLiteral("COMERCIAL DE PRUEBA, S.A."));
+        // At the program's font the company's name shows whole (the window keeps its designed width).
+        const QLabel* company = bar->panelLabel(2);
+        if (points == 0) QVERIFY(company->width() >= company->fontMetrics().horizontalAdvance(company->text()));
     }
 
     void closingTheMenuEndsTheProgram()

@@ -7,6 +7,7 @@ namespace kelo::companydb {
 void registerShellHandlers();
 void registerPayablesHandlers();
 void registerDocumentHandlers();
+void registerPettyCashHandlers();
 void registerAdjustmentHandlers();
 void registerBankHandlers();
 void registerEmissionHandlers();
@@ -16,6 +17,7 @@ void registerAdvanceHandlers();
 void registerEInvoicingHandlers();
 void registerSpecialInvoiceHandlers();
 void registerCustomsHandlers();
+void registerLiquidationHandlers();
 void registerReportHandlers();
 
 inline void registerBuiltinHandlers()
@@ -23,6 +25,7 @@ inline void registerBuiltinHandlers()
     registerShellHandlers();
     registerPayablesHandlers();
     registerDocumentHandlers();
+    registerPettyCashHandlers();
     registerAdjustmentHandlers();
     registerBankHandlers();
     registerEmissionHandlers();
@@ -32,6 +35,7 @@ inline void registerBuiltinHandlers()
     registerEInvoicingHandlers();
     registerSpecialInvoiceHandlers();
     registerCustomsHandlers();
+    registerLiquidationHandlers();
     registerReportHandlers();
 }
 

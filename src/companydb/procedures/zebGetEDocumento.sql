@@ -24,7 +24,7 @@ SELECT f.IdMoneda AS eMoneda, f.Fecha, coalesce(nullif(p.Nit, ''), 'CF') AS tNit
        f.Cantidad, round(f.Total / CASE WHEN f.Cantidad = 0 THEN 1 ELSE f.Cantidad END, 2) AS Precio,
        f.IVA AS Impuesto, f.Total AS TLinea, CAST(f.IdGasto AS TEXT) AS IdArticulo, f.Descripcion AS dArticulo,
        f.FechaCrea, f.IdUsuarioCrea, p.Nombre, p.Direccion, f.Identidad, f.IdProveedor,
-       s.TipoERes AS SerieFace, g.IdSat AS DTE, g.Cae AS CAE, f.Cantidad AS CANTIDAD, f.Descripcion
+       s.TipoERes AS SerieFace, g.IdSat AS DTE, g.Cae AS CAE, f.Cantidad AS CANTIDAD, f.Descripcion, f.Estado
 FROM FacturaEspecial f
 JOIN Series_FEspecial s ON s.Serie = f.Serie
 JOIN Proveedores p ON p.IdProveedor = f.IdProveedor

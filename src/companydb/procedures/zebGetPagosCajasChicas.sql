@@ -30,3 +30,11 @@ FROM CajasChicasUsuarios cu
 JOIN Usuarios u ON u.IdUsuario = cu.IdUsuario
 WHERE cu.IdCajaChica = @IdCajaChica
 ORDER BY u.Nombre, u.IdUsuario;
+
+-- @option 04
+-- The active funds the user may operate.
+SELECT f.IdCajaChica, f.Descripcion
+FROM CajasChicas f
+JOIN CajasChicasUsuarios cu ON cu.IdCajaChica = f.IdCajaChica
+WHERE cu.IdUsuario = coalesce(@IdUsuario, '') AND f.Activo = 1
+ORDER BY f.IdCajaChica;

@@ -240,3 +240,91 @@ LEFT JOIN vProveedoresCuentasDestino d ON d.IdTabla = s.IdCuentaPago AND d.IdPro
 LEFT JOIN vBancosCuentas b ON b.IdBancoCuenta = s.IdBancoCuenta
 LEFT JOIN vPagosProgramados v ON v.IdCxP = s.IdCxP
 WHERE s.IdCxP = @IdCxP;
+
+-- @option 08
+-- Validated documents with something left to liquidate, by supplier code
+-- (@IdProveedor, every supplier for an empty one) or by a search text
+-- (@Consulta: part of the supplier's name or code, or of the document's
+-- series and number; every document for an empty text). Saldo is what is
+-- left after the liquidations not yet posted.
+SELECT x.IdCxP, p.Nombre, coalesce(t.Descripcion, '') AS Documento,
+       trim(CASE WHEN trim(x.Serie) <> '' THEN trim(x.Serie) || '-' ELSE '' END || trim(x.Numero)) AS Numero,
+       x.Fecha, x.Vence, coalesce(m.Descripcion, x.IdMoneda) AS Moneda, round(d.Base - d.Tomado, 2) AS Saldo
+FROM PagosCxPEnc x
+JOIN vPagosCxLDisponible d ON d.IdCxP = x.IdCxP
+JOIN Proveedores p ON p.IdProveedor = x.IdProveedor
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
+LEFT JOIN Monedas m ON m.IdMoneda = x.IdMoneda
+WHERE x.Estado = 'V' AND coalesce(t.NotaCredito, 0) = 0 AND round((d.Base - d.Tomado) * 100) > 0
+  AND CASE
+          WHEN @IdProveedor IS NOT NULL
+              THEN trim(@IdProveedor) = '' OR upper(rtrim(x.IdProveedor)) = upper(trim(@IdProveedor))
+          ELSE trim(coalesce(@Consulta, '')) = ''
+               OR instr(upper(p.Nombre), upper(trim(@Consulta))) > 0
+               OR upper(rtrim(x.IdProveedor)) = upper(trim(@Consulta))
+               OR instr(upper(trim(x.Serie) || '-' || trim(x.Numero)), upper(trim(@Consulta))) > 0
+      END
+ORDER BY p.Nombre, x.Vence, x.IdCxP;
+
+-- @option 27
+-- The documents set against one advance, in the order they were set: the
+-- balance each has left for it, the rate and factor into the advance's
+-- currency and what is liquidated of it. xColor marks the rows not to open
+-- in the document editor: 1 a document that is not the advance's own (taken
+-- from the pending documents or from a petty-cash fund), 2 a row already
+-- posted.
+SELECT x.IdCxP, p.Nombre AS Proveedor, coalesce(t.Descripcion, '') AS DocumentoGasto,
+       trim(CASE WHEN trim(x.Serie) <> '' THEN trim(x.Serie) || '-' ELSE '' END || trim(x.Numero)) AS Numero,
+       x.Fecha, x.Vence, x.IdMoneda, x.Valor, x.IdDocGasto,
+       CASE WHEN l.IdDiario IS NOT NULL THEN l.Monto
+            ELSE round(d.Base - coalesce((SELECT sum(o.Monto) FROM PagosCxL o WHERE o.IdCxP = l.IdCxP
+                                            AND o.IdDiario IS NULL AND o.IdCxL <> l.IdCxL), 0), 2)
+       END AS Saldo,
+       l.Tasa, l.Factor, l.Monto,
+       CASE WHEN l.IdDiario IS NOT NULL THEN 2
+            WHEN x.IdOrigen = 'L' AND x.NumeroOrigen = l.IdPago THEN 0
+            ELSE 1 END AS xColor,
+       l.MontoL
+FROM PagosCxL l
+JOIN PagosCxPEnc x ON x.IdCxP = l.IdCxP
+JOIN vPagosCxLDisponible d ON d.IdCxP = l.IdCxP
+JOIN Proveedores p ON p.IdProveedor = x.IdProveedor
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
+WHERE l.IdPago = @IdPago
+ORDER BY l.IdCxL;
+
+-- @option 09
+-- One payable document with its open balance, to be taken as a liquidation
+-- document.
+SELECT x.IdDocGasto, coalesce(t.Descripcion, '') AS DocGasto, x.IdMoneda, coalesce(m.Descripcion, '') AS Moneda,
+       x.Serie, x.Numero, x.Fecha, x.Vence, x.Saldo, x.Observaciones
+FROM PagosCxPEnc x
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
+LEFT JOIN Monedas m ON m.IdMoneda = x.IdMoneda
+WHERE x.IdCxP = @IdCxP;
+
+-- @option 28
+-- The documents of a petty-cash fund: its own first (xColor 0), then those
+-- brought in from the accounts payable (xColor 1), each group by date.
+SELECT x.IdCxP, p.Nombre AS Proveedor, coalesce(t.Descripcion, '') AS DocumentoGasto, x.Numero, x.Fecha, x.Vence,
+       x.IdMoneda, x.Valor, x.IdDocGasto, d.xColor
+FROM vCajasChicasDocumentos d
+JOIN PagosCxPEnc x ON x.IdCxP = d.IdCxP
+JOIN Proveedores p ON p.IdProveedor = x.IdProveedor
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
+WHERE d.IdCajaChica = @IdCajaChica
+ORDER BY d.xColor, x.Fecha, x.IdCxP;
+
+-- @option 29
+-- Print data of a fund's documents: grouped by their kind (xColor, headed by
+-- xRef), then by currency.
+SELECT d.xColor, d.xRef, x.IdMoneda, coalesce(m.Descripcion, x.IdMoneda) AS Moneda, p.Nombre AS Proveedor,
+       coalesce(t.Descripcion, '') AS DocumentoGasto, x.Numero, x.Fecha, x.Valor, x.Observaciones,
+       GETDATE() AS REPORTDATE
+FROM vCajasChicasDocumentos d
+JOIN PagosCxPEnc x ON x.IdCxP = d.IdCxP
+JOIN Proveedores p ON p.IdProveedor = x.IdProveedor
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
+LEFT JOIN Monedas m ON m.IdMoneda = x.IdMoneda
+WHERE d.IdCajaChica = @IdCajaChica
+ORDER BY d.xColor, x.IdMoneda, x.Fecha, x.IdCxP;

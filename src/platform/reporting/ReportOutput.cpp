@@ -1,4 +1,5 @@
 #include "ReportOutput.h"
+#include "PdfWriter.h"
 #include "ReportFonts.h"
 #include "platform/excel/Workbook.h"
 #include "platform/format/DisplayFormat.h"
@@ -291,6 +292,17 @@ bool ReportOutput::print(const ReportDocument& doc, QPrinter& printer, QString* 
         if (error) *error = QStringLiteral("El documento no tiene páginas.");
         return false;
     }
+    // "Print to a file" in the print dialog: the pages chosen, written as
+    // every PDF of a document is.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        const int first = fromPage > 0 ? fromPage - 1 : 0;
+        const int last = toPage > 0 ? qMin(toPage, doc.pageCount()) - 1 : doc.pageCount() - 1;
+        ReportDocument chosen;
+        chosen.title = doc.title;
+        chosen.fromPrintableArea = doc.fromPrintableArea;
+        for (int i = first; i <= last; ++i) chosen.pages.push_back(doc.page(i));
+        return writePdf(chosen, printer.outputFileName(), error);
+    }
     printer.setFullPage(!doc.fromPrintableArea);
     if (!doc.fromPrintableArea) printer.setPageLayout(pageLayoutFor(doc.page(0).size));
     if (!doc.title.isEmpty()) printer.setDocName(doc.title);
@@ -315,6 +327,8 @@ bool ReportOutput::print(const ReportDocument& doc, QPrinter& printer, QString* 
 
 bool ReportOutput::writePdf(const ReportDocument& doc, const QString& path, QString* error)
 {
+    if (PdfWriter::canWrite(doc)) return PdfWriter::write(doc, path, error);
+    // Other scripts and fonts: the painter's PDF engine embeds what they need.
     const QFileInfo fi(path);
     if (!QDir().mkpath(fi.absolutePath())) {
         if (error) *error = QStringLiteral("No existe la carpeta %1.").arg(fi.absolutePath());

@@ -19,6 +19,8 @@ public:
     // Pages fromPage..toPage (1-based; 0 for all) on a set-up printer.
     static bool print(const ReportDocument& doc, QPrinter& printer, QString* error = nullptr, int fromPage = 0,
                       int toPage = 0);
+    // The one way a document becomes a PDF file: PdfWriter's own output;
+    // the painter's PDF engine for documents the standard fonts cannot show.
     static bool writePdf(const ReportDocument& doc, const QString& path, QString* error = nullptr);
     // The texts of every page placed in rows and columns by their positions,
     // page after page. Fields that show data give their values (numbers as

@@ -158,6 +158,8 @@ bool isKeyPanel(StatusBar::Style s)
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    keepHeight();
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this, &StatusBar::refresh);
     KeyStates::instance().watch(this);
@@ -173,6 +175,7 @@ int StatusBar::addPanel(Style style, const QString& key, int widthTwips, bool st
     if (widthTwips > 0) label->setMinimumWidth(qRound(double(widthTwips) / kTwipsPerPixel));
     addPermanentWidget(label, stretch ? 1 : 0);
     m_panels.append({style, key, label});
+    keepHeight();
     refresh();
     return int(m_panels.size());
 }
@@ -236,6 +239,38 @@ void StatusBar::refresh()
         default: p.label->setEnabled(keyState(p.style)); break;
         }
     }
+}
+
+// One line of the panels' font, their sunken frames and the bar's own
+// spacing; never less than the bar's layout asks for.
+int StatusBar::barHeight() const
+{
+    int panelHeight = fontMetrics().height() + 4;
+    for (const Panel& p : m_panels)
+        panelHeight = qMax(panelHeight, p.label->fontMetrics().height() + 2 * p.label->frameWidth() + 2);
+    return qMax(panelHeight + 4, QStatusBar::minimumSizeHint().height());
+}
+
+void StatusBar::keepHeight() { setMinimumHeight(barHeight()); }
+
+QSize StatusBar::sizeHint() const
+{
+    QSize s = QStatusBar::sizeHint();
+    s.setHeight(qMax(s.height(), barHeight()));
+    return s;
+}
+
+QSize StatusBar::minimumSizeHint() const
+{
+    QSize s = QStatusBar::minimumSizeHint();
+    s.setHeight(qMax(s.height(), barHeight()));
+    return s;
+}
+
+void StatusBar::changeEvent(QEvent* e)
+{
+    QStatusBar::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) keepHeight();
 }
 
 bool StatusBar::keyState(Style key) { return KeyStates::instance().state(key); }

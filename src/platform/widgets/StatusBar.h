@@ -38,11 +38,15 @@ public:
     // Brings the date, time and key panels up to date.
     void refresh();
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // The key states as far as they are known.
     static bool keyState(Style key);
     static void setKeyState(Style key, bool on);
 
 protected:
+    void changeEvent(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
@@ -53,6 +57,8 @@ private:
         QLabel* label;
     };
     const Panel* panel(int n) const;
+    int barHeight() const;
+    void keepHeight();
 
     QList<Panel> m_panels;
     QTimer m_clock;

@@ -1,6 +1,7 @@
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "shell/shared/DataAccess.h"
+#include "shell/shared/DataTransaction.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/OdbcConnection.h"
 #include <QDir>
@@ -432,6 +433,29 @@ private slots:
         QCOMPARE(GetParameter("x'; DROP TABLE Parametros; --"), QString());
         QCOMPARE(GetParameter("FEL"), QString("S"));
         QVERIFY(!ls().MainConnection);
+        QVERIFY(dialogs.shown.isEmpty());
+        resetLoginState();
+    }
+
+    void writesThatGoTogetherStayOrGoTogether()
+    {
+        resetLoginState();
+        ScriptedDialogs dialogs;
+        OdbcFile f;
+        {
+            auto c = f.open();
+            run(c, "CREATE TABLE Grupos (IdCxP INTEGER, IdGrupo INTEGER)");
+        }
+        ls().ConnectionString = f.cs();
+        auto join = [](int id) {
+            return ExecText::sql(QStringLiteral("INSERT INTO Grupos (IdCxP, IdGrupo) VALUES (?, 5)"), {Value::number(id)});
+        };
+        const ExecText refused = ExecText::sql(QStringLiteral("SELECT 'SIN CUENTA' AS Error"));
+        QCOMPARE(RunInTransaction({join(13), join(14), refused}), QStringLiteral("SIN CUENTA"));
+        QCOMPARE(RunCommand(ExecText::sql(QStringLiteral("SELECT count(*) AS n FROM Grupos"))).at(0, 0).toInt(), 0);
+        QVERIFY(!ls().MainConnection);
+        QCOMPARE(RunInTransaction({join(13), join(14)}), QString());
+        QCOMPARE(RunCommand(ExecText::sql(QStringLiteral("SELECT count(*) AS n FROM Grupos"))).at(0, 0).toInt(), 2);
         QVERIFY(dialogs.shown.isEmpty());
         resetLoginState();
     }

@@ -1,0 +1,44 @@
+#include "Handlers.h"
+#include "HandlerKit.h"
+
+// Petty-cash funds: a whole fund is set against an issued advance being
+// liquidated (zebSetPagosCxP 26), in one transaction.
+
+namespace kelo::companydb {
+
+namespace {
+
+// Every document of the fund, its own and those brought in, is set against
+// the advance the way one document is (option 22); the first refusal undoes
+// the whole fund.
+RowSet attachFundToAdvance(CompanyDb& db, const Params& p)
+{
+    Transaction tx(db);
+    const Value fund = Value::number(double(std::llround(p.get(QStringLiteral("IdCajaChica")).toDouble())));
+    const Value advance = Value::number(double(std::llround(p.get(QStringLiteral("IdPago")).toDouble())));
+    if (query(db, "SELECT 1 FROM CajasChicas WHERE IdCajaChica = @C", params({{"C", fund}})).size() == 0)
+        return answer(QStringLiteral("La caja chica no existe"));
+    RowSet docs = query(db, "SELECT IdCxP FROM vCajasChicasDocumentos WHERE IdCajaChica = @C ORDER BY xColor, IdCxP",
+                        params({{"C", fund}}));
+    if (docs.size() == 0) return answer(QStringLiteral("La caja chica no tiene documentos"));
+    for (int i = 0; i < docs.size(); ++i) {
+        Params one;
+        one.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("22")));
+        one.set(QStringLiteral("IdCxP"), docs.at(i, 0));
+        one.set(QStringLiteral("IdPago"), advance);
+        one.set(QStringLiteral("IdUsuario"), p.get(QStringLiteral("IdUsuario")));
+        const QString error = db.call(QStringLiteral("zebSetPagosCxP"), one).at(0, QStringLiteral("Error")).toString();
+        if (!error.isEmpty()) return answer(error);
+    }
+    tx.commit();
+    return answer(QString());
+}
+
+} // namespace
+
+void registerPettyCashHandlers()
+{
+    CompanyDb::registerHandler(QStringLiteral("zebSetPagosCxP"), QStringLiteral("26"), attachFundToAdvance);
+}
+
+} // namespace kelo::companydb

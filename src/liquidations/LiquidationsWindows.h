@@ -1,0 +1,6 @@
+#pragma once
+
+namespace kelo {
+// The screens of liquidations and petty cash, by window name.
+void registerLiquidationsWindows();
+}

@@ -1,0 +1,265 @@
+#include "frmMov_CajaChicaCon.h"
+#include "arMov_CajaChica.h"
+#include "payables/frmMov_MovimientoData.h"
+#include "payables/frmMov_MovimientoValida.h"
+#include "platform/format/DisplayFormat.h"
+#include "platform/ui/UserDialogs.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/widgets/FlexGrid.h"
+#include "shell/shared/ControlText.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include "shell/shared/TextHelpers.h"
+#include <QAction>
+#include <QResizeEvent>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace kelo {
+
+namespace {
+
+const QString kCaptionHead = QStringLiteral("Ingreso de Documentos - ");
+constexpr int kMarkCol = 10;
+
+} // namespace
+
+frmMov_CajaChicaCon::frmMov_CajaChicaCon(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMov_CajaChicaCon"));
+    setWindowTitle(QStringLiteral("Ingreso de Documentos"));
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    struct Tool {
+        const char* key;
+        const char* caption;
+        const char* tip;
+        void (frmMov_CajaChicaCon::*slot)();
+    };
+    const Tool tools[] = {{"N", "Nuevo", "Agregar Registro", &frmMov_CajaChicaCon::NewDocument},
+                          {"M", "Modificar", "Modificar Registro", &frmMov_CajaChicaCon::EditDocument},
+                          {"D", "Eliminar", "Eliminar Registro", &frmMov_CajaChicaCon::DeleteDocument},
+                          {"V", "Validar", "Registrar Movimiento", &frmMov_CajaChicaCon::ValidateDocument},
+                          {"I", "Imprimir", "", &frmMov_CajaChicaCon::PrintPettyCash},
+                          {"Im", "Importar", "Importar desde CxP", &frmMov_CajaChicaCon::ImportDocument}};
+    for (const Tool& t : tools) {
+        QAction* a = Toolbar1->addAction(QString::fromUtf8(t.caption));
+        a->setObjectName(QString::fromLatin1(t.key));
+        a->setData(QString::fromLatin1(t.key));
+        a->setToolTip(QString::fromUtf8(t.tip));
+        connect(a, &QAction::triggered, this, t.slot);
+    }
+    QAction* back = Toolbar1->addAction(QStringLiteral("Salir"));
+    back->setObjectName(QStringLiteral("S"));
+    back->setData(QStringLiteral("S"));
+    back->setToolTip(QStringLiteral("Menu Principal"));
+    connect(back, &QAction::triggered, this, &QWidget::close);
+
+    vsData = new FlexGrid(this);
+    vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setCols(11);
+    vsData->setFixedCols(1);
+    vsData->setRows(1);
+    vsData->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+    const char* const headers[] = {"",       "IdTabla", "Proveedor", "Documento",  "Numero", "Fecha",
+                                   "Vence",  "Moneda",  "Valor",     "IdDocGasto", "xColor"};
+    for (int c = 0; c < 11; ++c) vsData->setTextMatrix(0, c, QString::fromLatin1(headers[c]));
+    vsData->setColWidth(0, 135);
+    vsData->setColHidden(1, true);
+    vsData->setColHidden(9, true);
+    vsData->setColHidden(kMarkCol, true);
+    vsData->setColAlignment(8, FlexGrid::Align::Right);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(Toolbar1);
+    root->addWidget(vsData, 1);
+
+    connect(vsData, &FlexGrid::dblClick, this, &frmMov_CajaChicaCon::EditDocument);
+    connect(vsData, &FlexGrid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            key = 0;
+            EditDocument();
+        }
+    });
+
+    resize(10350 / 15, 5910 / 15);
+}
+
+frmMov_CajaChicaCon::~frmMov_CajaChicaCon() = default;
+
+const QColor& frmMov_CajaChicaCon::attachedColor()
+{
+    static const QColor green = FlexGrid::vbColor(0x8000);
+    return green;
+}
+
+QAction* frmMov_CajaChicaCon::tool(const QString& key) const
+{
+    for (QAction* a : Toolbar1->actions())
+        if (a->data().toString() == key) return a;
+    return nullptr;
+}
+
+QString frmMov_CajaChicaCon::fundName() const
+{
+    QString name = windowTitle();
+    name.remove(kCaptionHead);
+    return name;
+}
+
+ExecText frmMov_CajaChicaCon::listCommand(const QString& idCajaChica)
+{
+    return ExecText::proc(QStringLiteral("zebGetPagosCxP"))
+        .opt(QStringLiteral("28"))
+        .num(QStringLiteral("IdCajaChica"), ValNoCommas(idCajaChica));
+}
+
+ExecText frmMov_CajaChicaCon::deleteCommand(const QString& idCxP)
+{
+    return ExecText::proc(QStringLiteral("zebSetPagosCxP"))
+        .opt(QStringLiteral("11"))
+        .num(QStringLiteral("IdCxP"), ValNoCommas(idCxP));
+}
+
+ExecText frmMov_CajaChicaCon::detachCommand(const QString& idCxP, const QString& idCajaChica)
+{
+    return ExecText::proc(QStringLiteral("zebSetPagosCxP"))
+        .opt(QStringLiteral("28"))
+        .num(QStringLiteral("IdCxP"), ValNoCommas(idCxP))
+        .num(QStringLiteral("IdCajaChica"), ValNoCommas(idCajaChica))
+        .lead(QStringLiteral(","));
+}
+
+ExecText frmMov_CajaChicaCon::printCommand(const QString& idCajaChica)
+{
+    return ExecText::proc(QStringLiteral("zebGetPagosCxP"))
+        .opt(QStringLiteral("29"))
+        .num(QStringLiteral("IdCajaChica"), ValNoCommas(idCajaChica));
+}
+
+void frmMov_CajaChicaCon::onActivate()
+{
+    // Loaded once; afterwards only GetCxPTem refreshes the list, so coming
+    // back from the editor or a dialog does not reload it on that account.
+    if (m_listed) return;
+    m_listed = true;
+    Guarded([this] { GetCxPTem(); });
+}
+
+void frmMov_CajaChicaCon::resizeEvent(QResizeEvent* e)
+{
+    KeloWindow::resizeEvent(e);
+    if (isMinimized()) return;
+    vsData->autoSize(1, vsData->cols() - 1);
+}
+
+void frmMov_CajaChicaCon::GetCxPTem()
+{
+    vsData->setRows(1);
+    RowSet rs = RunCommand(listCommand(tag()));
+    const char* const cols[] = {"IdCxP",  "Proveedor", "DocumentoGasto", "Numero",     "Fecha",
+                                "Vence",  "IdMoneda",  "Valor",          "IdDocGasto", "xColor"};
+    int idx[10];
+    for (int i = 0; i < 10; ++i) {
+        idx[i] = rs.columnIndex(QString::fromLatin1(cols[i]));
+        if (idx[i] < 0)
+            throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(QString::fromLatin1(cols[i])));
+    }
+    vsData->setRedraw(false);
+    vsData->setRows(rs.size() + 1);
+    for (int i = 0; i < rs.size(); ++i) {
+        const int r = i + 1;
+        vsData->setTextMatrix(r, 1, rs.at(i, idx[0]).toString());
+        vsData->setTextMatrix(r, 2, rs.at(i, idx[1]).toString());
+        vsData->setTextMatrix(r, 3, rs.at(i, idx[2]).toString());
+        vsData->setTextMatrix(r, 4, rs.at(i, idx[3]).toString());
+        vsData->setTextMatrix(r, 5, DisplayFormat::date(rs.at(i, idx[4])));
+        vsData->setTextMatrix(r, 6, DisplayFormat::date(rs.at(i, idx[5])));
+        vsData->setTextMatrix(r, 7, rs.at(i, idx[6]).toString());
+        vsData->setTextMatrix(r, 8, FormatAmount(rs.at(i, idx[7]).toDouble()));
+        vsData->setTextMatrix(r, 9, rs.at(i, idx[8]).toString());
+        const Value mark = rs.at(i, idx[9]);
+        vsData->setTextMatrix(r, kMarkCol, mark.isNull() ? QStringLiteral("0") : mark.toString());
+        vsData->setForeColor(r, 1, r, kMarkCol, mark.toDouble() != 0 ? attachedColor() : QColor());
+    }
+    vsData->autoSize(1, vsData->cols() - 1);
+    vsData->setRedraw(true);
+}
+
+bool frmMov_CajaChicaCon::hasSelection() const { return vsData->row() > 0 && vsData->rows() >= 2; }
+
+void frmMov_CajaChicaCon::NewDocument()
+{
+    if (!isEnabled()) return;
+    ls().Callers.DocumentCaller = this;
+    ls().Callers.IsNewRecord = true;
+    openChild(this, new frmMov_MovimientoData);
+}
+
+void frmMov_CajaChicaCon::EditDocument()
+{
+    if (!isEnabled() || !hasSelection()) return;
+    ls().Callers.DocumentCaller = this;
+    auto* editor = new frmMov_MovimientoData;
+    editor->setTag(vsData->textMatrix(vsData->row(), 1));
+    ls().Callers.IsNewRecord = false;
+    openChild(this, editor);
+}
+
+void frmMov_CajaChicaCon::ValidateDocument()
+{
+    if (!isEnabled() || !hasSelection()) return;
+    ls().Callers.EntryCaller = this;
+    auto* valida = new frmMov_MovimientoValida;
+    valida->setTag(vsData->textMatrix(vsData->row(), 1));
+    openChild(this, valida);
+}
+
+void frmMov_CajaChicaCon::DeleteDocument()
+{
+    if (!isEnabled() || !hasSelection()) return;
+    const int row = vsData->row();
+    const QString id = vsData->textMatrix(row, 1);
+    // The fund's own document is deleted from the accounts payable; one that
+    // was brought in only leaves the fund. Each question says which.
+    const bool own = vsData->textMatrix(row, kMarkCol) == QLatin1String("0");
+    const QString document = vsData->textMatrix(row, 3) + QLatin1Char(' ') + vsData->textMatrix(row, 4);
+    if (own) {
+        if (!askYesNo(QStringLiteral("Desea eliminar el registro seleccionado?\n\nEl documento %1 se borrara de las "
+                                     "cuentas por pagar.")
+                          .arg(document),
+                      QStringLiteral("Eliminar?")))
+            return;
+    } else if (!askYesNo(QStringLiteral("Desea quitar el documento %1 de esta caja chica?\n\nEl documento no se borra: "
+                                        "sigue en las cuentas por pagar.")
+                             .arg(document),
+                         QStringLiteral("Quitar?"))) {
+        return;
+    }
+    Guarded([&] {
+        RowSet answer = RunCommand(own ? deleteCommand(id) : detachCommand(id, tag()));
+        GetCxPTem();
+        CheckErrorRow(answer);
+    });
+}
+
+void frmMov_CajaChicaCon::PrintPettyCash()
+{
+    if (!isEnabled()) return;
+    kelo::PrintPettyCash(printCommand(tag()), fundName());
+}
+
+void frmMov_CajaChicaCon::ImportDocument()
+{
+    if (!isEnabled()) return;
+    KeloWindow* picker = nullptr;
+    if (!Guarded([&] { picker = WindowRegistry::create(QStringLiteral("frmMov_LiquidacionesCxP")); }) || !picker) return;
+    picker->setTag(QStringLiteral("2"));
+    if (QWidget* search = findControl(picker, QStringLiteral("Consulta"))) setControlText(search, QString());
+    openChild(this, picker);
+}
+
+} // namespace kelo

@@ -1,0 +1,194 @@
+#include "frmMov_LiquidacionesCon.h"
+#include "arMov_CxL.h"
+#include "frmMov_LiquidacionesDoc.h"
+#include "frmMov_LiquidacionesFecha.h"
+#include "frmMov_LiquidacionesFiltros.h"
+#include "platform/excel/Workbook.h"
+#include "platform/format/DisplayFormat.h"
+#include "platform/widgets/FlexGrid.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/LoginState.h"
+#include "shell/shared/Permissions.h"
+#include "shell/shared/TextHelpers.h"
+#include <QAction>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+QString orError(const Value& v, const char* error)
+{
+    return v.isNull() ? QString::fromLatin1(error) : v.toString();
+}
+
+} // namespace
+
+QAction* addTool(QToolBar* bar, const char* key, const char* caption, const char* tip)
+{
+    QAction* a = bar->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromLatin1(key));
+    a->setData(QString::fromLatin1(key));
+    a->setToolTip(QString::fromUtf8(tip));
+    return a;
+}
+
+void fillAdvancesGrid(FlexGrid* grid, const RowSet& rs, bool withBalance)
+{
+    const char* const nullText = withBalance ? "Error" : "ERROR";
+    grid->setRedraw(false);
+    grid->setRows(rs.size() + 1);
+    for (int i = 0; i < rs.size(); ++i) {
+        const int r = i + 1;
+        auto v = [&](const char* name) { return rs.at(i, QString::fromLatin1(name)); };
+        grid->setTextMatrix(r, 1, v("IdPago").toString());
+        grid->setTextMatrix(r, 2, v("IdProveedor").toString());
+        grid->setTextMatrix(r, 3, v("Proveedor").toString());
+        grid->setTextMatrix(r, 4, v("IdMoneda").toString());
+        grid->setTextMatrix(r, 5, orError(v("Banco"), nullText));
+        grid->setTextMatrix(r, 6, orError(v("Cuenta"), nullText));
+        grid->setTextMatrix(r, 7, v("Moneda").toString());
+        grid->setTextMatrix(r, 8, DisplayFormat::date(v("FechaDocumento")));
+        grid->setTextMatrix(r, 9, v("NumeroBanco").toString());
+        grid->setTextMatrix(r, 10, v("Proveedor").toString());
+        grid->setTextMatrix(r, 11, FormatAmount(v("Valor").toDouble()));
+        int c = 12;
+        if (withBalance) grid->setTextMatrix(r, c++, FormatAmount(v("Saldo").toDouble()));
+        grid->setTextMatrix(r, c++, FormatAmount(v("Liquidado").toDouble()));
+        grid->setTextMatrix(r, c++, v("IdUsuarioSolicita").toString());
+        grid->setTextMatrix(r, c++, v("IdUsuarioAutoriza").toString());
+        grid->setTextMatrix(r, c++, v("IdUsuarioEmite").toString());
+        grid->setTextMatrix(r, c++, v("Observaciones").toString());
+        if (!withBalance) grid->setTextMatrix(r, c, FormatAmount(v("Saldo").toDouble()));
+        // Wholly liquidated, compared in cents: the server's sums carry binary dust.
+        if (std::llround(v("Valor").toDouble() * 100) == std::llround(v("Liquidado").toDouble() * 100))
+            grid->setBold(r, 1, r, grid->cols() - 1, true);
+    }
+    grid->autoSize(1, grid->cols() - 1);
+    grid->setRedraw(true);
+}
+
+frmMov_LiquidacionesCon::frmMov_LiquidacionesCon(QWidget* parent) : KeloWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMov_LiquidacionesCon"));
+    setWindowTitle(QStringLiteral("Liquidacion de Gastos"));
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(addTool(Toolbar1, "D", "Documentos"), &QAction::triggered, this, &frmMov_LiquidacionesCon::ShowDocuments);
+    connect(addTool(Toolbar1, "L", "Liquidar"), &QAction::triggered, this, &frmMov_LiquidacionesCon::ShowPostingData);
+    connect(addTool(Toolbar1, "I", "Imprimir", "Imprimir polizas a Generar"), &QAction::triggered, this,
+            &frmMov_LiquidacionesCon::PrintLiquidation);
+    connect(addTool(Toolbar1, "F", "Filtros"), &QAction::triggered, this, &frmMov_LiquidacionesCon::ShowFilters);
+    connect(addTool(Toolbar1, "X", "Excel", "Exportar a Excel"), &QAction::triggered, this,
+            &frmMov_LiquidacionesCon::ExportToExcel);
+    connect(addTool(Toolbar1, "S", "Salir"), &QAction::triggered, this, &QWidget::close);
+
+    vsData = new FlexGrid(this);
+    vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setCols(18);
+    vsData->setFixedCols(1);
+    vsData->setRows(1);
+    vsData->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+    const char* const headers[] = {"", "IdPago", "IdProveedor", "Proveedor", "IdMoneda", "Banco", "Cuenta", "Moneda",
+                                   "Fecha", "Numero", "Proveedor", "Valor", "Saldo", "Liquidado", "Solicitado Por:",
+                                   "Autorizado Por:", "Emitido Por:", "Observaciones"};
+    for (int c = 0; c < 18; ++c) vsData->setTextMatrix(0, c, QString::fromLatin1(headers[c]));
+    vsData->setColWidth(0, 135);
+    for (int c = 1; c <= 4; ++c) vsData->setColHidden(c, true);
+    vsData->setColAlignment(8, FlexGrid::Align::Center);
+    for (int c = 11; c <= 13; ++c) {
+        vsData->setColDataType(c, FlexGrid::ColType::Number);
+        vsData->setColAlignment(c, FlexGrid::Align::Right);
+    }
+    connect(vsData, &FlexGrid::dblClick, this, &frmMov_LiquidacionesCon::ShowDocuments);
+    connect(vsData, &FlexGrid::keyPress, this, [this](int& ascii) {
+        if (ascii == 13) {
+            ascii = 0;
+            ShowDocuments();
+        }
+    });
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(Toolbar1);
+    root->addWidget(vsData, 1);
+    resize(1100, 600);
+    setWindowState(Qt::WindowMaximized);
+}
+
+frmMov_LiquidacionesCon::~frmMov_LiquidacionesCon() = default;
+
+QAction* frmMov_LiquidacionesCon::tool(const QString& key) const
+{
+    for (QAction* a : Toolbar1->actions())
+        if (a->data().toString() == key) return a;
+    return nullptr;
+}
+
+ExecText frmMov_LiquidacionesCon::listCommand(const QString& idProveedor)
+{
+    return ExecText::proc(QStringLiteral("zebGetPagosCxL")).opt(QStringLiteral("01")).text(QStringLiteral("IdProveedor"), idProveedor);
+}
+
+void frmMov_LiquidacionesCon::onLoad()
+{
+    Guarded([this] { GetPagosInfo(); });
+}
+
+void frmMov_LiquidacionesCon::GetPagosInfo()
+{
+    vsData->setRows(1);
+    fillAdvancesGrid(vsData, RunCommand(listCommand(tag())), true);
+}
+
+bool frmMov_LiquidacionesCon::hasSelection() const { return vsData->row() > 0 && vsData->rows() >= 2; }
+
+void frmMov_LiquidacionesCon::ShowDocuments()
+{
+    if (!isEnabled() || !hasSelection()) return;
+    const int row = vsData->row();
+    auto* docs = frmMov_LiquidacionesDoc::open(this, vsData, row, vsData->textMatrix(row, 12));
+    // What was liquidated there shows here as soon as it closes.
+    connect(docs, &KeloWindow::closed, this, [this] { Guarded([this] { GetPagosInfo(); }); });
+}
+
+void frmMov_LiquidacionesCon::ShowPostingData()
+{
+    if (!hasSelection()) return;
+    if (!HasPermission(QStringLiteral("AE01"), ls().CurrentUser, false, QString())) return;
+    auto* posting = new frmMov_LiquidacionesFecha;
+    posting->list = this;
+    posting->setTag(vsData->textMatrix(vsData->row(), 1));
+    posting->show();
+    posting->raise();
+    posting->activateWindow();
+}
+
+void frmMov_LiquidacionesCon::PrintLiquidation()
+{
+    if (!hasSelection()) return;
+    kelo::PrintLiquidation(vsData->textMatrix(vsData->row(), 1));
+}
+
+void frmMov_LiquidacionesCon::ExportToExcel()
+{
+    const int last = vsData->rows() - 1;
+    const int lastCol = vsData->cols() - 1;
+    copyToNewWorkbook(vsData->clip(0, 5, last, lastCol));
+    vsData->select(0, 5, last, lastCol);
+}
+
+void frmMov_LiquidacionesCon::ShowFilters()
+{
+    ls().Callers.EntryCaller = this;
+    auto* filters = new frmMov_LiquidacionesFiltros;
+    filters->show();
+    filters->raise();
+    filters->activateWindow();
+}
+
+} // namespace kelo

@@ -1,0 +1,690 @@
+#include "LiquidationFixture.h"
+#include "liquidations/LiquidationsWindows.h"
+#include "liquidations/frmMov_CajaChicaSel.h"
+#include "platform/widgets/ListView.h"
+#include "liquidations/arMov_CxL.h"
+#include "liquidations/frmMov_Liquidaciones20.h"
+#include "liquidations/frmMov_LiquidacionesCon.h"
+#include "liquidations/frmMov_LiquidacionesCxP.h"
+#include "liquidations/frmMov_LiquidacionesDoc.h"
+#include "liquidations/frmMov_LiquidacionesFecha.h"
+#include "liquidations/frmMov_LiquidacionesFiltros.h"
+#include "payables/PayablesWindows.h"
+#include "payables/arPartida.h"
+#include "payables/frmMov_MovimientoData.h"
+#include "payables/frmMov_MovimientoValida.h"
+#include "platform/reporting/ReportPreview.h"
+#include "platform/widgets/ComboList.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/MaskEdit.h"
+#include "shell/shared/ControlText.h"
+#include "shell/shared/DataAccess.h"
+#include "support/CompanyCalls.h"
+#include "support/Screen.h"
+#include "support/TestMain.h"
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace kelo;
+using test::column;
+
+namespace {
+
+QLineEdit* cellEditor(FlexGrid* g)
+{
+    for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) return e;
+    return nullptr;
+}
+
+// Types into a cell as the user does: F2 opens the editor, Enter ends it.
+void typeCell(FlexGrid* g, int row, int col, const QString& text)
+{
+    g->setFocus();
+    g->setRow(row);
+    g->setCol(col);
+    g->showCell(row, col);
+    QTest::keyClick(g, Qt::Key_F2);
+    QLineEdit* ed = cellEditor(g);
+    QVERIFY(ed);
+    ed->selectAll();
+    QTest::keyClicks(ed, text);
+    QTest::keyClick(ed, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Whether F2 opens an editor on the cell (closed again without a change).
+bool canEdit(FlexGrid* g, int row, int col)
+{
+    g->setFocus();
+    g->setRow(row);
+    g->setCol(col);
+    QTest::keyClick(g, Qt::Key_F2);
+    QLineEdit* ed = cellEditor(g);
+    if (ed) QTest::keyClick(ed, Qt::Key_Escape);
+    return ed != nullptr;
+}
+
+void key(FlexGrid* g, int row, Qt::Key k)
+{
+    g->setFocus();
+    if (row >= 0) g->setRow(row);
+    QTest::keyClick(g, k);
+    QCoreApplication::processEvents();
+}
+
+QString stored(test::TestCompany& co, int idPago, int idCxP)
+{
+    return co.scalar(QStringLiteral("SELECT printf('%.2f/%.2f', Monto, MontoL) FROM PagosCxL WHERE IdPago = ? AND IdCxP = ?"),
+                     {Value::number(idPago), Value::number(idCxP)});
+}
+
+struct Registered {
+    Registered()
+    {
+        registerPayablesWindows();
+        registerLiquidationsWindows();
+    }
+};
+
+// Stands in for the petty-cash documents window: its name, the fund in its
+// Tag and its reload.
+class FundStandIn : public KeloWindow {
+    Q_OBJECT
+public:
+    FundStandIn()
+    {
+        setObjectName(QStringLiteral("frmMov_CajaChicaCon"));
+        resize(300, 200);
+    }
+    int reloads = 0;
+public slots:
+    void GetCxPTem() { ++reloads; }
+};
+
+} // namespace
+
+class TestAdvances : public QObject {
+    Q_OBJECT
+
+    // The list, with the documents window of its row-th advance open.
+    QPointer<frmMov_LiquidacionesDoc> openDocuments(frmMov_LiquidacionesCon* list, int row)
+    {
+        key(list->vsData, row, Qt::Key_Return);
+        QPointer<frmMov_LiquidacionesDoc> docs = test::shownWindow<frmMov_LiquidacionesDoc>();
+        if (docs) test::showActive(docs);
+        return docs;
+    }
+
+    // Attaches the document whose IdCxP is id through F9 and the picker.
+    bool attach(frmMov_LiquidacionesDoc* docs, const QString& id, const QString& search = QString())
+    {
+        key(docs->vsData, -1, Qt::Key_F9);
+        QPointer<frmMov_LiquidacionesCxP> picker = test::shownWindow<frmMov_LiquidacionesCxP>();
+        if (!picker || !test::showActive(picker)) return false;
+        if (!search.isNull()) {
+            test::typeInto(picker->Consulta, search);
+            QTest::keyClick(picker->Consulta, Qt::Key_Return);
+        }
+        const int row = test::rowOf(picker->vsData, id);
+        if (row < 1) return false;
+        key(picker->vsData, row, Qt::Key_Return);
+        return true;
+    }
+
+private slots:
+    void initTestCase() { Registered r; }
+
+    void listShowsIssuedAdvances()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        co.sql(QStringLiteral("PRAGMA foreign_keys = OFF; UPDATE BancosMovimientos SET IdBancoCuenta = 9 WHERE IdMovBanco = 32;"));
+        test::Screens screens;
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        QVERIFY(list);
+        QCOMPARE(list->windowTitle(), QStringLiteral("Liquidacion de Gastos"));
+        QCOMPARE(column(list->vsData, 1), (QStringList{"5", "6", "7"}));
+        QCOMPARE(test::rowTexts(list->vsData, 1).mid(4),
+                 (QStringList{"BANCO UNO", "111", "QUETZALES", "05-Mar-2021", "4455", "DISTRIBUIDORA EL SOL", "1,000.00",
+                              "1,000.00", "0.00", "ana", "luis", "eva", "Compra de papeleria"}));
+        QCOMPARE(list->vsData->textMatrix(2, 5), QStringLiteral("Error"));
+        QCOMPARE(list->vsData->textMatrix(2, 6), QStringLiteral("Error"));
+        // Wholly liquidated: bold.
+        QVERIFY(list->vsData->cellBold(3, 17));
+        QVERIFY(list->vsData->cellBold(3, 1));
+        QVERIFY(!list->vsData->cellBold(1, 5));
+        for (int c = 1; c <= 4; ++c) QVERIFY(list->vsData->colHidden(c));
+    }
+
+    void filterByASupplier_data()
+    {
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("advances");
+        QTest::newRow("one supplier") << "P0002" << "cFiltrar" << "Liquidacion de Gastos - Aplicando Filtro"
+                                      << QStringList{"7"};
+        QTest::newRow("none chosen claims no filter") << "" << "cFiltrar" << "Liquidacion de Gastos"
+                                                      << QStringList{"5", "6", "7"};
+        QTest::newRow("filter taken away") << "P0002" << "cQuitarFiltro" << "Liquidacion de Gastos"
+                                           << QStringList{"5", "6", "7"};
+    }
+
+    void filterByASupplier()
+    {
+        QFETCH(QString, supplier);
+        QFETCH(QString, button);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, advances);
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        test::Screens screens;
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        list->setTag(QStringLiteral("P0001"));
+        list->tool(QStringLiteral("F"))->trigger();
+        QPointer<frmMov_LiquidacionesFiltros> filters = test::shownWindow<frmMov_LiquidacionesFiltros>();
+        QVERIFY(filters);
+        QVERIFY(list->isEnabled());
+        QVERIFY(filters->cQuitarFiltro->isEnabled());
+        QCOMPARE(filters->IdProveedor->rowCount(), 2);
+        if (!supplier.isEmpty()) test::chooseId(filters->IdProveedor, supplier);
+        QVERIFY(test::click(filters, button));
+        QTRY_VERIFY(!filters);
+        QCOMPARE(list->windowTitle(), caption);
+        QCOMPARE(list->tag(), button == QLatin1String("cFiltrar") ? supplier : QString());
+        QCOMPARE(column(list->vsData, 1), advances);
+    }
+
+    // The documents window in both currencies: the rate and the factor the
+    // server gives, the value in the advance's currency, the balance check.
+    void amountsInBothCurrencies_data()
+    {
+        QTest::addColumn<int>("listRow");     // 1: advance 5 in Q; 2: advance 6 in US$
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QStringList>("shown");   // Tasa, a Liquidar, Valor Liq.
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("quetzales in quetzales") << 1 << "20" << "" << "150.25"
+                                                << QStringList{"1.00", "150.25", "150.25"} << "150.25/150.25";
+        QTest::newRow("dollars in quetzales") << 1 << "21" << "7.75" << "50"
+                                              << QStringList{"7.7500", "50.00", "387.50"} << "50.00/387.50";
+        QTest::newRow("quetzales in dollars") << 2 << "20" << "8" << "400"
+                                              << QStringList{"8.0000", "400.00", "50.00"} << "400.00/50.00";
+        QTest::newRow("dollars in dollars") << 2 << "21" << "" << "20"
+                                            << QStringList{"1.00", "20.00", "20.00"} << "20.00/20.00";
+    }
+
+    void amountsInBothCurrencies()
+    {
+        QFETCH(int, listRow);
+        QFETCH(QString, document);
+        QFETCH(QString, rate);
+        QFETCH(QString, amount);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, saved);
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        test::Screens screens;
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        QPointer<frmMov_LiquidacionesDoc> docs = openDocuments(list, listRow);
+        QVERIFY(docs);
+        QVERIFY(!list->isEnabled());
+        QCOMPARE(docs->windowTitle(), QStringLiteral("Documentos Liquidados"));
+        QCOMPARE(docs->Valor->text(), listRow == 1 ? QStringLiteral("1,000.00") : QStringLiteral("200.00"));
+        QCOMPARE(docs->Liquidado->text(), QStringLiteral("0.00"));
+        QVERIFY(attach(docs, document));
+        QCOMPARE(column(docs->vsData, 1), QStringList{document});
+        QVERIFY(docs->isEnabled());
+        FlexGrid* g = docs->vsData;
+        if (!rate.isEmpty()) {
+            // A rate first: without it the amount is refused.
+            QCOMPARE(g->textMatrix(1, frmMov_LiquidacionesDoc::ColTasa), QStringLiteral("0.0000"));
+            typeCell(g, 1, frmMov_LiquidacionesDoc::ColMonto, amount);
+            QCOMPARE(screens.dialogs.lastMessage(), QStringLiteral("DEBE INGRESAR UNA TASA DE CAMBIO PRIMERO"));
+            QCOMPARE(g->textMatrix(1, frmMov_LiquidacionesDoc::ColMonto), QStringLiteral("0.00"));
+            typeCell(g, 1, frmMov_LiquidacionesDoc::ColTasa, rate);
+        } else {
+            // The rate of a document in the advance's currency is not edited.
+            QVERIFY(!canEdit(g, 1, frmMov_LiquidacionesDoc::ColTasa));
+            QCOMPARE(g->textMatrix(1, frmMov_LiquidacionesDoc::ColTasa), QStringLiteral("1.00"));
+        }
+        screens.dialogs.clear();
+        typeCell(g, 1, frmMov_LiquidacionesDoc::ColMonto, amount);
+        QVERIFY2(screens.dialogs.shown.isEmpty(), qPrintable(screens.dialogs.messages().join('|')));
+        QCOMPARE((QStringList{g->textMatrix(1, frmMov_LiquidacionesDoc::ColTasa), g->textMatrix(1, frmMov_LiquidacionesDoc::ColMonto),
+                              g->textMatrix(1, frmMov_LiquidacionesDoc::ColMontoL)}),
+                 shown);
+        QCOMPARE(docs->Liquidado->text(), shown.at(2));
+        QCOMPARE(stored(co, listRow == 1 ? 5 : 6, document.toInt()), saved);
+
+        // Closing gives the list back, reloaded with what was liquidated.
+        QTest::keyClick(g, Qt::Key_Escape);
+        QTRY_VERIFY(!docs);
+        QTRY_VERIFY(list->isEnabled());
+        QCOMPARE(list->vsData->textMatrix(listRow, 13), shown.at(2));
+    }
+
+    void balanceChecksKeepTheLastSavedAmount()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        test::Screens screens;
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        QPointer<frmMov_LiquidacionesDoc> docs = openDocuments(list, 1);
+        QVERIFY(docs);
+        QVERIFY(attach(docs, QStringLiteral("20")));
+        FlexGrid* g = docs->vsData;
+        typeCell(g, 1, frmMov_LiquidacionesDoc::ColMonto, QStringLiteral("250"));
+        QCOMPARE(stored(co, 5, 20), QStringLiteral("250.00/250.00"));
+
+        // Above the balance: refused, the amount saved before stays on screen and in the database.
+        typeCell(g, 1, frmMov_LiquidacionesDoc::ColMonto, QStringLiteral("400.01"));
+        QCOMPARE(screens.dialogs.lastMessage(), QStringLiteral("NO SE PUEDE LIQUIDAR MAS QUE EL SALDO DISPONIBLE DEL DOCUMENTO"));
+        QCOMPARE(screens.dialogs.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(g->textMatrix(1, frmMov_LiquidacionesDoc::ColMonto), QStringLiteral("250.00"));
+        QCOMPARE(g->textMatrix(1, frmMov_LiquidacionesDoc::ColMontoL), QStringLiteral("250.00"));
+        QCOMPARE(stored(co, 5, 20), QStringLiteral("250.00/250.00"));
+        QCOMPARE(docs->Liquidado->text(), QStringLiteral("250.00"));
+
+        // Exactly the balance passes; F8 takes the whole balance.
+        typeCell(g, 1, frmMov_LiquidacionesDoc::ColMonto, QStringLiteral("400"));
+        QCOMPARE(stored(co, 5, 20), QStringLiteral("400.00/400.00"));
+        typeCell(g, 1, frmMov_LiquidacionesDoc::ColMonto, QStringLiteral("0"));
+        key(g, 1, Qt::Key_F8);
+        QCOMPARE(g->textMatrix(1, frmMov_LiquidacionesDoc::ColMonto), QStringLiteral("400.00"));
+        QCOMPARE(stored(co, 5, 20), QStringLiteral("400.00/400.00"));
+        QCOMPARE(docs->Liquidado->text(), QStringLiteral("400.00"));
+    }
+
+    void refusalsAreShownAndNothingChanges()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        test::Screens screens;
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        // Advance 7 (Q 300.00) is wholly set against document 23.
+        QPointer<frmMov_LiquidacionesDoc> docs = openDocuments(list, 3);
+        QVERIFY(docs);
+        QCOMPARE(docs->Valor->text(), QStringLiteral("0.00"));
+        QCOMPARE(docs->Liquidado->text(), QStringLiteral("300.00"));
+        QVERIFY(attach(docs, QStringLiteral("22")));
+        FlexGrid* g = docs->vsData;
+        const int row = test::rowOf(g, QStringLiteral("22"));
+        QVERIFY(row > 0);
+        key(g, row, Qt::Key_F8);
+        QCOMPARE(screens.dialogs.lastMessage(), QStringLiteral("No se puede liquidar mas que el valor del anticipo (300.00)"));
+        QCOMPARE(g->textMatrix(row, frmMov_LiquidacionesDoc::ColMonto), QStringLiteral("0.00"));
+        QCOMPARE(stored(co, 7, 22), QStringLiteral("0.00/0.00"));
+        QCOMPARE(docs->Liquidado->text(), QStringLiteral("300.00"));
+
+        // A refused attach is told and the picker stays for another pick.
+        test::ScopedCall refuse(QStringLiteral("zebSetPagosCxP"), QStringLiteral("22"),
+                                [](companydb::CompanyDb&, const companydb::Params&) {
+                                    return test::errorAnswer(QStringLiteral("El documento ya no tiene saldo"));
+                                });
+        QVERIFY(attach(docs, QStringLiteral("20"), QStringLiteral("DISTRIBUIDORA")));
+        QCOMPARE(screens.dialogs.lastMessage(), QStringLiteral("El documento ya no tiene saldo"));
+        QPointer<frmMov_LiquidacionesCxP> picker = test::shownWindow<frmMov_LiquidacionesCxP>();
+        QVERIFY(picker);
+        QVERIFY(!docs->isEnabled());
+        QTest::keyClick(picker->Consulta, Qt::Key_Escape);
+        QTRY_VERIFY(!picker);
+        QTRY_VERIFY(docs->isEnabled());
+    }
+
+    void rateOfZeroIsRefused()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        test::Screens screens;
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        QPointer<frmMov_LiquidacionesDoc> docs = openDocuments(list, 1);
+        QVERIFY(attach(docs, QStringLiteral("21")));
+        FlexGrid* g = docs->vsData;
+        typeCell(g, 1, frmMov_LiquidacionesDoc::ColTasa, QStringLiteral("7.5"));
+        typeCell(g, 1, frmMov_LiquidacionesDoc::ColMonto, QStringLiteral("10"));
+        QCOMPARE(stored(co, 5, 21), QStringLiteral("10.00/75.00"));
+        typeCell(g, 1, frmMov_LiquidacionesDoc::ColTasa, QStringLiteral("0"));
+        QCOMPARE(screens.dialogs.lastMessage(), QStringLiteral("La tasa de cambio debe ser mayor que cero"));
+        QCOMPARE(g->textMatrix(1, frmMov_LiquidacionesDoc::ColTasa), QStringLiteral("7.5000"));
+        QCOMPARE(g->textMatrix(1, frmMov_LiquidacionesDoc::ColMontoL), QStringLiteral("75.00"));
+        QCOMPARE(stored(co, 5, 21), QStringLiteral("10.00/75.00"));
+    }
+
+    void keysOfTheDocumentsWindow()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        test::Screens screens;
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        QPointer<frmMov_LiquidacionesDoc> docs = openDocuments(list, 1);
+        QVERIFY(docs);
+        FlexGrid* g = docs->vsData;
+        // With no rows, Enter, Del and F8 do nothing.
+        for (Qt::Key k : {Qt::Key_Return, Qt::Key_Delete, Qt::Key_F8}) key(g, -1, k);
+        QVERIFY(screens.dialogs.shown.isEmpty());
+        QVERIFY(!test::shownWindow<frmMov_MovimientoData>());
+
+        // Ins: a new document of the advance's supplier, saved with origin "L".
+        key(g, -1, Qt::Key_Insert);
+        QPointer<frmMov_MovimientoData> ed = test::shownWindow<frmMov_MovimientoData>();
+        QVERIFY(ed);
+        QVERIFY(!docs->isEnabled());
+        QVERIFY(test::showActive(ed));
+        QCOMPARE(ed->IdProveedor->text(), QStringLiteral("DISTRIBUIDORA EL SOL"));
+        QCOMPARE(controlTag(ed->IdProveedor), QStringLiteral("P0001"));
+        test::chooseId(ed->IdDocGasto, QStringLiteral("2"));
+        test::typeInto(ed->Numero, QStringLiteral("5501"));
+        test::typeMasked(ed->Fecha, QStringLiteral("20032021"));
+        test::typeMasked(ed->Vence, QStringLiteral("20032021"));
+        test::chooseId(ed->IdMoneda, QStringLiteral("Q"));
+        test::typeInto(ed->Valor, QStringLiteral("75"));
+        ed->Observaciones->setPlainText(QStringLiteral("Fletes"));
+        ed->btActualizar->click();
+        QVERIFY2(screens.dialogs.shown.isEmpty(), qPrintable(screens.dialogs.messages().join('|')));
+        QTRY_COMPARE(column(g, 4), QStringList{"5501"});
+        QCOMPARE(co.scalar(QStringLiteral("SELECT IdOrigen || NumeroOrigen FROM PagosCxPEnc WHERE Numero = '5501'")),
+                 QStringLiteral("L5"));
+        QPointer<frmMov_MovimientoValida> va = test::shownWindow<frmMov_MovimientoValida>();
+        QVERIFY(va);
+        QVERIFY(!va->btValidar->isEnabled());
+        va->close();
+        QTRY_VERIFY(docs->isEnabled());
+
+        // Enter opens the advance's own document; a document taken from the
+        // pending list is green and does not open.
+        QVERIFY(attach(docs, QStringLiteral("20")));
+        QCOMPARE(column(g, 1).size(), 2);
+        const int own = test::rowOf(g, QStringLiteral("5501"), 4);
+        const int taken = test::rowOf(g, QStringLiteral("20"));
+        QCOMPARE(g->cellForeColor(taken, 2), FlexGrid::vbColor(0x008000));
+        QVERIFY(!g->cellForeColor(own, 2).isValid() || g->cellForeColor(own, 2) != FlexGrid::vbColor(0x008000));
+        key(g, taken, Qt::Key_Return);
+        QVERIFY(!test::shownWindow<frmMov_MovimientoData>());
+        key(g, own, Qt::Key_Return);
+        ed = test::shownWindow<frmMov_MovimientoData>();
+        QVERIFY(ed);
+        QCOMPARE(ed->tag(), g->textMatrix(own, 1));
+        ed->btRegresar->click();
+        QTRY_VERIFY(docs->isEnabled());
+
+        // Del asks and takes the document off the advance.
+        screens.dialogs.answer(UserDialogs::Answer::No);
+        key(g, taken, Qt::Key_Delete);
+        QCOMPARE(screens.dialogs.lastMessage(), QStringLiteral("Desea eliminar el registro seleccionado"));
+        QCOMPARE(screens.dialogs.lastTitle(), QStringLiteral("Eliminar?"));
+        QCOMPARE(column(g, 1).size(), 2);
+        screens.dialogs.answer(UserDialogs::Answer::Yes);
+        key(g, taken, Qt::Key_Delete);
+        QCOMPARE(column(g, 4), QStringList{"5501"});
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxL WHERE IdCxP = 20")), QStringLiteral("0"));
+    }
+
+    void pickerFindsAndAttaches()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        test::Screens screens;
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        QPointer<frmMov_LiquidacionesDoc> docs = openDocuments(list, 1);
+        key(docs->vsData, -1, Qt::Key_F9);
+        QPointer<frmMov_LiquidacionesCxP> picker = test::shownWindow<frmMov_LiquidacionesCxP>();
+        QVERIFY(picker);
+        QVERIFY(test::showActive(picker));
+        QVERIFY(!docs->isEnabled());
+        QCOMPARE(picker->windowTitle(), QStringLiteral("Documentos Pendientes de Pago"));
+        // Opened from an advance it shows the supplier's documents at once.
+        QCOMPARE(picker->Consulta->text(), QStringLiteral("DISTRIBUIDORA EL SOL"));
+        QCOMPARE(column(picker->vsData, 1), (QStringList{"20", "21"}));
+        QCOMPARE(test::rowTexts(picker->vsData, 1).mid(1),
+                 (QStringList{"DISTRIBUIDORA EL SOL", "FACTURA", "A-100", "10-Mar-2021", "10-Apr-2021", "QUETZALES", "400.00"}));
+        // Another search; Esc in the grid returns to the box, Esc there closes without attaching.
+        test::typeInto(picker->Consulta, QStringLiteral("ferre"));
+        QTest::keyClick(picker->Consulta, Qt::Key_Return);
+        QCOMPARE(column(picker->vsData, 1), QStringList{"22"});
+        picker->vsData->setFocus();
+        QTest::keyClick(picker->vsData, Qt::Key_Escape);
+        QVERIFY(picker->Consulta->hasFocus());
+        QTest::keyClick(picker->Consulta, Qt::Key_Escape);
+        QTRY_VERIFY(!picker);
+        QTRY_VERIFY(docs->isEnabled());
+        QCOMPARE(docs->vsData->dataRows(), 0);
+    }
+
+    void pickerForAPettyCashFund()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        test::Screens screens;
+        QList<companydb::Params> calls;
+        test::ScopedCall attachToFund(QStringLiteral("zebSetPagosCxP"), QStringLiteral("27"),
+                                      [&calls](companydb::CompanyDb&, const companydb::Params& p) {
+                                          calls << p;
+                                          return test::errorAnswer(QString());
+                                      });
+        FundStandIn fund;
+        fund.setTag(QStringLiteral("3"));
+        fund.show();
+        auto* picker = new frmMov_LiquidacionesCxP;
+        QPointer<frmMov_LiquidacionesCxP> guard(picker);
+        picker->setTag(QStringLiteral("2"));
+        picker->Consulta->setText(QString());
+        openChild(&fund, picker);
+        QVERIFY(test::showActive(picker));
+        // Nothing shows until the user searches.
+        QCOMPARE(picker->vsData->dataRows(), 0);
+        QTest::keyClick(picker->Consulta, Qt::Key_Return);
+        QCOMPARE(column(picker->vsData, 1), (QStringList{"20", "21", "22"}));
+        key(picker->vsData, 3, Qt::Key_Return);
+        QTRY_VERIFY(!guard);
+        QCOMPARE(fund.reloads, 1);
+        QVERIFY(fund.isEnabled());
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.at(0).text(QStringLiteral("IdCxP")), QStringLiteral("22"));
+        QCOMPARE(calls.at(0).text(QStringLiteral("IdCajaChica")), QStringLiteral("3"));
+    }
+
+    // F7 sets a whole petty-cash fund against the advance; the fund's own
+    // document, not posted yet, is posted with the liquidation.
+    void aWholeFundIsSetAgainstTheAdvance()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        co.sql(QStringLiteral(
+            "INSERT INTO CajasChicas (IdCajaChica, Descripcion, IdMoneda, Monto, Activo) VALUES (3, 'CAJA CHICA CENTRAL', 'Q', 500, 1);"
+            "INSERT INTO CajasChicasUsuarios (IdCajaChica, IdUsuario) VALUES (3, 'ana');"
+            "INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, IdOrigen, "
+            "NumeroOrigen, Estado) VALUES (40, 'P0001', 2, 'Q', '', '7001', '2021-03-20', '2021-03-20', 35, 'C', 3, 'P');"
+            "INSERT INTO PagosCxPDet (IdCxP, IdGrupo, Tipo, IdCuenta, Debe, Haber, ValorE) VALUES "
+            "(40, 1, 'G', '610101001', 35, 0, 35), (40, 1, 'P', '210101001', 0, 35, 0);"));
+        test::Screens screens;
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        QPointer<frmMov_LiquidacionesDoc> docs = openDocuments(list, 1);
+        QVERIFY(docs);
+        key(docs->vsData, -1, Qt::Key_F7);
+        QPointer<frmMov_CajaChicaSel> funds = test::shownWindow<frmMov_CajaChicaSel>();
+        QVERIFY(funds);
+        QVERIFY(!docs->isEnabled());
+        QCOMPARE(funds->tag(), QStringLiteral("2"));
+        QVERIFY(test::showActive(funds));
+        test::doubleClickRow(funds->lvData, 0);
+        QTRY_VERIFY(!funds);
+        QTRY_VERIFY(docs->isEnabled());
+        QCOMPARE(column(docs->vsData, 1), QStringList{"40"});
+        QCOMPARE(docs->vsData->cellForeColor(1, 2), FlexGrid::vbColor(0x008000));
+        key(docs->vsData, 1, Qt::Key_F8);
+        QCOMPARE(stored(co, 5, 40), QStringLiteral("35.00/35.00"));
+        QCOMPARE(docs->Liquidado->text(), QStringLiteral("35.00"));
+        docs->close();
+        QTRY_VERIFY(list->isEnabled());
+
+        list->vsData->setRow(1);
+        list->tool(QStringLiteral("L"))->trigger();
+        QPointer<frmMov_LiquidacionesFecha> posting = test::shownWindow<frmMov_LiquidacionesFecha>();
+        QVERIFY(posting);
+        posting->Observaciones->setPlainText(QStringLiteral("Caja chica de marzo"));
+        posting->btActualizar->click();
+        QTRY_VERIFY(!posting);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(IdTipoPartida, ' ') FROM (SELECT IdTipoPartida FROM ContaDiario ORDER BY IdDiario)")),
+                 QStringLiteral("CP LQ"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT Estado || printf(' %.2f', Saldo) FROM PagosCxPEnc WHERE IdCxP = 40")),
+                 QStringLiteral("V 0.00"));
+        if (QPointer<ReportPreview> preview = test::shownWindow<ReportPreview>()) preview->close();
+    }
+
+    void postingNeedsTheRightAndNotes()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        QCOMPARE(ErrorText(RunCommand(frmMov_LiquidacionesCxP::attachToAdvanceCommand("20", "5"))), QString());
+        QCOMPARE(ErrorText(RunCommand(frmMov_LiquidacionesDoc::saveCommand("20", "5", 400, 400, 1, 1))), QString());
+        test::Screens screens;
+        co.loginAs(QStringLiteral("leo"));
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        list->vsData->setRow(1);
+        list->tool(QStringLiteral("L"))->trigger();
+        QCOMPARE(screens.dialogs.lastMessage(),
+                 QStringLiteral("NO POSEE ACCESO A ESTA OPCION, CONSULTE CON EL ADMINISTRADOR DEL SISTEMA"));
+        QVERIFY(!test::shownWindow<frmMov_LiquidacionesFecha>());
+
+        co.loginAs(QStringLiteral("ana"));
+        list->tool(QStringLiteral("L"))->trigger();
+        QPointer<frmMov_LiquidacionesFecha> posting = test::shownWindow<frmMov_LiquidacionesFecha>();
+        QVERIFY(posting);
+        QVERIFY(list->isEnabled());
+        QCOMPARE(posting->windowTitle(), QStringLiteral("Data para Poliza Contable"));
+        QCOMPARE(posting->Fecha->date(), QDate::currentDate());
+        posting->Fecha->setDate(QDate(2021, 4, 30));
+        QCOMPARE(posting->postCommand().render(),
+                 QStringLiteral("Exec zebSetPagosCxP @Opcion='25', @IdPago=5,@IdUsuario='ana', @Fecha='30-Apr-2021', "
+                                "@Observaciones=''"));
+
+        // Line breaks alone are no notes.
+        posting->Observaciones->setPlainText(QStringLiteral("\n\n"));
+        posting->btActualizar->click();
+        QCOMPARE(screens.dialogs.lastMessage(), QStringLiteral("Las Observaciones son obligatorias"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM ContaDiario")), QStringLiteral("0"));
+
+        posting->Observaciones->setPlainText(QStringLiteral("Liquidacion de abril"));
+        posting->btActualizar->click();
+        QTRY_VERIFY(!posting);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT IdTipoPartida || ' ' || Fecha FROM ContaDiario")),
+                 QStringLiteral("LQ 2021-04-30 00:00:00"));
+        QPointer<ReportPreview> preview = test::shownWindow<ReportPreview>();
+        QVERIFY(preview);
+        QVERIFY(dynamic_cast<arPartida*>(preview->layout()));
+        QCOMPARE(preview->layout()->dcRepo.source,
+                 QStringLiteral("Exec zebGetContaDiario @Opcion='03', @IdDiario=") +
+                     co.scalar(QStringLiteral("SELECT IdDiario FROM ContaDiario")));
+        // The list shows the posting.
+        QCOMPARE(list->vsData->textMatrix(1, 13), QStringLiteral("400.00"));
+        preview->close();
+
+        // A refused posting is told and the dialog stays with its values.
+        list->vsData->setRow(2);
+        list->tool(QStringLiteral("L"))->trigger();
+        posting = test::shownWindow<frmMov_LiquidacionesFecha>();
+        QVERIFY(posting);
+        posting->Observaciones->setPlainText(QStringLiteral("Nada"));
+        posting->btActualizar->click();
+        QCOMPARE(screens.dialogs.lastMessage(), QStringLiteral("No hay documentos por liquidar en este anticipo"));
+        QCOMPARE(screens.dialogs.lastTitle(), QStringLiteral("Error"));
+        QVERIFY(posting && posting->isVisible());
+        QCOMPARE(posting->Observaciones->toPlainText(), QStringLiteral("Nada"));
+    }
+
+    void printAndExport()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        test::Screens screens;
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        list->vsData->setRow(3);
+        list->tool(QStringLiteral("I"))->trigger();
+        QPointer<ReportPreview> preview = test::shownWindow<ReportPreview>();
+        QVERIFY(preview);
+        QCOMPARE(preview->windowTitle(), QStringLiteral("Cuenta por Liquidar"));
+        QCOMPARE(preview->layout()->dcRepo.source, QStringLiteral("Exec zebGetPagosCxL @Opcion = '05', @IdPago=7"));
+        const QStringList texts = preview->document().texts(0);
+        for (const char* t : {"LIQUIDACION DE DOCUMENTOS", "** DOCUMENTOS **", "FERRETERIA CENTRAL", "C-400", "300.00",
+                              "COMERCIAL KELO, S.A."})
+            QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
+        preview->close();
+
+        list->tool(QStringLiteral("X"))->trigger();
+        const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first().split(QLatin1Char('\t')),
+                 (QStringList{"Banco", "Cuenta", "Moneda", "Fecha", "Numero", "Proveedor", "Valor", "Saldo", "Liquidado",
+                              "Solicitado Por:", "Autorizado Por:", "Emitido Por:", "Observaciones"}));
+        QCOMPARE(lines.at(1).split(QLatin1Char('\t')).first(), QStringLiteral("BANCO UNO"));
+        // The actions need a row chosen again.
+        QCOMPARE(list->vsData->row(), 0);
+        list->tool(QStringLiteral("D"))->trigger();
+        QVERIFY(!test::shownWindow<frmMov_LiquidacionesDoc>());
+    }
+
+    void secondListSideBySide()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        test::Screens screens;
+        test::CallLog log({{QStringLiteral("zebGetPagosCxL"), QStringLiteral("01")},
+                           {QStringLiteral("zebGetPagosCxP"), QStringLiteral("08")}});
+        auto w = screens.open<frmMov_Liquidaciones20>(QStringLiteral("frmMov_Liquidaciones20"));
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Liquidaciones"));
+        QCOMPARE(w->vsData->dataRows(), 0);
+        QCOMPARE(w->vsAbonos->dataRows(), 0);
+        QVERIFY(log.calls.isEmpty());
+
+        w->tool(QStringLiteral("F"))->trigger();
+        QPointer<frmMov_LiquidacionesFiltros> filters = test::shownWindow<frmMov_LiquidacionesFiltros>();
+        QVERIFY(filters);
+        QVERIFY(!filters->cQuitarFiltro->isEnabled());
+        test::chooseId(filters->IdProveedor, QStringLiteral("P0001"));
+        filters->cFiltrar->click();
+        QTRY_VERIFY(!filters);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Liquidacion de Gastos - Aplicando Filtro"));
+        QCOMPARE(column(w->vsData, 1), (QStringList{"5", "6"}));
+        QCOMPARE(w->vsData->textMatrix(1, 14), QStringLiteral("luis"));
+        QCOMPARE(column(w->vsAbonos, 1), (QStringList{"20", "21"}));
+        QCOMPARE(log.calls.size(), 2);
+        QCOMPARE(log.calls.at(1).text("IdProveedor"), QStringLiteral("P0001"));
+
+        // The tick of "Liquidar" can be set; no other cell is edited.
+        QVERIFY(w->vsAbonos->colEditable(2));
+        QVERIFY(!w->vsAbonos->colEditable(9));
+        QVERIFY(!w->vsData->editable() || !w->vsData->colEditable(11));
+
+        // An advance opens its documents with its balance beside "Saldo:".
+        QVERIFY(attachAndSave(co));
+        w->tool(QStringLiteral("F"))->trigger();
+        filters = test::shownWindow<frmMov_LiquidacionesFiltros>();
+        test::chooseId(filters->IdProveedor, QStringLiteral("P0001"));
+        filters->cFiltrar->click();
+        QTRY_VERIFY(!filters);
+        key(w->vsData, 1, Qt::Key_Return);
+        QPointer<frmMov_LiquidacionesDoc> docs = test::shownWindow<frmMov_LiquidacionesDoc>();
+        QVERIFY(docs);
+        QVERIFY(!w->isEnabled());
+        QCOMPARE(docs->Valor->text(), QStringLiteral("900.00"));
+        docs->close();
+        QTRY_VERIFY(w->isEnabled());
+    }
+
+private:
+    static bool attachAndSave(test::TestCompany&)
+    {
+        return ErrorText(RunCommand(frmMov_LiquidacionesCxP::attachToAdvanceCommand("20", "5"))).isEmpty() &&
+               ErrorText(RunCommand(frmMov_LiquidacionesDoc::saveCommand("20", "5", 100, 100, 1, 1))).isEmpty();
+    }
+};
+
+KELO_TEST_MAIN(TestAdvances)
+#include "test_advances.moc"
