@@ -2,6 +2,7 @@
 #include "frmCon_BancosCheques.h"
 #include "frmMov_PagoImpuestosCon.h"
 #include "frmMov_PagosEmision.h"
+#include "frmMov_PagosValidaA.h"
 #include "platform/ui/WindowRegistry.h"
 
 namespace kelo {
@@ -10,6 +11,7 @@ void registerPaymentEmissionWindows()
 {
     WindowRegistry::add(QStringLiteral("frmMov_PagosEmision"), [] { return new frmMov_PagosEmision; });
     WindowRegistry::add(QStringLiteral("frmCon_BancosCheques"), [] { return new frmCon_BancosCheques; });
+    WindowRegistry::add(QStringLiteral("frmMov_PagosValidaA"), [] { return new frmMov_PagosValidaA; });
     WindowRegistry::add(QStringLiteral("frmMov_PagoImpuestosCon"), [] { return new frmMov_PagoImpuestosCon; });
 }
 

@@ -1,6 +1,7 @@
 #include "frmMov_PagosEmision.h"
 #include "arNotaDebitoBan.h"
 #include "frmMov_PagosCheque.h"
+#include "frmMov_PagosValidaA.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
@@ -505,6 +506,7 @@ void frmMov_PagosEmision::openAdvanceValidation()
                     UserDialogs::Icon::Information);
         return;
     }
+    if (auto* validation = qobject_cast<frmMov_PagosValidaA*>(w)) validation->setEmission(this);
     w->setTag(vsData->textMatrix(vsData->row(), 1));
     openChild(this, w);
 }

@@ -347,6 +347,45 @@ private slots:
         QCOMPARE(authorised(), QStringList({"1", "4"}));
     }
 
+    // A validated advance paid by a printed cheque of the account's series:
+    // the number drawn is used and the cheque prints its payee and entry.
+    void chequeForAnAdvance()
+    {
+        test::TestCompany co;
+        fixture(co);
+        QCOMPARE(err(RunCommand(saveCall(2, 3, 0, QStringLiteral("SERVICIOS GENERALES, S.A."), QStringLiteral("S"), 1, 0))),
+                 QString());
+        QCOMPARE(err(RunCommand(validateCall(2))), QString());
+        const int number = RunCommand(ExecText::proc(QStringLiteral("zebGetBancosCatalogo"))
+                                          .opt(QStringLiteral("14"))
+                                          .num(QStringLiteral("IdTabla"), 1))
+                               .at(0, QStringLiteral("Corre"))
+                               .toInt();
+        QCOMPARE(number, 1001);
+        ExecText c = ExecText::proc(QStringLiteral("zebSetPagosCxP")).opt(QStringLiteral("06"));
+        c.num(QStringLiteral("NumChe"), number).lead(QStringLiteral(","));
+        c.text(QStringLiteral("Fecha"), QStringLiteral("10-MAY-2024")).lead(QStringLiteral(","));
+        c.text(QStringLiteral("IdOrigen"), QStringLiteral("S")).lead(QStringLiteral(","));
+        c.text(QStringLiteral("IdTipo"), QStringLiteral("A")).lead(QStringLiteral(","));
+        c.num(QStringLiteral("IdTabla"), 2).lead(QStringLiteral(","));
+        c.text(QStringLiteral("IdUsuario"), QStringLiteral("ana")).lead(QStringLiteral(","));
+        c.num(QStringLiteral("Valor"), 700).lead(QStringLiteral(","));
+        RowSet rs = RunCommand(c);
+        QCOMPARE(err(rs), QString());
+        const Value movement = rs.at(0, QStringLiteral("IdMovBanco"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT Numero || ' ' || IdCorrelativo || ' ' || NoNegociable FROM BancosMovimientos "
+                                          "WHERE IdMovBanco = ?"),
+                           {movement}),
+                 QStringLiteral("1001 1 S"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT Siguiente FROM BancosCorrelativos WHERE IdTabla = 1")), QStringLiteral("1002"));
+        RowSet print = RunCommand(ExecText::proc(QStringLiteral("zebGetBancosMovimientos"))
+                                      .opt(QStringLiteral("07"))
+                                      .num(QStringLiteral("IdTabla"), movement.toDouble()));
+        QCOMPARE(print.size(), 2);
+        QCOMPARE(print.at(0, QStringLiteral("NombreChequeCuenta")).toString(), QStringLiteral("SERVICIOS GENERALES, S.A."));
+        QCOMPARE(waiting(1, QStringLiteral("B")), QStringList({"PD11", "PD12"}));
+    }
+
     // A dollar advance keeps the rate of its validation up to its issue, so
     // the payable account the provision credited is paid in full.
     void rateIsFixedByTheValidation()

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTcpServer>
 
@@ -95,8 +96,16 @@ class TestFelExchange : public QObject {
         }
     }
 
+    QTemporaryDir home;
+
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        // Kept answers go under the home folder: each test program gets its own, so parallel runs never share them.
+        QVERIFY(home.isValid());
+        qputenv("HOME", home.path().toLocal8Bit());
+        QStandardPaths::setTestModeEnabled(true);
+    }
 
     void init()
     {

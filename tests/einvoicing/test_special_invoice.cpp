@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace kelo;
 using namespace kelo::test;
@@ -65,8 +66,16 @@ class TestSpecialInvoice : public QObject {
         QTest::keyClicks(w->findChild<QPlainTextEdit*>(QStringLiteral("Descripcion")), QStringLiteral("COMPRA DE MAIZ"));
     }
 
+    QTemporaryDir home;
+
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        // Kept answers go under the home folder: each test program gets its own, so parallel runs never share them.
+        QVERIFY(home.isValid());
+        qputenv("HOME", home.path().toLocal8Bit());
+        QStandardPaths::setTestModeEnabled(true);
+    }
 
     void init()
     {

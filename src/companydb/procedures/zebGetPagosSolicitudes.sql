@@ -88,12 +88,9 @@ JOIN Proveedores p ON p.IdProveedor = s.IdProveedor
 WHERE s.IdPago = @IdPago;
 
 -- @option 10
--- The supplier's accounts a transfer for the advance can go to
--- ("BANCO - number - name on it").
-SELECT c.IdTabla,
-       trim(c.Banco) || CASE WHEN trim(coalesce(c.Cuenta, '')) <> '' THEN ' - ' || trim(c.Cuenta) ELSE '' END
-           || CASE WHEN trim(coalesce(c.Nombre, '')) <> '' THEN ' - ' || trim(c.Nombre) ELSE '' END AS Cuenta
+-- The supplier's accounts a transfer for the advance can go to.
+SELECT d.IdTabla, d.Cuenta
 FROM PagosSolicitudes s
-JOIN ProveedoresCuentasBancarias c ON c.IdProveedor = s.IdProveedor
+JOIN vProveedoresCuentasDestino d ON d.IdProveedor = s.IdProveedor
 WHERE s.IdPago = @IdPago
-ORDER BY Cuenta, c.IdTabla;
+ORDER BY d.Cuenta, d.IdTabla;
