@@ -6,6 +6,7 @@
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/KeyToolBar.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
@@ -29,33 +30,19 @@ frmMov_CajaChicaCon::frmMov_CajaChicaCon(QWidget* parent) : KeloWindow(parent)
     setObjectName(QStringLiteral("frmMov_CajaChicaCon"));
     setWindowTitle(QStringLiteral("Ingreso de Documentos"));
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    struct Tool {
-        const char* key;
-        const char* caption;
-        const char* tip;
-        void (frmMov_CajaChicaCon::*slot)();
-    };
-    const Tool tools[] = {{"N", "Nuevo", "Agregar Registro", &frmMov_CajaChicaCon::NewDocument},
-                          {"M", "Modificar", "Modificar Registro", &frmMov_CajaChicaCon::EditDocument},
-                          {"D", "Eliminar", "Eliminar Registro", &frmMov_CajaChicaCon::DeleteDocument},
-                          {"V", "Validar", "Registrar Movimiento", &frmMov_CajaChicaCon::ValidateDocument},
-                          {"I", "Imprimir", "", &frmMov_CajaChicaCon::PrintPettyCash},
-                          {"Im", "Importar", "Importar desde CxP", &frmMov_CajaChicaCon::ImportDocument}};
-    for (const Tool& t : tools) {
-        QAction* a = Toolbar1->addAction(QString::fromUtf8(t.caption));
-        a->setObjectName(QString::fromLatin1(t.key));
-        a->setData(QString::fromLatin1(t.key));
-        a->setToolTip(QString::fromUtf8(t.tip));
-        connect(a, &QAction::triggered, this, t.slot);
-    }
-    QAction* back = Toolbar1->addAction(QStringLiteral("Salir"));
-    back->setObjectName(QStringLiteral("S"));
-    back->setData(QStringLiteral("S"));
-    back->setToolTip(QStringLiteral("Menu Principal"));
-    connect(back, &QAction::triggered, this, &QWidget::close);
+    Toolbar1 = newKeyToolBar(this);
+    connect(addKeyTool(Toolbar1, "N", "Nuevo", "Agregar Registro"), &QAction::triggered, this,
+            &frmMov_CajaChicaCon::NewDocument);
+    connect(addKeyTool(Toolbar1, "M", "Modificar", "Modificar Registro"), &QAction::triggered, this,
+            &frmMov_CajaChicaCon::EditDocument);
+    connect(addKeyTool(Toolbar1, "D", "Eliminar", "Eliminar Registro"), &QAction::triggered, this,
+            &frmMov_CajaChicaCon::DeleteDocument);
+    connect(addKeyTool(Toolbar1, "V", "Validar", "Registrar Movimiento"), &QAction::triggered, this,
+            &frmMov_CajaChicaCon::ValidateDocument);
+    connect(addKeyTool(Toolbar1, "I", "Imprimir"), &QAction::triggered, this, &frmMov_CajaChicaCon::PrintPettyCash);
+    connect(addKeyTool(Toolbar1, "Im", "Importar", "Importar desde CxP"), &QAction::triggered, this,
+            &frmMov_CajaChicaCon::ImportDocument);
+    addExitTool(Toolbar1, this);
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
@@ -98,9 +85,7 @@ const QColor& frmMov_CajaChicaCon::attachedColor()
 
 QAction* frmMov_CajaChicaCon::tool(const QString& key) const
 {
-    for (QAction* a : Toolbar1->actions())
-        if (a->data().toString() == key) return a;
-    return nullptr;
+    return keyTool(Toolbar1, key);
 }
 
 QString frmMov_CajaChicaCon::fundName() const

@@ -4,6 +4,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/KeyToolBar.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MaskEdit.h"
 #include "shell/shared/DataAccess.h"
@@ -51,9 +52,7 @@ CatalogListWindow::CatalogListWindow(const QString& caption, QWidget* parent) : 
 {
     setWindowTitle(caption);
     m_body = new QVBoxLayout(this);
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolbar = newKeyToolBar(this);
     m_body->addWidget(m_toolbar);
 }
 
@@ -66,10 +65,7 @@ QAction* CatalogListWindow::addTool(const QString& key, std::function<void()> ac
             tooltip = QString::fromUtf8(t.tooltip);
         }
     }
-    QAction* a = m_toolbar->addAction(caption);
-    a->setObjectName(key);
-    a->setToolTip(tooltip);
-    a->setData(key);
+    QAction* a = addKeyTool(m_toolbar, key, caption, tooltip);
     if (!action) {
         if (key == QLatin1String("N")) action = [this] { newRecord(); };
         else if (key == QLatin1String("M")) action = [this] { modifyRecord(); };
@@ -81,9 +77,7 @@ QAction* CatalogListWindow::addTool(const QString& key, std::function<void()> ac
 
 QAction* CatalogListWindow::tool(const QString& key) const
 {
-    for (QAction* a : m_toolbar->actions())
-        if (a->objectName() == key) return a;
-    return nullptr;
+    return keyTool(m_toolbar, key);
 }
 
 void CatalogListWindow::addSearchBox(int maxLength)
