@@ -4,6 +4,7 @@
 #include "frmMov_Liquidaciones20.h"
 #include "frmMov_LiquidacionesCon.h"
 #include "frmMov_LiquidacionesCxP.h"
+#include "frmMov_LiquidacionesData.h"
 #include "frmMov_LiquidacionesDoc.h"
 #include "frmMov_LiquidacionesFecha.h"
 #include "frmMov_LiquidacionesFiltros.h"
@@ -21,6 +22,7 @@ void registerLiquidationsWindows()
     WindowRegistry::add(QStringLiteral("frmMov_Liquidaciones20"), [] { return new frmMov_Liquidaciones20; });
     WindowRegistry::add(QStringLiteral("frmMov_CajaChicaSel"), [] { return new frmMov_CajaChicaSel; });
     WindowRegistry::add(QStringLiteral("frmMov_CajaChicaCon"), [] { return new frmMov_CajaChicaCon; });
+    WindowRegistry::add(QStringLiteral("frmMov_LiquidacionesData"), [] { return new frmMov_LiquidacionesData; });
 }
 
 } // namespace kelo

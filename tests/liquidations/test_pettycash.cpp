@@ -354,21 +354,34 @@ private slots:
     void wholeFundGoesToTheAdvanceAtOnce_data()
     {
         QTest::addColumn<int>("refused");
+        QTest::addColumn<QString>("already");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("attached");
-        QTest::newRow("every document") << 0 << "" << "10:15 11:15 20:15";
-        QTest::newRow("one refused") << 11 << "Documento rechazado" << "";
+        QTest::newRow("every document") << 0 << "" << "" << "10:15 11:15 20:15";
+        QTest::newRow("one refused") << 11 << "" << "Documento rechazado" << "";
+        QTest::newRow("some on the advance") << 0 << "10,20" << "" << "11:15";
+        QTest::newRow("all on the advance") << 0 << "10,11,20" << "Los documentos de la caja chica ya estan en este anticipo"
+                                            << "";
     }
 
     void wholeFundGoesToTheAdvanceAtOnce()
     {
         QFETCH(int, refused);
+        QFETCH(QString, already);
         QFETCH(QString, error);
         QFETCH(QString, attached);
         test::TestCompany co;
         seed(co);
         AttachOneStandIn standIn(co);
         AttachOneStandIn::refused = refused;
+        co.sql(QStringLiteral(R"(
+            INSERT INTO SEGUIMIENTOS_TP (IdTipoPagoSG, TipoPagoSG, TipoManejo, TpConta) VALUES (2, 'CHEQUE', 'Ch', 'B');
+            INSERT INTO PagosSolicitudes (IdPago, Fecha, IdProveedor, IdMoneda, IdTipoPago, Valor, Observaciones, ESTADO,
+                                          IdUsuario, FechaCrea) VALUES
+                (15, '2021-03-01', 'P0001', 'Q', 2, 1000, 'Gira', 'A', 'ana', '2021-03-01');
+        )"));
+        for (const QString& id : already.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            co.sql(QStringLiteral("INSERT INTO PagosCxL (IdPago, IdCxP) VALUES (15, %1)").arg(id));
         RowSet rs = RunCommand(frmMov_CajaChicaSel::attachCommand(QStringLiteral("15"), QStringLiteral("1")));
         QCOMPARE(ErrorText(rs), error);
         QCOMPARE(co.scalar(QStringLiteral("SELECT coalesce(group_concat(IdCxP || ':' || IdPago, ' '), '') FROM AttachedForTest")),

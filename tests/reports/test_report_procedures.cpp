@@ -1,4 +1,10 @@
 #include "ReportsFixture.h"
+#include "companydb/CompanyDb.h"
+#include "companydb/DemoCompany.h"
+#include "reports/arRep_CxP.h"
+#include "reports/arRep_DetalleAbonos.h"
+#include <QDir>
+#include <QTemporaryDir>
 #include "shell/shared/DataAccess.h"
 #include "support/TestMain.h"
 #include <QTest>
@@ -268,6 +274,61 @@ private slots:
             "(SELECT count(*) FROM PagosCxPDet) || '/' || (SELECT count(*) FROM sqlite_master)"));
         QCOMPARE(after, before);
         QCOMPARE(bookOf(option, QDate(2024, 6, 1), QDate(2024, 6, 30)).size(), 2);
+    }
+    // The demo company's year is enough for reports of several pages, and
+    // its statements end where its ageing stands.
+    void demoYear()
+    {
+        QTemporaryDir dir;
+        companydb::createDemoCompany(dir.path());
+        auto db = companydb::CompanyDb::open(QDir(dir.path()).filePath(QStringLiteral("demo.db")));
+        const QString today = QDate::currentDate().toString(QStringLiteral("dd-MMM-yyyy")).toUpper();
+        auto call = [&](std::initializer_list<std::pair<const char*, QString>> values) {
+            companydb::Params p;
+            for (const auto& [name, v] : values) p.set(QString::fromLatin1(name), Value::text(v));
+            return db->call(QStringLiteral("zebRepPagosCxP"), p);
+        };
+        for (const auto& [currency, type] : {std::pair{"Q", "L"}, std::pair{"US$", "E"}}) {
+            const RowSet detail = call({{"Opcion", "07"}, {"IdProveedor", ""}, {"IdMoneda", currency}, {"Tipo", type},
+                                        {"TipoTran", "C"}, {"Fecha", today}});
+            const RowSet summary = call({{"Opcion", "08"}, {"IdProveedor", ""}, {"IdMoneda", currency}, {"Tipo", type},
+                                         {"TipoTran", "C"}, {"Fecha", today}});
+            QVERIFY(detail.size() > 10);
+            qint64 total = 0, summed = 0;
+            for (int r = 0; r < detail.size(); ++r) total += cents(detail.at(r, QStringLiteral("Saldo")));
+            for (int r = 0; r < summary.size(); ++r) summed += cents(summary.at(r, QStringLiteral("Saldo")));
+            QCOMPARE(summed, total);
+            const QString from = QDate::currentDate().addYears(-2).toString(Qt::ISODate);
+            const RowSet statementRows = call({{"Opcion", "06"}, {"IdMoneda", currency}, {"IdProveedor", ""},
+                                               {"fInicial", from}, {"fFinal", QDate::currentDate().toString(Qt::ISODate)}});
+            qint64 closing = 0;
+            for (int r = 0; r < statementRows.size(); ++r)
+                closing += cents(statementRows.at(r, QStringLiteral("Saldo"))) + cents(statementRows.at(r, QStringLiteral("Cargos")))
+                    - cents(statementRows.at(r, QStringLiteral("Abonos")));
+            // The statement also counts the credit notes not yet applied.
+            const qint64 notes = cents(db->execSql(QStringLiteral(
+                "SELECT total(x.Saldo) FROM PagosCxPEnc x JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto "
+                "WHERE t.NotaCredito = 1 AND x.Estado = 'V' AND x.IdMoneda = ?"), {Value::text(QString::fromLatin1(currency))}).at(0, 0));
+            // Suppliers of the other kind may bill in this currency too.
+            const RowSet other = call({{"Opcion", "08"}, {"IdProveedor", ""}, {"IdMoneda", currency},
+                                       {"Tipo", QLatin1String(type) == QLatin1String("L") ? "E" : "L"}, {"TipoTran", "C"},
+                                       {"Fecha", today}});
+            qint64 otherTotal = 0;
+            for (int r = 0; r < other.size(); ++r) otherTotal += cents(other.at(r, QStringLiteral("Saldo")));
+            QCOMPARE(closing, total + otherTotal - notes);
+            if (QLatin1String(currency) == QLatin1String("Q")) {
+                arRep_CxPDetallado ageingLayout;
+                QVERIFY(ageingLayout.run(detail).pageCount() > 1);
+                arRep_EstadoCuenta statementLayout;
+                QVERIFY(statementLayout.run(statementRows).pageCount() > 3);
+            }
+        }
+        const RowSet paid = call({{"Opcion", "01"}, {"IdProveedor", ""},
+                                  {"fInicial", QDate::currentDate().addYears(-1).toString(Qt::ISODate)},
+                                  {"fFinal", QDate::currentDate().toString(Qt::ISODate)}});
+        QVERIFY(paid.size() > 100);
+        arRep_DetalleAbonos paidLayout;
+        QVERIFY(paidLayout.run(paid).pageCount() > 3);
     }
 };
 

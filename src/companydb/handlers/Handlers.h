@@ -8,6 +8,7 @@ void registerShellHandlers();
 void registerPayablesHandlers();
 void registerDocumentHandlers();
 void registerPettyCashHandlers();
+void registerLiquidationDocumentHandlers();
 void registerAdjustmentHandlers();
 void registerBankHandlers();
 void registerEmissionHandlers();
@@ -26,6 +27,7 @@ inline void registerBuiltinHandlers()
     registerPayablesHandlers();
     registerDocumentHandlers();
     registerPettyCashHandlers();
+    registerLiquidationDocumentHandlers();
     registerAdjustmentHandlers();
     registerBankHandlers();
     registerEmissionHandlers();

@@ -18,9 +18,16 @@ RowSet attachFundToAdvance(CompanyDb& db, const Params& p)
     const Value advance = Value::number(double(std::llround(p.get(QStringLiteral("IdPago")).toDouble())));
     if (query(db, "SELECT 1 FROM CajasChicas WHERE IdCajaChica = @C", params({{"C", fund}})).size() == 0)
         return answer(QStringLiteral("La caja chica no existe"));
-    RowSet docs = query(db, "SELECT IdCxP FROM vCajasChicasDocumentos WHERE IdCajaChica = @C ORDER BY xColor, IdCxP",
-                        params({{"C", fund}}));
-    if (docs.size() == 0) return answer(QStringLiteral("La caja chica no tiene documentos"));
+    if (query(db, "SELECT 1 FROM vCajasChicasDocumentos WHERE IdCajaChica = @C", params({{"C", fund}})).size() == 0)
+        return answer(QStringLiteral("La caja chica no tiene documentos"));
+    // Documents already on the advance stay as they are, so the fund can be
+    // taken again after new documents were added to it.
+    RowSet docs = query(db,
+                        "SELECT d.IdCxP FROM vCajasChicasDocumentos d WHERE d.IdCajaChica = @C "
+                        "AND NOT EXISTS (SELECT 1 FROM PagosCxL l WHERE l.IdPago = @P AND l.IdCxP = d.IdCxP) "
+                        "ORDER BY d.xColor, d.IdCxP",
+                        params({{"C", fund}, {"P", advance}}));
+    if (docs.size() == 0) return answer(QStringLiteral("Los documentos de la caja chica ya estan en este anticipo"));
     for (int i = 0; i < docs.size(); ++i) {
         Params one;
         one.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("22")));

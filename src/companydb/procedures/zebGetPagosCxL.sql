@@ -38,3 +38,33 @@ SELECT DISTINCT Proveedor AS Nombre, IdProveedor
 FROM vAnticiposEmitidos
 WHERE round(Contabilizado * 100) < round(Valor * 100) OR Pendientes > 0
 ORDER BY Proveedor, IdProveedor;
+
+-- @option 03
+-- One liquidation document with its names; Valor is its value in the
+-- advance's currency.
+SELECT d.IdProveedor, p.Nombre AS Proveedor, d.IdDocGasto, coalesce(t.Descripcion, '') AS DocGasto,
+       d.IdMoneda, coalesce(m.Descripcion, d.IdMoneda) AS Moneda, d.Serie, d.Numero, d.Fecha, d.Vence,
+       d.ValorDoc, d.Tasa, d.Factor, round(d.ValorDoc * d.Factor, 2) AS Valor, d.ValorCxL, d.Observaciones,
+       d.FechaOperacion, d.IdCxP
+FROM PagosCxLDocumentos d
+JOIN Proveedores p ON p.IdProveedor = d.IdProveedor
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = d.IdDocGasto
+LEFT JOIN Monedas m ON m.IdMoneda = d.IdMoneda
+WHERE d.IdCxL = @IdCxL;
+
+-- @option 04
+-- The accounting lines of a liquidation document, in the order added.
+SELECT l.IdTabla, l.IdSucursal, coalesce(s.Sucursal, '') AS Sucursal, l.IdCentroCosto,
+       coalesce(cc.CentroCosto, '') AS CentroCosto, l.IdSeccion, coalesce(se.Seccion, '') AS Seccion,
+       l.IdCuenta, coalesce(c.Cuenta, '') AS Cuenta,
+       trim(l.IdSucursal || CASE WHEN l.IdCentroCosto <> '' THEN '-' || l.IdCentroCosto ELSE '' END
+            || CASE WHEN l.IdSeccion <> '' THEN '-' || l.IdSeccion ELSE '' END, '-') AS CentroDeCosto,
+       l.DebeM, l.Debe, l.HaberM, l.Haber
+FROM PagosCxLDocumentosDet l
+LEFT JOIN ContaCuentas c ON c.IdCuenta = l.IdCuenta
+LEFT JOIN ContaSucursales s ON s.IdSucursal = l.IdSucursal
+LEFT JOIN ContaCentroCosto cc ON cc.IdSucursal = l.IdSucursal AND cc.IdCentroCosto = l.IdCentroCosto
+LEFT JOIN ContaSecciones se ON se.IdSucursal = l.IdSucursal AND se.IdCentroCosto = l.IdCentroCosto
+                           AND se.IdSeccion = l.IdSeccion
+WHERE l.IdCxL = @IdCxL
+ORDER BY l.IdTabla;

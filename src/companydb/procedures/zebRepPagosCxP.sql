@@ -23,8 +23,8 @@ ORDER BY Proveedor, m.IdProveedor, m.Fecha, m.IdMovBanco, d.IdTabla;
 
 -- @option 07
 -- Ageing, one row per open item on the date: the item's balance then (its
--- balance today plus the payments and credit notes applied after that day;
--- for an advance, its value less the validated documents of its liquidation) placed in the bucket of the days
+-- balance today plus the payments, credit notes and liquidations applied
+-- after that day; for an advance, its value less what its liquidations posted) placed in the bucket of the days
 -- past its due date: not yet due, 1-30, 31-60, 61-90, more than 90. Items of
 -- the currency, of local ('L') or foreign ('E') suppliers, documents ('C')
 -- or unapplied advances ('A'); a document moved to another supplier after
@@ -36,7 +36,10 @@ despues AS MATERIALIZED (
         SELECT d.IdCxP AS Clave, d.Valor FROM BancosMovimientos m JOIN BancosMovimientosDet d ON d.IdMovBanco = m.IdMovBanco, r
         WHERE m.Estado = 'E' AND m.Fecha >= r.Hasta AND d.IdCxP IS NOT NULL
         UNION ALL
-        SELECT a.IdCxPAbona, a.Total FROM PagosCxPAbonos a, r WHERE a.FechaCrea >= r.Hasta)
+        SELECT a.IdCxPAbona, a.Total FROM PagosCxPAbonos a, r WHERE a.FechaCrea >= r.Hasta
+        UNION ALL
+        SELECT l.IdCxP, l.Monto FROM PagosCxL l JOIN ContaDiario c ON c.IdDiario = l.IdDiario, r
+        WHERE c.Fecha >= r.Hasta)
     GROUP BY Clave
 ),
 items AS MATERIALIZED (
@@ -45,9 +48,8 @@ items AS MATERIALIZED (
            v.Factura, v.Fecha, v.Vence, v.Descripcion, v.Clave,
            CASE v.TipoTran
                WHEN 'C' THEN round(v.SaldoActual + coalesce(l.Valor, 0), 2)
-               ELSE round(v.Valor - (SELECT total(x.Valor) FROM PagosCxPEnc x
-                                     WHERE x.IdOrigen = 'L' AND x.NumeroOrigen = v.Clave AND x.Estado = 'V'
-                                       AND x.Fecha < r.Hasta), 2)
+               ELSE round(v.Valor - (SELECT total(l.MontoL) FROM PagosCxL l JOIN ContaDiario c ON c.IdDiario = l.IdDiario
+                                     WHERE l.IdPago = v.Clave AND c.Fecha < r.Hasta), 2)
            END AS Saldo,
            CAST(julianday(r.Dia) - julianday(date(v.Vence)) AS INTEGER) AS Dias
     FROM vAntiguedadPartidas v CROSS JOIN r LEFT JOIN despues l ON v.TipoTran = 'C' AND l.Clave = v.Clave
@@ -75,7 +77,10 @@ despues AS MATERIALIZED (
         SELECT d.IdCxP AS Clave, d.Valor FROM BancosMovimientos m JOIN BancosMovimientosDet d ON d.IdMovBanco = m.IdMovBanco, r
         WHERE m.Estado = 'E' AND m.Fecha >= r.Hasta AND d.IdCxP IS NOT NULL
         UNION ALL
-        SELECT a.IdCxPAbona, a.Total FROM PagosCxPAbonos a, r WHERE a.FechaCrea >= r.Hasta)
+        SELECT a.IdCxPAbona, a.Total FROM PagosCxPAbonos a, r WHERE a.FechaCrea >= r.Hasta
+        UNION ALL
+        SELECT l.IdCxP, l.Monto FROM PagosCxL l JOIN ContaDiario c ON c.IdDiario = l.IdDiario, r
+        WHERE c.Fecha >= r.Hasta)
     GROUP BY Clave
 ),
 items AS MATERIALIZED (
@@ -83,9 +88,8 @@ items AS MATERIALIZED (
                 ELSE v.IdProveedor END AS IdProveedor,
            CASE v.TipoTran
                WHEN 'C' THEN round(v.SaldoActual + coalesce(l.Valor, 0), 2)
-               ELSE round(v.Valor - (SELECT total(x.Valor) FROM PagosCxPEnc x
-                                     WHERE x.IdOrigen = 'L' AND x.NumeroOrigen = v.Clave AND x.Estado = 'V'
-                                       AND x.Fecha < r.Hasta), 2)
+               ELSE round(v.Valor - (SELECT total(l.MontoL) FROM PagosCxL l JOIN ContaDiario c ON c.IdDiario = l.IdDiario
+                                     WHERE l.IdPago = v.Clave AND c.Fecha < r.Hasta), 2)
            END AS Saldo,
            CAST(julianday(r.Dia) - julianday(date(v.Vence)) AS INTEGER) AS Dias
     FROM vAntiguedadPartidas v CROSS JOIN r LEFT JOIN despues l ON v.TipoTran = 'C' AND l.Clave = v.Clave
