@@ -1,6 +1,14 @@
 #pragma once
+#include "liquidations/frmMov_CajaChicaCon.h"
+#include "liquidations/frmMov_LiquidacionesCon.h"
+#include "liquidations/frmMov_LiquidacionesDoc.h"
+#include "platform/widgets/FlexGrid.h"
 #include "shell/shared/LoginState.h"
+#include "support/Screen.h"
 #include "support/TestCompany.h"
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
 
 namespace kelo::test {
 
@@ -67,6 +75,42 @@ inline void liquidationFixture(TestCompany& co)
     co.loginAs(QStringLiteral("ana"));
     ls().CompanyName = QStringLiteral("COMERCIAL KELO, S.A.");
     ls().ContaFormatoCuentas = QStringLiteral("#-#-##-##-###");
+}
+
+// Fund 1 "CAJA GERENCIA" of ana, in quetzales, with no documents yet.
+inline void pettyCashFixture(TestCompany& co)
+{
+    co.sql(QStringLiteral(R"(
+        INSERT INTO CajasChicas (IdCajaChica, Descripcion, IdMoneda, Monto, Activo) VALUES (1, 'CAJA GERENCIA', 'Q', 1000, 1);
+        INSERT INTO CajasChicasUsuarios (IdCajaChica, IdUsuario) VALUES (1, 'ana');
+    )"));
+}
+
+// The documents of an advance as the user reaches them: Enter on its row of
+// the advances list (which stays open, disabled, behind it).
+inline QPointer<frmMov_LiquidacionesDoc> openAdvanceDocuments(const QString& idPago)
+{
+    QPointer<frmMov_LiquidacionesCon> list = openWindow<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+    if (!list) return nullptr;
+    const int row = rowOf(list->vsData, idPago);
+    if (row < 1) return nullptr;
+    list->vsData->setFocus();
+    list->vsData->setRow(row);
+    QTest::keyClick(list->vsData, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QPointer<frmMov_LiquidacionesDoc> docs = shownWindow<frmMov_LiquidacionesDoc>();
+    if (!docs || !showActive(docs)) return nullptr;
+    return docs;
+}
+
+// A fund's documents as the fund picker opens them.
+inline QPointer<frmMov_CajaChicaCon> openFundDocuments(const QString& idCajaChica, const QString& name)
+{
+    auto* w = new frmMov_CajaChicaCon;
+    w->setWindowTitle(QStringLiteral("Ingreso de Documentos - ") + name);
+    w->setTag(idCajaChica);
+    if (!showActive(w)) return nullptr;
+    return w;
 }
 
 } // namespace kelo::test

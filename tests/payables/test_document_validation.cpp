@@ -1,8 +1,11 @@
+#include "liquidations/LiquidationFixture.h"
+#include "liquidations/LiquidationsWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "payables/EntryLinesGrid.h"
 #include "payables/frmMov_ContrasenasValidaConta.h"
 #include "payables/PayablesWindows.h"
 #include "payables/frmMov_LibroComprasData.h"
+#include "payables/frmMov_MovimientoData.h"
 #include "payables/frmMov_MovimientoValida.h"
 #include "payables/frmMov_MovimientosCon.h"
 #include "payables/frmMov_ValDoc.h"
@@ -15,6 +18,7 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "support/CompanyCalls.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
@@ -122,6 +126,7 @@ private slots:
     {
         registerMasterDataWindows();
         registerPayablesWindows();
+        registerLiquidationsWindows();
     }
 
     void enterLinesAndPostWithTheRight()
@@ -356,8 +361,6 @@ private slots:
         QTest::addColumn<int>("reloads");
         QTest::newRow("register") << "frmMov_MovimientosCon" << true << 0;
         QTest::newRow("batch") << "frmMov_ValDoc" << false << 0;
-        QTest::newRow("petty cash") << "frmMov_CajaChicaCon" << false << 1;
-        QTest::newRow("liquidation") << "frmMov_LiquidacionesDoc" << false << 1;
     }
 
     void validationOnlyFromTheRegister()
@@ -385,6 +388,88 @@ private slots:
         QTRY_VERIFY(from.isEnabled());
         QCOMPARE(state(co, 51), QStringLiteral("P/0.0"));
         QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void entryFromTheLiquidationWindowsCannotPost_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("reload");
+        QTest::newRow("petty cash") << "frmMov_CajaChicaCon" << "28 1";
+        QTest::newRow("liquidation") << "frmMov_LiquidacionesDoc" << "27 5";
+    }
+
+    // The fund's documents open the entry with "V"; an advance's documents
+    // reach it through the editor (Enter, then save). A document of origin
+    // "L" is set against its advance as it is stored.
+    void entryFromTheLiquidationWindowsCannotPost()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, reload);
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        test::pettyCashFixture(co);
+        co.sql(QStringLiteral(R"(
+            INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, Saldo,
+                                     Tasa, Observaciones, IdOrigen, NumeroOrigen, Estado, FechaPol) VALUES
+                (60, 'P0001', 2, 'Q', '', '78', '2021-03-02', '2021-03-31', 100, 0, 1, 'Caja', 'C', 1, 'P', '2021-03-04'),
+                (61, 'P0001', 2, 'Q', '', '79', '2021-03-02', '2021-03-31', 100, 0, 1, 'Fletes', 'L', 5, 'P', '2021-03-04');
+            INSERT INTO PagosCxPDet (IdTabla, IdCxP, IdGrupo, Tipo, IdGasto, IdCuenta, Debe, Haber, ValorE, ValorG) VALUES
+                (701, 60, 701, 'G', 0, '610101001', 100, 0, 100, 0), (702, 60, 701, 'P', 0, '210101001', 0, 100, 0, 0),
+                (703, 61, 703, 'G', 0, '610101001', 100, 0, 100, 0), (704, 61, 703, 'P', 0, '210101001', 0, 100, 0, 0);
+        )"));
+        test::Screens screens;
+        QPointer<KeloWindow> from;
+        FlexGrid* list = nullptr;
+        QString id;
+        if (opener == QLatin1String("frmMov_CajaChicaCon")) {
+            QPointer<frmMov_CajaChicaCon> fund = test::openFundDocuments(QStringLiteral("1"), QStringLiteral("CAJA GERENCIA"));
+            QVERIFY(fund);
+            from = fund.data();
+            list = fund->vsData;
+            id = QStringLiteral("60");
+            const int row = test::rowOf(fund->vsData, id);
+            QVERIFY(row > 0);
+            fund->vsData->setRow(row);
+            fund->tool(QStringLiteral("V"))->trigger();
+        } else {
+            QPointer<frmMov_LiquidacionesDoc> docs = test::openAdvanceDocuments(QStringLiteral("5"));
+            QVERIFY(docs);
+            from = docs.data();
+            list = docs->vsData;
+            id = QStringLiteral("61");
+            const int row = test::rowOf(docs->vsData, id);
+            QVERIFY(row > 0);
+            docs->vsData->setFocus();
+            docs->vsData->setRow(row);
+            QTest::keyClick(docs->vsData, Qt::Key_Return);
+            QPointer<frmMov_MovimientoData> ed = shownWindow<frmMov_MovimientoData>();
+            QVERIFY(ed);
+            QVERIFY(QTest::qWaitForWindowActive(ed));
+            ed->btActualizar->click();
+            QVERIFY2(screens.dialogs.shown.isEmpty(), qPrintable(screens.dialogs.messages().join('|')));
+        }
+        QPointer<frmMov_MovimientoValida> va = shownWindow<frmMov_MovimientoValida>();
+        QVERIFY(va);
+        QVERIFY(QTest::qWaitForWindowActive(va));
+        QCOMPARE(va->tag(), id);
+        QCOMPARE(ls().Callers.EntryCaller.data(), static_cast<QWidget*>(from.data()));
+        QVERIFY(!from->isEnabled());
+        // Not even the right to post enables it here.
+        QVERIFY(!va->btValidar->isEnabled());
+        QCOMPARE(va->FechaPol->date(), QDate(2021, 3, 4));
+        test::CallLog log({{QStringLiteral("zebGetPagosCxP"), QStringLiteral("27")},
+                           {QStringLiteral("zebGetPagosCxP"), QStringLiteral("28")}});
+        va->btActualizar->click();
+        QTRY_VERIFY(!va);
+        QStringList reloads;
+        for (const auto& c : log.callsOf(QStringLiteral("zebGetPagosCxP")))
+            reloads << c.option + QLatin1Char(' ') + c.text("IdPago") + c.text("IdCajaChica");
+        QCOMPARE(reloads, QStringList{reload});
+        QTRY_VERIFY(from->isEnabled());
+        QTRY_VERIFY(from->isActiveWindow());
+        QVERIFY(test::rowOf(list, id) > 0);
+        QCOMPARE(state(co, id.toInt()), QStringLiteral("P/0.0"));
+        QVERIFY(screens.dialogs.shown.isEmpty());
     }
 
     void batchListsAndShowsTheEntry()

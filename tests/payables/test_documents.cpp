@@ -1,3 +1,5 @@
+#include "liquidations/LiquidationFixture.h"
+#include "liquidations/LiquidationsWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "payables/PayablesWindows.h"
 #include "payables/frmMov_MovimientoData.h"
@@ -12,6 +14,7 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "support/CompanyCalls.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
@@ -34,9 +37,8 @@ using test::typeMasked;
 using test::chooseText;
 using test::shownWindow;
 
-// Stands in for the windows of liquidations and petty cash that open the
-// editor: a name, the fund's or advance's id in the Tag, and the reload
-// operations the editor calls.
+// Stands in for a window that opens the editor and is neither the register
+// nor one of liquidations: a name and the reload operations the editor calls.
 class OpenerStandIn : public KeloWindow {
     Q_OBJECT
 public:
@@ -117,6 +119,55 @@ ExecText insertText(const QString& supplier, int type, const QString& number, do
         .num(QStringLiteral("NumeroOrigen"), originNumber);
 }
 
+// The real windows of liquidations that open the editor, on a company with
+// advance 5 of DISTRIBUIDORA EL SOL and fund 1 "CAJA GERENCIA".
+QPointer<KeloWindow> openLiquidationWindow(const QString& name)
+{
+    if (name == QLatin1String("frmMov_CajaChicaCon"))
+        return test::openFundDocuments(QStringLiteral("1"), QStringLiteral("CAJA GERENCIA")).data();
+    return test::openAdvanceDocuments(QStringLiteral("5")).data();
+}
+
+FlexGrid* gridOf(KeloWindow* w)
+{
+    if (auto* fund = qobject_cast<frmMov_CajaChicaCon*>(w)) return fund->vsData;
+    return qobject_cast<frmMov_LiquidacionesDoc*>(w)->vsData;
+}
+
+// As the user asks for a new document: "N" on a fund, Ins on an advance.
+void askNew(KeloWindow* w)
+{
+    if (auto* fund = qobject_cast<frmMov_CajaChicaCon*>(w)) {
+        fund->tool(QStringLiteral("N"))->trigger();
+        return;
+    }
+    FlexGrid* g = gridOf(w);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
+}
+
+// As the user opens the document of row: "M" on a fund, Enter on an advance.
+void askEdit(KeloWindow* w, int row)
+{
+    FlexGrid* g = gridOf(w);
+    g->setRow(row);
+    if (auto* fund = qobject_cast<frmMov_CajaChicaCon*>(w)) {
+        fund->tool(QStringLiteral("M"))->trigger();
+        return;
+    }
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Return);
+}
+
+// The list reloads sent while log lived: option and the fund or advance.
+QStringList reloadsOf(const test::CallLog& log)
+{
+    QStringList out;
+    for (const auto& c : log.callsOf(QStringLiteral("zebGetPagosCxP")))
+        out << c.option + QLatin1Char(' ') + c.text("IdPago") + c.text("IdCajaChica");
+    return out;
+}
+
 } // namespace
 
 class TestDocuments : public QObject {
@@ -127,6 +178,7 @@ private slots:
     {
         registerMasterDataWindows();
         registerPayablesWindows();
+        registerLiquidationsWindows();
     }
 
     void serverInsertKeepsTheDocumentPending()
@@ -372,8 +424,6 @@ private slots:
     {
         QTest::addColumn<QString>("opener");
         QTest::addColumn<QString>("origin");
-        QTest::newRow("petty cash") << "frmMov_CajaChicaCon" << "C";
-        QTest::newRow("liquidation") << "frmMov_LiquidacionesDoc" << "L";
         QTest::newRow("other") << "frmMov_Otra" << "";
     }
 
@@ -413,23 +463,115 @@ private slots:
         QCOMPARE(from.reloads, origin.isEmpty() ? 0 : 2);
     }
 
+    void liquidationWindowsGetTheirDocumentsBack_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("reload");
+        QTest::addColumn<QString>("shownNumber");
+        QTest::newRow("petty cash") << "frmMov_CajaChicaCon" << "C1" << "28 1" << "4410";
+        QTest::newRow("liquidation") << "frmMov_LiquidacionesDoc" << "L5" << "27 5" << "B-4410";
+    }
+
+    void liquidationWindowsGetTheirDocumentsBack()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, origin);
+        QFETCH(QString, reload);
+        QFETCH(QString, shownNumber);
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        test::pettyCashFixture(co);
+        test::Screens screens;
+        QPointer<KeloWindow> from = openLiquidationWindow(opener);
+        QVERIFY(from);
+        FlexGrid* g = gridOf(from);
+        test::CallLog log({{QStringLiteral("zebGetPagosCxP"), QStringLiteral("27")},
+                           {QStringLiteral("zebGetPagosCxP"), QStringLiteral("28")}});
+
+        // A new document belongs to the fund or advance that opened the editor.
+        askNew(from);
+        QPointer<frmMov_MovimientoData> ed = shownWindow<frmMov_MovimientoData>();
+        QVERIFY(ed);
+        QVERIFY(test::showActive(ed));
+        QVERIFY(!from->isEnabled());
+        fillNew(ed);
+        log.clear();
+        ed->btActualizar->click();
+        QVERIFY2(screens.dialogs.shown.isEmpty(), qPrintable(screens.dialogs.messages().join('|')));
+        RowSet x = co.query(QStringLiteral("SELECT IdCxP, IdOrigen || NumeroOrigen FROM PagosCxPEnc WHERE Numero = '4410'"));
+        QCOMPARE(x.size(), 1);
+        const QString id = x.at(0, 0).toString();
+        QCOMPARE(x.at(0, 1).toString(), origin);
+        // Reloaded once, and the list shows it before the entry closes.
+        QCOMPARE(reloadsOf(log), QStringList{reload});
+        const int row = test::rowOf(g, id);
+        QVERIFY(row > 0);
+        QCOMPARE(g->textMatrix(row, 4), shownNumber);
+        QCOMPARE(g->textMatrix(row, 8), QStringLiteral("1,250.50"));
+        QPointer<frmMov_MovimientoValida> va = shownWindow<frmMov_MovimientoValida>();
+        QVERIFY(va);
+        QCOMPARE(va->tag(), id);
+        // Posting is for the register only.
+        QVERIFY(!va->btValidar->isEnabled());
+        QVERIFY(!from->isEnabled());
+        log.clear();
+        va->btActualizar->click();
+        QTRY_VERIFY(!va);
+        QTRY_VERIFY(from->isEnabled());
+        QTRY_VERIFY(from->isActiveWindow());
+        QCOMPARE(reloadsOf(log), QStringList{reload});
+
+        // The same document opened again, changed and saved.
+        askEdit(from, test::rowOf(g, id));
+        ed = shownWindow<frmMov_MovimientoData>();
+        QVERIFY(ed);
+        QVERIFY(test::showActive(ed));
+        QCOMPARE(ed->tag(), id);
+        QCOMPARE(ed->Valor->text(), QStringLiteral("1,250.50"));
+        QVERIFY(!from->isEnabled());
+        typeInto(ed->Valor, QStringLiteral("1,300.00"));
+        log.clear();
+        ed->btActualizar->click();
+        QVERIFY2(screens.dialogs.shown.isEmpty(), qPrintable(screens.dialogs.messages().join('|')));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT Valor || IdOrigen || NumeroOrigen FROM PagosCxPEnc WHERE Numero = '4410'")),
+                 QStringLiteral("1300.0") + origin);
+        QCOMPARE(reloadsOf(log), QStringList{reload});
+        QCOMPARE(g->textMatrix(test::rowOf(g, id), 8), QStringLiteral("1,300.00"));
+        va = shownWindow<frmMov_MovimientoValida>();
+        QVERIFY(va);
+        QVERIFY(!va->btValidar->isEnabled());
+        va->close();
+        QTRY_VERIFY(from->isEnabled());
+        QTRY_VERIFY(from->isActiveWindow());
+    }
+
+    void closingWithoutSaveGivesTheOpenerBack_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("petty cash") << "frmMov_CajaChicaCon";
+        QTest::newRow("liquidation") << "frmMov_LiquidacionesDoc";
+    }
+
     void closingWithoutSaveGivesTheOpenerBack()
     {
-        CloseAll closeAll;
+        QFETCH(QString, opener);
         test::TestCompany co;
-        seed(co);
-        ScriptedDialogs dialogs;
-        OpenerStandIn from(QStringLiteral("frmMov_CajaChicaCon"));
-        from.show();
-        ls().Callers.DocumentCaller = &from;
-        ls().Callers.IsNewRecord = true;
-        QPointer<frmMov_MovimientoData> ed = new frmMov_MovimientoData;
-        openChild(&from, ed);
-        QVERIFY(!from.isEnabled());
+        test::liquidationFixture(co);
+        test::pettyCashFixture(co);
+        test::Screens screens;
+        const QString count = co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPEnc"));
+        QPointer<KeloWindow> from = openLiquidationWindow(opener);
+        QVERIFY(from);
+        askNew(from);
+        QPointer<frmMov_MovimientoData> ed = shownWindow<frmMov_MovimientoData>();
+        QVERIFY(ed);
+        QVERIFY(!from->isEnabled());
         ed->btRegresar->click();
-        QTRY_VERIFY(from.isEnabled());
+        QTRY_VERIFY(from->isEnabled());
+        QTRY_VERIFY(from->isActiveWindow());
         QVERIFY(!shownWindow<frmMov_MovimientoValida>());
-        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPEnc")), QStringLiteral("3"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPEnc")), count);
     }
 
     void existingDocumentIsReadAndUpdated()
