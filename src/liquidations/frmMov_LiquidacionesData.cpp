@@ -11,6 +11,7 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -753,16 +754,7 @@ void frmMov_LiquidacionesData::GetPartida()
 
 void frmMov_LiquidacionesData::openLookup(QLineEdit* target, int kind)
 {
-    if (!isEnabled()) return;
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupMode = QStringLiteral("TAG");
-    ls().Lookup.LookupTarget = target;
-    ls().Lookup.LookupKind = kind;
-    Guarded([this] {
-        KeloWindow* w = WindowRegistry::create(QStringLiteral("zConsultas"));
-        if (!w) return;
-        openChild(this, w);
-    });
+    OpenLookup(this, target, kind, QStringLiteral("TAG"));
 }
 
 bool frmMov_LiquidacionesData::eventFilter(QObject* watched, QEvent* e)

@@ -6,6 +6,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -187,14 +188,7 @@ bool frmMov_ProgramacionPagos::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_ProgramacionPagos::openSupplierLookup()
 {
-    if (!isEnabled()) return;
-    ls().Lookup.LookupKind = 19;
-    ls().Lookup.LookupMode = QStringLiteral("NOR");
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupTarget = IdProveedor;
-    Guarded([this] {
-        if (KeloWindow* w = WindowRegistry::create(QStringLiteral("zConsultas"))) openChild(this, w);
-    });
+    OpenLookup(this, IdProveedor, 19, QStringLiteral("NOR"));
 }
 
 bool frmMov_ProgramacionPagos::currencyChosen()

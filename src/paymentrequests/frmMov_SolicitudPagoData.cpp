@@ -7,6 +7,7 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -203,16 +204,7 @@ bool frmMov_SolicitudPagoData::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_SolicitudPagoData::openSupplierLookup()
 {
-    if (!isEnabled()) return;
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupMode = QStringLiteral("TAG");
-    ls().Lookup.LookupTarget = IdProveedor;
-    ls().Lookup.LookupKind = 19;
-    Guarded([this] {
-        KeloWindow* w = WindowRegistry::create(QStringLiteral("zConsultas"));
-        if (!w) return;
-        openChild(this, w);
-    });
+    OpenLookup(this, IdProveedor, 19, QStringLiteral("TAG"));
 }
 
 bool frmMov_SolicitudPagoData::checkInput()

@@ -8,6 +8,7 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -113,14 +114,7 @@ bool SupplierRangeReport::eventFilter(QObject* watched, QEvent* e)
 
 void SupplierRangeReport::openSupplierLookup()
 {
-    if (!isEnabled()) return;
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupTarget = IdProveedor;
-    ls().Lookup.LookupMode = QStringLiteral("TAG");
-    ls().Lookup.LookupKind = 19;
-    Guarded([this] {
-        if (KeloWindow* w = WindowRegistry::create(QStringLiteral("zConsultas"))) openChild(this, w);
-    });
+    OpenLookup(this, IdProveedor, 19, QStringLiteral("TAG"));
 }
 
 void SupplierRangeReport::RunReport(const QString& mode)

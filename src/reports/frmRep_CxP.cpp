@@ -9,6 +9,7 @@
 #include "platform/widgets/MaskEdit.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/ReportOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QGridLayout>
@@ -128,14 +129,7 @@ bool frmRep_CxP::eventFilter(QObject* watched, QEvent* e)
 
 void frmRep_CxP::openSupplierLookup()
 {
-    if (!isEnabled()) return;
-    ls().Lookup.LookupKind = 19;
-    ls().Lookup.LookupMode = QStringLiteral("NOR");
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupTarget = IdProveedor;
-    Guarded([this] {
-        if (KeloWindow* w = WindowRegistry::create(QStringLiteral("zConsultas"))) openChild(this, w);
-    });
+    OpenLookup(this, IdProveedor, 19, QStringLiteral("NOR"));
 }
 
 ExecText frmRep_CxP::reportCommand() const

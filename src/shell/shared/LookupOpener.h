@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+namespace kelo {
+
+// Opens the look-up list (zConsultas) of a kind for a caller window: what is
+// chosen there goes to target, as the mode says ("TAG", "NOR", ...). Nothing
+// while the caller is disabled (a look-up of its own is still open).
+void OpenLookup(QWidget* caller, QWidget* target, int kind, const QString& mode);
+
+} // namespace kelo
