@@ -89,7 +89,7 @@ void frmMov_CajaChicaSel::LoadFunds()
     for (int i = 0; i < rs.size(); ++i)
         lvData->addRow({Nz(rs.at(i, QStringLiteral("IdCajaChica")), QString()),
                         Nz(rs.at(i, QStringLiteral("Descripcion")), QString())});
-    if (lvData->rowCount() > 0) lvData->selectRow(0);
+    if (lvData->rowCount() > 0 && lvData->selectedRow() < 0) lvData->selectRow(0);
 }
 
 void frmMov_CajaChicaSel::ChooseFund()

@@ -68,6 +68,7 @@ void openPostingDate(QWidget* list, FlexGrid* grid)
     auto* posting = new frmMov_LiquidacionesFecha;
     posting->list = list;
     posting->setTag(grid->textMatrix(grid->row(), 1));
+    attachDialog(list, posting);
     posting->show();
     posting->raise();
     posting->activateWindow();
@@ -77,6 +78,7 @@ void openLiquidationFilters(QWidget* list)
 {
     ls().Callers.EntryCaller = list;
     auto* filters = new frmMov_LiquidacionesFiltros;
+    attachDialog(list, filters);
     filters->show();
     filters->raise();
     filters->activateWindow();

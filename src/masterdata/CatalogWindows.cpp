@@ -140,7 +140,7 @@ void CatalogListWindow::fillListView(const RowSet& answer, const QStringList& co
         for (int i : at) texts << answer.at(r, i).toString();
         m_listView->addRow(texts);
     }
-    if (m_listView->rowCount() > 0) m_listView->selectRow(0);
+    if (m_listView->rowCount() > 0 && m_listView->selectedRow() < 0) m_listView->selectRow(0);
 }
 
 bool CatalogListWindow::listHasRows() const

@@ -666,7 +666,7 @@ void frmCat_ProveedoresNData::LoadCuentasBancarias()
         for (int c : at) texts << Nz(rs.at(r, c), QString());
         lvData->addRow(texts);
     }
-    if (lvData->rowCount() > 0) lvData->selectRow(0);
+    if (lvData->rowCount() > 0 && lvData->selectedRow() < 0) lvData->selectRow(0);
 }
 
 void frmCat_ProveedoresNData::showBankList()
@@ -730,7 +730,7 @@ void frmCat_ProveedoresNData::getGastosProv()
                           .arg(cId < 0 ? QStringLiteral("IdGasto") : QStringLiteral("Gasto")));
     lvGastos->clearRows();
     for (int r = 0; r < rs.size(); ++r) lvGastos->addRow({rs.at(r, cId).toString(), rs.at(r, cName).toString()});
-    if (lvGastos->rowCount() > 0) lvGastos->selectRow(0);
+    if (lvGastos->rowCount() > 0 && lvGastos->selectedRow() < 0) lvGastos->selectRow(0);
 }
 
 void frmCat_ProveedoresNData::deleteExpense()

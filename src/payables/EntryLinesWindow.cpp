@@ -478,6 +478,7 @@ void EntryLinesWindow::openSplit()
     auto* dlg = new frmMov_LibroComprasData;
     m_split = dlg;
     dlg->setTag(plainNumber(ValNoCommas(ValorG->text())));
+    attachDialog(this, dlg);
     dlg->show();
     dlg->raise();
     dlg->activateWindow();

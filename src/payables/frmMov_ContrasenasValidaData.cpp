@@ -176,7 +176,7 @@ void frmMov_ContrasenasValidaData::GetFacContra()
                         FormatAmount(rs.at(i, idx[ColValor]).toDouble()), rs.at(i, idx[ColValidada]).toString(),
                         DisplayFormat::date(rs.at(i, idx[ColFechaPol])), rs.at(i, idx[ColObservaciones]).toString()});
     }
-    if (lvData->rowCount() > 0) lvData->selectRow(0);
+    if (lvData->rowCount() > 0 && lvData->selectedRow() < 0) lvData->selectRow(0);
     lvData->setUpdatesEnabled(true);
     CloseConnection();
 }
@@ -194,6 +194,7 @@ void frmMov_ContrasenasValidaData::openAccounting()
     w->setReceiptLine({lvData->text(r, ColIdTabla), lvData->text(r, ColValidada), lvData->text(r, ColObservaciones),
                        lvData->text(r, ColIdDocGasto), lvData->text(r, ColFechaPol), lvData->text(r, ColDocumento),
                        lvData->text(r, ColSerie), lvData->text(r, ColNumero), lvData->text(r, ColValor)});
+    attachDialog(this, w);
     w->show();
     w->raise();
     w->activateWindow();

@@ -9,6 +9,10 @@
 #include "shell/shared/ProgramEnd.h"
 #include "shell/shared/zCommon.h"
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +55,60 @@ QLabel* caption(QWidget* parent, const QString& text, const QString& objectName,
                          .arg(QLatin1String(colour)));
     return l;
 }
+
+
+// The rest of a double click on an option belongs to the menu: the screen the
+// first click opened must not take the second one as a click of its own.
+class SecondClickGuard : public QObject {
+public:
+    SecondClickGuard(QWidget* menu, const QPoint& at) : QObject(qApp), m_menu(menu), m_at(at)
+    {
+        m_since.start();
+        qApp->installEventFilter(this);
+        QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] { finish(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease)
+            return false;
+        // Back at the menu (or the menu gone), the double click is long over.
+        if (!m_menu || m_menu->isVisible()) {
+            finish();
+            return false;
+        }
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() == m_menu) return false;
+        // Only a click where the first one was is the second half of a double click.
+        const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        if ((at - m_at).manhattanLength() > QApplication::startDragDistance()) return false;
+        if (m_since.elapsed() > QApplication::doubleClickInterval()) {
+            finish();
+            return false;
+        }
+        if (t == QEvent::MouseButtonRelease) {
+            if (!m_pressed) return false;
+            finish();
+        } else {
+            m_pressed = true;
+        }
+        return true;
+    }
+
+private:
+    void finish()
+    {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QPointer<QWidget> m_menu;
+    QPoint m_at;
+    QElapsedTimer m_since;
+    bool m_pressed = false;
+};
 
 } // namespace
 
@@ -158,6 +216,7 @@ frmMenu::frmMenu()
     connect(lvMenu, &ListView::mouseClick, this, [this](int, int row) { groupClicked(row); });
     connect(lvOpciones, &ListView::mouseDown, this, [this](int button, const QPoint& pos) {
         m_mouseButton = short(button);
+        m_pressGlobal = lvOpciones->viewport()->mapToGlobal(pos);
         const QPoint inList = lvOpciones->viewport()->mapTo(lvOpciones, pos);
         m_mouseY = float(inList.y() * kTwips);
     });
@@ -275,7 +334,10 @@ void frmMenu::groupClicked(int row)
 void frmMenu::optionClicked()
 {
     if (lvOpciones->rowCount() == 0) return;
-    if (m_mouseButton == 1) chooseOption();
+    if (m_mouseButton == 1) {
+        chooseOption();
+        if (!isVisible()) new SecondClickGuard(this, m_pressGlobal);
+    }
     else if (m_mouseButton == 2) showFavouritesMenu();
 }
 

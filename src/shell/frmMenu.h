@@ -73,6 +73,7 @@ private:
 
     short m_mouseButton = 0;
     float m_mouseY = 0;
+    QPoint m_pressGlobal;   // where the last press on an option was, on the screen
     // The options list holds the favourites group (not a search, not another group).
     bool m_showingFavourites = false;
 };

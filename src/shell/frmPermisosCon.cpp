@@ -127,7 +127,7 @@ void frmPermisosCon::ListUsers()
         return a.at(1).compare(b.at(1), Qt::CaseInsensitive) < 0;
     });
     for (const QStringList& r : rows) lvData->addRow(r);
-    if (lvData->rowCount() > 0) lvData->selectRow(0);
+    if (lvData->rowCount() > 0 && lvData->selectedRow() < 0) lvData->selectRow(0);
 }
 
 void frmPermisosCon::Eliminar()

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QScopeGuard>
 #include <QtTest>
 #include <memory>
@@ -493,6 +494,38 @@ private slots:
         clickOption(m, QStringLiteral("AC00"));
         QVERIFY(lastOpened(QStringLiteral("frmCat_GruposGastosCon")));
         QVERIFY(!m->isVisible());
+    }
+
+    // The second half of a double click on an option is the menu's: the
+    // screen opened under the pointer does not take it as a click, while a
+    // click elsewhere in the screen works at once.
+    void doubleClickingAnOptionDoesNotClickInTheScreen()
+    {
+        test::TestCompany co;
+        menuFixture(co);
+        frmMenu* m = showMenu();
+        QVERIFY(m);
+        clickGroup(m, QStringLiteral("AA"));
+        const int r = rowOf(m->lvOpciones, QStringLiteral("AC01"), 1);
+        QVERIFY(r >= 0);
+        const QPoint inList = m->lvOpciones->rowRect(r).center();
+        const QPoint global = m->lvOpciones->viewport()->mapToGlobal(inList);
+        QTest::mouseClick(m->lvOpciones->viewport(), Qt::LeftButton, {}, inList);
+        QPointer<StandIn> w = lastOpened(QStringLiteral("frmCat_GastosCon"));
+        QVERIFY(w);
+        QVERIFY(test::showActive(w));
+        // The screen's button lies where the pointer is.
+        w->move(w->pos() + global - w->btCambiar->mapToGlobal(w->btCambiar->rect().center()));
+        QCoreApplication::processEvents();
+        const QPoint onButton = w->btCambiar->mapFromGlobal(global);
+        QVERIFY(w->btCambiar->rect().contains(onButton));
+        QSignalSpy second(w->btCambiar, &QPushButton::clicked);
+        QTest::mousePress(w->btCambiar, Qt::LeftButton, {}, onButton);
+        QTest::mouseRelease(w->btCambiar, Qt::LeftButton, {}, onButton);
+        QCOMPARE(second.count(), 0);
+        QSignalSpy elsewhere(w->btEliminar, &QPushButton::clicked);
+        QTest::mouseClick(w->btEliminar, Qt::LeftButton);
+        QCOMPARE(elsewhere.count(), 1);
     }
 
     void codesTheTableDoesNotOpen_data()

@@ -86,8 +86,37 @@ bool KeloWindow::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
+void KeloWindow::adoptDialog(QWidget* dialog)
+{
+    if (!dialog || dialog == this) return;
+    m_dialogs.removeAll(nullptr);
+    if (!m_dialogs.contains(dialog)) m_dialogs.append(dialog);
+}
+
+QList<QWidget*> KeloWindow::openDialogs() const
+{
+    QList<QWidget*> out;
+    for (const QPointer<QWidget>& d : m_dialogs)
+        if (d && d->isVisible()) out.append(d.data());
+    return out;
+}
+
 void KeloWindow::closeEvent(QCloseEvent* e)
 {
+    const QList<QWidget*> dialogs = openDialogs();
+    if (!dialogs.isEmpty()) {
+        e->ignore();
+        QWidget* front = dialogs.last();
+        // A dialog of the dialog is the one to finish first.
+        while (auto* kw = qobject_cast<KeloWindow*>(front)) {
+            const QList<QWidget*> inner = kw->openDialogs();
+            if (inner.isEmpty()) break;
+            front = inner.last();
+        }
+        front->raise();
+        front->activateWindow();
+        return;
+    }
     if (!queryClose()) {
         e->ignore();
         return;
@@ -148,8 +177,15 @@ void centreOnScreen(QWidget* window, const QWidget* opener)
     window->move(x, y);
 }
 
+void attachDialog(QWidget* opener, QWidget* child)
+{
+    if (!opener || !child) return;
+    if (auto* w = qobject_cast<KeloWindow*>(opener->window())) w->adoptDialog(child);
+}
+
 void openChild(QWidget* opener, QWidget* child)
 {
+    attachDialog(opener, child);
     if (opener) opener->setEnabled(false);
     child->show();
     child->raise();

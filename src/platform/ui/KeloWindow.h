@@ -34,6 +34,12 @@ public:
     // Finds a member control by its objectName (Tag-like look-ups by name).
     template <class T> T* control(const QString& name) const { return findChild<T*>(name); }
 
+    // Dialogs this window opened. While one is open the window does not
+    // close: the dialog comes to the front instead, so nothing typed in it
+    // is lost and no dialog is left working for a window that is gone.
+    void adoptDialog(QWidget* dialog);
+    QList<QWidget*> openDialogs() const;
+
 signals:
     void closed();
     void activated();
@@ -63,6 +69,7 @@ private:
     bool m_keyPreview = false;
     bool m_closedEmitted = false;
     bool m_placed = false;
+    QList<QPointer<QWidget>> m_dialogs;
 };
 
 // The width a window needs for its caption in the title bar, with its icon
@@ -78,6 +85,8 @@ void centreOnScreen(QWidget* window, const QWidget* opener = nullptr);
 // closes, the opener is enabled and focused again and onReturn runs (the
 // opener's reload operation, where it has one).
 void openChild(QWidget* opener, QWidget* child);
+// The window of opener keeps child as one of its open dialogs (see adoptDialog).
+void attachDialog(QWidget* opener, QWidget* child);
 void returnToOpener(QWidget* opener);
 
 // Moves the keyboard focus as Tab / Shift+Tab would, from the focused control.

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -84,6 +85,7 @@ void FlexGrid::setRows(int n)
     n = std::max(n, 1);
     const int old = rows();
     if (n == old) return;
+    if (n < old) rememberCurrentKey();
     const bool precise = !m_pending && m_pubIdentity && m_redraw;
     if (n > old) {
         auto grow = [&] { m_rows.resize(size_t(n - 1)); };
@@ -216,7 +218,13 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
         return;
     }
     RowData& r = m_rows[size_t(row - 1)];
-    if (cellText(r, col) == text) return;
+    const bool keyCell = col == keyCol();
+    if (cellText(r, col) == text) {
+        if (keyCell) restoreKeyAt(row, text);
+        return;
+    }
+    // The current record's key overwritten in place: the list is being filled again.
+    if (keyCell && row == m_row) rememberCurrentKey();
     if (r.src >= 0 && m_cols[size_t(col)].bound >= 0) materialize(r);
     if (r.cells.size() <= col) {
         if (text.isEmpty()) return;
@@ -225,6 +233,7 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
     r.cells[col] = text;
     cellUpdated(row, col);
     emit cellChanged(row, col);
+    if (keyCell) restoreKeyAt(row, text);
 }
 
 double FlexGrid::valueMatrix(int row, int col) const
@@ -550,6 +559,7 @@ void FlexGrid::setColAlignment(int col, Align a)
 void FlexGrid::bindRowSet(const RowSet& rs)
 {
     finishEditing();
+    rememberCurrentKey();
     const int old = rows();
     const int n = rs.columnCount();
     m_model->resetAll([&] {
@@ -586,6 +596,7 @@ void FlexGrid::bindRowSet(const RowSet& rs)
     applyColumns();
     afterRowCountChange(1);
     if (old > 1 && rows() == 1) emit rowColChange();
+    restoreKeyInRows();
 }
 
 int FlexGrid::addItem(const QString& tabText, int row)
@@ -612,6 +623,7 @@ int FlexGrid::addItem(const QString& tabText, int row)
         emit rowColChange();
     }
     afterRowCountChange(old);
+    restoreKeyAt(row, textMatrix(row, keyCol()));
     return row;
 }
 
@@ -643,6 +655,7 @@ void FlexGrid::removeItem(int row)
 void FlexGrid::clear()
 {
     finishEditing();
+    rememberCurrentKey();
     for (RowData& r : m_rows) {
         r.src = -1;
         r.cells.clear();
@@ -1019,6 +1032,38 @@ void FlexGrid::setSelectionMode(SelectionMode m)
     }
     if (m != SelectionMode::Free) m_colSel = cols() - 1;
     syncView();
+}
+
+void FlexGrid::rememberCurrentKey()
+{
+    if (m_keepPending || m_row < 1 || m_row >= rows()) return;
+    const QString key = textMatrix(m_row, keyCol());
+    if (key.isEmpty()) return;
+    m_keptKey = key;
+    m_keepPending = true;
+    // A fill runs in one go: a key not seen again by then is forgotten.
+    QTimer::singleShot(0, this, [this] { m_keepPending = false; });
+}
+
+void FlexGrid::restoreKeyAt(int row, const QString& key)
+{
+    if (!m_keepPending || row < 1 || row >= rows() || key.isEmpty() || key != m_keptKey) return;
+    m_keepPending = false;
+    if (row == m_row) return;
+    const int colSel = m_selMode == SelectionMode::Free ? m_col : cols() - 1;
+    setCurrent(row, m_col, row, colSel, false);
+    syncView();
+    QTimer::singleShot(0, this, [this] {
+        if (m_row >= 1) showCell(m_row, m_col);
+    });
+}
+
+void FlexGrid::restoreKeyInRows()
+{
+    if (!m_keepPending) return;
+    const int kc = keyCol();
+    for (int r = 1; r < rows() && m_keepPending; ++r)
+        if (textMatrix(r, kc) == m_keptKey) restoreKeyAt(r, m_keptKey);
 }
 
 void FlexGrid::showCell(int row, int col)

@@ -81,6 +81,12 @@ public:
     SelectionMode selectionMode() const { return m_selMode; }
     // Scrolls so that the cell is in sight.
     void showCell(int row, int col);
+    // The column holding each row's record key (the first data column unless
+    // set; -1: none). A list that is filled again keeps the record that was
+    // current: when its rows are emptied or its current key is overwritten,
+    // the row that receives the same key in the same fill becomes current.
+    int keyCol() const { return m_keyCol == kAutoKey ? m_fixedCols : m_keyCol; }
+    void setKeyCol(int col) { m_keyCol = col; }
 
     // Look of cells, one cell or a block (r1..r2, c1..c2, any order).
     void setCellBackColor(int row, int col, const QColor& c) { setBackColor(row, col, row, col, c); }
@@ -236,6 +242,10 @@ private:
     void headerMouse(QObject* header, QEvent* e);
     static int buttonNumber(Qt::MouseButton b);
     bool atSectionEdge(int x) const;
+    // Keeping the current record across a fill.
+    void rememberCurrentKey();
+    void restoreKeyAt(int row, const QString& key);
+    void restoreKeyInRows();
 
     std::vector<RowData> m_rows;        // data rows, grid row r at m_rows[r - 1]
     mutable std::vector<ColInfo> m_cols;
@@ -259,6 +269,10 @@ private:
     bool m_syncing = false;
     bool m_applyingWidths = false;
     int m_defaultWidthPx = 64;
+    static constexpr int kAutoKey = -2;
+    int m_keyCol = kAutoKey;
+    QString m_keptKey;       // the key of the record current before a fill
+    bool m_keepPending = false;
 
     FlexGridModel* m_model;
     FlexGridDelegate* m_delegate;

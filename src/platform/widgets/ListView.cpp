@@ -1,4 +1,5 @@
 #include "ListView.h"
+#include <QTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -102,7 +103,9 @@ int ListView::addRow(const QStringList& texts)
     if (m_checkBoxes) applyCheck(it, false);
     addTopLevelItem(it);
     m_filling = false;
-    return topLevelItemCount() - 1;
+    const int row = topLevelItemCount() - 1;
+    restoreKept(row, QString(), it->text(0));
+    return row;
 }
 
 QString ListView::text(int row, int col) const
@@ -133,7 +136,10 @@ QString ListView::rowTag(int row) const
 
 void ListView::setRowTag(int row, const QString& tag)
 {
-    if (QTreeWidgetItem* it = item(row)) it->setData(0, kTagRole, tag);
+    if (QTreeWidgetItem* it = item(row)) {
+        it->setData(0, kTagRole, tag);
+        restoreKept(row, tag, QString());
+    }
 }
 
 void ListView::removeRow(int row)
@@ -142,7 +148,27 @@ void ListView::removeRow(int row)
     delete takeTopLevelItem(row);
 }
 
-void ListView::clearRows() { clear(); }
+void ListView::clearRows()
+{
+    const int sel = selectedRow();
+    if (sel >= 0 && !m_keepPending) {
+        m_keptTag = rowTag(sel);
+        m_keptText = text(sel, 0);
+        m_keepPending = !m_keptTag.isEmpty() || !m_keptText.isEmpty();
+        // A fill runs in one go: a record not seen again by then is forgotten.
+        if (m_keepPending) QTimer::singleShot(0, this, [this] { m_keepPending = false; });
+    }
+    clear();
+}
+
+void ListView::restoreKept(int row, const QString& tag, const QString& text)
+{
+    if (!m_keepPending) return;
+    const bool match = m_keptTag.isEmpty() ? !text.isEmpty() && text == m_keptText : tag == m_keptTag;
+    if (!match) return;
+    m_keepPending = false;
+    selectRow(row);
+}
 
 int ListView::selectedRow() const
 {

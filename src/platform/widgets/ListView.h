@@ -35,7 +35,9 @@ public:
     QString rowTag(int row) const;
     void setRowTag(int row, const QString& tag);
     void removeRow(int row);
-    // Removes every row; the columns stay.
+    // Removes every row; the columns stay. The selected record is kept: the
+    // row of the same fill with its tag (or, without tags, its first text)
+    // becomes selected again.
     void clearRows();
 
     // Selection: -1 when no row is selected.
@@ -81,11 +83,14 @@ protected:
 private:
     QTreeWidgetItem* item(int row) const { return topLevelItem(row); }
     void applyCheck(QTreeWidgetItem* it, bool on);
+    void restoreKept(int row, const QString& tag, const QString& text);
 
     QStringList m_keys;
     QList<int> m_widths;   // twips as set
     bool m_checkBoxes = false;
     bool m_filling = false;
+    bool m_keepPending = false;
+    QString m_keptTag, m_keptText;
     Qt::MouseButton m_pressButton = Qt::NoButton;
     QPoint m_pressPos;
 };
