@@ -235,6 +235,7 @@ bool storeKeptAnswer(const Exchange& x)
     if (!f.open(QIODevice::ReadOnly)) return false;
     JsonReader a;
     if (!a.load(f.readAll()) || a.text(QStringLiteral("resultado")) != QLatin1String("true")) return false;
+    if (x.outcome == QLatin1String("CER") && !missingCertificationMembers(a).isEmpty()) return false;
     if (storeAnswer(x, a).isEmpty()) {
         for (const QString& file : files) QFile::remove(file);
         return true;

@@ -419,6 +419,23 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // A character no XML can carry, pasted into the supplier's name, is left
+    // out of the document and named to the user before it goes out.
+    void controlCharactersOfTheDataAreNamed()
+    {
+        c->sql(QStringLiteral("UPDATE Proveedores SET Nombre = 'PEDRO' || char(11) || 'AJQUI', RazonSocial = 'PEDRO' || char(11) || 'AJQUI'"
+                              " WHERE IdProveedor = '00020'"));
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        QCOMPARE(dialogs->messages(),
+                 QStringList{QStringLiteral("El documento electronico FESP-FE-1 no admite estos caracteres y se envia sin ellos:\n"
+                                            "Nombre del receptor: U+000B")});
+        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Aviso"));
+        const QByteArray sent = QByteArray::fromBase64(jsonText(certifier->requests[0].body, "archivo").toLatin1());
+        QVERIFY(sent.contains("NombreReceptor=\"PEDROAJQUI\""));
+        QCOMPARE(validateDte(CertifierStandIn::signDocument(sent)), QString());
+        QCOMPARE(existe(1), QStringLiteral("1"));
+    }
+
     // A note's accepted annulment stores nothing: the note's own caller records it.
     void acceptedAnnulmentOfANoteStoresNothing()
     {
