@@ -4,6 +4,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/Json.h"
 #include "platform/os/IniFile.h"
+#include "platform/ui/UserDialogs.h"
 #include "shell/SystemData.h"
 #include "shell/shared/Base64.h"
 #include "shell/shared/DataAccess.h"
@@ -11,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace kelo {
@@ -29,11 +32,12 @@ QUrl serviceUrl(const QString& base, const QString& path)
     return QUrl(b + path);
 }
 
-HttpClient newClient(const FelEndpoints& ep)
+HttpClient newClient(const FelEndpoints& ep, const char* key)
 {
     HttpClient c;
     c.setTimeoutSeconds(ep.timeoutSeconds);
     c.setTrustedCaFile(ep.caFile);
+    c.setService(QStringLiteral("el certificador"), IniSettingName(QStringLiteral("FEL"), QString::fromLatin1(key)));
     return c;
 }
 
@@ -88,16 +92,33 @@ struct Exchange {
     QString servicePath;
 };
 
+// The members a certification must carry; the missing ones, by name.
+QStringList missingCertificationMembers(const JsonReader& a)
+{
+    QStringList missing;
+    for (const char* m : {"uuid", "serie", "numero", "fecha"})
+        if (a.text(QString::fromLatin1(m)).trimmed().isEmpty()) missing << QString::fromLatin1(m);
+    return missing;
+}
+
 // Signs the document and sends it to the certification or annulment
 // service. Answers the service's JSON on success (resultado "true").
 bool runExchange(const Exchange& x, JsonReader* answer, QByteArray* rawAnswer)
 {
     const LoginState& s = ls();
     const FelEndpoints ep = LoadFelEndpoints();
+    for (const auto& [key, address] : {std::pair{"URLFIRMA", ep.signBase}, std::pair{"URLCERTIFICA", ep.certBase}}) {
+        const QString refusal = HttpsSettingRefusal(QStringLiteral("el certificador"), QStringLiteral("FEL"),
+                                                    QString::fromLatin1(key), address);
+        if (refusal.isEmpty()) continue;
+        ShowError(refusal);
+        storeFailure(x.outcome, x.kind, x.serie, x.numero, refusal);
+        return false;
+    }
 
     // Signing.
     const JsonObjectWriter sign = signingRequest(x.document, x.signCodigo, x.outcome == QLatin1String("ANU"));
-    HttpClient signer = newClient(ep);
+    HttpClient signer = newClient(ep, "URLFIRMA");
     const HttpResponse sr = signer.post(serviceUrl(ep.signBase, kSignPath), sign.toIndented(),
                                         QStringLiteral("application/json"));
     if (!sr.ok) {
@@ -118,7 +139,7 @@ bool runExchange(const Exchange& x, JsonReader* answer, QByteArray* rawAnswer)
     }
 
     // Certification or annulment.
-    HttpClient service = newClient(ep);
+    HttpClient service = newClient(ep, "URLCERTIFICA");
     service.setHeader(QStringLiteral("usuario"), s.FelUsuario1);
     service.setHeader(QStringLiteral("llave"), s.FelPassword1);
     service.setHeader(QStringLiteral("identificador"), x.reference);
@@ -135,7 +156,22 @@ bool runExchange(const Exchange& x, JsonReader* answer, QByteArray* rawAnswer)
     }
     *rawAnswer = cr.body;
     const bool isJson = answer->load(cr.body);
-    if (answer->text(QStringLiteral("resultado")) == QLatin1String("true")) return true;
+    if (answer->text(QStringLiteral("resultado")) == QLatin1String("true")) {
+        if (x.outcome != QLatin1String("CER")) return true;
+        // Without its uuid, series, number and date it is no certification:
+        // nothing is stored as certified, and a retry goes out again.
+        const QStringList missing = missingCertificationMembers(*answer);
+        if (missing.isEmpty()) return true;
+        const QString why = QStringLiteral("El certificador respondio que certifico el documento %1, pero su respuesta no trae %2: "
+                                           "no se toma como certificado. Intente de nuevo.")
+                                .arg(x.reference, missing.join(QStringLiteral(", ")));
+        ShowError(why);
+        storeFailure(x.outcome, x.kind, x.serie, x.numero, why);
+        if (s.FelDebug == 1)
+            zJSON::showExchange(x.viewerReference, x.document, QString::fromUtf8(body.toIndented()),
+                                QString::fromUtf8(cr.body));
+        return false;
+    }
 
     QString descripcion = answer->text(QStringLiteral("descripcion"));
     if (!isJson) {
@@ -153,30 +189,70 @@ bool runExchange(const Exchange& x, JsonReader* answer, QByteArray* rawAnswer)
     return false;
 }
 
-// Keeps a certifier's answer in a file when the server could not store it.
+// "FESP-FE-1-20261214073005.json": the kept answers of one exchange.
+QStringList keptAnswerFiles(const QString& reference)
+{
+    const QRegularExpression name(QStringLiteral("^%1-\\d{14}\\.json$").arg(QRegularExpression::escape(reference)));
+    QStringList out;
+    const QDir folder(FelKeptAnswersFolder());
+    for (const QString& f : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+        if (name.match(f).hasMatch()) out << folder.filePath(f);
+    return out;
+}
+
+// Keeps a certifier's answer, byte for byte as it came, when the server
+// could not store it: written whole or not at all, readable by the owner only.
 QString keepAnswer(const QString& reference, const QByteArray& json)
 {
     const QString folder = FelKeptAnswersFolder();
-    QDir().mkpath(folder);
-    const QString name = reference + QStringLiteral("-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))
-                         + QStringLiteral(".json");
-    QString why;
-    if (!WriteTextFile(folder, name, QString::fromUtf8(json), &why)) return {};
-    return QDir(folder).filePath(name);
+    if (!QDir().mkpath(folder)) return {};
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString path = QDir(folder).filePath(
+        reference + QStringLiteral("-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".json"));
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (f.write(json) != json.size() || !f.commit()) return {};
+    return path;
+}
+
+// Stores an outcome from the certifier's answer; the server's refusal text when it could not.
+QString storeAnswer(const Exchange& x, const JsonReader& a)
+{
+    return GrabarResultadoFEL(x.outcome, x.kind, x.serie, x.numero, a.text(QStringLiteral("resultado")),
+                              a.text(QStringLiteral("descripcion")), a.text(QStringLiteral("numero")),
+                              a.text(QStringLiteral("serie")), a.text(QStringLiteral("uuid")),
+                              a.text(QStringLiteral("xml_certificado")));
+}
+
+// A certifier's answer kept earlier for this exchange is stored now, in
+// place of asking the certifier again; once stored, its files go.
+bool storeKeptAnswer(const Exchange& x)
+{
+    const QStringList files = keptAnswerFiles(x.viewerReference);
+    if (files.isEmpty()) return false;
+    QFile f(files.last());
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    JsonReader a;
+    if (!a.load(f.readAll()) || a.text(QStringLiteral("resultado")) != QLatin1String("true")) return false;
+    if (x.outcome == QLatin1String("CER") && !missingCertificationMembers(a).isEmpty()) return false;
+    if (storeAnswer(x, a).isEmpty()) {
+        for (const QString& file : files) QFile::remove(file);
+        return true;
+    }
+    return false;
 }
 
 // Stores a successful outcome; when the server refuses or fails, the user
 // is told that the certifier's answer stands and where it was kept.
 bool storeSuccess(const Exchange& x, const JsonReader& a, const QByteArray& rawAnswer)
 {
+    // A note's annulment is left to the note's own caller to record.
+    if (x.outcome == QLatin1String("ANU") && x.kind == QLatin1String("NCDA")) return true;
     const QString serieSat = a.text(QStringLiteral("serie"));
     const QString numeroSat = a.text(QStringLiteral("numero"));
     const QString uuid = a.text(QStringLiteral("uuid"));
-    // A note's annulment is kept with option 02 under the note's id, as its certification was.
-    const bool noteAnnulment = x.outcome == QLatin1String("ANU") && x.kind == QLatin1String("NCDA");
-    const QString err = GrabarResultadoFEL(x.outcome, noteAnnulment ? QStringLiteral("FAC") : x.kind, x.serie, x.numero,
-                                           a.text(QStringLiteral("resultado")), a.text(QStringLiteral("descripcion")),
-                                           numeroSat, serieSat, uuid, a.text(QStringLiteral("xml_certificado")));
+    const QString err = storeAnswer(x, a);
     if (err.isEmpty()) return true;
     const QString file = keepAnswer(x.viewerReference, rawAnswer);
     const QString what = x.outcome == QLatin1String("CER") ? QStringLiteral("CERTIFICADO") : QStringLiteral("ANULADO");
@@ -191,7 +267,33 @@ bool storeSuccess(const Exchange& x, const JsonReader& a, const QByteArray& rawA
     return x.outcome == QLatin1String("ANU");
 }
 
+// Characters the document could not carry are named before it goes out.
+void tellDropped(const QString& reference, const QStringList& dropped)
+{
+    if (dropped.isEmpty()) return;
+    showMessage(QStringLiteral("El documento electronico %1 no admite estos caracteres y se envia sin ellos:\n%2")
+                    .arg(reference, dropped.join(u'\n')),
+                QStringLiteral("Aviso"));
+}
+
 } // namespace
+
+QString IniSettingName(const QString& section, const QString& key)
+{
+    return QStringLiteral("Kelo.ini, seccion %1, clave %2").arg(section, key);
+}
+
+QString HttpsSettingRefusal(const QString& service, const QString& section, const QString& key, const QString& address)
+{
+    const QString where = IniSettingName(section, key);
+    // "de el certificador" is said "del certificador".
+    const QString of = service.startsWith(QLatin1String("el ")) ? QStringLiteral("del ") + service.mid(3) : QStringLiteral("de ") + service;
+    if (address.trimmed().isEmpty()) return QStringLiteral("No esta configurada la direccion %1 (%2)").arg(of, where);
+    const QUrl url(address.trimmed());
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !url.host().isEmpty()) return {};
+    return QStringLiteral("La direccion %1 (%2) debe comenzar con https://: \"%3\" no es una conexion segura y no se usa.")
+        .arg(of, where, address.trimmed());
+}
 
 FelEndpoints LoadFelEndpoints()
 {
@@ -284,6 +386,8 @@ bool CertificarDTE(const QString& kind, const QString& serie, int numero)
     x.viewerReference = x.reference;
     x.signCodigo = x.reference;
     x.servicePath = kCertPath;
+    if (storeKeptAnswer(x)) return true;
+    tellDropped(x.reference, dte.dropped);
     JsonReader answer;
     QByteArray raw;
     if (!runExchange(x, &answer, &raw)) return false;
@@ -328,11 +432,14 @@ bool AnularDTE(const QString& kind, const QString& serie, int numero)
     x.kind = kind;
     x.serie = serie;
     x.numero = numero;
-    x.document = WriteAnnulmentDocument(d);
+    QStringList dropped;
+    x.document = WriteAnnulmentDocument(d, &dropped);
     x.reference = referenceOf(kind, serie, numero);
     x.viewerReference = QStringLiteral("ANULA-") + x.reference;
     x.signCodigo = x.viewerReference;
     x.servicePath = kAnnulPath;
+    if (storeKeptAnswer(x)) return true;
+    tellDropped(x.viewerReference, dropped);
     JsonReader answer;
     QByteArray raw;
     if (!runExchange(x, &answer, &raw)) return false;

@@ -33,7 +33,16 @@ QString GrabarResultadoFEL(const QString& outcomeKind, const QString& documentKi
                            const QString& resultado, const QString& descripcion, const QString& idSat,
                            const QString& idSerieSat, const QString& cae, const QString& respuestaB64);
 
-// The folder where certified answers that could not be stored are kept.
+// The folder where certifier's answers that the server could not store are
+// kept (one file per answer, its bytes as received); the next certification
+// or annulment of the same document stores the kept answer instead of asking
+// the certifier again.
 QString FelKeptAnswersFolder();
+
+// "Kelo.ini, seccion FEL, clave URLFIRMA".
+QString IniSettingName(const QString& section, const QString& key);
+// Empty when the address of a service's setting is an https:// address;
+// otherwise the Spanish refusal naming the service and the setting.
+QString HttpsSettingRefusal(const QString& service, const QString& section, const QString& key, const QString& address);
 
 } // namespace kelo

@@ -47,8 +47,34 @@ QString raw(const RowSet& rs, int row, const char* name)
     return v.toString();
 }
 
-// The same, escaped for an element's content or an attribute.
-QString txt(const RowSet& rs, int row, const char* name) { return fel::escapeAttribute(raw(rs, row, name)); }
+// The texts of the data as the document carries them: without the
+// characters XML cannot hold (each one noted for the user), cut to the
+// schema's length, escaped for an element's content or an attribute.
+class Texts {
+public:
+    QString clean(const QString& value, const QString& field, int maxLength = 0)
+    {
+        QStringList dropped;
+        const QString out = fel::xmlSafe(value, maxLength, &dropped);
+        if (!dropped.isEmpty()) notes << QStringLiteral("%1: %2").arg(field, dropped.join(QStringLiteral(", ")));
+        return out;
+    }
+    QString txt(const RowSet& rs, int row, const char* name, const QString& field, int maxLength = 0)
+    {
+        return fel::escapeAttribute(clean(raw(rs, row, name), field, maxLength));
+    }
+    QString cdata(const QString& value, const QString& field, int maxLength = 0)
+    {
+        return fel::cdata(clean(value, field, maxLength));
+    }
+    QStringList notes;
+};
+
+// Schema lengths of the free texts.
+constexpr int kNameLength = 255;
+constexpr int kAddressLength = 200;
+constexpr int kPlaceLength = 100;
+constexpr int kDescriptionLength = 10000;
 
 double num(const RowSet& rs, int row, const char* name)
 {
@@ -76,25 +102,28 @@ QString attr(const QString& name, const QString& value)
     return QStringLiteral(" %1=\"%2\"").arg(name, value);
 }
 
-void exportBlock(Lines& out, const RowSet& h)
+void exportBlock(Lines& out, const RowSet& h, Texts& t)
 {
-    const QString address = fel::cdata(raw(h, 0, "tDireccion").left(70));
+    const QString address = t.cdata(raw(h, 0, "tDireccion"), QStringLiteral("Direccion del comprador"), 70);
+    auto txt = [&](const RowSet& rs, int row, const char* name, const char* field, int maxLength = 0) {
+        return t.txt(rs, row, name, QString::fromUtf8(field), maxLength);
+    };
     out.add(12, QStringLiteral("<dte:Complemento") + attr(QStringLiteral("IDComplemento"), QStringLiteral("Exportacion"))
                     + attr(QStringLiteral("NombreComplemento"), QStringLiteral("Exportacion"))
                     + attr(QStringLiteral("URIComplemento"), kUriSat + QStringLiteral("exportacion.xsd")) + u'>');
     out.add(15, QStringLiteral("<cex:Exportacion") + attr(QStringLiteral("xmlns:cex"), kNsExportacion)
                     + attr(QStringLiteral("Version"), QStringLiteral("1"))
                     + attr(QStringLiteral("xsi:schemaLocation"), kNsExportacion) + u'>');
-    out.add(20, element(QStringLiteral("cex:NombreConsignatarioODestinatario"), txt(h, 0, "tNombre")));
+    out.add(20, element(QStringLiteral("cex:NombreConsignatarioODestinatario"), txt(h, 0, "tNombre", "Nombre del consignatario", 70)));
     out.add(20, element(QStringLiteral("cex:DireccionConsignatarioODestinatario"), address));
-    out.add(20, element(QStringLiteral("cex:CodigoConsignatarioODestinatario"), txt(h, 0, "tNit")));
-    out.add(20, element(QStringLiteral("cex:NombreComprador"), txt(h, 0, "tNombre")));
+    out.add(20, element(QStringLiteral("cex:CodigoConsignatarioODestinatario"), txt(h, 0, "tNit", "Codigo del consignatario")));
+    out.add(20, element(QStringLiteral("cex:NombreComprador"), txt(h, 0, "tNombre", "Nombre del comprador", 150)));
     out.add(20, element(QStringLiteral("cex:DireccionComprador"), address));
-    out.add(20, element(QStringLiteral("cex:CodigoComprador"), txt(h, 0, "tNit")));
+    out.add(20, element(QStringLiteral("cex:CodigoComprador"), txt(h, 0, "tNit", "Codigo del comprador")));
     out.add(20, element(QStringLiteral("cex:OtraReferencia"), QStringLiteral("EXPORTACION")));
-    out.add(20, element(QStringLiteral("cex:INCOTERM"), txt(h, 0, "Intcoterm")));
-    out.add(20, element(QStringLiteral("cex:NombreExportador"), txt(h, 0, "RazonSocial")));
-    out.add(20, element(QStringLiteral("cex:CodigoExportador"), txt(h, 0, "CodigoE")));
+    out.add(20, element(QStringLiteral("cex:INCOTERM"), txt(h, 0, "Intcoterm", "INCOTERM")));
+    out.add(20, element(QStringLiteral("cex:NombreExportador"), txt(h, 0, "RazonSocial", "Nombre del exportador", 70)));
+    out.add(20, element(QStringLiteral("cex:CodigoExportador"), txt(h, 0, "CodigoE", "Codigo del exportador")));
     out.add(15, QStringLiteral("</cex:Exportacion>"));
     out.add(12, QStringLiteral("</dte:Complemento>"));
 }
@@ -103,16 +132,25 @@ void exportBlock(Lines& out, const RowSet& h)
 
 namespace fel {
 
+namespace {
+
+bool latin1(char32_t c) { return c <= 0xFF; }
+
+// A character the document's encoding cannot hold, as a reference.
+QString reference(char32_t c) { return QStringLiteral("&#%1;").arg(quint32(c)); }
+
+} // namespace
+
 QString escapeText(const QString& s)
 {
-    if (!s.contains(u'&') && !s.contains(u'<') && !s.contains(u'>')) return s;
     QString out;
     out.reserve(s.size() + 16);
-    for (QChar c : s) {
-        if (c == u'&') out += QStringLiteral("&amp;");
-        else if (c == u'<') out += QStringLiteral("&lt;");
-        else if (c == u'>') out += QStringLiteral("&gt;");
-        else out += c;
+    for (char32_t c : s.toUcs4()) {
+        if (c == U'&') out += QStringLiteral("&amp;");
+        else if (c == U'<') out += QStringLiteral("&lt;");
+        else if (c == U'>') out += QStringLiteral("&gt;");
+        else if (!latin1(c)) out += reference(c);
+        else out += QChar(char16_t(c));
     }
     return out;
 }
@@ -126,10 +164,63 @@ QString escapeAttribute(const QString& s)
 
 QString cdata(const QString& s)
 {
-    QString body = s;
-    // "]]>" would end the section early: split it across two sections.
-    body.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
-    return QStringLiteral("<![CDATA[") + body + QStringLiteral("]]>");
+    // "]]>" would end the section early: split it across two sections. A
+    // character beyond ISO-8859-1 cannot be referenced inside a section, so
+    // it stands between two, as a reference.
+    QString out = QStringLiteral("<![CDATA[");
+    bool open = true;
+    const QList<uint> chars = s.toUcs4();
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        const char32_t c = chars[i];
+        if (!latin1(c)) {
+            if (open) out += QStringLiteral("]]>");
+            out += reference(c);
+            open = false;
+            continue;
+        }
+        if (!open) {
+            out += QStringLiteral("<![CDATA[");
+            open = true;
+        }
+        if (c == U'>' && i >= 2 && chars[i - 1] == U']' && chars[i - 2] == U']') out += QStringLiteral("]]><![CDATA[");
+        out += QChar(char16_t(c));
+    }
+    if (open) out += QStringLiteral("]]>");
+    return out;
+}
+
+QString characterName(char32_t c)
+{
+    const QString code = QStringLiteral("U+") + QString::number(quint32(c), 16).toUpper().rightJustified(4, u'0');
+    const bool printable = c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && c < 0xD800;
+    return printable ? QStringLiteral("%1 (%2)").arg(code, QString::fromUcs4(&c, 1)) : code;
+}
+
+QString xmlSafe(const QString& s, int maxLength, QStringList* dropped)
+{
+    QString out;
+    out.reserve(s.size());
+    int kept = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char32_t c = s[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s[i], s[i + 1]);
+            ++i;
+        }
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c <= 0xFFFD)
+                             || (c >= 0x10000 && c <= 0x10FFFF);
+        if (!allowed) {
+            if (dropped) {
+                const QString name = characterName(c);
+                if (!dropped->contains(name)) *dropped << name;
+            }
+            continue;
+        }
+        if (maxLength > 0 && kept == maxLength) break;
+        out += QString::fromUcs4(&c, 1);
+        ++kept;
+    }
+    return out;
 }
 
 QString shortestNumber(double d) { return plainNumber(d); }
@@ -158,6 +249,10 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
     const bool exento = raw(h, 0, "TipoPrecio") == QLatin1String("N");
     const bool nabn = tipo == QLatin1String("NABN");
 
+    Texts t;
+    auto txt = [&](const RowSet& rs, int row, const char* name, const char* field = "", int maxLength = 0) {
+        return t.txt(rs, row, name, QString::fromUtf8(field), maxLength);
+    };
     Lines out;
     out.add(0, QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>"));
     out.add(0, QStringLiteral("<dte:GTDocumento") + attr(QStringLiteral("xmlns:ds"), kNsDs)
@@ -167,34 +262,34 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
     out.add(3, QStringLiteral("<dte:SAT ClaseDocumento=\"dte\">"));
     out.add(4, QStringLiteral("<dte:DTE ID=\"DatosCertificados\">"));
     out.add(6, QStringLiteral("<dte:DatosEmision ID=\"DatosEmision\">"));
-    out.add(8, QStringLiteral("<dte:DatosGenerales") + attr(QStringLiteral("CodigoMoneda"), txt(h, 0, "Moneda"))
+    out.add(8, QStringLiteral("<dte:DatosGenerales") + attr(QStringLiteral("CodigoMoneda"), txt(h, 0, "Moneda", "Moneda"))
                    + (exportacion ? attr(QStringLiteral("Exp"), QStringLiteral("SI")) : QString())
                    + attr(QStringLiteral("FechaHoraEmision"), fel::issueDateTime(dateOf(h, 0, "Fecha")))
-                   + attr(QStringLiteral("Tipo"), fel::escapeAttribute(tipo)) + QStringLiteral("></dte:DatosGenerales>"));
+                   + attr(QStringLiteral("Tipo"), fel::escapeAttribute(t.clean(tipo, QStringLiteral("Tipo")))) + QStringLiteral("></dte:DatosGenerales>"));
     out.add(8, QStringLiteral("<dte:Emisor") + attr(QStringLiteral("AfiliacionIVA"), QStringLiteral("GEN"))
-                   + attr(QStringLiteral("CodigoEstablecimiento"), txt(h, 0, "Establecimiento"))
-                   + attr(QStringLiteral("CorreoEmisor"), txt(h, 0, "EMail")) + attr(QStringLiteral("NITEmisor"), txt(h, 0, "Nit"))
-                   + attr(QStringLiteral("NombreComercial"), txt(h, 0, "NombreComercial"))
-                   + attr(QStringLiteral("NombreEmisor"), txt(h, 0, "RazonSocial")) + u'>');
+                   + attr(QStringLiteral("CodigoEstablecimiento"), txt(h, 0, "Establecimiento", "Establecimiento"))
+                   + attr(QStringLiteral("CorreoEmisor"), txt(h, 0, "EMail", "Correo del emisor")) + attr(QStringLiteral("NITEmisor"), txt(h, 0, "Nit", "NIT del emisor"))
+                   + attr(QStringLiteral("NombreComercial"), txt(h, 0, "NombreComercial", "Nombre comercial del emisor", kNameLength))
+                   + attr(QStringLiteral("NombreEmisor"), txt(h, 0, "RazonSocial", "Nombre del emisor", kNameLength)) + u'>');
     out.add(10, QStringLiteral("<dte:DireccionEmisor>"));
-    out.add(12, element(QStringLiteral("dte:Direccion"), fel::cdata(raw(h, 0, "Direccion"))));
-    out.add(12, element(QStringLiteral("dte:CodigoPostal"), txt(h, 0, "CodigoPostal")));
-    out.add(12, element(QStringLiteral("dte:Municipio"), txt(h, 0, "Municipio")));
-    out.add(12, element(QStringLiteral("dte:Departamento"), txt(h, 0, "Departamento")));
+    out.add(12, element(QStringLiteral("dte:Direccion"), t.cdata(raw(h, 0, "Direccion"), QStringLiteral("Direccion del emisor"), kAddressLength)));
+    out.add(12, element(QStringLiteral("dte:CodigoPostal"), txt(h, 0, "CodigoPostal", "Codigo postal del emisor")));
+    out.add(12, element(QStringLiteral("dte:Municipio"), txt(h, 0, "Municipio", "Municipio del emisor", kPlaceLength)));
+    out.add(12, element(QStringLiteral("dte:Departamento"), txt(h, 0, "Departamento", "Departamento del emisor", kPlaceLength)));
     out.add(12, element(QStringLiteral("dte:Pais"), QStringLiteral("GT")));
     out.add(10, QStringLiteral("</dte:DireccionEmisor>"));
     out.add(8, QStringLiteral("</dte:Emisor>"));
-    QString receptor = QStringLiteral("<dte:Receptor") + attr(QStringLiteral("CorreoReceptor"), txt(h, 0, "EMail"));
+    QString receptor = QStringLiteral("<dte:Receptor") + attr(QStringLiteral("CorreoReceptor"), txt(h, 0, "EMail", "Correo del receptor"));
     if (fesp)
-        receptor += attr(QStringLiteral("IDReceptor"), txt(h, 0, "Identidad"))
-                    + attr(QStringLiteral("NombreReceptor"), txt(h, 0, "tNombre"))
+        receptor += attr(QStringLiteral("IDReceptor"), txt(h, 0, "Identidad", "Identificacion del receptor"))
+                    + attr(QStringLiteral("NombreReceptor"), txt(h, 0, "tNombre", "Nombre del receptor", kNameLength))
                     + attr(QStringLiteral("TipoEspecial"), QStringLiteral("CUI"));
     else
-        receptor += attr(QStringLiteral("IDReceptor"), txt(h, 0, "tNit"))
-                    + attr(QStringLiteral("NombreReceptor"), txt(h, 0, "tNombre"));
+        receptor += attr(QStringLiteral("IDReceptor"), txt(h, 0, "tNit", "Identificacion del receptor"))
+                    + attr(QStringLiteral("NombreReceptor"), txt(h, 0, "tNombre", "Nombre del receptor", kNameLength));
     out.add(8, receptor + u'>');
     out.add(10, QStringLiteral("<dte:DireccionReceptor>"));
-    out.add(12, element(QStringLiteral("dte:Direccion"), fel::cdata(raw(h, 0, "tDireccion"))));
+    out.add(12, element(QStringLiteral("dte:Direccion"), t.cdata(raw(h, 0, "tDireccion"), QStringLiteral("Direccion del receptor"), kAddressLength)));
     out.add(12, element(QStringLiteral("dte:CodigoPostal"), QStringLiteral("0")));
     out.add(12, element(QStringLiteral("dte:Municipio"), QStringLiteral("GUATEMALA")));
     out.add(12, element(QStringLiteral("dte:Departamento"), QStringLiteral("GUATEMALA")));
@@ -206,12 +301,12 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
         out.add(8, QStringLiteral("<dte:Frases>"));
         for (int r = 0; r < phrases.size(); ++r) {
             const QString v = raw(phrases, r, "Valor");
-            out.add(10, QStringLiteral("<dte:Frase") + attr(QStringLiteral("CodigoEscenario"), fel::escapeAttribute(v.mid(2, 1)))
-                            + attr(QStringLiteral("TipoFrase"), fel::escapeAttribute(v.left(1))) + QStringLiteral("></dte:Frase>"));
+            out.add(10, QStringLiteral("<dte:Frase") + attr(QStringLiteral("CodigoEscenario"), fel::escapeAttribute(t.clean(v.mid(2, 1), QStringLiteral("Frase"))))
+                            + attr(QStringLiteral("TipoFrase"), fel::escapeAttribute(t.clean(v.left(1), QStringLiteral("Frase")))) + QStringLiteral("></dte:Frase>"));
         }
         if (exento)
             out.add(10, QStringLiteral("<dte:Frase")
-                            + attr(QStringLiteral("CodigoEscenario"), exportacion ? QStringLiteral("1") : txt(h, 0, "FelE"))
+                            + attr(QStringLiteral("CodigoEscenario"), exportacion ? QStringLiteral("1") : txt(h, 0, "FelE", "Escenario"))
                             + attr(QStringLiteral("TipoFrase"), QStringLiteral("4")) + QStringLiteral("></dte:Frase>"));
         out.add(8, QStringLiteral("</dte:Frases>"));
     }
@@ -227,23 +322,23 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
         else description = raw(lines, r, "Descripcion");
         out.add(10, QStringLiteral("<dte:Item") + attr(QStringLiteral("BienOServicio"), QStringLiteral("B"))
                         + attr(QStringLiteral("NumeroLinea"), QString::number(r + 1)) + u'>');
-        out.add(12, element(QStringLiteral("dte:Cantidad"), txt(lines, r, "Cantidad")));
+        out.add(12, element(QStringLiteral("dte:Cantidad"), txt(lines, r, "Cantidad", "Cantidad")));
         out.add(11, element(QStringLiteral("dte:UnidadMedida"), QStringLiteral("UND")));
-        out.add(11, element(QStringLiteral("dte:Descripcion"), fel::cdata(description)));
-        out.add(11, element(QStringLiteral("dte:PrecioUnitario"), txt(lines, r, "Precio_Final")));
-        out.add(11, element(QStringLiteral("dte:Precio"), txt(lines, r, "Total")));
+        out.add(11, element(QStringLiteral("dte:Descripcion"), t.cdata(description, QStringLiteral("Descripcion de la linea %1").arg(r + 1), kDescriptionLength)));
+        out.add(11, element(QStringLiteral("dte:PrecioUnitario"), txt(lines, r, "Precio_Final", "Precio unitario")));
+        out.add(11, element(QStringLiteral("dte:Precio"), txt(lines, r, "Total", "Precio")));
         out.add(11, element(QStringLiteral("dte:Descuento"), QStringLiteral("0.00")));
         if (!nabn) {
             out.add(11, QStringLiteral("<dte:Impuestos>"));
             out.add(13, QStringLiteral("<dte:Impuesto>"));
             out.add(15, element(QStringLiteral("dte:NombreCorto"), QStringLiteral("IVA")));
             out.add(15, element(QStringLiteral("dte:CodigoUnidadGravable"), exento ? QStringLiteral("2") : QStringLiteral("1")));
-            out.add(15, element(QStringLiteral("dte:MontoGravable"), txt(lines, r, "montoGravable")));
-            out.add(15, element(QStringLiteral("dte:MontoImpuesto"), txt(lines, r, "montoImpuesto")));
+            out.add(15, element(QStringLiteral("dte:MontoGravable"), txt(lines, r, "montoGravable", "Monto gravable")));
+            out.add(15, element(QStringLiteral("dte:MontoImpuesto"), txt(lines, r, "montoImpuesto", "Monto del impuesto")));
             out.add(13, QStringLiteral("</dte:Impuesto>"));
             out.add(11, QStringLiteral("</dte:Impuestos>"));
         }
-        out.add(11, element(QStringLiteral("dte:Total"), txt(lines, r, "Total")));
+        out.add(11, element(QStringLiteral("dte:Total"), txt(lines, r, "Total", "Total")));
         out.add(10, QStringLiteral("</dte:Item>"));
         totalTax += num(lines, r, "montoImpuesto");
         grandTotal += num(lines, r, "Total");
@@ -264,15 +359,15 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
     // Complementos (or in one of its own when the kind has none).
     if (fesp) {
         out.add(8, QStringLiteral("<dte:Complementos>"));
-        if (exportacion) exportBlock(out, h);
+        if (exportacion) exportBlock(out, h, t);
         out.add(11, QStringLiteral("<dte:Complemento") + attr(QStringLiteral("IDComplemento"), QStringLiteral("Especial"))
                         + attr(QStringLiteral("NombreComplemento"), QStringLiteral("Especial"))
                         + attr(QStringLiteral("URIComplemento"), kUriSat + QStringLiteral("especial.xsd")) + u'>');
         out.add(14, QStringLiteral("<cfe:RetencionesFacturaEspecial") + attr(QStringLiteral("xmlns:cfe"), kNsEspecial)
                         + attr(QStringLiteral("Version"), QStringLiteral("1"))
                         + attr(QStringLiteral("xsi:schemaLocation"), kNsEspecial) + u'>');
-        out.add(17, element(QStringLiteral("cfe:RetencionISR"), txt(h, 0, "montoISR")));
-        out.add(17, element(QStringLiteral("cfe:RetencionIVA"), txt(h, 0, "montoImpuesto")));
+        out.add(17, element(QStringLiteral("cfe:RetencionISR"), txt(h, 0, "montoISR", "Retencion ISR")));
+        out.add(17, element(QStringLiteral("cfe:RetencionIVA"), txt(h, 0, "montoImpuesto", "Retencion IVA")));
         const double net = num(h, 0, "Precio_Final") - num(h, 0, "montoISR") - num(h, 0, "montoImpuesto");
         out.add(17, element(QStringLiteral("cfe:TotalMenosRetenciones"), plainNumber(net)));
         out.add(14, QStringLiteral("</cfe:RetencionesFacturaEspecial>"));
@@ -280,23 +375,23 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
         out.add(8, QStringLiteral("</dte:Complementos>"));
     } else if (ncda && !nabn) {
         out.add(8, QStringLiteral("<dte:Complementos>"));
-        if (exportacion) exportBlock(out, h);
+        if (exportacion) exportBlock(out, h, t);
         out.add(12, QStringLiteral("<dte:Complemento") + attr(QStringLiteral("IDComplemento"), QStringLiteral("Notas"))
                         + attr(QStringLiteral("NombreComplemento"), QStringLiteral("Notas"))
                         + attr(QStringLiteral("URIComplemento"), kUriSat + QStringLiteral("notas.xsd"))
                         + QStringLiteral("> <cno:ReferenciasNota") + attr(QStringLiteral("xmlns:cno"), kNsNotas)
                         + attr(QStringLiteral("FechaEmisionDocumentoOrigen"), dayText(dateOf(h, 0, "FechaFac")))
                         + attr(QStringLiteral("MotivoAjuste"), QStringLiteral("Devoluciones y Rebajas sobre ventas"))
-                        + attr(QStringLiteral("NumeroAutorizacionDocumentoOrigen"), txt(h, 0, "Cae"))
-                        + attr(QStringLiteral("NumeroDocumentoOrigen"), txt(h, 0, "FelNumero"))
-                        + attr(QStringLiteral("SerieDocumentoOrigen"), txt(h, 0, "FelSerie"))
+                        + attr(QStringLiteral("NumeroAutorizacionDocumentoOrigen"), txt(h, 0, "Cae", "Autorizacion del documento de origen"))
+                        + attr(QStringLiteral("NumeroDocumentoOrigen"), txt(h, 0, "FelNumero", "Numero del documento de origen"))
+                        + attr(QStringLiteral("SerieDocumentoOrigen"), txt(h, 0, "FelSerie", "Serie del documento de origen"))
                         + attr(QStringLiteral("Version"), QStringLiteral("0.0"))
                         + attr(QStringLiteral("xsi:schemaLocation"), kNsNotas) + QStringLiteral("></cno:ReferenciasNota>"));
         out.add(12, QStringLiteral("</dte:Complemento>"));
         out.add(8, QStringLiteral("</dte:Complementos>"));
     } else if (fac && tipo == QLatin1String("FCAM")) {
         out.add(7, QStringLiteral("<dte:Complementos>"));
-        if (exportacion) exportBlock(out, h);
+        if (exportacion) exportBlock(out, h, t);
         out.add(10, QStringLiteral("<dte:Complemento") + attr(QStringLiteral("IDComplemento"), QStringLiteral("Cambiaria"))
                         + attr(QStringLiteral("NombreComplemento"), QStringLiteral("Cambiaria"))
                         + attr(QStringLiteral("URIComplemento"), kUriSat + QStringLiteral("cambiaria.xsd")) + u'>');
@@ -313,7 +408,7 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
         out.add(8, QStringLiteral("</dte:Complementos>"));
     } else if (exportacion) {
         out.add(8, QStringLiteral("<dte:Complementos>"));
-        exportBlock(out, h);
+        exportBlock(out, h, t);
         out.add(8, QStringLiteral("</dte:Complementos>"));
     }
 
@@ -325,26 +420,26 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
             out.add(3, element(QString::fromLatin1(name), value));
         };
         if (fesp) {
-            child("CodigoProveedor", txt(h, 0, "CodigoProveedor"));
-            child("TelefonoProveedor", txt(h, 0, "TelefonoProveedor"));
-            child("Referencia", txt(h, 0, "Referencia"));
-            child("HechoPor", txt(h, 0, "HechoPor"));
+            child("CodigoProveedor", txt(h, 0, "CodigoProveedor", "Adenda CodigoProveedor"));
+            child("TelefonoProveedor", txt(h, 0, "TelefonoProveedor", "Adenda TelefonoProveedor"));
+            child("Referencia", txt(h, 0, "Referencia", "Adenda Referencia"));
+            child("HechoPor", txt(h, 0, "HechoPor", "Adenda HechoPor"));
         } else if (ncda) {
-            child("CodigoCliente", txt(h, 0, "CodigoCliente"));
-            child("TelefonoCliente", txt(h, 0, "TelefonoCliente"));
-            child("Referencia", txt(h, 0, "Referencia"));
-            child("HechoPor", txt(h, 0, "HechoPor"));
+            child("CodigoCliente", txt(h, 0, "CodigoCliente", "Adenda CodigoCliente"));
+            child("TelefonoCliente", txt(h, 0, "TelefonoCliente", "Adenda TelefonoCliente"));
+            child("Referencia", txt(h, 0, "Referencia", "Adenda Referencia"));
+            child("HechoPor", txt(h, 0, "HechoPor", "Adenda HechoPor"));
         } else {
-            child("Referencia", txt(h, 0, "Referencia"));
-            child("NumeroPedido", txt(h, 0, "NumeroPedido"));
-            child("TipoPago", txt(h, 0, "tTipoPago"));
-            child("Vendedor", txt(h, 0, "tVendedor"));
+            child("Referencia", txt(h, 0, "Referencia", "Adenda Referencia"));
+            child("NumeroPedido", txt(h, 0, "NumeroPedido", "Adenda NumeroPedido"));
+            child("TipoPago", txt(h, 0, "tTipoPago", "Adenda tTipoPago"));
+            child("Vendedor", txt(h, 0, "tVendedor", "Adenda tVendedor"));
             child("FechaVencimiento", dayText(dateOf(h, 0, "Vence")));
-            child("CodigoCliente", txt(h, 0, "CodigoCliente"));
-            child("TelefonoCliente", txt(h, 0, "TelefonoCliente"));
-            child("Observaciones", fel::cdata(raw(h, 0, "Instrucciones")));
-            child("HechoPor", txt(h, 0, "Usuario"));
-            child("OrdenCompra", txt(h, 0, "OCCliente"));
+            child("CodigoCliente", txt(h, 0, "CodigoCliente", "Adenda CodigoCliente"));
+            child("TelefonoCliente", txt(h, 0, "TelefonoCliente", "Adenda TelefonoCliente"));
+            child("Observaciones", t.cdata(raw(h, 0, "Instrucciones"), QStringLiteral("Observaciones")));
+            child("HechoPor", txt(h, 0, "Usuario", "Adenda Usuario"));
+            child("OrdenCompra", txt(h, 0, "OCCliente", "Adenda OCCliente"));
         }
         out.add(0, QStringLiteral("</dte:Adenda>"));
     }
@@ -353,6 +448,7 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
 
     doc.ok = true;
     doc.text = out.text();
+    doc.dropped = t.notes;
     doc.tipo = tipo;
     return doc;
 }
@@ -388,14 +484,21 @@ DteDocument GenerarDTE(const QString& kind, const QString& serie, int numero)
     return none;
 }
 
-QString WriteAnnulmentDocument(const AnnulmentData& d)
+QString WriteAnnulmentDocument(const AnnulmentData& d, QStringList* dropped)
 {
+    Texts t;
+    auto text = [&](const QString& v, const char* field) {
+        return fel::escapeAttribute(t.clean(v, QString::fromUtf8(field)));
+    };
     auto stamp = [](const QDateTime& t) {
         return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) : QString();
     };
     auto spaced = [](const QString& name, const QString& value) {
         return QStringLiteral(" %1 = \"%2\"").arg(name, value);
     };
+    const QString receptor = text(d.tNit, "Identificacion del receptor");
+    const QString emisor = text(d.nitEmisor, "NIT del emisor");
+    const QString cae = text(d.cae, "Numero de autorizacion");
     Lines out;
     out.add(0, QStringLiteral("<dte:GTAnulacionDocumento") + attr(QStringLiteral("xmlns:ds"), kNsDs)
                    + attr(QStringLiteral("xmlns:dte"), kNsAnulacion) + attr(QStringLiteral("xmlns:n1"), kNsSample)
@@ -406,14 +509,15 @@ QString WriteAnnulmentDocument(const AnnulmentData& d)
     out.add(9, QStringLiteral("<dte:DatosGenerales") + spaced(QStringLiteral("FechaEmisionDocumentoAnular"), stamp(d.fechaFactura))
                    + spaced(QStringLiteral("FechaHoraAnulacion"), stamp(d.fechaAnula))
                    + spaced(QStringLiteral("ID"), QStringLiteral("DatosAnulacion"))
-                   + spaced(QStringLiteral("IDReceptor"), fel::escapeAttribute(d.tNit))
+                   + spaced(QStringLiteral("IDReceptor"), receptor)
                    + spaced(QStringLiteral("MotivoAnulacion"), QStringLiteral("ANULACION DE DOCUMENTO"))
-                   + spaced(QStringLiteral("NITEmisor"), fel::escapeAttribute(d.nitEmisor))
-                   + attr(QStringLiteral("NumeroDocumentoAAnular"), fel::escapeAttribute(d.cae))
+                   + spaced(QStringLiteral("NITEmisor"), emisor)
+                   + attr(QStringLiteral("NumeroDocumentoAAnular"), cae)
                    + QStringLiteral("></dte:DatosGenerales>"));
     out.add(6, QStringLiteral("</dte:AnulacionDTE>"));
     out.add(3, QStringLiteral("</dte:SAT>"));
     out.add(0, QStringLiteral("</dte:GTAnulacionDocumento>"));
+    if (dropped) *dropped = t.notes;
     return out.text();
 }
 

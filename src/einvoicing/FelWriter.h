@@ -2,6 +2,7 @@
 #include "platform/data/RowSet.h"
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace kelo {
 
@@ -11,6 +12,9 @@ struct DteDocument {
     QString text;    // lines ended by CR LF
     QString tipo;    // DTE type of the data ("FESP", "FACT", ...)
     QString error;   // why there is no document (the server does not know it)
+    // Characters left out because an electronic document cannot hold them,
+    // one line per field ("Nombre del receptor: U+000B"); shown to the user.
+    QStringList dropped;
 };
 
 // Reads the server's data of a document ("FESP", "FAC" or "NCDA") and writes
@@ -31,13 +35,23 @@ struct AnnulmentData {
     QString cae;
     QString nitEmisor;
 };
-QString WriteAnnulmentDocument(const AnnulmentData& d);
+// Characters XML cannot carry are left out, each field named in *dropped.
+QString WriteAnnulmentDocument(const AnnulmentData& d, QStringList* dropped = nullptr);
 
-// Text forms of the writer, shared with the tests.
+// Text forms of the writer, shared with the tests. The document is sent as
+// ISO-8859-1: a character beyond it is written as a character reference
+// (outside any CDATA section), so that it arrives as it was.
 namespace fel {
 QString escapeText(const QString& s);       // &, <, > (and " for attributes)
 QString escapeAttribute(const QString& s);
 QString cdata(const QString& s);            // a CDATA section; "]]>" inside is split
+// The text without the characters XML cannot carry at all (NUL, the control
+// characters but tab, LF and CR, U+FFFE, U+FFFF, unpaired surrogates), cut to
+// maxLength characters (0: no limit). Each dropped character is named in
+// *dropped as "U+000B".
+QString xmlSafe(const QString& s, int maxLength, QStringList* dropped = nullptr);
+// "U+2014 (—)": how a message names a character.
+QString characterName(char32_t c);
 QString shortestNumber(double d);           // at most 15 significant digits
 QString issueDateTime(const QDateTime& d);  // yyyy-MM-ddTHH:mm:ss-06:00
 } // namespace fel

@@ -11,7 +11,8 @@
 namespace kelo {
 
 namespace {
-const QString kAmountFormat = QStringLiteral("\"Q\" ##,##0.0000");
+// Amounts print after the sign of the invoice's currency ("Q", "US$").
+QString amountFormat(const QString& sign) { return QStringLiteral("\"%1\" ##,##0.0000").arg(sign); }
 }
 
 arFacturaE::arFacturaE() : arFacturaE(Design::General) {}
@@ -126,6 +127,20 @@ void arFacturaE::reportStart()
     page.setMargins(720, 360, 360, 8280);
 }
 
+InvoiceCurrency invoiceCurrency(const RowSet& printData)
+{
+    InvoiceCurrency c;
+    auto text = [&](const char* column) {
+        const int i = printData.columnIndex(QString::fromLatin1(column));
+        return i >= 0 && printData.size() ? printData.at(0, i).toString().trimmed() : QString();
+    };
+    const QString code = text("Moneda");
+    if (!code.isEmpty()) c.code = code;
+    if (!text("Signo").isEmpty()) c.sign = text("Signo");
+    if (!text("NombreMoneda").isEmpty()) c.name = text("NombreMoneda");
+    return c;
+}
+
 ExecText specialInvoicePrintCommand(const QString& serie, int numero)
 {
     return ExecText::proc(QStringLiteral("zebGetFEL"))
@@ -230,10 +245,14 @@ ReportPreview* printOneCopy(std::shared_ptr<ReportLayout> rpt, const ExecText& c
             rpt->control(QStringLiteral("lNit")).setText(QStringLiteral("NIT: ") + col("ENit").toString());
             rpt->control(QStringLiteral("lPiePagina")).setText(col("RazonSocial").toString());
         }
+        // The document's own currency: its sign before the amounts, its name after the amount in words.
+        const InvoiceCurrency cur = invoiceCurrency(rs);
+        const QString& sign = cur.sign;
+        const QString& currency = cur.name;
         for (const char* amount : {"fPrecio", "fTlinea", "fTotal"})
-            rpt->control(QString::fromLatin1(amount)).setFormat(kAmountFormat);
+            rpt->control(QString::fromLatin1(amount)).setFormat(amountFormat(sign));
         rpt->control(QStringLiteral("lblFecha")).setText(invoiceDateLine(fecha.date()));
-        rpt->control(QStringLiteral("lblTLetras")).setText(AmountInWords(col("Total").toDouble()) + QStringLiteral(" QUETZALES"));
+        rpt->control(QStringLiteral("lblTLetras")).setText(AmountInWords(col("Total").toDouble()) + u' ' + currency);
         rpt->control(QStringLiteral("lblOInicial"))
             .setText(col("IdUsuarioCrea").toString() + QStringLiteral("  ") + DisplayFormat::stamp(col("FechaCrea").toDateTime()));
         if (letter == Letter::Pelmar) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/reporting/ReportLayout.h"
 #include "shell/shared/ExecText.h"
+#include "platform/data/RowSet.h"
 
 namespace kelo {
 
@@ -34,6 +35,16 @@ class arNCePelmar : public arFacturaE {
 public:
     arNCePelmar();
 };
+
+// The currency of a printed invoice, from its print data's columns Moneda
+// (ISO code), Signo and NombreMoneda; quetzales when the data do not say.
+struct InvoiceCurrency {
+    QString code = QStringLiteral("GTQ");
+    QString sign = QStringLiteral("Q");
+    QString name = QStringLiteral("QUETZALES");
+    bool local() const { return code == QLatin1String("GTQ"); }
+};
+InvoiceCurrency invoiceCurrency(const RowSet& printData);
 
 // "Exec zebGetFEL @Opcion = '09', @Numero=<n>,@Serie='<s>'".
 ExecText specialInvoicePrintCommand(const QString& serie, int numero);

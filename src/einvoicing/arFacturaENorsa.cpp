@@ -1,5 +1,6 @@
 #include "arFacturaENorsa.h"
 #include "FelExchange.h"
+#include "arFacturaE.h"
 #include "platform/format/DisplayFormat.h"
 #include "platform/os/QrCode.h"
 #include "platform/reporting/ReportPreview.h"
@@ -13,6 +14,8 @@ namespace kelo {
 namespace {
 
 constexpr double kHalf = 7290;   // the copy lies this much lower than the original
+constexpr double kQrSide = 1900;
+constexpr int kQrQuietZone = 4;   // modules of white around the code
 
 // The fixed texts each firm's layout carries.
 struct FirmTexts {
@@ -197,59 +200,59 @@ void arFacturaE2Copias::buildHalf(double top, bool original)
     }
 
     // Description and value.
-    const double h = 2650;
-    d.addRectangle(name("BoxDescripcion"), 0, top + h, 10800, 2380);
+    const double h = 2500;
+    d.addRectangle(name("BoxDescripcion"), 0, top + h, 10800, 1700);
     label("lDescripcion", 60, h + 10, 8400, quenta ? QStringLiteral("Descripción") : QStringLiteral("DESCRIPCIÓN")).setBold();
     label("lValor", 8600, h + 10, 2140, quenta ? QStringLiteral("Valor") : QStringLiteral("VALOR")).setBold().setAlign(Qt::AlignRight);
     d.addLine(name("LineaTitulos"), 0, top + h + 220, 10800, top + h + 220);
     if (quenta) {
         field("tDescripcion", 60, h + 260, 8400).setWordWrap(true);
         field("tValor", 8600, h + 260, 2140).setAlign(Qt::AlignRight);
-        // The withholdings and what the supplier is paid.
-        label("lrIVA", 5600, h + 1500, 1700, QStringLiteral("Retención IVA:")).setBold();
-        field("rIVA", 7300, h + 1500, 1500).setAlign(Qt::AlignRight);
-        label("lrISR", 5600, h + 1700, 1700, QStringLiteral("Retención ISR:")).setBold();
-        field("rISR", 7300, h + 1700, 1500).setAlign(Qt::AlignRight);
-        label("lrTotal", 5600, h + 1900, 1700, QStringLiteral("Total a Pagar:")).setBold();
-        field("rTotal", 7300, h + 1900, 1500).setAlign(Qt::AlignRight);
     } else {
-        ReportControl& sr = d.addSubreport(name("srDetalle"), 0, top + h + 240, 10800, 2160);
+        ReportControl& sr = d.addSubreport(name("srDetalle"), 0, top + h + 240, 10800, 1440);
         sr.canGrow = false;
     }
 
-    // Total.
-    const double t = 5080;
+    // Total in words and figures, the withholdings and what the supplier is paid.
+    const double t = 4260;
     label("lTotalLetras", 0, t, 2000, quenta ? QStringLiteral("TOTAL EN LETRAS:") : QStringLiteral("CANTIDAD EN LETRAS:")).setBold();
-    field("tTotalLetras", 2000, t, 6000);
-    label("lTotal", 8100, t, 800, quenta && original ? QStringLiteral("TOTAL") : QStringLiteral("TOTAL Q.")).setBold();
-    field("tTotal", 8900, t, 1900).setBold().setAlign(Qt::AlignRight);
+    field("tTotalLetras", 2000, t, 6800);
+    label("lTotal", 5600, t + 220, 1700, quenta && original ? QStringLiteral("TOTAL") : QStringLiteral("TOTAL Q.")).setBold();
+    field("tTotal", 7300, t + 220, 1500).setBold().setAlign(Qt::AlignRight);
+    label("lrIVA", 5600, t + 420, 1700, QStringLiteral("Retención IVA:")).setBold();
+    field("rIVA", 7300, t + 420, 1500).setAlign(Qt::AlignRight);
+    label("lrISR", 5600, t + 620, 1700, QStringLiteral("Retención ISR:")).setBold();
+    field("rISR", 7300, t + 620, 1500).setAlign(Qt::AlignRight);
+    label("lrTotal", 5600, t + 820, 1700, QStringLiteral("Total a Pagar:")).setBold();
+    field("rTotal", 7300, t + 820, 1500).setAlign(Qt::AlignRight);
 
-    // Signatures, the maker and the QR code.
-    const double g = 5400;
+    // Signatures and the maker, left of the QR code.
+    const double g = 5360;
     if (quenta) {
         const char* boxes[] = {"RECIBÍ CONFORME", "NOMBRE Y DOC. IDENTIDAD", "LUGAR Y FECHA", "FIRMA"};
         for (int i = 0; i < 4; ++i) {
-            d.addRectangle(name("BoxFirma") + QString::number(i), i * 2400, top + g, 2350, 650);
-            d.addLabel(name("lFirma") + QString::number(i), i * 2400 + 40, top + g + 20, 2270, 200, QString::fromUtf8(boxes[i]));
+            d.addRectangle(name("BoxFirma") + QString::number(i), i * 2200, top + g, 2150, 650);
+            d.addLabel(name("lFirma") + QString::number(i), i * 2200 + 40, top + g + 20, 2070, 200, QString::fromUtf8(boxes[i]));
         }
         label("lHechoPor", 0, g + 700, 1200, QStringLiteral("HECHO POR:")).setBold();
         field("tHechoPor", 1200, g + 700, 3000);
     } else {
         if (odrin) {
-            d.addRectangle(name("BoxFirma0"), 0, top + g, 6700, 650);
-            label("lFirma0", 40, g + 20, 6600, QStringLiteral("NOMBRE Y FIRMA DEL ACEPTANTE:"));
-            label("lLibreProtesto", 40, g + 440, 6600, QStringLiteral("LIBRE DE PROTESTO")).setBold();
+            d.addRectangle(name("BoxFirma0"), 0, top + g, 5900, 650);
+            label("lFirma0", 40, g + 20, 5800, QStringLiteral("NOMBRE Y FIRMA DEL ACEPTANTE:"));
+            label("lLibreProtesto", 40, g + 440, 5800, QStringLiteral("LIBRE DE PROTESTO")).setBold();
         } else {
-            d.addRectangle(name("BoxFirma0"), 0, top + g, 3300, 650);
-            label("lFirma0", 40, g + 20, 3200, QStringLiteral("NOMBRE DEL ACEPTANTE:"));
-            d.addRectangle(name("BoxFirma1"), 3400, top + g, 3300, 650);
-            label("lFirma1", 3440, g + 20, 3200, QStringLiteral("FIRMA DEL ACEPTANTE:"));
+            d.addRectangle(name("BoxFirma0"), 0, top + g, 2900, 650);
+            label("lFirma0", 40, g + 20, 2800, QStringLiteral("NOMBRE DEL ACEPTANTE:"));
+            d.addRectangle(name("BoxFirma1"), 3000, top + g, 2900, 650);
+            label("lFirma1", 3040, g + 20, 2800, QStringLiteral("FIRMA DEL ACEPTANTE:"));
         }
-        d.addRectangle(name("BoxHechoPor"), 6800, top + g, 3200, 650);
-        label("lHechoPor", 6840, g + 20, 3100, QStringLiteral("DOCUMENTO HECHO POR:"));
-        field("tHechoPor", 6840, g + 300, 3100);
+        d.addRectangle(name("BoxHechoPor"), 6000, top + g, 2800, 650);
+        label("lHechoPor", 6040, g + 20, 2700, QStringLiteral("DOCUMENTO HECHO POR:"));
+        field("tHechoPor", 6040, g + 300, 2700);
     }
-    d.addPicture(name("QRCode"), 10080, top + g, 720, 630).fit = ReportItem::Fit::Zoom;
+    // A code a phone reads from paper: about 27 mm with its quiet zone of four modules.
+    d.addPicture(name("QRCode"), 10800 - kQrSide, top + t, kQrSide, kQrSide).fit = ReportItem::Fit::Zoom;
 
     // Certifier, certification time and the caption of the half.
     const double c = 6300;
@@ -314,15 +317,27 @@ ReportPreview* printTwoCopies(std::shared_ptr<arFacturaE2Copias> rpt, const QStr
             ShowError(QStringLiteral("La factura especial %1 no esta certificada: no tiene numero de autorizacion").arg(name));
             return;
         }
+        // The code leads a phone to the certifier's page: over https only.
+        const QString page = HttpsSettingRefusal(QStringLiteral("la pagina de documentos del certificador"), QStringLiteral("FEL"),
+                                                 QStringLiteral("URLDOCUMENTO"), LoadFelEndpoints().documentPage);
+        if (!page.isEmpty()) {
+            ShowError(page);
+            return;
+        }
         // Each print makes its own picture: no code of an earlier invoice can show.
-        const QImage qr = QrCodeImage(InvoiceQrText(uuid), 3, 5, QrLevel::L);
+        const QImage qr = QrCodeImage(InvoiceQrText(uuid), kQrQuietZone, 5, QrLevel::L);
         if (qr.isNull()) {
             ShowError(QStringLiteral("No se pudo generar el codigo QR de la factura especial %1").arg(name));
             return;
         }
         const bool quenta = rpt->firm() == arFacturaE2Copias::Firm::Quenta;
         const double total = col("Total").toDouble();
-        auto money = [&](const char* n) { return QStringLiteral("Q. ") + DisplayFormat::amount(col(n).toDouble(), 2); };
+        // The invoice's own currency: "Q." for quetzales, the currency's sign otherwise; the amount
+        // in words names a foreign currency, so that it cannot be read as quetzales.
+        const InvoiceCurrency cur = invoiceCurrency(rs);
+        const QString sign = cur.local() ? QStringLiteral("Q.") : cur.sign;
+        const QString words = AmountInWords(total) + (cur.local() ? QString() : u' ' + cur.name);
+        auto money = [&](const char* n) { return sign + u' ' + DisplayFormat::amount(col(n).toDouble(), 2); };
         for (const QString sfx : {QString(), QStringLiteral("2")}) {
             auto set = [&](const char* control, const QString& text) {
                 rpt->control(QString::fromLatin1(control) + sfx).setText(text);
@@ -336,21 +351,25 @@ ReportPreview* printTwoCopies(std::shared_ptr<arFacturaE2Copias> rpt, const QStr
             set("Autorizacion", uuid);
             for (const char* c : {"tNombre", "tNit", "tDireccion", "tTelefono"}) set(c, col(c).toString());
             set("tFecha", DisplayFormat::date(col("tFecha").toDateTime()));
-            set("tTotalLetras", AmountInWords(total));
+            set("tTotalLetras", words);
             set("tHechoPor", col("IdUsuario").toString());
             set("fCertificacion", DisplayFormat::stamp(col("fCertificacion").toDateTime()));
+            // What is withheld and what the supplier is paid, in every layout.
+            set("rISR", money("ISR"));
+            set("rIVA", money("IVA"));
+            set("rTotal", money("Valor"));
             if (quenta) {
                 set("corpNit", QStringLiteral("NIT: ") + col("corpNIT").toString());
                 set("IdCliente", col("IdProveedor").toString());
                 set("tDescripcion", col("Descripcion").toString());
-                set("rISR", money("ISR"));
-                set("rIVA", money("IVA"));
-                set("rTotal", money("Valor"));
                 set("tValor", money("Total"));
                 set("tTotal", money("Total"));
             } else {
                 set("tTotal", DisplayFormat::amount(total, 2));
             }
+            // "TOTAL Q.", or the caption with the invoice's currency.
+            ReportControl& caption = rpt->control(QStringLiteral("lTotal") + sfx);
+            if (!cur.local() && caption.text() != QLatin1String("TOTAL")) caption.setText(QStringLiteral("TOTAL ") + sign);
             rpt->control(QStringLiteral("QRCode") + sfx).setPicture(qr, ReportItem::Fit::Zoom);
         }
         if (!quenta) {

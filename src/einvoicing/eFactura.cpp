@@ -1,4 +1,5 @@
 #include "eFactura.h"
+#include "FelExchange.h"
 #include "zXML.h"
 #include "platform/net/HttpClient.h"
 #include "platform/os/IniFile.h"
@@ -74,11 +75,15 @@ bool wellFormed(const QString& xml, QString* why)
     return false;
 }
 
-HttpClient clientFor(const QString& caFile, int seconds)
+const QString kRateService = QStringLiteral("el servicio de tipo de cambio");
+const QString kGface = QStringLiteral("el GFACE");
+
+HttpClient clientFor(const QString& caFile, int seconds, const QString& service, const QString& section)
 {
     HttpClient c;
     c.setTimeoutSeconds(seconds);
     c.setTrustedCaFile(caFile);
+    c.setService(service, IniSettingName(section, QStringLiteral("URL")));
     return c;
 }
 
@@ -90,13 +95,18 @@ bool ObtenerTipoCambio(const QString& fecha, QString* answer, QString* error)
         *error = QStringLiteral("No esta configurada la direccion del servicio de tipo de cambio (Kelo.ini, seccion TIPOCAMBIO, URL)");
         return false;
     }
+    if (const QString refusal = HttpsSettingRefusal(kRateService, QStringLiteral("TIPOCAMBIO"), QStringLiteral("URL"), s.url);
+        !refusal.isEmpty()) {
+        *error = refusal;
+        return false;
+    }
     const QString request = ExchangeRateRequest(fecha, s.ns);
     QString why;
     if (!wellFormed(request, &why)) {
         *error = QStringLiteral("La solicitud de tipo de cambio no es un XML valido: %1").arg(why);
         return false;
     }
-    HttpClient c = clientFor(s.caFile, s.timeoutSeconds);
+    HttpClient c = clientFor(s.caFile, s.timeoutSeconds, kRateService, QStringLiteral("TIPOCAMBIO"));
     c.setHeader(QStringLiteral("SOAPAction"), s.ns + QStringLiteral("TipoCambioFechaInicial"));
     const HttpResponse r = c.post(QUrl(s.url), request.toUtf8(), QStringLiteral("text/xml; charset=utf-8"));
     if (!r.ok) {
@@ -308,12 +318,16 @@ bool PostToGface(const QString& request, QString* response, QString* error)
         *error = QStringLiteral("No esta configurada la direccion del GFACE (Kelo.ini, seccion GFACE, URL)");
         return false;
     }
+    if (const QString refusal = HttpsSettingRefusal(kGface, QStringLiteral("GFACE"), QStringLiteral("URL"), s.url); !refusal.isEmpty()) {
+        *error = refusal;
+        return false;
+    }
     QString why;
     if (!wellFormed(request, &why)) {
         *error = QStringLiteral("La solicitud al GFACE no es un XML valido: %1").arg(why);
         return false;
     }
-    HttpClient c = clientFor(s.caFile, s.timeoutSeconds);
+    HttpClient c = clientFor(s.caFile, s.timeoutSeconds, kGface, QStringLiteral("GFACE"));
     c.setHeader(QStringLiteral("SOAPAction"), s.url);
     const HttpResponse r = c.post(QUrl(s.url), request.toUtf8(), QStringLiteral("text/xml; charset=utf-8"));
     // An answer is there when it has a text or headers.

@@ -1,5 +1,6 @@
 #include "frmMov_FacturaEspecial.h"
 #include "FelExchange.h"
+#include "FelWriter.h"
 #include "Retenciones.h"
 #include "arFacturaE.h"
 #include "arFacturaENorsa.h"
@@ -47,17 +48,30 @@ void tintLookup(QWidget* w)
     w->setPalette(p);
 }
 
-// The active special-invoice series.
-bool isActiveSeries(const QString& serie)
+// A special-invoice series, active or retired: an existing invoice is
+// reprinted and cancelled by its own series.
+bool isKnownSeries(const QString& serie)
 {
     bool found = false;
     Guarded([&] {
-        const RowSet rs = RunCommand(
-            ExecText::sql(QStringLiteral("Select Serie, Descripcion from Series_FEspecial Where Estado = 'A'")));
-        for (int r = 0; r < rs.size(); ++r)
-            if (rs.at(r, QStringLiteral("Serie")).toString() == serie) found = true;
+        found = RunCommand(ExecText::sql(QStringLiteral("Select Serie from Series_FEspecial Where Serie = ?"),
+                                         {Value::text(serie)}))
+                    .size()
+                > 0;
     });
     return found;
+}
+
+// The first character of a typed text that an electronic document cannot
+// carry at all (control characters but tab and line ends); 0 when none.
+char32_t forbiddenCharacter(const QString& text)
+{
+    QStringList dropped;
+    fel::xmlSafe(text, 0, &dropped);
+    if (dropped.isEmpty()) return 0;
+    for (char32_t c : text.toUcs4())
+        if (fel::characterName(c) == dropped.first()) return c;
+    return 0;
 }
 
 } // namespace
@@ -223,6 +237,14 @@ bool frmMov_FacturaEspecial::ValidarProveedor()
             refused = true;
             return;
         }
+        // An inactive supplier is refused as soon as he is chosen, not after the whole invoice is typed.
+        if (rs.columnIndex(QStringLiteral("Activo")) >= 0 && rs.at(0, QStringLiteral("Activo")).toString() == QLatin1String("N")) {
+            showMessage(QStringLiteral("El proveedor %1 está inactivo").arg(IdProveedor->text()), kTitle);
+            for (QLineEdit* e : {Proveedor, Direccion, Nit, IdProveedor}) e->clear();
+            IdProveedor->setFocus();
+            refused = true;
+            return;
+        }
         Proveedor->setText(rs.at(0, QStringLiteral("NOMBRE")).toString());
         Direccion->setText(rs.at(0, QStringLiteral("DIRECCION")).toString());
         Nit->setText(rs.at(0, QStringLiteral("NIT")).toString());
@@ -288,8 +310,20 @@ void frmMov_FacturaEspecial::openSupplierLookup()
     ls().Lookup.LookupCaller = this;
     ls().Lookup.LookupTarget = IdProveedor;
     ls().Lookup.LookupTarget2 = Proveedor;
+    m_supplierBeforeLookup = IdProveedor->text();
+    m_supplierLookupOpen = true;
     setEnabled(false);
     lookup->show();
+}
+
+void frmMov_FacturaEspecial::changeEvent(QEvent* e)
+{
+    KeloWindow::changeEvent(e);
+    // The supplier look-up gives the window back: a supplier just chosen is checked at once.
+    if (e->type() == QEvent::EnabledChange && isEnabled() && m_supplierLookupOpen) {
+        m_supplierLookupOpen = false;
+        if (!IdProveedor->text().isEmpty() && IdProveedor->text() != m_supplierBeforeLookup) ValidarProveedor();
+    }
 }
 
 void frmMov_FacturaEspecial::openExpenseLookup()
@@ -342,6 +376,13 @@ bool frmMov_FacturaEspecial::checkBeforeSave()
             showMessage(QString::fromUtf8(c.message), kTitle);
             return false;
         }
+    }
+    // The electronic document cannot carry a control character: it is named, never dropped unseen.
+    if (const char32_t c = forbiddenCharacter(Descripcion->toPlainText())) {
+        showMessage(QStringLiteral("La descripcion contiene el caracter %1, que la factura electronica no admite. Quitelo.")
+                        .arg(fel::characterName(c)),
+                    kTitle);
+        return false;
     }
     return true;
 }
@@ -441,8 +482,8 @@ bool frmMov_FacturaEspecial::askInvoice(QString* serie, int* numero)
         return false;
     }
     const QString code = s->trimmed().toUpper();
-    if (!isActiveSeries(code)) {
-        ShowError(QStringLiteral("La serie %1 no es una serie activa de facturas especiales").arg(code));
+    if (!isKnownSeries(code)) {
+        ShowError(QStringLiteral("La serie %1 no es una serie de facturas especiales").arg(code));
         return false;
     }
     *serie = code;
@@ -468,9 +509,6 @@ void frmMov_FacturaEspecial::Anular()
     int numero = 0;
     if (!askInvoice(&serie, &numero)) return;
     const QString name = QStringLiteral("%1-%2").arg(serie).arg(numero);
-    if (!askYesNo(QStringLiteral("Desea anular la factura especial %1? La anulacion no se puede deshacer.").arg(name),
-                  QStringLiteral("Anular?")))
-        return;
     int existe = 0;
     if (!Guarded([&] {
             const RowSet rs = RunCommand(ExecText::proc(QStringLiteral("zebGetFel"))

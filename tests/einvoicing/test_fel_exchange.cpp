@@ -4,12 +4,16 @@
 #include "einvoicing/zJSON.h"
 #include "platform/os/IniFile.h"
 #include "platform/ui/UserDialogs.h"
+#include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include "support/CertifierStandIn.h"
 #include "support/FelSchemas.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
+#include "companydb/CompanyDb.h"
 #include <QDir>
+#include <sys/stat.h>
+#include <QRegularExpression>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -216,14 +220,13 @@ private slots:
             << "El certificador no devolvio una respuesta valida (HTTP 502)" << 1;
         CertifierStandIn::Reply slow = jsonReply(CertifierStandIn::json({{"resultado", "true"}}));
         slow.delayMs = 3000;
-        QTest::newRow("certification too slow") << CertifierStandIn::CertPath << slow
-                                                << QStringList{"El servicio 127.0.0.1 no respondio en 1 segundos"}
-                                                << "El servicio 127.0.0.1 no respondio en 1 segundos" << 1;
+        // A failure names the service and the setting that holds its address.
+        const QString slowText = QStringLiteral("El certificador (127.0.0.1; Kelo.ini, seccion FEL, clave URLCERTIFICA) no respondio en 1 segundos");
+        QTest::newRow("certification too slow") << CertifierStandIn::CertPath << slow << QStringList{slowText} << slowText << 1;
         CertifierStandIn::Reply drop;
         drop.drop = true;
-        QTest::newRow("certification connection dropped")
-            << CertifierStandIn::CertPath << drop << QStringList{"No se pudo comunicar con el servicio 127.0.0.1: "}
-            << "No se pudo comunicar con el servicio 127.0.0.1: " << -1;
+        const QString dropText = QStringLiteral("No se pudo comunicar con el certificador (127.0.0.1; Kelo.ini, seccion FEL, clave URLCERTIFICA): ");
+        QTest::newRow("certification connection dropped") << CertifierStandIn::CertPath << drop << QStringList{dropText} << dropText << -1;
     }
 
     void outcomes()
@@ -277,10 +280,198 @@ private slots:
         else setIni("CAFILE", QString());
         QVERIFY(!CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
         QCOMPARE(dialogs->messages().size(), 1);
-        QVERIFY2(dialogs->lastMessage().startsWith(QStringLiteral("No se pudo comunicar con el servicio 127.0.0.1: ")),
+        QVERIFY2(dialogs->lastMessage().startsWith(
+                     QStringLiteral("No se pudo comunicar con el certificador (127.0.0.1; Kelo.ini, seccion FEL, clave URLFIRMA): ")),
                  qPrintable(dialogs->lastMessage()));
+        if (closed) QVERIFY2(dialogs->lastMessage().size() > 95, qPrintable(dialogs->lastMessage()));   // and why
         QVERIFY(certifier->requests.isEmpty());
         QCOMPARE(c->scalar(QStringLiteral("SELECT Resultado FROM FelResultado")), QStringLiteral("false"));
+    }
+
+
+    // An answer "true" without what a certification carries is a refusal:
+    // nothing is stored as certified, and the retry goes out again under the
+    // same identifier.
+    void certificationWithoutItsDataIsARefusal_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("only resultado") << CertifierStandIn::json({{"resultado", "true"}}) << "uuid, serie, numero, fecha";
+        QTest::newRow("no uuid") << CertifierStandIn::json({{"resultado", "true"}, {"descripcion", "ok"}, {"serie", "7C1A2B3D"},
+                                                            {"numero", "2919711047"}, {"fecha", "2021-02-04T15:08:10"}})
+                                 << "uuid";
+        QTest::newRow("empty uuid, no date") << CertifierStandIn::json({{"resultado", "true"}, {"serie", "7C1A2B3D"},
+                                                                        {"numero", "2919711047"}, {"uuid", " "}})
+                                             << "uuid, fecha";
+        QTest::newRow("no series or number") << CertifierStandIn::json({{"resultado", "true"}, {"uuid", "7C1A2B3D-AE0B-4E47-9C1D-5B2F6E8A9D10"},
+                                                                        {"fecha", "2021-02-04T15:08:10"}})
+                                             << "serie, numero";
+    }
+
+    void certificationWithoutItsDataIsARefusal()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, missing);
+        certifier->queue(CertifierStandIn::CertPath, jsonReply(answer));
+        QVERIFY(!CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        const QString why = QStringLiteral("El certificador respondio que certifico el documento FESP-FE-1, pero su respuesta no trae %1: "
+                                           "no se toma como certificado. Intente de nuevo.")
+                                .arg(missing);
+        QCOMPARE(dialogs->messages(), QStringList{why});
+        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FelResultado WHERE Resultado = 'true'")), QStringLiteral("0"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Descripcion FROM FelResultado")), why);
+        QCOMPARE(existe(1), QStringLiteral("0"));
+        QVERIFY(QDir(FelKeptAnswersFolder()).entryList(QDir::Files).isEmpty());
+
+        // The retry goes to the certifier again with the same identifier, and certifies.
+        dialogs->clear();
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        const auto sent = certifier->requestsTo(CertifierStandIn::CertPath);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].header("identificador"), QByteArray("FESP-FE-1"));
+        QCOMPARE(sent[1].header("identificador"), QByteArray("FESP-FE-1"));
+        QCOMPARE(existe(1), QStringLiteral("1"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Cae FROM FelResultado WHERE Resultado = 'true'")).size(), 36);
+    }
+
+    // Keys and documents never go out in clear: an address that is not
+    // https:// is refused, naming the setting, before anything is sent.
+    void plainAddressesAreRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("signing over http") << "URLFIRMA" << "http://127.0.0.1:%1";
+        QTest::newRow("certification over http") << "URLCERTIFICA" << "http://127.0.0.1:%1/";
+        QTest::newRow("no scheme") << "URLCERTIFICA" << "127.0.0.1:%1";
+        QTest::newRow("ftp") << "URLFIRMA" << "ftp://127.0.0.1:%1";
+    }
+
+    void plainAddressesAreRefused()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, address);
+        const QString url = address.arg(certifier->port());
+        setIni(key.toLatin1().constData(), url);
+        QVERIFY(!CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        const QString why = QStringLiteral("La direccion del certificador (Kelo.ini, seccion FEL, clave %1) debe comenzar con "
+                                           "https://: \"%2\" no es una conexion segura y no se usa.")
+                                .arg(key, url);
+        QCOMPARE(dialogs->messages(), QStringList{why});
+        QVERIFY(certifier->requests.isEmpty());
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Descripcion FROM FelResultado WHERE Resultado = 'false'")), why);
+
+        // The annulment is refused the same way.
+        dialogs->clear();
+        setIni(key.toLatin1().constData(), certifier->baseUrl());
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        certifier->requests.clear();
+        setIni(key.toLatin1().constData(), url);
+        QVERIFY(!AnularDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        QCOMPARE(dialogs->messages(), QStringList{why});
+        QVERIFY(certifier->requests.isEmpty());
+        QCOMPARE(existe(1), QStringLiteral("1"));
+    }
+
+    // The kept answer is the certifier's, byte for byte, readable by the
+    // owner alone; the next certification stores it without asking again.
+    void keptAnswerIsStoredLater()
+    {
+        const QByteArray exact = QByteArray("{\"resultado\":true,\"fecha\":\"2021-02-04T15:08:10\",\"descripcion\":\"Documento certificado ")
+                                 + QString(QStringLiteral("\u20AC \u00D1")).toUtf8()
+                                 + "\",\"serie\":\"ABCD1234\",\"numero\":2919711047,"
+                                   "\"uuid\":\"ABCD1234-AE0B-4E47-9C1D-5B2F6E8A9D10\",\"xml_certificado\":\"PGR0ZS8+\"}";
+        certifier->queue(CertifierStandIn::CertPath, jsonReply(exact));
+        c->sql(QStringLiteral("CREATE TRIGGER sin_espacio BEFORE INSERT ON FelResultado WHEN NEW.Resultado = 'true'"
+                              " BEGIN SELECT RAISE(ABORT, 'disco lleno'); END;"));
+        QVERIFY(!CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        const QDir folder(FelKeptAnswersFolder());
+        const QStringList kept = folder.entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(kept.size(), 1);   // nothing half-written beside it
+        QVERIFY(QRegularExpression(QStringLiteral("^FESP-FE-1-\\d{14}\\.json$")).match(kept.first()).hasMatch());
+        const QString path = folder.filePath(kept.first());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), exact);
+        auto mode = [](const QString& p) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        QCOMPARE(mode(path), 0600);
+        QCOMPARE(mode(folder.path()), 0700);
+        QVERIFY(dialogs->lastMessage().contains(path));
+
+        // Stored later from the file: the certifier is not asked again.
+        c->sql(QStringLiteral("DROP TRIGGER sin_espacio"));
+        dialogs->clear();
+        const int sent = certifier->requests.size();
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        QCOMPARE(dialogs->messages(), QStringList());
+        QCOMPARE(certifier->requests.size(), sent);
+        const RowSet r = c->query(QStringLiteral("SELECT Descripcion, IdSat, IdSerieSat, Cae, RespuestaB64 FROM FelResultado WHERE Resultado = 'true'"));
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r.at(0, "Descripcion").toString(), QStringLiteral("Documento certificado \u20AC \u00D1"));
+        QCOMPARE(r.at(0, "IdSat").toString(), QStringLiteral("2919711047"));
+        QCOMPARE(r.at(0, "IdSerieSat").toString(), QStringLiteral("ABCD1234"));
+        QCOMPARE(r.at(0, "Cae").toString(), QStringLiteral("ABCD1234-AE0B-4E47-9C1D-5B2F6E8A9D10"));
+        QCOMPARE(r.at(0, "RespuestaB64").toString(), QStringLiteral("PGR0ZS8+"));
+        QCOMPARE(existe(1), QStringLiteral("1"));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // A character no XML can carry, pasted into the supplier's name, is left
+    // out of the document and named to the user before it goes out.
+    void controlCharactersOfTheDataAreNamed()
+    {
+        c->sql(QStringLiteral("UPDATE Proveedores SET Nombre = 'PEDRO' || char(11) || 'AJQUI', RazonSocial = 'PEDRO' || char(11) || 'AJQUI'"
+                              " WHERE IdProveedor = '00020'"));
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        QCOMPARE(dialogs->messages(),
+                 QStringList{QStringLiteral("El documento electronico FESP-FE-1 no admite estos caracteres y se envia sin ellos:\n"
+                                            "Nombre del receptor: U+000B")});
+        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Aviso"));
+        const QByteArray sent = QByteArray::fromBase64(jsonText(certifier->requests[0].body, "archivo").toLatin1());
+        QVERIFY(sent.contains("NombreReceptor=\"PEDROAJQUI\""));
+        QCOMPARE(validateDte(CertifierStandIn::signDocument(sent)), QString());
+        QCOMPARE(existe(1), QStringLiteral("1"));
+    }
+
+    // A note's accepted annulment stores nothing: the note's own caller records it.
+    void acceptedAnnulmentOfANoteStoresNothing()
+    {
+        // The database's own answers are in place before the notes' data set is.
+        RunCommand(ExecText::proc(QStringLiteral("zebGetFel")).opt(QStringLiteral("07")).num(QStringLiteral("IdNCR"), 1));
+        struct NoteData {
+            NoteData()
+            {
+                companydb::CompanyDb::registerHandler(QStringLiteral("zebGetFelV2"), QString(),
+                                                      [](companydb::CompanyDb& db, const companydb::Params& p) {
+                                                          if (p.get(QStringLiteral("Query")).toInt() == 7)
+                                                              return db.run(QStringLiteral(
+                                                                  "SELECT '2021-01-15 10:00:00' AS FechaFactura, '2021-02-06 08:00:01' AS FechaAnula,"
+                                                                  " '7654321' AS tNit, '0B9E4D21-77AA-4C3B-8E55-1F2A3B4C5D6E' AS Cae"), {});
+                                                          return db.run(companydb::CompanyDb::procedureBlock(
+                                                                            QStringLiteral("zebGetFelV2"), QString::number(p.get(QStringLiteral("Query")).toInt())),
+                                                                        p);
+                                                      });
+            }
+            ~NoteData()
+            {
+                companydb::CompanyDb::registerHandler(QStringLiteral("zebGetFelV2"), QString(),
+                                                      [](companydb::CompanyDb& db, const companydb::Params& p) {
+                                                          return db.run(companydb::CompanyDb::procedureBlock(
+                                                                            QStringLiteral("zebGetFelV2"), QString::number(p.get(QStringLiteral("Query")).toInt())),
+                                                                        p);
+                                                      });
+            }
+        } note;
+        QVERIFY(AnularDTE(QStringLiteral("NCDA"), QStringLiteral("FE"), 1));
+        QCOMPARE(dialogs->messages(), QStringList());
+        QCOMPARE(certifier->requestsTo(CertifierStandIn::AnnulPath).size(), 1);
+        QCOMPARE(certifier->requestsTo(CertifierStandIn::AnnulPath).first().header("identificador"), QByteArray("NCDA-FE-1"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FelResultado")), QStringLiteral("0"));
+        // Special invoice FE-1 is not taken for the note.
+        QCOMPARE(existe(1), QStringLiteral("0"));
     }
 
     void viewerShowsARefusalWhenDebugIsOn()

@@ -68,6 +68,57 @@ RowSet phrases()
     return rs;
 }
 
+
+// A special invoice's data with one column replaced (header or line).
+RowSet fespHeader(const char* column = nullptr, const QString& value = {})
+{
+    RowSet h = oneRow({{"Tipo", T("FESP")}, {"Exportacion", T("NO")}, {"TipoPrecio", T("S")}, {"Moneda", T("GTQ")},
+                       {"Fecha", T("2021-02-04 15:07:09")}, {"Establecimiento", T("1")}, {"EMail", T("fel@empresa.com.gt")},
+                       {"Nit", T("1234567K")}, {"NombreComercial", T("LA EMPRESA")}, {"RazonSocial", T("LA EMPRESA, S.A.")},
+                       {"Direccion", T("Zona 4")}, {"CodigoPostal", T("01004")}, {"Municipio", T("GUATEMALA")},
+                       {"Departamento", T("GUATEMALA")}, {"Identidad", T("2546789010101")}, {"tNombre", T("PEDRO AJQUI")},
+                       {"tDireccion", T("Aldea Los Pinos")}, {"montoISR", N(1)}, {"montoImpuesto", N(1.07)},
+                       {"Precio_Final", N(10)}, {"CodigoProveedor", T("00020")}, {"TelefonoProveedor", T("5566")},
+                       {"Referencia", T("FE-1")}, {"HechoPor", T("ana")}, {"Cantidad", N(1)}, {"Descripcion", T("MAIZ")},
+                       {"Total", N(10)}, {"montoGravable", N(8.93)}});
+    if (column) {
+        RowSet out;
+        QStringList cols;
+        std::vector<Value> row;
+        for (int c = 0; c < h.columnCount(); ++c) {
+            cols << h.columnName(c);
+            row.push_back(h.columnName(c) == QLatin1String(column) ? Value::text(value) : h.at(0, c));
+        }
+        out.setColumns(cols);
+        out.appendRow(std::move(row));
+        return out;
+    }
+    return h;
+}
+
+// The value a reader finds in a document: an element's text (the nth of
+// that name) or an attribute of the first element of that name.
+QString readBack(const QByteArray& latin1Document, const QString& element, const QString& attribute, int nth, QString* error)
+{
+    QXmlStreamReader r(latin1Document);
+    int seen = 0;
+    QString found;
+    bool have = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement() || r.qualifiedName() != element || have) continue;
+        if (!attribute.isEmpty()) {
+            found = r.attributes().value(attribute).toString();
+            have = true;
+        } else if (seen++ == nth) {
+            found = r.readElementText();
+            have = true;
+        }
+    }
+    if (r.hasError()) *error = r.errorString();
+    return found;
+}
+
 } // namespace
 
 class TestFelWriter : public QObject {
@@ -298,6 +349,135 @@ private slots:
         QCOMPARE(names, (QStringList{QStringLiteral("A \"B\" & <C>"), QStringLiteral("PEDRO\"><dte:Inyectado/><x a=\"")}));
         QCOMPARE(addresses, (QStringList{QStringLiteral("Zona ]]> 4 <b>"), QStringLiteral("]]><dte:Otro/>")}));
         QVERIFY(!d.text.contains(QStringLiteral("<dte:Inyectado")));
+    }
+
+
+    // Every text the writer takes from the server, with texts a pasted or
+    // imported value may hold: the document stays well-formed and valid,
+    // markup and foreign characters arrive as they were, characters XML
+    // cannot carry are left out and named, long texts are cut to the
+    // schema's length.
+    void everyTextFieldTakesHostileTexts_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<int>("nth");
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<bool>("freeText");   // no pattern of its own in the schema
+        QTest::addColumn<QString>("text");
+
+        struct Field {
+            const char* column;
+            const char* element;
+            const char* attribute;
+            int nth;
+            int maxLength;
+            bool freeText;
+        };
+        const Field fields[] = {
+            {"RazonSocial", "dte:Emisor", "NombreEmisor", 0, 255, true},
+            {"NombreComercial", "dte:Emisor", "NombreComercial", 0, 255, true},
+            {"Direccion", "dte:Direccion", "", 0, 200, true},
+            {"Municipio", "dte:Municipio", "", 0, 100, true},
+            {"Departamento", "dte:Departamento", "", 0, 100, true},
+            {"tNombre", "dte:Receptor", "NombreReceptor", 0, 255, true},
+            {"tDireccion", "dte:Direccion", "", 1, 200, true},
+            {"Descripcion", "dte:Descripcion", "", 0, 10000, true},
+            {"CodigoProveedor", "CodigoProveedor", "", 0, 0, true},
+            {"TelefonoProveedor", "TelefonoProveedor", "", 0, 0, true},
+            {"Referencia", "Referencia", "", 0, 0, true},
+            {"HechoPor", "HechoPor", "", 0, 0, true},
+            {"EMail", "dte:Emisor", "CorreoEmisor", 0, 0, false},
+            {"Nit", "dte:Emisor", "NITEmisor", 0, 0, false},
+            {"Identidad", "dte:Receptor", "IDReceptor", 0, 0, false},
+            {"CodigoPostal", "dte:CodigoPostal", "", 0, 0, false},
+            {"Establecimiento", "dte:Emisor", "CodigoEstablecimiento", 0, 0, false},
+        };
+        QString controls;
+        for (char16_t c = 1; c < 0x20; ++c)
+            if (c != 9 && c != 10 && c != 13) controls += QChar(c);
+        for (const Field& f : fields) {
+            auto row = [&](const char* what, const QString& text) {
+                QTest::addRow("%s, %s", f.column, what) << QString::fromLatin1(f.column) << QString::fromLatin1(f.element)
+                                                        << QString::fromLatin1(f.attribute) << f.nth << f.maxLength
+                                                        << f.freeText << text;
+            };
+            // The fields with a pattern of their own take their valid value with control characters in it.
+            const QString base = fespHeader().at(0, QString::fromLatin1(f.column)).toString();
+            row("vertical tab", base.left(2) + QChar(0x0B) + base.mid(2));
+            row("NUL", base + QChar(0));
+            row("every control character", base.left(1) + controls + base.mid(1));
+            row("unpaired surrogate", base + QChar(0xD800));
+            if (!f.freeText) continue;
+            row("markup", QStringLiteral("<dte:Inyectado/> & \"comillas\" 'apostrofe' ]]> fin"));
+            row("em dash, euro and emoji", QStringLiteral("PAGO \u2014 SERVICIO \u20AC 5 ") + QString::fromUcs4(U"\U0001F600"));
+            row("accents", QStringLiteral("AÑO DE COSECHA: MAÍZ, CAFÉ"));
+            row("10,000 characters", QString(9990, u'A') + QStringLiteral("\u2014ZZZZZZZZZZZZZ"));
+        }
+    }
+
+    void everyTextFieldTakesHostileTexts()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, element);
+        QFETCH(QString, attribute);
+        QFETCH(int, nth);
+        QFETCH(int, maxLength);
+        QFETCH(QString, text);
+        const RowSet data = fespHeader(column.toLatin1().constData(), text);
+        const DteDocument d = WriteDte(QStringLiteral("FESP"), data, data, RowSet(), true);
+        QVERIFY(d.ok);
+        // Every character of the text fits the document's encoding.
+        for (QChar c : d.text) QVERIFY2(c.unicode() <= 0xFF, qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16)));
+        const QByteArray bytes = latin1(d.text);
+        QString error;
+        const QString got = readBack(bytes, element, attribute, nth, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(validateSigned(d.text), QString());
+
+        // What arrives is the text without what XML cannot carry, cut to its length.
+        QStringList droppedNames;
+        const QString expected = fel::xmlSafe(text, maxLength, &droppedNames);
+        QCOMPARE(got, expected);
+        QVERIFY(!expected.isEmpty());
+        if (maxLength > 0) QVERIFY(got.toUcs4().size() <= maxLength);
+        if (droppedNames.isEmpty()) {
+            QCOMPARE(d.dropped, QStringList());
+        } else {
+            // Named once for each place the column goes (the e-mail goes to issuer and receiver).
+            QVERIFY(!d.dropped.isEmpty());
+            for (const QString& place : d.dropped)
+                for (const QString& n : droppedNames) QVERIFY2(place.contains(n), qPrintable(place));
+        }
+    }
+
+    void xmlSafeNamesWhatItDrops()
+    {
+        QStringList dropped;
+        QCOMPARE(fel::xmlSafe(QStringLiteral("A\vB") + QChar(0) + QStringLiteral("C\tD\nE"), 0, &dropped), QStringLiteral("ABC\tD\nE"));
+        QCOMPARE(dropped, (QStringList{"U+000B", "U+0000"}));
+        QCOMPARE(fel::xmlSafe(QStringLiteral("\u00E1\u2014") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("xyz"), 3), QStringLiteral("\u00E1\u2014") + QString::fromUcs4(U"\U0001F600"));
+        QCOMPARE(fel::characterName(U'\u2014'), QStringLiteral("U+2014 (\u2014)"));
+        QCOMPARE(fel::characterName(0x0B), QStringLiteral("U+000B"));
+        // A character beyond ISO-8859-1 stands as a reference, outside any CDATA section.
+        QCOMPARE(fel::cdata(QStringLiteral("A\u2014B]]>C")), QStringLiteral("<![CDATA[A]]>&#8212;<![CDATA[B]]]]><![CDATA[>C]]>"));
+        QCOMPARE(fel::escapeAttribute(QStringLiteral("\"\u2014&")), QStringLiteral("&quot;&#8212;&amp;"));
+    }
+
+    void annulmentLeavesOutWhatXmlCannotCarry()
+    {
+        AnnulmentData a;
+        a.fechaFactura = QDateTime(QDate(2021, 2, 4), QTime(15, 7, 9));
+        a.fechaAnula = QDateTime(QDate(2021, 2, 6), QTime(8, 0, 1));
+        a.tNit = QStringLiteral("2546789") + QChar(0x0B) + QStringLiteral("010101");
+        a.cae = QStringLiteral("7C1A2B3D-AE0B-4E47-9C1D-5B2F6E8A9D10") + QChar(0);
+        a.nitEmisor = QStringLiteral("1234567K");
+        QStringList dropped;
+        const QString doc = WriteAnnulmentDocument(a, &dropped);
+        QCOMPARE(validateAnnulment(CertifierStandIn::signDocument(latin1(doc))), QString());
+        QVERIFY(doc.contains(QStringLiteral("IDReceptor = \"2546789010101\"")));
+        QCOMPARE(dropped, (QStringList{"Identificacion del receptor: U+000B", "Numero de autorizacion: U+0000"}));
     }
 
     void totalsAreTheShortestSums()

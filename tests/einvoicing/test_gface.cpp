@@ -282,10 +282,13 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("reason");   // start of the second line of the message
-        QTest::newRow("dropped") << "drop" << "No se pudo comunicar con el servicio 127.0.0.1";
-        QTest::newRow("time-out") << "slow" << "El servicio 127.0.0.1 no respondio en 2 segundos";
-        QTest::newRow("untrusted certificate") << "tls" << "No se pudo comunicar con el servicio 127.0.0.1";
-        QTest::newRow("closed port") << "closed" << "No se pudo comunicar con el servicio 127.0.0.1";
+        // The reason names the service and the setting that holds its address.
+        const QString unreachable = QStringLiteral("No se pudo comunicar con el GFACE (127.0.0.1; Kelo.ini, seccion GFACE, clave URL): ");
+        QTest::newRow("dropped") << "drop" << unreachable;
+        QTest::newRow("time-out") << "slow" << "El GFACE (127.0.0.1; Kelo.ini, seccion GFACE, clave URL) no respondio en 2 segundos";
+        QTest::newRow("untrusted certificate") << "tls" << unreachable;
+        QTest::newRow("closed port") << "closed" << unreachable;
+        QTest::newRow("plain http") << "http" << "La direccion del GFACE (Kelo.ini, seccion GFACE, clave URL) debe comenzar con https://: \"http://127.0.0.1:";
         QTest::newRow("not configured") << "none" << "No esta configurada la direccion del GFACE";
     }
 
@@ -301,7 +304,9 @@ private slots:
         if (how == QLatin1String("tls")) ini("GFACE", "CAFILE", TestTls::makeIn(other.path()).caFile);
         if (how == QLatin1String("closed")) ini("GFACE", "URL", QStringLiteral("https://127.0.0.1:%1/listener").arg(closedPort()));
         if (how == QLatin1String("none")) ini("GFACE", "URL", QString());
+        if (how == QLatin1String("http")) ini("GFACE", "URL", QStringLiteral("http://127.0.0.1:%1/listener").arg(gface->port()));
         QCOMPARE(RegistrarDTE(QStringLiteral("FE"), 1), int(GfaceSinRespuesta));
+        if (how == QLatin1String("http")) QVERIFY(gface->requests.isEmpty());
         QCOMPARE(dialogs->messages().size(), 1);
         const QStringList lines = dialogs->lastMessage().split(u'\n');
         QCOMPARE(lines.value(0), GfaceNoConnectionMessage());
@@ -318,8 +323,12 @@ private slots:
                                  << "No se pudo obtener el tipo de cambio del 05-02-2021: El servicio de tipo de cambio "
                                     "respondio con un error (HTTP 500)" + tail;
         QTest::newRow("time-out") << "slow"
-                                  << "No se pudo obtener el tipo de cambio del 05-02-2021: El servicio 127.0.0.1 no "
-                                     "respondio en 1 segundos" + tail;
+                                  << "No se pudo obtener el tipo de cambio del 05-02-2021: El servicio de tipo de cambio "
+                                     "(127.0.0.1; Kelo.ini, seccion TIPOCAMBIO, clave URL) no respondio en 1 segundos" + tail;
+        QTest::newRow("plain http") << "http"
+                                    << "No se pudo obtener el tipo de cambio del 05-02-2021: La direccion del servicio de tipo de "
+                                       "cambio (Kelo.ini, seccion TIPOCAMBIO, clave URL) debe comenzar con https://: \"http://127.0.0.1:%1"
+                                       "/variables/ws/TipoCambio.asmx\" no es una conexion segura y no se usa." + tail;
         QTest::newRow("no rate in the answer") << "empty"
                                                << "El servicio de tipo de cambio no devolvio el tipo de cambio del "
                                                   "05-02-2021." + tail;
@@ -338,12 +347,21 @@ private slots:
         }
         if (how == QLatin1String("slow")) reply.delayMs = 3000;
         if (how == QLatin1String("empty")) reply.body = ExchangeRateStandIn::answer(QStringLiteral("05/02/2021"), {}).replace("<venta></venta>", "");
-        if (how != QLatin1String("closed")) rates->queue(ExchangeRateStandIn::Path, reply);
-        else ini("TIPOCAMBIO", "URL", QStringLiteral("https://127.0.0.1:%1").arg(closedPort()));
+        if (how == QLatin1String("http")) {
+            message = message.arg(rates->port());
+            ini("TIPOCAMBIO", "URL", QStringLiteral("http://127.0.0.1:%1").arg(rates->port()));
+        } else if (how != QLatin1String("closed")) {
+            rates->queue(ExchangeRateStandIn::Path, reply);
+        } else {
+            ini("TIPOCAMBIO", "URL", QStringLiteral("https://127.0.0.1:%1").arg(closedPort()));
+        }
         QCOMPARE(RegistrarDTE(QStringLiteral("FX"), 1), int(GfaceSinRespuesta));
         QCOMPARE(dialogs->messages().size(), 1);
         if (!message.isEmpty()) QCOMPARE(dialogs->lastMessage(), message);
-        else QVERIFY(dialogs->lastMessage().startsWith(QStringLiteral("No se pudo obtener el tipo de cambio del 05-02-2021: No se pudo comunicar")));
+        else QVERIFY(dialogs->lastMessage().startsWith(QStringLiteral(
+                 "No se pudo obtener el tipo de cambio del 05-02-2021: No se pudo comunicar con el servicio de tipo de cambio "
+                 "(127.0.0.1; Kelo.ini, seccion TIPOCAMBIO, clave URL): ")));
+        if (how == QLatin1String("http")) QVERIFY(rates->requests.isEmpty());
         // Nothing went to the GFACE with zero amounts, nothing was stored.
         QVERIFY(gface->requests.isEmpty());
         QCOMPARE(storedCount(), 0);
@@ -526,13 +544,26 @@ private slots:
         QCOMPARE(GetParameter(QStringLiteral("FEL")), QStringLiteral("N"));
         const int fx = save(QStringLiteral("FX"));
         QVERIFY(fx > 0);
+        // The dollar invoice is posted in quetzales at the dollar's rate, which it keeps.
+        const RowSet posted = RunCommand(ExecText::sql(
+            QStringLiteral("SELECT f.Tasa, d.IdCuenta, d.Debe, d.Haber FROM FacturaEspecial f JOIN ContaDiarioDet d ON d.IdDiario = f.IdDiario "
+                           "WHERE f.Serie = 'FX' AND f.Numero = ? ORDER BY d.Linea"),
+            {Value::number(fx)}));
+        QCOMPARE(posted.size(), 5);
+        QCOMPARE(posted.at(0, "Tasa").toDouble(), 7.75);
+        QCOMPARE(posted.at(0, "Debe").toDouble(), 3459.83);   // US$446.43 of expense
+        QCOMPARE(posted.at(4, "IdCuenta").toString(), QStringLiteral("210101001"));
+        QCOMPARE(posted.at(4, "Haber").toDouble(), 3286.85);   // the supplier's US$424.11
         QCOMPARE(RegistrarDTE(QStringLiteral("FX"), fx), int(GfaceRegistrado));
         QCOMPARE(dialogs->messages(), QStringList());
         QCOMPARE(rates->requests.size(), 1);
         QCOMPARE(sent("codigoMoneda"), QStringLiteral("USD"));
         QCOMPARE(sent("tipoCambio"), QStringLiteral("7.81234"));
         QCOMPARE(sent("clave"), QStringLiteral("DEMO-CLAVE-GFACE"));
-        QVERIFY(ImprimirFACE(QStringLiteral("FX"), fx));
+        ReportPreview* older = ImprimirFACE(QStringLiteral("FX"), fx);
+        QVERIFY(older);
+        QCOMPARE(older->document().textsOf(QStringLiteral("fTotal")), QStringList{"US$ 500.0000"});
+        QCOMPARE(older->document().textsOf(QStringLiteral("lblTLetras")), QStringList{"QUINIENTOS CON 00/100 DOLARES"});
 
         ls().ConnectionString = QStringLiteral("Data Source=file:%1").arg(QDir(dir.path()).filePath(QStringLiteral("demo.db")));
         QCOMPARE(GetParameter(QStringLiteral("FEL")), QStringLiteral("S"));

@@ -7,7 +7,11 @@
 #include "platform/os/QrCode.h"
 #include "platform/reporting/ReportPreview.h"
 #include "shell/shared/LoginState.h"
+#include "support/PdfFile.h"
 #include "support/QrDecode.h"
+#include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
 #include "support/Screen.h"
 #include "support/TestMain.h"
 
@@ -141,19 +145,35 @@ private slots:
         QCOMPARE(nombre2->rect.top() - nombre->rect.top(), 7290.0);
         QVERIFY(nombre->rect.top() > 650 && nombre->rect.bottom() < 650 + 7200);
 
-        // The QR code: the certifier's page of the document, in both halves.
+        // The QR code: the certifier's page of the document, in both halves,
+        // at least 25 mm across with its quiet zone, clear of every text.
         const auto qr = doc.first(QStringLiteral("QRCode"));
         QVERIFY(qr);
-        QCOMPARE(qr->rect.size(), QSizeF(720, 630));
-        QCOMPARE(qr->rect.left(), 650.0 + 10080);
+        const QImage code = picture(doc, QStringLiteral("QRCode"));
+        QCOMPARE(code.width(), code.height());
+        QCOMPARE(qr->rect.width(), qr->rect.height());
+        const int modules = code.width() / 5 - 8;   // 5 pixels a module, 4 modules of quiet zone each side
+        QVERIFY(qr->rect.width() * modules / (modules + 8) >= 25 / 25.4 * 1440);
+        for (int y = 0; y < code.height(); ++y)
+            for (int x = 0; x < code.width(); ++x)
+                if (x < 20 || y < 20 || x >= code.width() - 20 || y >= code.height() - 20)
+                    QVERIFY(code.pixelColor(x, y) == Qt::white);
+        QVERIFY(qr->rect.top() > 650 && qr->rect.bottom() < 650 + 7200 && qr->rect.right() <= 650 + 10800);
+        QCOMPARE(doc.first(QStringLiteral("QRCode2"))->rect.top() - qr->rect.top(), 7290.0);
+        for (const ReportItem& item : doc.page(0).items)
+            if (item.kind == ReportItem::Kind::Text && !item.text.isEmpty())
+                QVERIFY2(!item.rect.intersects(qr->rect), qPrintable(item.name));
         QCOMPARE(DecodeQr(picture(doc, QStringLiteral("QRCode"))), QStringList{kPage + kUuid1});
         QCOMPARE(DecodeQr(picture(doc, QStringLiteral("QRCode2"))), QStringList{kPage + kUuid1});
 
+        // What is withheld and what the supplier is paid, in both halves of every layout.
+        QCOMPARE(both("rIVA"), (QStringList{"Q. 53.57", "Q. 53.57"}));
+        QCOMPARE(both("rISR"), (QStringList{"Q. 22.32", "Q. 22.32"}));
+        QCOMPARE(both("rTotal"), (QStringList{"Q. 424.11", "Q. 424.11"}));
+        QCOMPARE(doc.findText(QStringLiteral("Total a Pagar:")).size(), size_t(2));
+
         if (quenta) {
             QCOMPARE(both("tTotal"), (QStringList{"Q. 500.00", "Q. 500.00"}));
-            QCOMPARE(both("rIVA"), (QStringList{"Q. 53.57", "Q. 53.57"}));
-            QCOMPARE(both("rISR"), (QStringList{"Q. 22.32", "Q. 22.32"}));
-            QCOMPARE(both("rTotal"), (QStringList{"Q. 424.11", "Q. 424.11"}));
             QCOMPARE(both("tDescripcion"), (QStringList{"COMPRA DE MAIZ", "COMPRA DE MAIZ"}));
             QCOMPARE(both("IdCliente"), (QStringList{"00020", "00020"}));
             QCOMPARE(both("corpNit"), (QStringList{"NIT: 1234567K", "NIT: 1234567K"}));
@@ -171,6 +191,99 @@ private slots:
             QVERIFY(lines[0].item->rect.top() > doc.first(QStringLiteral("lDescripcion"))->rect.bottom());
             QVERIFY(doc.findContaining(QStringLiteral("QUETZALES")).empty());
             QVERIFY(doc.findByName(QStringLiteral("SerieF")).empty());   // hidden
+        }
+    }
+
+
+    // Printed and read back as a phone would from paper: each half's code
+    // decodes from a 150-dpi rendering of the page.
+    void codeReadsFromThePrintedPage_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("Norsa") << "02";
+        QTest::newRow("Odrin") << "03";
+        QTest::newRow("Quenta") << "05";
+    }
+
+    void codeReadsFromThePrintedPage()
+    {
+        QFETCH(QString, format);
+        setFormat(format);
+        ReportPreview* p = reprint(QStringLiteral("FE"), QStringLiteral("1"));
+        QVERIFY(p);
+        QTemporaryDir out;
+        const QString path = QDir(out.path()).filePath(QStringLiteral("factura.pdf"));
+        dialogs->answerSave(path);
+        p->findChild<QAction*>(QStringLiteral("acPdf"))->trigger();
+        const PdfFile pdf = readPdf(path);
+        QVERIFY2(pdf.ok, qPrintable(pdf.error));
+        QCOMPARE(pdf.pages, 1);
+        const QImage page = pdf.render(1, 150);
+        QVERIFY(!page.isNull());
+        // The two halves apart, so that each code is read on its own.
+        const QImage upper = page.copy(0, 0, page.width(), page.height() / 2);
+        const QImage lower = page.copy(0, page.height() / 2, page.width(), page.height() - page.height() / 2);
+        QCOMPARE(DecodeQr(upper), QStringList{kPage + kUuid1});
+        QCOMPARE(DecodeQr(lower), QStringList{kPage + kUuid1});
+        QCOMPARE(pdf.phrase(QStringLiteral("Total a Pagar:")).size(), 3);
+        QVERIFY(pdf.text().contains(QStringLiteral("Q. 424.11")));
+    }
+
+    // A dollar invoice's copies show the dollar and say the amount in dollars.
+    void dollarInvoiceOnTheTwoCopies_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("Norsa") << "02";
+        QTest::newRow("Quenta") << "05";
+    }
+
+    void dollarInvoiceOnTheTwoCopies()
+    {
+        QFETCH(QString, format);
+        c->sql(QStringLiteral(
+            "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local, CodigoISO) VALUES"
+            " ('Q', 'QUETZALES', 'Q', 1, 1, 'GTQ'), ('US$', 'DOLARES', 'US$', 7.75, 0, 'USD');"
+            "INSERT INTO Series_FEspecial (Serie, Descripcion, Estado, IdMoneda) VALUES ('FX', 'SERIE FX', 'A', 'USD');"
+            "INSERT INTO FacturaEspecial (Serie, Numero, IdProveedor, Identidad, TipoCalculo, TipoCompra, IdGasto, Total,"
+            " IVA, ISR, Valor, Cantidad, Descripcion, IdMoneda, Tasa, Fecha, Estado, IdUsuarioCrea, FechaCrea) VALUES"
+            " ('FX', 1, '00020', '2546789010101', 'A', 'B', 1, 235.79, 25.26, 10.53, 200, 1, 'ASESORIA', 'USD', 7.75,"
+            "  '2021-02-05 10:00:00', 'A', 'ana', '2021-02-05 10:00:00');"
+            "INSERT INTO FelResultado (TipoResultado, TipoDocumento, Serie, Numero, Resultado, Descripcion, IdSat,"
+            " IdSerieSat, Cae, IdUsuario, Fecha) VALUES ('CER', 'FESP', 'FX', 1, 'true', 'ok', '3019711047', '1C1A2B3D',"
+            " '1C1A2B3D-AE0B-4E47-9C1D-5B2F6E8A9D10', 'ana', '2021-02-05 10:01:00');"));
+        setFormat(format);
+        ReportPreview* p = reprint(QStringLiteral("FX"), QStringLiteral("1"));
+        QVERIFY(p);
+        const ReportDocument& doc = p->document();
+        auto both = [&](const char* name) {
+            return doc.textsOf(QString::fromLatin1(name)) + doc.textsOf(QString::fromLatin1(name) + QStringLiteral("2"));
+        };
+        const QString words = QStringLiteral("DOSCIENTOS TREINTA Y CINCO CON 79/100 DOLARES");
+        QCOMPARE(both("tTotalLetras"), (QStringList{words, words}));
+        QCOMPARE(both("rIVA"), (QStringList{"US$ 25.26", "US$ 25.26"}));
+        QCOMPARE(both("rTotal"), (QStringList{"US$ 200.00", "US$ 200.00"}));
+        QCOMPARE(doc.textsOf(QStringLiteral("lTotal2")), QStringList{"TOTAL US$"});
+        QVERIFY(doc.findText(QStringLiteral("TOTAL Q.")).empty());
+        QVERIFY(doc.findContaining(QStringLiteral("Q. ")).empty());
+        QVERIFY(doc.findContaining(QStringLiteral("QUETZALES")).empty());
+        if (format == QLatin1String("05")) QCOMPARE(both("tTotal"), (QStringList{"US$ 235.79", "US$ 235.79"}));
+        else QCOMPARE(both("tTotal"), (QStringList{"235.79", "235.79"}));
+    }
+
+    // The one-copy layouts print the document's currency.
+    void dollarInvoiceOnTheGeneralLayout()
+    {
+        c->sql(QStringLiteral(
+            "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local, CodigoISO) VALUES"
+            " ('Q', 'QUETZALES', 'Q', 1, 1, 'GTQ'), ('US$', 'DOLARES', 'US$', 7.75, 0, 'USD');"
+            "UPDATE Series_FEspecial SET IdMoneda = 'USD' WHERE Serie = 'FE';"
+            "UPDATE FacturaEspecial SET IdMoneda = 'USD' WHERE Serie = 'FE';"));
+        for (auto print : {&ImprimirFacturaE, &ImprimirFacturaELusar}) {
+            ReportPreview* p = print(QStringLiteral("FE"), 1);
+            QVERIFY(p);
+            QCOMPARE(p->document().textsOf(QStringLiteral("fTotal")), QStringList{"US$ 500.0000"});
+            QCOMPARE(p->document().textsOf(QStringLiteral("lblTLetras")), QStringList{"QUINIENTOS CON 00/100 DOLARES"});
+            QCOMPARE(p->document().textsOf(QStringLiteral("fPrecio")), QStringList{"US$ 500.0000"});
         }
     }
 

@@ -12,6 +12,18 @@
 #include "support/CertifierStandIn.h"
 #include "support/TestMain.h"
 #include "support/Windows.h"
+#include "support/PdfFile.h"
+#include "support/Screen.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/zConsultas.h"
+#include "platform/widgets/ListView.h"
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QXmlStreamReader>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -71,6 +83,7 @@ class TestSpecialInvoice : public QObject {
 private slots:
     void initTestCase()
     {
+        registerMasterDataWindows();
         // Kept answers go under the home folder: each test program gets its own, so parallel runs never share them.
         QVERIFY(home.isValid());
         qputenv("HOME", home.path().toLocal8Bit());
@@ -308,7 +321,7 @@ private slots:
             QTest::addRow("%s, empty number", what) << cancel << "FE" << "" << "ERROR EN EL NUMERO DE FACTURA";
             QTest::addRow("%s, not a number", what) << cancel << "FE" << "1 OR 1=1" << "ERROR EN EL NUMERO DE FACTURA";
             QTest::addRow("%s, unknown series", what) << cancel << "ZZ'" << "1"
-                                                      << "La serie ZZ' no es una serie activa de facturas especiales";
+                                                      << "La serie ZZ' no es una serie de facturas especiales";
         }
     }
 
@@ -327,26 +340,16 @@ private slots:
         QVERIFY(certifier->requests.isEmpty());
     }
 
-    void cancelAsksAndAnnulsAtTheCertifierFirst()
+    void cancelAnnulsAtTheCertifierFirstWithoutAsking()
     {
         QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
         auto* w = openScreen();
         dialogs->clear();
         dialogs->answerInput(QStringLiteral("FE"));
         dialogs->answerInput(QStringLiteral("1"));
-        dialogs->answer(UserDialogs::Answer::No);
         w->Anular();
-        QCOMPARE(dialogs->messages(),
-                 QStringList{QStringLiteral("Desea anular la factura especial FE-1? La anulacion no se puede deshacer.")});
-        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Anular?"));
-        QCOMPARE(c->scalar(QStringLiteral("SELECT Estado FROM FacturaEspecial WHERE Numero = 1")), QStringLiteral("A"));
-
-        dialogs->clear();
-        dialogs->answerInput(QStringLiteral("FE"));
-        dialogs->answerInput(QStringLiteral("1"));
-        dialogs->answer(UserDialogs::Answer::Yes);
-        w->Anular();
-        QCOMPARE(dialogs->lastMessage(), QStringLiteral("Factura anulada exitosamente"));
+        // Series and number are the only questions.
+        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("Factura anulada exitosamente")});
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Anulacion"));
         QCOMPARE(c->scalar(QStringLiteral("SELECT Estado FROM FacturaEspecial WHERE Numero = 1")), QStringLiteral("N"));
         QCOMPARE(certifier->requestsTo(CertifierStandIn::AnnulPath).size(), 1);
@@ -355,10 +358,201 @@ private slots:
         dialogs->clear();
         dialogs->answerInput(QStringLiteral("FE"));
         dialogs->answerInput(QStringLiteral("1"));
-        dialogs->answer(UserDialogs::Answer::Yes);
         w->Anular();
-        QCOMPARE(dialogs->lastMessage(), QStringLiteral("La factura especial FE-1 ya esta anulada"));
+        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("La factura especial FE-1 ya esta anulada")});
         QCOMPARE(certifier->requestsTo(CertifierStandIn::AnnulPath).size(), 1);
+    }
+
+    // An invoice of a series retired since is reprinted and cancelled by its
+    // own series; a new invoice is offered only the active ones.
+    void retiredSeriesStillReprintsAndCancels()
+    {
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        c->sql(QStringLiteral("UPDATE Series_FEspecial SET Estado = 'I' WHERE Serie = 'FE';"
+                              "INSERT INTO Series_FEspecial (Serie, Descripcion, Estado) VALUES ('FN', 'SERIE NUEVA', 'A')"));
+        auto* w = openScreen();
+        auto* serie = w->findChild<ComboList*>(QStringLiteral("Serie"));
+        QCOMPARE(serie->rowCount(), 1);
+        QCOMPARE(serie->columnText(0, 1), QStringLiteral("FN"));
+
+        dialogs->clear();
+        dialogs->answerInput(QStringLiteral("fe"));
+        dialogs->answerInput(QStringLiteral("1"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cReImpre")), Qt::LeftButton);
+        QCOMPARE(dialogs->messages(), QStringList());
+        ReportPreview* p = openPreview();
+        QVERIFY(p);
+        QVERIFY(!p->document().findText(QStringLiteral("FE-1")).empty());
+        p->close();
+
+        dialogs->clear();
+        dialogs->answerInput(QStringLiteral("FE"));
+        dialogs->answerInput(QStringLiteral("1"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btAnular")), Qt::LeftButton);
+        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("Factura anulada exitosamente")});
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Estado FROM FacturaEspecial WHERE Numero = 1")), QStringLiteral("N"));
+        QCOMPARE(certifier->requestsTo(CertifierStandIn::AnnulPath).size(), 1);
+    }
+
+    // A character beyond the document's encoding reaches the certifier as it
+    // was typed; one no electronic document can carry is named at entry.
+    void typedCharactersArriveAsTyped()
+    {
+        auto* w = openScreen();
+        fill(w, QStringLiteral("500"), false);
+        auto* descripcion = w->findChild<QPlainTextEdit*>(QStringLiteral("Descripcion"));
+        descripcion->clear();
+        descripcion->setFocus();
+        // Typed key by key, as a keyboard with those characters sends them.
+        for (QChar ch : QStringLiteral("PAGO \u2014 SERVICIO \u20AC"))
+            QTest::sendKeyEvent(QTest::Click, descripcion, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QCOMPARE(descripcion->toPlainText(), QStringLiteral("PAGO \u2014 SERVICIO \u20AC"));
+        dialogs->answer(UserDialogs::Answer::No);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cImprimir")), Qt::LeftButton);
+        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("Desea ingresar otra factura especial?")});
+        const auto sign = certifier->requestsTo(CertifierStandIn::SignPath);
+        QCOMPARE(sign.size(), 1);
+        const QByteArray doc = QByteArray::fromBase64(
+            QJsonDocument::fromJson(sign.first().body).object().value(QStringLiteral("archivo")).toString().toLatin1());
+        QVERIFY(!doc.contains("PAGO ? SERVICIO"));
+        QXmlStreamReader r(doc);
+        QString sent;
+        while (!r.atEnd())
+            if (r.readNext() == QXmlStreamReader::StartElement && r.qualifiedName() == QLatin1String("dte:Descripcion"))
+                sent = r.readElementText();
+        QVERIFY2(!r.hasError(), qPrintable(r.errorString()));
+        QCOMPARE(sent, QStringLiteral("PAGO \u2014 SERVICIO \u20AC"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Descripcion FROM FacturaEspecial WHERE Numero = 3")),
+                 QStringLiteral("PAGO \u2014 SERVICIO \u20AC"));
+    }
+
+    void controlCharacterIsRefusedAtEntry()
+    {
+        auto* w = openScreen();
+        fill(w, QStringLiteral("500"), false);
+        auto* descripcion = w->findChild<QPlainTextEdit*>(QStringLiteral("Descripcion"));
+        // Pasted from another program.
+        QGuiApplication::clipboard()->setText(QStringLiteral("MAIZ") + QChar(0x0B) + QStringLiteral("BLANCO"));
+        descripcion->setFocus();
+        QTest::keyClick(descripcion, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(descripcion->toPlainText().contains(QChar(0x0B)));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cImprimir")), Qt::LeftButton);
+        QCOMPARE(dialogs->messages(),
+                 QStringList{QStringLiteral("La descripcion contiene el caracter U+000B, que la factura electronica no admite. Quitelo.")});
+        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FacturaEspecial")), QStringLiteral("2"));
+        QVERIFY(certifier->requests.isEmpty());
+    }
+
+    // An inactive supplier is refused when he is chosen, in the look-up or typed.
+    void inactiveSupplierIsRefusedWhenChosen()
+    {
+        c->sql(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre, RazonSocial, Direccion, Activo) VALUES"
+                              " ('00030', 'JUAN INACTIVO', 'JUAN INACTIVO', 'Zona 1', 'N')"));
+        auto* w = openScreen();
+        auto* id = edit(w, "IdProveedor");
+        id->setFocus();
+        QTest::keyClick(id, Qt::Key_F1);
+        QPointer<zConsultas> look = shownWindow<zConsultas>();
+        QVERIFY(look);
+        QVERIFY(QTest::qWaitForWindowActive(look));
+        QTest::keyClicks(look->Consulta, QStringLiteral("inactivo"));
+        QTest::keyClick(look->Consulta, Qt::Key_Return);
+        QTRY_COMPARE(look->lvData->rowCount(), 1);
+        QTest::keyClick(look->Consulta, Qt::Key_Down);
+        QTest::keyClick(look->lvData, Qt::Key_Return);
+        QTRY_VERIFY(!look);
+        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("El proveedor 00030 está inactivo")});
+        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(id->text(), QString());
+        QCOMPARE(edit(w, "Proveedor")->text(), QString());
+
+        // Typed and left: the same.
+        dialogs->clear();
+        id->setFocus();
+        QTest::keyClicks(id, QStringLiteral("00030"));
+        QTest::keyClick(id, Qt::Key_Return);
+        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("El proveedor 00030 está inactivo")});
+        QCOMPARE(id->text(), QString());
+        QVERIFY(id->hasFocus());
+    }
+
+    // A special invoice of a dollar series prints in dollars and posts in
+    // quetzales at the rate of its currency, which it keeps.
+    void dollarInvoicePrintsInDollarsAndPostsConverted()
+    {
+        c->sql(QStringLiteral(
+            "UPDATE Parametros SET Valor = 'S' WHERE Parametro = 'Contabiliza';"
+            "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local, CodigoISO) VALUES"
+            " ('Q', 'QUETZALES', 'Q', 1, 1, 'GTQ'), ('US$', 'DOLARES', 'US$', 7.75, 0, 'USD');"
+            "INSERT INTO Series_FEspecial (Serie, Descripcion, Estado, IdMoneda) VALUES ('FX', 'SERIE FX', 'A', 'USD');"));
+        auto* w = openScreen();
+        fill(w, QStringLiteral("200"), true);
+        chooseId(w->findChild<ComboList*>(QStringLiteral("Serie")), QStringLiteral("FX"));
+        QCOMPARE(edit(w, "Valor")->text(), QStringLiteral("235.79"));
+        dialogs->answer(UserDialogs::Answer::No);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cImprimir")), Qt::LeftButton);
+        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("Desea ingresar otra factura especial?")});
+
+        const RowSet f = c->query(QStringLiteral("SELECT Numero, Total, IdMoneda, Tasa, IdDiario FROM FacturaEspecial WHERE Serie = 'FX'"));
+        QCOMPARE(f.size(), 1);
+        QCOMPARE(f.at(0, "Total").toDouble(), 235.79);
+        QCOMPARE(f.at(0, "IdMoneda").toString(), QStringLiteral("USD"));
+        QCOMPARE(f.at(0, "Tasa").toDouble(), 7.75);
+        const RowSet lines = c->query(QStringLiteral("SELECT IdCuenta, Debe, Haber FROM ContaDiarioDet WHERE IdDiario = ? ORDER BY Linea"),
+                                      {f.at(0, "IdDiario")});
+        QStringList entry;
+        for (int r = 0; r < lines.size(); ++r)
+            entry << QStringLiteral("%1 %2 %3").arg(lines.at(r, "IdCuenta").toString())
+                         .arg(lines.at(r, "Debe").toDouble(), 0, 'f', 2)
+                         .arg(lines.at(r, "Haber").toDouble(), 0, 'f', 2);
+        // US$210.53 of expense and US$25.26 of IVA at 7.75; the supplier is owed his US$200.00 in quetzales.
+        QCOMPARE(entry, (QStringList{"510101001 1631.61 0.00", "110202001 195.77 0.00", "210201002 0.00 195.77",
+                                     "210201001 0.00 81.61", "210101001 0.00 1550.00"}));
+
+        // The printout: the dollar sign and the amount in words in dollars.
+        ReportPreview* p = openPreview();
+        QVERIFY(p);
+        QTemporaryDir out;
+        const QString pdfPath = QDir(out.path()).filePath(QStringLiteral("fx.pdf"));
+        dialogs->answerSave(pdfPath);
+        p->findChild<QAction*>(QStringLiteral("acPdf"))->trigger();
+        const PdfFile pdf = readPdf(pdfPath);
+        QVERIFY2(pdf.ok, qPrintable(pdf.error));
+        QVERIFY2(pdf.text().contains(QStringLiteral("US$ 235.7900")), qPrintable(pdf.text()));
+        QVERIFY2(pdf.text().contains(QStringLiteral("DOSCIENTOS TREINTA Y CINCO CON 79/100 DOLARES")), qPrintable(pdf.text()));
+        QVERIFY(!pdf.text().contains(QStringLiteral("QUETZALES")));
+        QVERIFY(!pdf.text().contains(QStringLiteral("Q 235")));
+    }
+
+    void dollarInvoiceWithoutARateIsRefused_data()
+    {
+        QTest::addColumn<QString>("monedas");
+        QTest::newRow("rate left at 1") << "('Q', 'QUETZALES', 'Q', 1, 1, 'GTQ'), ('US$', 'DOLARES', 'US$', 1, 0, 'USD')";
+        QTest::newRow("rate 0") << "('Q', 'QUETZALES', 'Q', 1, 1, 'GTQ'), ('US$', 'DOLARES', 'US$', 0, 0, 'USD')";
+        QTest::newRow("currency unknown") << "('Q', 'QUETZALES', 'Q', 1, 1, 'GTQ')";
+    }
+
+    void dollarInvoiceWithoutARateIsRefused()
+    {
+        QFETCH(QString, monedas);
+        c->sql(QStringLiteral("UPDATE Parametros SET Valor = 'S' WHERE Parametro = 'Contabiliza';"
+                              "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local, CodigoISO) VALUES %1;"
+                              "INSERT INTO Series_FEspecial (Serie, Descripcion, Estado, IdMoneda) VALUES ('FX', 'SERIE FX', 'A', 'USD');")
+                   .arg(monedas));
+        auto* w = openScreen();
+        fill(w, QStringLiteral("200"), true);
+        chooseId(w->findChild<ComboList*>(QStringLiteral("Serie")), QStringLiteral("FX"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cImprimir")), Qt::LeftButton);
+        QCOMPARE(dialogs->messages(),
+                 QStringList{QStringLiteral("No hay tipo de cambio de USD para el %1: la factura especial de la serie FX no se puede "
+                                            "contabilizar. Registre el tipo de cambio de la moneda y grabela de nuevo.")
+                                 .arg(QDate::currentDate().toString(QStringLiteral("dd-MMM-yyyy")))});
+        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FacturaEspecial WHERE Serie = 'FX'")), QStringLiteral("0"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM ContaDiario")), QStringLiteral("0"));
+        QVERIFY(certifier->requests.isEmpty());
+        QCOMPARE(edit(w, "Valor")->text(), QStringLiteral("235.79"));   // the form keeps what was typed
     }
 
     void serverRefusalAfterTheCertifierAnnulledIsExplained()

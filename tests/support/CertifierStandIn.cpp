@@ -1,4 +1,5 @@
 #include "CertifierStandIn.h"
+#include <QDateTime>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -242,6 +243,7 @@ CertifierStandIn::Reply CertifierStandIn::defaultReply(const Request& r)
                            {QStringLiteral("serie"), known[0]},
                            {QStringLiteral("numero"), known[1]},
                            {QStringLiteral("uuid"), known[2]},
+                           {QStringLiteral("fecha"), QDateTime::currentDateTime().toString(Qt::ISODate)},
                            {QStringLiteral("xml_certificado"), body.value(QStringLiteral("xml_dte")).toString()}});
     } else {
         reply.status = 404;

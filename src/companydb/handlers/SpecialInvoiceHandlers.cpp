@@ -4,8 +4,9 @@
 
 // Special invoices: the save numbers the invoice in its active series and,
 // with option 01, posts its entry (expense and IVA against the two
-// withholdings and the supplier's payable); the cancel (zebGetPagosCxP 30)
-// marks it cancelled and reverses its entry.
+// withholdings and the supplier's payable) in the company's currency at the
+// rate of the invoice's currency, which the invoice keeps; the cancel
+// (zebGetPagosCxP 30) marks it cancelled and reverses its entry.
 
 namespace kelo::companydb {
 
@@ -21,6 +22,20 @@ QString parameterAccount(CompanyDb& db, const char* parameter)
     return rs.size() ? rs.at(0, 0).toString() : QString();
 }
 
+// The rate of an electronic document's currency (its ISO code) in the
+// company's currency: 1 for the company's own, otherwise the rate the server
+// holds for that currency. Not known (0) when the currency has none: a rate
+// of 1 left on a foreign currency is no rate.
+double currencyRate(CompanyDb& db, const QString& isoCode)
+{
+    RowSet m = query(db, "SELECT Local, Tasa FROM Monedas WHERE CodigoISO = @C OR IdMoneda = @C ORDER BY CodigoISO = @C DESC LIMIT 1",
+                     params({{"C", Value::text(isoCode)}}));
+    if (m.size() == 0) return isoCode == QLatin1String("GTQ") ? 1.0 : 0.0;
+    if (m.at(0, 0).toInt() == 1) return 1.0;
+    const double rate = m.at(0, 1).toDouble();
+    return rate > 0 && rate != 1.0 ? rate : 0.0;
+}
+
 RowSet saveSpecialInvoice(CompanyDb& db, const Params& p, bool post)
 {
     Transaction tx(db);
@@ -33,27 +48,39 @@ RowSet saveSpecialInvoice(CompanyDb& db, const Params& p, bool post)
 
     if (query(db, "SELECT 1 FROM Series_FEspecial WHERE Serie = @S AND Estado = 'A'", params({{"S", Value::text(serie)}})).size() == 0)
         return answer(QStringLiteral("La serie %1 no existe o no esta activa").arg(serie));
-    RowSet sup = query(db, "SELECT Nombre FROM Proveedores WHERE IdProveedor = @P", params({{"P", Value::text(supplier)}}));
+    RowSet sup = query(db, "SELECT Nombre, Activo FROM Proveedores WHERE IdProveedor = @P", params({{"P", Value::text(supplier)}}));
     if (sup.size() == 0) return answer(QStringLiteral("Proveedor invalido"));
+    if (sup.at(0, 1).toString() == QLatin1String("N")) return answer(QStringLiteral("El proveedor %1 está inactivo").arg(supplier));
     RowSet gasto = query(db, "SELECT IdCuenta FROM Gastos WHERE IdGasto = @G", params({{"G", Value::number(double(expense))}}));
     if (gasto.size() == 0) return answer(QStringLiteral("Seleccione un gasto"));
     if (total <= 0) return answer(QStringLiteral("Debe ingresar un valor mayor a cero"));
     if (iva < 0 || isr < 0 || iva + isr > total) return answer(QStringLiteral("Las retenciones no cuadran con el valor de la factura"));
+
+    // Posted in the company's currency: a foreign invoice needs the rate of its currency.
+    const QString now = sqlDateTime(QDateTime::currentDateTime());
+    const QString currency =
+        query(db, "SELECT coalesce(IdMoneda, 'GTQ') FROM Series_FEspecial WHERE Serie = @S", params({{"S", Value::text(serie)}}))
+            .at(0, 0)
+            .toString();
+    const double rate = currencyRate(db, currency);
+    if (post && rate <= 0)
+        return answer(QStringLiteral("No hay tipo de cambio de %1 para el %2: la factura especial de la serie %3 no se puede "
+                                     "contabilizar. Registre el tipo de cambio de la moneda y grabela de nuevo.")
+                          .arg(currency, QDateTime::currentDateTime().toString(QStringLiteral("dd-MMM-yyyy")), serie));
 
     const qint64 number = query(db, "UPDATE Series_FEspecial SET UltimoNumero = UltimoNumero + 1 WHERE Serie = @S "
                                     "RETURNING UltimoNumero",
                                 params({{"S", Value::text(serie)}}))
                               .at(0, 0)
                               .toInt();
-    const QString now = sqlDateTime(QDateTime::currentDateTime());
     const QString user = p.text(QStringLiteral("IdUsuario"));
     db.run(QStringLiteral(
                "INSERT INTO FacturaEspecial (Serie, Numero, IdProveedor, Identidad, TipoCalculo, TipoCompra, IdGasto, Total, IVA,"
-               " ISR, Valor, Cantidad, Descripcion, IdSucursal, IdCentroCosto, IdSeccion, IdMoneda, Fecha, Contabiliza, Estado,"
+               " ISR, Valor, Cantidad, Descripcion, IdSucursal, IdCentroCosto, IdSeccion, IdMoneda, Tasa, Fecha, Contabiliza, Estado,"
                " IdUsuarioCrea, FechaCrea) VALUES (@Serie, @Numero, @IdProveedor, @Identidad, @TipoCalculo, @TipoCompra, @IdGasto,"
                " @Total, @IVA, @ISR, @Valor, @Cantidad, @Descripcion, nullif(@IdSucursal, ''), nullif(@IdCentroCosto, ''),"
                " nullif(@IdSeccion, ''),"
-               " coalesce((SELECT IdMoneda FROM Series_FEspecial WHERE Serie = @Serie), 'GTQ'), @Fecha, @Contabiliza, 'A', @IdUsuario, @Fecha)"),
+               " @IdMoneda, @Tasa, @Fecha, @Contabiliza, 'A', @IdUsuario, @Fecha)"),
            params({{"Serie", Value::text(serie)},
                    {"Numero", Value::number(double(number))},
                    {"IdProveedor", Value::text(supplier)},
@@ -70,6 +97,8 @@ RowSet saveSpecialInvoice(CompanyDb& db, const Params& p, bool post)
                    {"IdSucursal", Value::text(p.text(QStringLiteral("IdSucursal")))},
                    {"IdCentroCosto", Value::text(p.text(QStringLiteral("IdCentroCosto")))},
                    {"IdSeccion", Value::text(p.text(QStringLiteral("IdSeccion")))},
+                   {"IdMoneda", Value::text(currency)},
+                   {"Tasa", rate > 0 ? Value::number(rate) : Value()},
                    {"Fecha", Value::text(now)},
                    {"Contabiliza", Value::text(post ? QStringLiteral("S") : QStringLiteral("N"))},
                    {"IdUsuario", Value::text(user)}}));
@@ -91,15 +120,19 @@ RowSet saveSpecialInvoice(CompanyDb& db, const Params& p, bool post)
         e.kind = QStringLiteral("FE");
         e.date = dayValue(Value::text(now));
         e.detail = QStringLiteral("FACTURA ESPECIAL %1-%2 %3").arg(serie).arg(number).arg(sup.at(0, 0).toString());
+        if (rate != 1.0) e.detail += QStringLiteral(" %1 %2 TC %3").arg(currency, amountText(total), QString::number(rate, 'f', 5));
         e.origin = QStringLiteral("FES");
         e.user = user;
         const QString branch = p.text(QStringLiteral("IdSucursal")), centre = p.text(QStringLiteral("IdCentroCosto")),
                       section = p.text(QStringLiteral("IdSeccion"));
-        e.lines.push_back({stripAccount(gasto.at(0, 0).toString()), total - iva, 0, branch, centre, section, {}});
-        if (iva > 0) e.lines.push_back({ivaAccount, iva, 0, {}, {}, {}, {}});
-        if (iva > 0) e.lines.push_back({retIva, 0, iva, {}, {}, {}, {}});
-        if (isr > 0) e.lines.push_back({retIsr, 0, isr, {}, {}, {}, {}});
-        e.lines.push_back({payable, 0, total - iva - isr, {}, {}, {}, {}});
+        // Each amount in the company's currency; the supplier's payable takes what rounding leaves, so the entry balances.
+        auto local = [&](qint64 c) { return cents(money(c) * rate); };
+        const qint64 expenseLocal = local(total - iva), ivaLocal = local(iva), isrLocal = local(isr);
+        e.lines.push_back({stripAccount(gasto.at(0, 0).toString()), expenseLocal, 0, branch, centre, section, {}});
+        if (iva > 0) e.lines.push_back({ivaAccount, ivaLocal, 0, {}, {}, {}, {}});
+        if (iva > 0) e.lines.push_back({retIva, 0, ivaLocal, {}, {}, {}, {}});
+        if (isr > 0) e.lines.push_back({retIsr, 0, isrLocal, {}, {}, {}, {}});
+        e.lines.push_back({payable, 0, expenseLocal - isrLocal, {}, {}, {}, {}});
         const PostedEntry posted = postJournalEntry(db, e);
         db.run(QStringLiteral("UPDATE FacturaEspecial SET IdDiario = @D WHERE Serie = @S AND Numero = @N"),
                params({{"D", Value::number(double(posted.id))}, {"S", Value::text(serie)}, {"N", Value::number(double(number))}}));

@@ -61,7 +61,8 @@ WHERE IdProveedor = @IdProveedor
 ORDER BY IdTabla;
 
 -- @option 05
--- Name, address and tax id of one supplier (the special invoice's check).
-SELECT Nombre AS NOMBRE, Direccion AS DIRECCION, Nit AS NIT
+-- Name, address and tax id of one supplier (the special invoice's check),
+-- and whether he is active (Activo "S" or "N").
+SELECT Nombre AS NOMBRE, Direccion AS DIRECCION, Nit AS NIT, Activo
 FROM Proveedores
 WHERE IdProveedor = @IdProveedor;

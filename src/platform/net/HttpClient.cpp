@@ -28,9 +28,18 @@ void HttpClient::setHeader(const QString& name, const QString& value)
 HttpResponse HttpClient::post(const QUrl& url, const QByteArray& body, const QString& contentType)
 {
     HttpResponse out;
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
-        || url.host().isEmpty()) {
-        out.error = QStringLiteral("La direccion del servicio no es valida: %1").arg(url.toString());
+    // "el certificador (127.0.0.1; Kelo.ini, seccion FEL, clave URLFIRMA)", or "el servicio 127.0.0.1".
+    const QString who = m_service.isEmpty()
+                            ? QStringLiteral("el servicio %1").arg(url.host())
+                            : QStringLiteral("%1 (%2%3)").arg(m_service, url.host(),
+                                                              m_setting.isEmpty() ? QString() : QStringLiteral("; ") + m_setting);
+    if (!url.isValid() || url.host().isEmpty()) {
+        out.error = QStringLiteral("La direccion para comunicarse con %1 no es valida: %2").arg(who, url.toString());
+        return out;
+    }
+    // Keys and documents never travel in clear.
+    if (url.scheme() != QLatin1String("https")) {
+        out.error = QStringLiteral("La direccion para comunicarse con %1 no es https://: %2").arg(who, url.toString());
         return out;
     }
 
@@ -38,7 +47,7 @@ HttpResponse HttpClient::post(const QUrl& url, const QByteArray& body, const QSt
     req.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     for (const auto& h : m_headers) req.setRawHeader(h.first, h.second);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    if (url.scheme() == QLatin1String("https")) {
+    {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
         if (!m_caFile.isEmpty()) {
@@ -80,15 +89,15 @@ HttpResponse HttpClient::post(const QUrl& url, const QByteArray& body, const QSt
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (expired) {
         out.timedOut = true;
-        out.error = QStringLiteral("El servicio %1 no respondio en %2 segundos")
-                        .arg(url.host())
-                        .arg(m_timeoutMs / 1000.0, 0, 'g', 3);
+        QString subject = who;
+        subject[0] = subject[0].toUpper();
+        out.error = QStringLiteral("%1 no respondio en %2 segundos").arg(subject).arg(m_timeoutMs / 1000.0, 0, 'g', 3);
     } else if (out.status > 0) {
         // An answer came back, an HTTP error page included.
         out.ok = true;
         out.body = reply->readAll();
     } else {
-        out.error = QStringLiteral("No se pudo comunicar con el servicio %1: %2").arg(url.host(), reply->errorString());
+        out.error = QStringLiteral("No se pudo comunicar con %1: %2").arg(who, reply->errorString());
     }
     reply->deleteLater();
     return out;

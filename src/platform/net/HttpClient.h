@@ -18,9 +18,9 @@ struct HttpResponse {
     QString error;   // Spanish text of the failure when !ok
 };
 
-// A blocking HTTPS/HTTP client for the exchanges with outside services: one
-// post at a time with a time-out, request headers in the order they are set,
-// TLS peer verification always on. A test or a private certifier may add a
+// A blocking HTTPS client for the exchanges with outside services: one post
+// at a time with a time-out, request headers in the order they are set, TLS
+// peer verification always on; a plain http:// address is refused. A test or a private certifier may add a
 // CA to trust (PEM file); verification is never switched off. Redirects are
 // not followed, so a post only reaches the address it was given.
 class HttpClient {
@@ -30,6 +30,13 @@ public:
     void setTimeoutMs(int ms) { m_timeoutMs = ms > 0 ? ms : 30000; }
     // Extra CA certificates (PEM) trusted besides the system's; empty for none.
     void setTrustedCaFile(const QString& pemFile) { m_caFile = pemFile; }
+    // Who is reached and where its address is set, for the failure texts:
+    // ("el certificador", "Kelo.ini, seccion FEL, clave URLFIRMA").
+    void setService(const QString& name, const QString& setting)
+    {
+        m_service = name;
+        m_setting = setting;
+    }
 
     // Blocks until the answer, a failure or the time-out; the user interface
     // keeps painting meanwhile, with the wait cursor shown.
@@ -39,6 +46,8 @@ private:
     QList<QPair<QByteArray, QByteArray>> m_headers;
     int m_timeoutMs = 30000;
     QString m_caFile;
+    QString m_service;
+    QString m_setting;
 };
 
 } // namespace kelo
