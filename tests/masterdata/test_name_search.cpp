@@ -1,4 +1,8 @@
+#include "liquidations/LiquidationFixture.h"
+#include "liquidations/LiquidationsWindows.h"
+#include "liquidations/frmMov_LiquidacionesCxP.h"
 #include "masterdata/MasterDataWindows.h"
+#include "payables/PayablesWindows.h"
 #include "masterdata/zConsultas.h"
 #include "paymentrequests/PaymentRequestsWindows.h"
 #include "paymentrequests/ValidationFixture.h"
@@ -78,6 +82,8 @@ private slots:
         registerShellWindows();
         registerMasterDataWindows();
         registerPaymentRequestsWindows();
+        registerPayablesWindows();
+        registerLiquidationsWindows();
     }
 
     void searches_data()
@@ -134,6 +140,38 @@ private slots:
         QTest::keyClick(w->Consulta, Qt::Key_Return);
         QCOMPARE(namesOf(w->lvData), found);
         w->close();
+    }
+
+    void documentSearches_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("without accents") << "ferreteria" << QStringList{"22"};
+        QTest::newRow("lower case, second word") << "central" << QStringList{"22"};
+        QTest::newRow("series and number") << "a-100" << QStringList{"20"};
+        QTest::newRow("nothing matches") << "libreria" << QStringList{};
+    }
+
+    // The documents an advance can be set against, found from its documents with F9.
+    void documentSearches()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        co.sql(QStringLiteral("UPDATE Proveedores SET Nombre = 'FERRETERÍA CENTRAL' WHERE IdProveedor = 'P0002';"));
+        test::Screens screens;
+        QPointer<frmMov_LiquidacionesDoc> docs = test::openAdvanceDocuments(QStringLiteral("5"));
+        QVERIFY(docs);
+        docs->vsData->setFocus();
+        QTest::keyClick(docs->vsData, Qt::Key_F9);
+        QPointer<frmMov_LiquidacionesCxP> picker = test::shownWindow<frmMov_LiquidacionesCxP>();
+        QVERIFY(picker && test::showActive(picker));
+        picker->Consulta->setFocus();
+        picker->Consulta->setText(typed);
+        QTest::keyClick(picker->Consulta, Qt::Key_Return);
+        QCOMPARE(test::column(picker->vsData, 1), found);
+        QVERIFY(screens.dialogs.shown.isEmpty());
     }
 };
 
