@@ -349,9 +349,8 @@ void frmMov_FacturaEspecial::openCostCentre()
 
 bool frmMov_FacturaEspecial::checkBeforeSave()
 {
-    if (ValidarProveedor()) {
-        // The check has said it; the empty code is refused below as well.
-    }
+    // The supplier check says it once; the empty code it leaves needs no second word.
+    if (ValidarProveedor()) return false;
     const QString identidad = Identidad->text();
     struct Check {
         bool fails;

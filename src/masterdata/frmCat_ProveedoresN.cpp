@@ -499,16 +499,29 @@ void frmCat_ProveedoresNData::save()
     Guarded([this] { saveSupplier(); });
 }
 
-QString frmCat_ProveedoresNData::takeNextCode(bool central)
+QString frmCat_ProveedoresNData::drawCodeAndInsert(const std::function<RowSet(const ExecText&)>& exec)
 {
-    const RowSet rs = central ? runCentral(nextCodeCommand()) : RunCommand(nextCodeCommand());
+    const QString shown = IDPROVEEDOR->text();
+    exec(ExecText::sql(QStringLiteral("BEGIN TRANSACTION")));
+    QString refusal;
+    const RowSet rs = exec(nextCodeCommand());
     const int c = rs.columnIndex(QStringLiteral("IdProveedor"));
     const QString code = rs.size() && c >= 0 ? rs.at(0, c).toString().trimmed() : QString();
     if (code.isEmpty()) {
-        const QString refusal = ErrorText(rs);
-        ShowError(refusal.isEmpty() ? QStringLiteral("El servidor no devolvió el código del nuevo proveedor") : refusal);
+        refusal = ErrorText(rs);
+        if (refusal.isEmpty()) refusal = QStringLiteral("El servidor no devolvió el código del nuevo proveedor");
+    } else {
+        IDPROVEEDOR->setText(code);
+        refusal = ErrorText(exec(supplierCommand(true)));
     }
-    return code;
+    if (refusal.isEmpty()) {
+        exec(ExecText::sql(QStringLiteral("COMMIT TRANSACTION")));
+        return {};
+    }
+    // A refused supplier gives its code back: the next save draws the same one.
+    exec(ExecText::sql(QStringLiteral("ROLLBACK TRANSACTION")));
+    IDPROVEEDOR->setText(shown);
+    return refusal;
 }
 
 void frmCat_ProveedoresNData::saveSupplier()
@@ -545,20 +558,28 @@ void frmCat_ProveedoresNData::saveSupplier()
     // The central company already holds this new supplier from an earlier
     // try: it keeps its code there, and only this company's save is missing.
     const bool inCentralAlready = isNew && central && !m_centralCode.isEmpty() && m_centralCode == IDPROVEEDOR->text();
-    if (isNew && !inCentralAlready) {
-        const QString code = takeNextCode(central);
-        if (code.isEmpty()) return;
-        IDPROVEEDOR->setText(code);
-    }
-    const QString code = IDPROVEEDOR->text();
+    // A new supplier's code is drawn in the transaction that inserts it.
+    const bool drawCode = isNew && !inCentralAlready;
 
     if (central) {
-        const QString refusal = ErrorText(runCentral(supplierCommand(isNew && !inCentralAlready)));
+        QString refusal;
+        if (drawCode) {
+            try {
+                OpenCentralConnection();
+                refusal = drawCodeAndInsert([](const ExecText& e) { return ExecCentral(e); });
+                CloseCentralConnection();
+            } catch (...) {
+                CloseCentralConnection();
+                throw;
+            }
+        } else {
+            refusal = ErrorText(runCentral(supplierCommand(false)));
+        }
         if (!refusal.isEmpty()) {
             ShowError(refusal);
             return;
         }
-        if (isNew) m_centralCode = code;
+        if (isNew) m_centralCode = IDPROVEEDOR->text();
     }
 
     QString refusal;
@@ -566,7 +587,8 @@ void frmCat_ProveedoresNData::saveSupplier()
     bool saved = false;
     try {
         OpenConnection();
-        refusal = ErrorText(Exec(supplierCommand(isNew)));
+        if (drawCode && !central) refusal = drawCodeAndInsert([](const ExecText& e) { return Exec(e); });
+        else refusal = ErrorText(Exec(supplierCommand(isNew)));
         saved = refusal.isEmpty();
         // The accounts go only with a supplier this company has accepted.
         if (saved) accountsRefusal = ErrorText(Exec(accountsCommand()));
@@ -577,6 +599,7 @@ void frmCat_ProveedoresNData::saveSupplier()
         else if (central) refusal = e.text();
         else throw;
     }
+    const QString code = IDPROVEEDOR->text();
 
     if (!saved) {
         if (!central) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include "CatalogWindows.h"
 
 class QCheckBox;
@@ -138,7 +139,9 @@ protected:
 private:
     QLineEdit* addBox(const QString& name, const QString& caption, int maxLength);
     void saveSupplier();
-    QString takeNextCode(bool central);
+    // Draws the next code (06) and inserts the supplier under it (04) in one
+    // transaction of the open connection; the refusal, "" when saved.
+    QString drawCodeAndInsert(const std::function<RowSet(const ExecText&)>& exec);
     void openCountryLookup();
     void openExpenseLookup();
     void editBankAccount(bool isNew);

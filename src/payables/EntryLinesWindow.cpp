@@ -454,20 +454,19 @@ void EntryLinesWindow::openAccountPicker()
 
 // ---------------------------------------------------------------- values
 
+// A line may carry an exempt and a taxed value together (an invoice with a
+// taxed part and an exempt one): typing one never clears the other, so the
+// line posts both values the boxes show.
 void EntryLinesWindow::valorELeaving()
 {
-    const double v = ValNoCommas(ValorE->text());
-    ValorE->setText(FormatAmount(v));
-    if (v > 0) ValorG->setText(QStringLiteral("0.00"));
+    ValorE->setText(FormatAmount(ValNoCommas(ValorE->text())));
 }
 
 void EntryLinesWindow::valorGLeaving()
 {
     const double v = ValNoCommas(ValorG->text());
     ValorG->setText(FormatAmount(v));
-    if (v <= 0) return;
-    ValorE->setText(QStringLiteral("0.00"));
-    if (isGT()) openSplit();
+    if (v > 0 && isGT()) openSplit();
 }
 
 void EntryLinesWindow::openSplit()

@@ -258,7 +258,10 @@ void frmMov_NotaCredito::onLoad()
                       .opt(QStringLiteral("01"))
                       .text(QStringLiteral("Consulta"), QString()));
     });
-    IdMoneda->clearChoice();
+    // A new note starts in the company's currency, which the list gives
+    // first: a blank box let Down pick another currency unseen.
+    if (IdMoneda->rowCount() > 0) IdMoneda->selectRow(0);
+    else IdMoneda->clearChoice();
     IdDocGasto->clearChoice();
     opSi->setChecked(true);
     TabMain->setTabEnabled(1, false);

@@ -8,7 +8,6 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
-#include "shell/shared/Permissions.h"
 #include "shell/shared/TextHelpers.h"
 #include <QCloseEvent>
 #include <QComboBox>
@@ -244,8 +243,6 @@ void frmMov_PagosValidaA::Grabar()
 
 void frmMov_PagosValidaA::Validar()
 {
-    // Validating posts the advance's entry: the posting right comes first.
-    if (!HasPermission(QStringLiteral("AE01"), ls().CurrentUser)) return;
     Grabar();
     if (!m_saved) return;
     QString error;

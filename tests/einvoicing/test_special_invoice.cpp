@@ -274,14 +274,27 @@ private slots:
         QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FacturaEspecial")), QStringLiteral("2"));
     }
 
-    void unknownSupplierIsRefusedTwice()
+    // A supplier code that names no supplier is refused once, by the check
+    // that empties the supplier's fields.
+    void unknownSupplierIsRefusedOnce_data()
     {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("unknown code") << "99999";
+        QTest::newRow("empty code") << "";
+    }
+
+    void unknownSupplierIsRefusedOnce()
+    {
+        QFETCH(QString, code);
         auto* w = openScreen();
         fill(w, QStringLiteral("500"), true);
-        edit(w, "IdProveedor")->setText(QStringLiteral("99999"));
-        w->Imprimir();
-        QCOMPARE(dialogs->messages(), (QStringList{"Proveedor invalido", "Proveedor invalido"}));
+        edit(w, "IdProveedor")->setText(code);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cImprimir")), Qt::LeftButton);
+        QCOMPARE(dialogs->messages(), QStringList{"Proveedor invalido"});
+        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
         QCOMPARE(edit(w, "Proveedor")->text(), QString());
+        QCOMPARE(edit(w, "IdProveedor")->text(), QString());
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FacturaEspecial")), QStringLiteral("2"));
     }
 
     void failedCertificationSaysSo()

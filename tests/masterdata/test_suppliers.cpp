@@ -783,18 +783,21 @@ private slots:
         QCOMPARE(dlg.lastTitle(), QStringLiteral("Error"));
         QVERIFY(edit && edit->isVisible());
         QCOMPARE(edit->NOMBRE->text(), QStringLiteral("ACME"));
-        QCOMPARE(edit->IDPROVEEDOR->text(), QStringLiteral("00031"));
+        // The refused save drew no code.
+        QCOMPARE(edit->IDPROVEEDOR->text(), QStringLiteral("Auto."));
+        QCOMPARE(ce.scalar(QStringLiteral("SELECT coalesce(max(Ultimo), 0) FROM ProveedoresCorrelativo")),
+                 QStringLiteral("0"));
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM Proveedores")), QStringLiteral("3"));
         QCOMPARE(ce.scalar(QStringLiteral("SELECT count(*) FROM Proveedores")), QStringLiteral("4"));
 
-        // The next try asks for a code again (nothing was saved anywhere).
+        // The next try takes the code the refused one would have had.
         dlg.clear();
         edit->Nit->setText(QStringLiteral("31-3"));
         clickSave(edit);
         QCOMPARE(dlg.messages(), QStringList{});
         QTRY_VERIFY(!edit);
-        QCOMPARE(co.scalar(QStringLiteral("SELECT IdProveedor FROM Proveedores WHERE Nit = '31-3'")), QStringLiteral("00032"));
-        QCOMPARE(ce.scalar(QStringLiteral("SELECT IdProveedor FROM Proveedores WHERE Nit = '31-3'")), QStringLiteral("00032"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT IdProveedor FROM Proveedores WHERE Nit = '31-3'")), QStringLiteral("00031"));
+        QCOMPARE(ce.scalar(QStringLiteral("SELECT IdProveedor FROM Proveedores WHERE Nit = '31-3'")), QStringLiteral("00031"));
     }
 
     // A refusal of this company after the central save: the user is told
@@ -894,7 +897,8 @@ private slots:
     }
 
     // A refusal of this company's own save (no central company): its text,
-    // and the next "Grabar" asks for a code again.
+    // no code drawn, and the next "Grabar" takes the code the refused one
+    // would have had.
     void ownRefusalKeepsTheWindow()
     {
         test::TestCompany co;
@@ -910,15 +914,23 @@ private slots:
         clickSave(edit);
         QCOMPARE(dlg.messages(),
                  QStringList{"EL NIT 2587413-6 YA ESTA REGISTRADO PARA EL PROVEEDOR 00002 BUFETE O'BRIEN"});
-        QCOMPARE(edit->IDPROVEEDOR->text(), QStringLiteral("00008"));
+        QCOMPARE(dlg.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(edit->IDPROVEEDOR->text(), QStringLiteral("Auto."));
         QCOMPARE(edit->idPAIS->text(), QStringLiteral("US"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT coalesce(max(Ultimo), 0) FROM ProveedoresCorrelativo")),
+                 QStringLiteral("0"));
         QVERIFY(!list->isEnabled());
+        // Refused twice: still no code drawn.
+        dlg.clear();
+        clickSave(edit);
+        QCOMPARE(dlg.shown.size(), 1);
+        QCOMPARE(edit->IDPROVEEDOR->text(), QStringLiteral("Auto."));
         dlg.clear();
         edit->Nit->setText(QStringLiteral("CF"));
         clickSave(edit);
         QCOMPARE(dlg.messages(), QStringList{});
         QTRY_VERIFY(!edit);
-        QCOMPARE(co.scalar(QStringLiteral("SELECT IdProveedor FROM Proveedores WHERE Nombre = 'ACME'")), QStringLiteral("00009"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT IdProveedor FROM Proveedores WHERE Nombre = 'ACME'")), QStringLiteral("00008"));
     }
 
     void existingSupplierLoadsAndSaves()

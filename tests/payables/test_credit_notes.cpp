@@ -151,7 +151,9 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Ingreso de Notas de Credito"));
         QCOMPARE(w->IdMoneda->rowCount(), 2);
         QCOMPARE(w->IdDocGasto->rowCount(), 2);
-        QVERIFY(w->IdMoneda->tag().isEmpty());
+        // A new note starts in the company's currency.
+        QCOMPARE(w->IdMoneda->currentText(), QStringLiteral("QUETZALES"));
+        QCOMPARE(w->IdMoneda->tag(), QStringLiteral("Q"));
         QVERIFY(w->IdDocGasto->tag().isEmpty());
         QVERIFY(w->opSi->isChecked());
         QVERIFY(w->TabMain->isTabEnabled(0));
@@ -254,6 +256,41 @@ private slots:
         QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPEnc")), QStringLiteral("5"));
         QVERIFY(w->btActualizar->isEnabled());
+    }
+
+    // A clerk who never touches the currency saves the note in the
+    // company's currency, whatever the codes of the others.
+    void aNewNoteStartsInTheCompanysCurrency_data()
+    {
+        QTest::addColumn<QString>("extra");
+        QTest::newRow("two currencies") << QString();
+        QTest::newRow("a foreign code sorts first")
+            << "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('EUR', 'EUROS', 'E', 8.5, 0);";
+    }
+
+    void aNewNoteStartsInTheCompanysCurrency()
+    {
+        QFETCH(QString, extra);
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        if (!extra.isEmpty()) co.sql(extra);
+        ScriptedDialogs dialogs;
+        auto w = openWindow();
+        QVERIFY(w);
+        QCOMPARE(w->IdMoneda->currentText(), QStringLiteral("QUETZALES"));
+        setSupplier(w, QStringLiteral("P0001"), QStringLiteral("DISTRIBUIDORA EL SOL"));
+        chooseId(w->IdDocGasto, QStringLiteral("6"));
+        w->Serie->setText(QStringLiteral("NC"));
+        w->Numero->setText(QStringLiteral("9"));
+        w->Fecha->setValue(QStringLiteral("05042024"));
+        w->Valor->setText(QStringLiteral("100.00"));
+        w->Observaciones->setPlainText(QStringLiteral("Devolucion"));
+        QTest::mouseClick(w->btActualizar, Qt::LeftButton);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT IdMoneda FROM PagosCxPEnc WHERE IdCxP = ?"),
+                           {Value::number(double(w->idCxP()))}),
+                 QStringLiteral("Q"));
     }
 
     void savesPostsAndPreviews()
@@ -433,6 +470,54 @@ private slots:
         static const QRegularExpression ddMmmYyyy(
             QStringLiteral("^\\d{2}-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-\\d{4}$"));
         QVERIFY2(ddMmmYyyy.match(applied).hasMatch(), qPrintable(applied));
+    }
+
+    // Each application keeps its rate to local currency and who made it.
+    void applicationKeepsItsRateAndUser_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("local currency") << "5" << "1" << "" << "100" << "1.0/ana/100.0/100.0";
+        QTest::newRow("one foreign currency") << "6" << "2" << "" << "40" << "7.8/ana/40.0/40.0";
+        QTest::newRow("across currencies") << "5" << "2" << "7.75" << "155" << "7.75/ana/155.0/20.0";
+    }
+
+    void applicationKeepsItsRateAndUser()
+    {
+        QFETCH(QString, note);
+        QFETCH(QString, document);
+        QFETCH(QString, rate);
+        QFETCH(QString, amount);
+        QFETCH(QString, stored);
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        co.sql(QStringLiteral(
+            "UPDATE PagosCxPEnc SET Tasa = 7.80 WHERE IdCxP = 2;"
+            "INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, Saldo, "
+            "                         Estado, Tasa) VALUES "
+            "    (11, 'P0001', 6, 'US$', 'NC', '6', '2024-03-11 00:00:00', '2024-03-11 00:00:00', 50, 50, 'V', 7.80);"));
+        ScriptedDialogs dialogs;
+        auto w = openWindow();
+        QVERIFY(w);
+        setSupplier(w, QStringLiteral("P0001"), QStringLiteral("DISTRIBUIDORA EL SOL"));
+        chooseId(w->IdDocGasto, QStringLiteral("6"));
+        w->Serie->setText(QStringLiteral("NC"));
+        w->Numero->setFocus();
+        w->Numero->setText(note);
+        QTest::keyClick(w->Numero, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        w->TabMain->setCurrentIndex(2);
+        const int r = rowOf(w->vsSaldo, document);
+        QVERIFY(r > 0);
+        typeApplication(w, r, rate, amount);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT Tasa || '/' || coalesce(IdUsuarioCrea, '') || '/' || Abono || '/' || Total "
+                                          "FROM PagosCxPAbonos")),
+                 stored);
     }
 
     void appliesAndRemoves()

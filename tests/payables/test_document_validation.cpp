@@ -327,13 +327,49 @@ private slots:
         typeInto(va->ValorG, QStringLiteral("560"));
         QTest::keyClick(va->ValorG, Qt::Key_Tab);
         QCOMPARE(va->ValorG->text(), QStringLiteral("560.00"));
-        QCOMPARE(va->ValorE->text(), QStringLiteral("0.00"));
+        // The exempt value stays: a line may carry both.
+        QCOMPARE(va->ValorE->text(), QStringLiteral("5.00"));
         QTRY_VERIFY(va->splitDialog());
         QVERIFY(!va->isEnabled());
         QCOMPARE(va->splitDialog()->tag(), QStringLiteral("560"));
         QCOMPARE(ls().Callers.PurchaseBookCaller.data(), static_cast<QWidget*>(va.data()));
         va->splitDialog()->close();
         QTRY_VERIFY(va->isEnabled());
+    }
+
+    // A document with a taxed and an exempt part takes both on one line and
+    // posts its whole value.
+    void aLineWithBothValuesPostsTheWholeDocument()
+    {
+        CloseAll closeAll;
+        test::TestCompany co;
+        seed(co);
+        grantAE01(co);
+        co.sql(QStringLiteral("DELETE FROM PagosCxPDet WHERE IdCxP = 52;"
+                              "UPDATE PagosCxPEnc SET Valor = 765.50, Numero = '1002' WHERE IdCxP = 52;"));
+        ScriptedDialogs dialogs;
+        auto* reg = new frmMov_MovimientosCon;
+        reg->show();
+        auto va = openFromRegister(reg, QStringLiteral("52"));
+        QVERIFY(va);
+        test::typeMasked(va->IdCuenta, QStringLiteral("610101001"));
+        QTest::keyClick(va->IdCuenta, Qt::Key_Return);
+        typeInto(va->ValorG, QStringLiteral("500"));
+        QTest::keyClick(va->ValorG, Qt::Key_Return);
+        typeInto(va->ValorE, QStringLiteral("265.50"));
+        QTest::keyClick(va->ValorE, Qt::Key_Return);
+        QTest::mouseClick(va->cAgregar, Qt::LeftButton);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
+        QCOMPARE(column(va->vsData, 11), (QStringList{"711.93", "53.57", "0.00", "", "765.50"}));
+        QCOMPARE(column(va->vsData, 12), (QStringList{"0.00", "0.00", "765.50", "", "765.50"}));
+
+        va->btValidar->click();
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
+        QTRY_VERIFY(!va);
+        QCOMPARE(state(co, 52), QStringLiteral("V/765.5"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT sum(l.Debe) || '/' || sum(l.Haber) FROM PagosCxPEnc x "
+                                          "JOIN ContaDiarioDet l ON l.IdDiario = x.IdDiario WHERE x.IdCxP = 52")),
+                 QStringLiteral("765.5/765.5"));
     }
 
     void supplierWithoutPayableAccountCloses()
@@ -523,25 +559,73 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPEnc WHERE Estado = 'V'")), QStringLiteral("0"));
         QVERIFY(dialogs.shown.isEmpty());
 
-        // 51, 52 (incomplete) and 53 ticked.
+        // 51, 52 (incomplete) and 53 ticked. The menu option is the only
+        // right the batch asks for: ana has no posting right.
         for (int r = 2; r <= 4; ++r) w->vsData->setCellChecked(r, frmMov_ValDoc::ColValidar, FlexGrid::Checked);
-        // Without the posting right nothing is sent.
         w->tool(QStringLiteral("V"))->trigger();
         QCOMPARE(dialogs.messages(),
-                 QStringList{"NO POSEE ACCESO A ESTA OPCION, CONSULTE CON EL ADMINISTRADOR DEL SISTEMA"});
-        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPEnc WHERE Estado = 'V'")), QStringLiteral("0"));
-        QCOMPARE(shownCount<ReportPreview>(), 0);
-        dialogs.clear();
-        grantAE01(co);
-        w->tool(QStringLiteral("V"))->trigger();
-        QCOMPARE(dialogs.messages(),
-                 QStringList{"El total de la partida (560.00) no es igual al valor del documento (1,120.00)"});
+                 QStringList{"FACTURA 79 - DISTRIBUIDORA EL SOL:\n"
+                             "El total de la partida (560.00) no es igual al valor del documento (1,120.00)"});
+        QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
         QCOMPARE(state(co, 51), QStringLiteral("V/100.0"));
         QCOMPARE(state(co, 52), QStringLiteral("P/0.0"));
         QCOMPARE(state(co, 53), QStringLiteral("P/0.0"));
         QCOMPARE(shownCount<ReportPreview>(), 1);
         QCOMPARE(column(w->vsData, 1), (QStringList{"50", "52", "53"}));
-        QCOMPARE(column(w->vsData, 2), (QStringList{"0", "0", "0"}));
+        // What was ticked and not validated stays ticked.
+        QCOMPARE(column(w->vsData, 2), (QStringList{"0", "-1", "-1"}));
+    }
+
+    // Each refusal of a batch names the document it is about, and the
+    // documents not validated keep their ticks for the next try.
+    void batchNamesTheRefusedDocument_data()
+    {
+        QTest::addColumn<QStringList>("ticked");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("ticksAfter");
+        QTest::addColumn<QString>("validated");
+        const QString noLines = QStringLiteral("La partida del documento no tiene lineas");
+        QTest::newRow("two without lines")
+            << QStringList{"50", "54"}
+            << QStringList{"RECIBO 77 - DISTRIBUIDORA EL SOL:\n" + noLines}
+            << QStringList{"-1", "0", "0", "0", "-1"} << QString();
+        QTest::newRow("second without lines")
+            << QStringList{"53", "54"}
+            << QStringList{"RECIBO 81 - COMERCIAL LA PAZ:\n" + noLines}
+            << QStringList{"0", "0", "0", "-1"} << QStringLiteral("53");
+        QTest::newRow("one without lines")
+            << QStringList{"54"}
+            << QStringList{"RECIBO 81 - COMERCIAL LA PAZ:\n" + noLines}
+            << QStringList{"0", "0", "0", "0", "-1"} << QString();
+    }
+
+    void batchNamesTheRefusedDocument()
+    {
+        QFETCH(QStringList, ticked);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, ticksAfter);
+        QFETCH(QString, validated);
+        CloseAll closeAll;
+        test::TestCompany co;
+        seed(co);
+        co.sql(QStringLiteral(R"(
+            INSERT INTO Proveedores (IdProveedor, Nombre, IdMoneda, CuentaPagos, Activo) VALUES
+                ('P0003', 'COMERCIAL LA PAZ', 'Q', '210101001', 'S');
+            INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor,
+                                     Observaciones, IdOrigen, NumeroOrigen, Estado, FechaPol, IdUsuarioCrea) VALUES
+                (54, 'P0003', 2, 'Q', '', '81', '2021-03-05', '2021-03-31', 40, 'Sin partida', '', 0, 'P', NULL, 'ana');
+        )"));
+        ScriptedDialogs dialogs;
+        auto* w = new frmMov_ValDoc;
+        w->show();
+        for (const QString& id : ticked)
+            w->vsData->setCellChecked(test::rowOf(w->vsData, id), frmMov_ValDoc::ColValidar, FlexGrid::Checked);
+        w->tool(QStringLiteral("V"))->trigger();
+        QCOMPARE(dialogs.messages(), messages);
+        QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(column(w->vsData, 2), ticksAfter);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT coalesce(group_concat(IdCxP), '') FROM PagosCxPEnc WHERE Estado = 'V'")),
+                 validated);
     }
 
     void batchValidatesEveryTicked()

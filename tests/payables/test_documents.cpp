@@ -311,6 +311,46 @@ private slots:
         QVERIFY(w->isEnabled());
     }
 
+    // A new document starts in the company's currency, whatever the codes
+    // of the others; a clerk who never touches the box saves in it.
+    void aNewDocumentStartsInTheCompanysCurrency_data()
+    {
+        QTest::addColumn<QString>("extra");
+        QTest::newRow("two currencies") << QString();
+        QTest::newRow("a foreign code sorts first")
+            << "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('EUR', 'EUROS', 'E', 8.5, 0);";
+    }
+
+    void aNewDocumentStartsInTheCompanysCurrency()
+    {
+        QFETCH(QString, extra);
+        CloseAll closeAll;
+        test::TestCompany co;
+        seed(co);
+        if (!extra.isEmpty()) co.sql(extra);
+        ScriptedDialogs dialogs;
+        auto* reg = new frmMov_MovimientosCon;
+        reg->show();
+        reg->tool(QStringLiteral("N"))->trigger();
+        QPointer<frmMov_MovimientoData> ed = shownWindow<frmMov_MovimientoData>();
+        QVERIFY(ed);
+        QVERIFY(QTest::qWaitForWindowActive(ed));
+        QCOMPARE(ed->IdMoneda->currentText(), QStringLiteral("QUETZALES"));
+        QCOMPARE(ed->IdMoneda->tag(), QStringLiteral("Q"));
+        ed->IdProveedor->setText(QStringLiteral("DISTRIBUIDORA EL SOL"));
+        setControlTag(ed->IdProveedor, QStringLiteral("P0001"));
+        chooseText(ed->IdDocGasto, QStringLiteral("FACTURA"));
+        typeInto(ed->Serie, QStringLiteral("B"));
+        typeInto(ed->Numero, QStringLiteral("4411"));
+        typeMasked(ed->Fecha, QStringLiteral("05032021"));
+        typeMasked(ed->Vence, QStringLiteral("04042021"));
+        typeInto(ed->Valor, QStringLiteral("100"));
+        ed->Observaciones->setPlainText(QStringLiteral("Compra"));
+        QTest::mouseClick(ed->btActualizar, Qt::LeftButton);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT IdMoneda FROM PagosCxPEnc WHERE Numero = '4411'")), QStringLiteral("Q"));
+    }
+
     void newDocumentFromTheRegisterGoesOnToItsEntry()
     {
         CloseAll closeAll;

@@ -319,7 +319,8 @@ private slots:
         typeInto(w->ValorG, QStringLiteral("1120"));
         QTest::keyClick(w->ValorG, Qt::Key_Return);
         QCOMPARE(w->ValorG->text(), QStringLiteral("1,120.00"));
-        QCOMPARE(w->ValorE->text(), QStringLiteral("0.00"));
+        // The exempt value is left as it was: a line may carry both.
+        QCOMPARE(w->ValorE->text(), QString());
         QVERIFY(!w->splitDialog());
         QTest::mouseClick(w->cAgregar, Qt::LeftButton);
         QVERIFY(dialogs.shown.isEmpty());
@@ -582,12 +583,81 @@ private slots:
         QTest::keyClick(w->ValorG, Qt::Key_Return);
         QVERIFY(!w->splitDialog());
         QVERIFY(w->isEnabled());
-        QCOMPARE(w->ValorE->text(), QStringLiteral("0.00"));
-        // And an exempt value clears the taxed one.
+        // Neither value clears the other: a line may carry both.
+        QCOMPARE(w->ValorE->text(), QStringLiteral("5.00"));
         typeInto(w->ValorE, QStringLiteral("7"));
         QTest::keyClick(w->ValorE, Qt::Key_Return);
         QCOMPARE(w->ValorE->text(), QStringLiteral("7.00"));
-        QCOMPARE(w->ValorG->text(), QStringLiteral("0.00"));
+        QCOMPARE(w->ValorG->text(), QStringLiteral("10.00"));
+    }
+
+    // One line with a taxed and an exempt value posts both, whichever is
+    // typed first: the taxed value less its VAT and the exempt value to the
+    // expense, the VAT, and the whole to the supplier.
+    void aLineWithBothValuesPostsBoth_data()
+    {
+        QTest::addColumn<QString>("agencia");
+        QTest::addColumn<bool>("taxedFirst");
+        QTest::newRow("taxed first") << "SV" << true;
+        QTest::newRow("exempt first") << "SV" << false;
+        QTest::newRow("taxed first, purchase book") << "GT" << true;
+        QTest::newRow("exempt first, purchase book") << "GT" << false;
+    }
+
+    void aLineWithBothValuesPostsBoth()
+    {
+        QFETCH(QString, agencia);
+        QFETCH(bool, taxedFirst);
+        CloseAll closeAll;
+        test::TestCompany co;
+        seed(co, agencia);
+        co.sql(QStringLiteral("UPDATE PagosContrasenasDet SET Valor = 765.50 WHERE IdTabla = 101"));
+        ScriptedDialogs dialogs;
+        ReceiptStandIn opener;
+        fillOpener(opener);
+        auto w = open(opener, 0);
+        QVERIFY(w);
+        typeMasked(w->IdCuenta, QStringLiteral("610101001"));
+        QTest::keyClick(w->IdCuenta, Qt::Key_Return);
+        auto typeTaxed = [&] {
+            typeInto(w->ValorG, QStringLiteral("500"));
+            QTest::keyClick(w->ValorG, Qt::Key_Return);
+            if (agencia != QLatin1String("GT")) return;
+            QPointer<frmMov_LibroComprasData> split = w->splitDialog();
+            QVERIFY(split);
+            QVERIFY(QTest::qWaitForWindowActive(split));
+            typeInto(split->LCDetalle[0], QStringLiteral("500"));
+            QTest::keyClick(split->LCDetalle[0], Qt::Key_Return);
+            typeInto(split->LCDetalle[1], QStringLiteral("0"));
+            QTest::keyClick(split->LCDetalle[1], Qt::Key_Return);
+            typeInto(split->LCDetalle[2], QStringLiteral("0"));
+            QTest::keyClick(split->LCDetalle[2], Qt::Key_Return);
+            QTRY_VERIFY(!split);
+            QVERIFY(QTest::qWaitForWindowActive(w));
+        };
+        auto typeExempt = [&] {
+            typeInto(w->ValorE, QStringLiteral("265.50"));
+            QTest::keyClick(w->ValorE, Qt::Key_Return);
+        };
+        if (taxedFirst) {
+            typeTaxed();
+            typeExempt();
+        } else {
+            typeExempt();
+            typeTaxed();
+        }
+        QCOMPARE(w->ValorG->text(), QStringLiteral("500.00"));
+        QCOMPARE(w->ValorE->text(), QStringLiteral("265.50"));
+        QTest::mouseClick(w->cAgregar, Qt::LeftButton);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
+
+        EntryLinesGrid* g = w->vsData;
+        QCOMPARE(column(g, 8), (QStringList{"6-1-01-01-001", "1-1-03-01-001", "2-1-01-01-001", "", ""}));
+        QCOMPARE(column(g, 11), (QStringList{"711.93", "53.57", "0.00", "", "765.50"}));
+        QCOMPARE(column(g, 12), (QStringList{"0.00", "0.00", "765.50", "", "765.50"}));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT ValorE || '/' || ValorG FROM PagosCxPDet "
+                                          "WHERE IdContrasenaDet = 101 AND Tipo = 'G'")),
+                 QStringLiteral("265.5/500.0"));
     }
 
     void aRefusedLineIsShownAndTheFieldsStay()

@@ -342,13 +342,17 @@ private slots:
         QCOMPARE(saved(co, 2), QStringLiteral("1:21::N:1:0.00:0"));
         QCOMPARE(test::column(w->vsData, 1), QStringList({"1", "2"}));
 
+        // The menu option is the only right validation needs: without the
+        // posting right the clerk validates as before.
         co.sql(QStringLiteral("DELETE FROM Permisos WHERE IdMenu = 'AE01';"));
         choose(d->payment->IdCuentaPago, QStringLiteral("BANCO TRES"));
         screens.dialogs.clear();
         QTest::mouseClick(d->cmdValidar, Qt::LeftButton);
-        QCOMPARE(screens.dialogs.messages(),
-                 QStringList{QStringLiteral("NO POSEE ACCESO A ESTA OPCION, CONSULTE CON EL ADMINISTRADOR DEL SISTEMA")});
-        QCOMPARE(saved(co, 2), QStringLiteral("1:21::N:1:0.00:0"));
+        QCOMPARE(screens.dialogs.messages(), QStringList{QStringLiteral("Pago validado exitosamente")});
+        QCOMPARE(screens.dialogs.lastTitle(), QStringLiteral("Info"));
+        QCOMPARE(saved(co, 2), QStringLiteral("1:22::N:1:0.00:1"));
+        QTRY_VERIFY(!d || !d->isVisible());
+        QCOMPARE(test::column(w->vsData, 1), QStringList{"1"});
     }
 
     // "Liberar" of a validated advance on its tab sends it back to "Gastos Autorizados".

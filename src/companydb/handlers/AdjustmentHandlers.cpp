@@ -225,6 +225,19 @@ RowSet applyCreditNote(CompanyDb& db, const Params& p)
     if (total > doc.balance)
         return answer(QStringLiteral("El abono (%1) excede el saldo del documento (%2)")
                           .arg(amountText(total), amountText(doc.balance)));
+    // Every application carries its rate to local currency: the one typed
+    // across currencies; in one currency 1 for the local one, otherwise the
+    // document's own rate.
+    double storedRate = rate;
+    if (note.currency == doc.currency) {
+        RowSet d = query(db,
+                         "SELECT coalesce(m.Local, 0), x.Tasa FROM PagosCxPEnc x "
+                         "LEFT JOIN Monedas m ON m.IdMoneda = x.IdMoneda WHERE x.IdCxP = @X",
+                         params({{"X", key(doc.id)}}));
+        storedRate = d.at(0, 0).toInt() == 1 ? 1.0 : d.at(0, 1).toDouble();
+    }
+    // The call names no user: the session's login made the application.
+    const QString user = p.has(QStringLiteral("IdUsuario")) ? p.text(QStringLiteral("IdUsuario")) : db.sessionUser();
 
     query(db,
           "INSERT INTO PagosCxPAbonos (IdCxP, IdCxPAbona, Abono, Tasa, Total, IdUsuarioCrea, FechaCrea) "
@@ -232,9 +245,9 @@ RowSet applyCreditNote(CompanyDb& db, const Params& p)
           params({{"N", key(note.id)},
                   {"D", key(doc.id)},
                   {"A", moneyValue(amount)},
-                  {"R", Value::number(rate > 0 ? rate : 0.0)},
+                  {"R", Value::number(storedRate)},
                   {"T", moneyValue(total)},
-                  {"U", p.get(QStringLiteral("IdUsuario"))}}));
+                  {"U", user.isEmpty() ? Value() : Value::text(user)}}));
     query(db, "UPDATE PagosCxPEnc SET Saldo = @S WHERE IdCxP = @X",
           params({{"S", moneyValue(note.balance - amount)}, {"X", key(note.id)}}));
     query(db, "UPDATE PagosCxPEnc SET Saldo = @S WHERE IdCxP = @X",

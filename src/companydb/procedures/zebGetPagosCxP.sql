@@ -195,11 +195,12 @@ ORDER BY Nombre, IdProveedor, Vence, IdCxP;
 
 -- @option 03
 -- Scheduled documents of the suppliers whose name matches the pattern, with
--- the payment data chosen so far; the documents of a group together.
+-- the payment data chosen so far; the documents of a group together. The
+-- name is matched as every name search is: without accents and case.
 SELECT IdCxP, IdGrupo, Proveedor, Factura, Fecha, Vence, Moneda, Saldo, Cantidad, IdUsuarioAutoriza, FechaAutoriza,
        TipoPago, CuentaPagar, NombreChequeCuenta, NoNegociable, BancoPago, IdMoneda
 FROM vPagosProgramados
-WHERE Proveedor LIKE @Consulta
+WHERE kelo_fold(Proveedor) LIKE kelo_fold(@Consulta)
 ORDER BY Proveedor, IdProveedor, IdGrupo, Vence, IdCxP;
 
 -- @option 04
@@ -260,9 +261,9 @@ WHERE x.Estado = 'V' AND coalesce(t.NotaCredito, 0) = 0 AND round((d.Base - d.To
           WHEN @IdProveedor IS NOT NULL
               THEN trim(@IdProveedor) = '' OR upper(rtrim(x.IdProveedor)) = upper(trim(@IdProveedor))
           ELSE trim(coalesce(@Consulta, '')) = ''
-               OR instr(upper(p.Nombre), upper(trim(@Consulta))) > 0
+               OR instr(kelo_fold(p.Nombre), kelo_fold(trim(@Consulta))) > 0
                OR upper(rtrim(x.IdProveedor)) = upper(trim(@Consulta))
-               OR instr(upper(trim(x.Serie) || '-' || trim(x.Numero)), upper(trim(@Consulta))) > 0
+               OR instr(kelo_fold(trim(x.Serie) || '-' || trim(x.Numero)), kelo_fold(trim(@Consulta))) > 0
       END
 ORDER BY p.Nombre, x.Vence, x.IdCxP;
 
