@@ -71,6 +71,11 @@ public:
     sqlite3* handle() const { return m_db; }
     QString path() const { return m_path; }
 
+    // The program's user the calls run for, as a server knows its session's
+    // login: a write records it as its user when the call names none.
+    void setSessionUser(const QString& user) { m_sessionUser = user; }
+    QString sessionUser() const { return m_sessionUser; }
+
     // A handler registered while the built-in ones are (Handlers.h) must
     // answer an option no procedure file answers: one answer per option.
     // Registered later (a test standing in for an option), it takes the
@@ -114,6 +119,7 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    QString m_sessionUser;
     bool m_kept = false;   // given back to the program's open connections when done
     quint64 m_device = 0;
     quint64 m_inode = 0;

@@ -42,6 +42,7 @@ bool EmbeddedConnection::isOpen() const { return m_db != nullptr; }
 RowSet EmbeddedConnection::execute(const ExecText& command)
 {
     if (!m_db) throw DbError(QStringLiteral("La operación no está permitida si el objeto está cerrado."), true);
+    m_db->setSessionUser(ls().CurrentUser);
     RowSet rs;
     if (command.isProcedure()) {
         companydb::Params p;
