@@ -50,6 +50,7 @@ protected:
 
 private:
     bool hasSelection() const;
+    void fitColumns();
 
     bool m_listed = false;
 };

@@ -78,7 +78,9 @@ frmMov_Liquidaciones20::frmMov_Liquidaciones20(QWidget* parent) : KeloWindow(par
     vsAbonos->setColDataType(2, FlexGrid::ColType::Boolean);
     vsAbonos->setColAlignment(2, FlexGrid::Align::Center);
     vsAbonos->setColAlignment(9, FlexGrid::Align::Right);
-    vsAbonos->setEditableColumns({2});
+    // Nothing reads the tick of "Liquidar": shown, not offered, so a tick
+    // that would be lost at the next reload is never set.
+    vsAbonos->setEditable(false);
 
     setMinimumHeight(px(9000));
     resize(1100, 700);

@@ -64,10 +64,15 @@ void fillAdvancesGrid(FlexGrid* grid, const RowSet& rs, bool withBalance)
 
 void openPostingDate(QWidget* list, FlexGrid* grid)
 {
+    // The advance of the row chosen now: the dialog keeps it whatever the
+    // list shows later.
+    const int row = grid->row();
+    const QString idPago = grid->textMatrix(row, 1), supplier = grid->textMatrix(row, 10),
+                  currency = grid->textMatrix(row, 7), value = grid->textMatrix(row, 11);
     if (!HasPermission(QStringLiteral("AE01"), ls().CurrentUser, false, QString())) return;
     auto* posting = new frmMov_LiquidacionesFecha;
     posting->list = list;
-    posting->setTag(grid->textMatrix(grid->row(), 1));
+    posting->setAdvance(idPago, supplier, currency, value);
     attachDialog(list, posting);
     posting->show();
     posting->raise();

@@ -287,13 +287,13 @@ void frmMov_LiquidacionesDoc::restoreRow(int row)
     vsData->setTextMatrix(row, ColMontoL, m_before.montoL);
 }
 
-// The liquidated value, back in the document's currency, above the balance.
+// The amount, in the document's currency, above the balance. It is not
+// taken back from the liquidated value: rounded to cents in the advance's
+// currency, that comes back a few cents above a whole balance.
 bool frmMov_LiquidacionesDoc::balanceExceeded(int row) const
 {
-    const double factor = ValNoCommas(vsData->textMatrix(row, ColFactor));
-    if (!(factor > 0)) return true;
-    const double back = ValNoCommas(vsData->textMatrix(row, ColMontoL)) / factor;
-    return cents(back) > cents(ValNoCommas(vsData->textMatrix(row, ColSaldo)));
+    if (!(ValNoCommas(vsData->textMatrix(row, ColFactor)) > 0)) return true;
+    return cents(ValNoCommas(vsData->textMatrix(row, ColMonto))) > cents(ValNoCommas(vsData->textMatrix(row, ColSaldo)));
 }
 
 void frmMov_LiquidacionesDoc::afterEdit(int row, int col)
@@ -385,14 +385,10 @@ void frmMov_LiquidacionesDoc::LiquidateWholeBalance()
         ShowError(kRateFirst);
         return;
     }
+    // The whole balance as shown: no balance check to fail on rounding.
     vsData->setTextMatrix(row, ColMonto, vsData->textMatrix(row, ColSaldo));
     const double factor = ValNoCommas(vsData->textMatrix(row, ColFactor));
     vsData->setTextMatrix(row, ColMontoL, FormatAmount(factor * ValNoCommas(vsData->textMatrix(row, ColMonto))));
-    if (balanceExceeded(row)) {
-        restoreRow(row);
-        ShowError(kOverBalance);
-        return;
-    }
     if (!SaveLiquidationRow(row)) {
         restoreRow(row);
         return;

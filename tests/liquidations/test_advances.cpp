@@ -13,6 +13,7 @@
 #include "payables/arPartida.h"
 #include "payables/frmMov_MovimientoData.h"
 #include "payables/frmMov_MovimientoValida.h"
+#include "platform/reporting/ReportDocument.h"
 #include "platform/reporting/ReportPreview.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/FlexGrid.h"
@@ -84,6 +85,61 @@ public:
 public slots:
     void GetCxPTem() { ++reloads; }
 };
+
+// Advance 9 of P0001 (issued by transfer 4460 at advanceRate) and its
+// supplier's document 50 "FACTURA X-7781", validated, whose own entry
+// credited booked (local currency) to the payable account; the company's
+// exchange-difference account is 610201001.
+void exchangeCase(test::TestCompany& co, const QString& advanceCurrency, double advanceRate, double advanceValue,
+                  const QString& docCurrency, double docValue, double docRate, double booked)
+{
+    co.sql(QStringLiteral(R"(
+        INSERT INTO ContaCuentas (IdCuenta, Cuenta, Nivel, Detalle, RequiereSucursal, RequiereCentroCosto,
+                                  RequiereSeccion, UsoDocumentos) VALUES
+            ('610201001', 'DIFERENCIAL CAMBIARIO', 5, 1, 0, 0, 0, 0);
+        INSERT INTO Parametros (Parametro, Valor) VALUES ('CuentaDiferencialCambiario', '610201001');
+        INSERT INTO ContaDiario (IdDiario, IdTipoPartida, Numero, Fecha, Detalle, Origen, IdOrigen, IdUsuarioCrea)
+            VALUES (900, 'CP', 1, '2021-03-20', 'FACTURA X-7781', 'CXP', 50, 'ana');
+    )"));
+    const std::vector<Value> advance{Value::text(advanceCurrency), Value::number(advanceValue),
+                                     Value::number(advanceCurrency == QLatin1String("Q") ? 1 : 2),
+                                     Value::number(advanceRate)};
+    co.scalar(QStringLiteral("INSERT INTO PagosSolicitudes (IdPago, Fecha, IdProveedor, IdMoneda, IdTipoPago, Valor, "
+                             "Observaciones, ESTADO, IdUsuario, FechaCrea, IdUsuarioSolicita, IdUsuarioAutoriza) "
+                             "VALUES (9, '2021-03-18', 'P0001', ?1, 1, ?2, 'Importacion', 'A', 'ana', '2021-03-18', 'ana', 'luis')"),
+              {advance.at(0), advance.at(1)});
+    co.scalar(QStringLiteral("INSERT INTO BancosMovimientos (IdMovBanco, IdBancoCuenta, IdTipoTransaccion, Numero, IdInterno, "
+                             "Firma, Fecha, IdProveedor, IdMoneda, Valor, Tasa, Estado, IdOrigen, IdTipo, IdTablaOrigen, "
+                             "IdUsuarioAplica, FechaAplica) VALUES (39, ?3, 2, '4460', 9, 'EVA', '2021-03-19', 'P0001', ?1, ?2, ?4, "
+                             "'E', 'S', 'A', 9, 'eva', '2021-03-19')"),
+              advance);
+    co.sql(QStringLiteral("INSERT INTO BancosMovimientosDet (IdMovBanco, IdPago, Valor) SELECT 39, 9, Valor FROM PagosSolicitudes WHERE IdPago = 9"));
+    co.scalar(QStringLiteral("INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, "
+                             "Valor, Saldo, Tasa, Observaciones, IdOrigen, NumeroOrigen, Estado, IdDiario) VALUES "
+                             "(50, 'P0001', 1, ?1, 'X', '7781', '2021-03-20', '2021-04-20', ?2, ?2, ?3, 'Repuestos', '', 0, 'V', 900)"),
+              {Value::text(docCurrency), Value::number(docValue), Value::number(docRate)});
+    co.scalar(QStringLiteral("INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, Debe, Haber) VALUES "
+                             "(900, 1, '610101001', ?1, 0), (900, 2, '210101001', 0, ?1)"),
+              {Value::number(booked)});
+}
+
+QString entryLines(test::TestCompany& co, const QString& idDiario)
+{
+    return co.scalar(QStringLiteral("SELECT group_concat(IdCuenta || ':' || printf('%.2f', Debe) || '/' || printf('%.2f', Haber), ' ') "
+                                    "FROM (SELECT IdCuenta, Debe, Haber FROM ContaDiarioDet WHERE IdDiario = ? ORDER BY Linea)"),
+                     {Value::text(idDiario)});
+}
+
+// Chooses the advance's row of the list and asks for its posting: the
+// posting dialog, or nullptr.
+QPointer<frmMov_LiquidacionesFecha> askPosting(frmMov_LiquidacionesCon* list, const QString& idPago)
+{
+    const int row = test::rowOf(list->vsData, idPago);
+    if (row < 1) return nullptr;
+    list->vsData->setRow(row);
+    list->tool(QStringLiteral("L"))->trigger();
+    return test::shownWindow<frmMov_LiquidacionesFecha>();
+}
 
 } // namespace
 
@@ -279,6 +335,210 @@ private slots:
         QCOMPARE(g->textMatrix(1, frmMov_LiquidacionesDoc::ColMonto), QStringLiteral("400.00"));
         QCOMPARE(stored(co, 5, 20), QStringLiteral("400.00/400.00"));
         QCOMPARE(docs->Liquidado->text(), QStringLiteral("400.00"));
+    }
+
+    // A document's whole balance, taken with F8 or typed, posted: nothing is
+    // left of it, in its currency or on its payable account. Its side goes
+    // at the local value it was booked at, the advance's at the rate the
+    // advance was paid at, and what they differ by to the exchange account.
+    void wholeBalanceClearsTheLedger_data()
+    {
+        QTest::addColumn<QString>("advanceCurrency");
+        QTest::addColumn<double>("advanceRate");
+        QTest::addColumn<double>("advanceValue");
+        QTest::addColumn<QString>("docCurrency");
+        QTest::addColumn<double>("docValue");
+        QTest::addColumn<double>("docRate");
+        QTest::addColumn<double>("booked");
+        QTest::addColumn<QString>("rate");     // typed in "Tasa"; none in the advance's currency
+        QTest::addColumn<bool>("byF8");        // else the balance is typed
+        QTest::addColumn<QStringList>("shown");   // a Liquidar, Valor Liq.
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("dollar advance, quetzal document")
+            << "US$" << 7.75 << 500.0 << "Q" << 3100.50 << 1.0 << 3100.50 << "7.75" << true
+            << QStringList{"3,100.50", "400.06"}
+            << "210101001:3100.50/0.00 110201001:0.00/3100.47 610201001:0.00/0.03";
+        QTest::newRow("dollar advance at 7.8, quetzal document")
+            << "US$" << 7.8 << 100.0 << "Q" << 100.04 << 1.0 << 100.04 << "7.8" << true
+            << QStringList{"100.04", "12.83"}
+            << "210101001:100.04/0.00 110201001:0.00/100.07 610201001:0.03/0.00";
+        QTest::newRow("dollar advance at 7.8, quetzal balance typed")
+            << "US$" << 7.8 << 100.0 << "Q" << 100.04 << 1.0 << 100.04 << "7.8" << false
+            << QStringList{"100.04", "12.83"}
+            << "210101001:100.04/0.00 110201001:0.00/100.07 610201001:0.03/0.00";
+        QTest::newRow("quetzal advance, dollar document at another rate")
+            << "Q" << 1.0 << 1000.0 << "US$" << 50.0 << 7.75 << 387.50 << "7.80" << true
+            << QStringList{"50.00", "390.00"}
+            << "210101001:387.50/0.00 110201001:0.00/390.00 610201001:2.50/0.00";
+        QTest::newRow("quetzal advance, dollar document at its own rate")
+            << "Q" << 1.0 << 1000.0 << "US$" << 33.33 << 7.7777 << 259.23 << "7.7777" << true
+            << QStringList{"33.33", "259.23"} << "210101001:259.23/0.00 110201001:0.00/259.23";
+        QTest::newRow("quetzales in quetzales")
+            << "Q" << 1.0 << 1000.0 << "Q" << 400.0 << 1.0 << 400.0 << "" << true
+            << QStringList{"400.00", "400.00"} << "210101001:400.00/0.00 110201001:0.00/400.00";
+        QTest::newRow("dollars in dollars")
+            << "US$" << 7.75 << 200.0 << "US$" << 50.0 << 7.75 << 387.50 << "" << true
+            << QStringList{"50.00", "50.00"} << "210101001:387.50/0.00 110201001:0.00/387.50";
+        QTest::newRow("dollars in dollars booked at another rate")
+            << "US$" << 7.75 << 200.0 << "US$" << 50.0 << 7.8 << 390.0 << "" << true
+            << QStringList{"50.00", "50.00"}
+            << "210101001:390.00/0.00 110201001:0.00/387.50 610201001:0.00/2.50";
+    }
+
+    void wholeBalanceClearsTheLedger()
+    {
+        QFETCH(QString, advanceCurrency);
+        QFETCH(double, advanceRate);
+        QFETCH(double, advanceValue);
+        QFETCH(QString, docCurrency);
+        QFETCH(double, docValue);
+        QFETCH(double, docRate);
+        QFETCH(double, booked);
+        QFETCH(QString, rate);
+        QFETCH(bool, byF8);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, entry);
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        exchangeCase(co, advanceCurrency, advanceRate, advanceValue, docCurrency, docValue, docRate, booked);
+        test::Screens screens;
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        QPointer<frmMov_LiquidacionesDoc> docs = openDocuments(list, test::rowOf(list->vsData, QStringLiteral("9")));
+        QVERIFY(docs);
+        QVERIFY(attach(docs, QStringLiteral("50")));
+        FlexGrid* g = docs->vsData;
+        if (!rate.isEmpty()) typeCell(g, 1, frmMov_LiquidacionesDoc::ColTasa, rate);
+        if (byF8)
+            key(g, 1, Qt::Key_F8);
+        else
+            typeCell(g, 1, frmMov_LiquidacionesDoc::ColMonto, g->textMatrix(1, frmMov_LiquidacionesDoc::ColSaldo));
+        QVERIFY2(screens.dialogs.shown.isEmpty(), qPrintable(screens.dialogs.messages().join('|')));
+        QCOMPARE((QStringList{g->textMatrix(1, frmMov_LiquidacionesDoc::ColMonto),
+                              g->textMatrix(1, frmMov_LiquidacionesDoc::ColMontoL)}),
+                 shown);
+        QCOMPARE(stored(co, 9, 50), QString(shown.at(0)).remove(QLatin1Char(',')) + QLatin1Char('/') + shown.at(1));
+        QTest::keyClick(g, Qt::Key_Escape);
+        QTRY_VERIFY(!docs);
+        QTRY_VERIFY(list->isEnabled());
+
+        QPointer<frmMov_LiquidacionesFecha> posting = askPosting(list, QStringLiteral("9"));
+        QVERIFY(posting);
+        posting->Observaciones->setPlainText(QStringLiteral("Liquidacion de repuestos"));
+        posting->btActualizar->click();
+        QVERIFY2(screens.dialogs.shown.isEmpty(), qPrintable(screens.dialogs.messages().join('|')));
+        QTRY_VERIFY(!posting);
+        QCOMPARE(entryLines(co, co.scalar(QStringLiteral("SELECT IdDiario FROM ContaDiario WHERE IdTipoPartida = 'LQ'"))),
+                 entry);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Saldo) FROM PagosCxPEnc WHERE IdCxP = 50")),
+                 QStringLiteral("0.00"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT CAST(sum(round(Haber * 100)) - sum(round(Debe * 100)) AS INTEGER) "
+                                          "FROM ContaDiarioDet WHERE IdCuenta = '210101001'")),
+                 QStringLiteral("0"));
+        if (QPointer<ReportPreview> preview = test::shownWindow<ReportPreview>()) preview->close();
+    }
+
+    // The posting dialog names the advance it posts, the one of the row
+    // chosen, and posts that one whatever row the list shows afterwards.
+    void postingDialogNamesItsAdvance()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        QCOMPARE(ErrorText(RunCommand(frmMov_LiquidacionesCxP::attachToAdvanceCommand("21", "6"))), QString());
+        QCOMPARE(ErrorText(RunCommand(frmMov_LiquidacionesDoc::saveCommand("21", "6", 50, 50, 1, 1))), QString());
+        QCOMPARE(ErrorText(RunCommand(frmMov_LiquidacionesCxP::attachToAdvanceCommand("20", "5"))), QString());
+        QCOMPARE(ErrorText(RunCommand(frmMov_LiquidacionesDoc::saveCommand("20", "5", 100, 100, 1, 1))), QString());
+        test::Screens screens;
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        QPointer<frmMov_LiquidacionesFecha> posting = askPosting(list, QStringLiteral("6"));
+        QVERIFY(posting);
+        QCOMPARE(posting->windowTitle(), QStringLiteral("Data para Poliza Contable"));
+        QCOMPARE(test::labelText(posting, QStringLiteral("lAnticipo")),
+                 QStringLiteral("No. 6 - DISTRIBUIDORA EL SOL - DOLARES 200.00"));
+        list->vsData->setRow(test::rowOf(list->vsData, QStringLiteral("5")));
+        posting->Observaciones->setPlainText(QStringLiteral("Repuestos"));
+        posting->btActualizar->click();
+        QTRY_VERIFY(!posting);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(IdPago) FROM PagosCxL WHERE IdDiario IS NOT NULL")),
+                 QStringLiteral("6"));
+        if (QPointer<ReportPreview> preview = test::shownWindow<ReportPreview>()) preview->close();
+    }
+
+    // Documents taken from the pending list are set against the advance by
+    // the user who took them.
+    void documentsTakenWithF9KeepTheirUser()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        test::Screens screens;
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        QPointer<frmMov_LiquidacionesDoc> docs = openDocuments(list, 1);
+        QVERIFY(docs);
+        QVERIFY(attach(docs, QStringLiteral("20")));
+        QVERIFY(attach(docs, QStringLiteral("21")));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(IdCxP || '=' || coalesce(IdUsuarioCrea, '(nadie)'), ' ') "
+                                          "FROM (SELECT * FROM PagosCxL WHERE IdPago = 5 ORDER BY IdCxP)")),
+                 QStringLiteral("20=ana 21=ana"));
+    }
+
+    // The printout's "a Liquidar" is the amount the screen shows under that
+    // heading, in the document's currency; "Valor Liq." the advance's value.
+    void liquidationPrintSaysWhatTheScreenSays()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        exchangeCase(co, QStringLiteral("US$"), 7.75, 500, QStringLiteral("Q"), 3100.50, 1, 3100.50);
+        test::Screens screens;
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        QPointer<frmMov_LiquidacionesDoc> docs = openDocuments(list, test::rowOf(list->vsData, QStringLiteral("9")));
+        QVERIFY(docs);
+        QVERIFY(attach(docs, QStringLiteral("50")));
+        FlexGrid* g = docs->vsData;
+        typeCell(g, 1, frmMov_LiquidacionesDoc::ColTasa, QStringLiteral("7.75"));
+        key(g, 1, Qt::Key_F8);
+        QCOMPARE(g->textMatrix(0, frmMov_LiquidacionesDoc::ColMonto), QStringLiteral("a Liquidar"));
+        QCOMPARE(g->textMatrix(0, frmMov_LiquidacionesDoc::ColMontoL), QStringLiteral("Valor Liq."));
+        const QString toLiquidate = g->textMatrix(1, frmMov_LiquidacionesDoc::ColMonto);
+        const QString liquidated = g->textMatrix(1, frmMov_LiquidacionesDoc::ColMontoL);
+        QCOMPARE(toLiquidate, QStringLiteral("3,100.50"));
+        docs->close();
+        QTRY_VERIFY(list->isEnabled());
+
+        list->vsData->setRow(test::rowOf(list->vsData, QStringLiteral("9")));
+        list->tool(QStringLiteral("I"))->trigger();
+        QPointer<ReportPreview> preview = test::shownWindow<ReportPreview>();
+        QVERIFY(preview);
+        const ReportDocument& doc = preview->document();
+        QCOMPARE(doc.textsOf(QStringLiteral("lValorCxL")), QStringList{QStringLiteral("a Liquidar:")});
+        QCOMPARE(doc.textsOf(QStringLiteral("ValorCxL")), QStringList{toLiquidate});
+        QCOMPARE(doc.textsOf(QStringLiteral("lMontoL")), QStringList{QStringLiteral("Valor Liq.:")});
+        QCOMPARE(doc.textsOf(QStringLiteral("MontoL")), QStringList{liquidated});
+        preview->close();
+    }
+
+    // Each line of the liquidation's entry print names the document it
+    // settles, so two lines of one payable account read apart.
+    void entryPrintNamesEachDocument()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        QCOMPARE(ErrorText(RunCommand(frmMov_LiquidacionesCxP::attachToAdvanceCommand("20", "5"))), QString());
+        QCOMPARE(ErrorText(RunCommand(frmMov_LiquidacionesCxP::attachToAdvanceCommand("21", "5"))), QString());
+        QCOMPARE(ErrorText(RunCommand(frmMov_LiquidacionesDoc::saveCommand("20", "5", 100, 100, 1, 1))), QString());
+        QCOMPARE(ErrorText(RunCommand(frmMov_LiquidacionesDoc::saveCommand("21", "5", 50, 387.5, 7.75, 7.75))), QString());
+        test::Screens screens;
+        auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        QPointer<frmMov_LiquidacionesFecha> posting = askPosting(list, QStringLiteral("5"));
+        QVERIFY(posting);
+        posting->Observaciones->setPlainText(QStringLiteral("Marzo"));
+        posting->btActualizar->click();
+        QTRY_VERIFY(!posting);
+        QPointer<ReportPreview> preview = test::shownWindow<ReportPreview>();
+        QVERIFY(preview);
+        QVERIFY(dynamic_cast<arPartida*>(preview->layout()));
+        QCOMPARE(preview->document().textsOf(QStringLiteral("Field18")),
+                 (QStringList{"PROVEEDORES LOCALES - FACTURA A-100", "PROVEEDORES LOCALES - FACTURA B-200",
+                              "ANTICIPOS A PROVEEDORES - Anticipo 5"}));
+        preview->close();
     }
 
     void refusalsAreShownAndNothingChanges()
@@ -499,6 +759,7 @@ private slots:
         QCOMPARE(docs->vsData->cellForeColor(1, 2), FlexGrid::vbColor(0x008000));
         key(docs->vsData, 1, Qt::Key_F8);
         QCOMPARE(stored(co, 5, 40), QStringLiteral("35.00/35.00"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT IdUsuarioCrea FROM PagosCxL WHERE IdCxP = 40")), QStringLiteral("ana"));
         QCOMPARE(docs->Liquidado->text(), QStringLiteral("35.00"));
         docs->close();
         QTRY_VERIFY(list->isEnabled());
@@ -636,9 +897,17 @@ private slots:
         QCOMPARE(log.calls.size(), 2);
         QCOMPARE(log.calls.at(1).text("IdProveedor"), QStringLiteral("P0001"));
 
-        // The tick of "Liquidar" can be set; no other cell is edited.
-        QVERIFY(w->vsAbonos->colEditable(2));
-        QVERIFY(!w->vsAbonos->colEditable(9));
+        // Nothing reads the tick of "Liquidar": it shows, read-only, and
+        // neither the space bar nor F2 sets it; no other cell is edited.
+        QVERIFY(!w->vsAbonos->colHidden(2));
+        QCOMPARE(w->vsAbonos->textMatrix(0, 2), QStringLiteral("Liquidar"));
+        w->vsAbonos->setFocus();
+        w->vsAbonos->setRow(1);
+        w->vsAbonos->setCol(2);
+        QTest::keyClick(w->vsAbonos, Qt::Key_Space);
+        QCOMPARE(w->vsAbonos->cellChecked(1, 2), FlexGrid::Unchecked);
+        QVERIFY(!canEdit(w->vsAbonos, 1, 2));
+        QVERIFY(!canEdit(w->vsAbonos, 1, 9));
         QVERIFY(!w->vsData->editable() || !w->vsData->colEditable(11));
 
         // An advance opens its documents with its balance beside "Saldo:".

@@ -294,6 +294,91 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxL WHERE IdDiario IS NOT NULL")), QStringLiteral("0"));
     }
 
+    // A posting whose two sides differ in quetzales puts the difference on
+    // the exchange-difference account of the parameters, a posting account;
+    // without one nothing is posted.
+    void exchangeDifferenceNeedsItsAccount_data()
+    {
+        const QString missing = QStringLiteral("No esta definida la cuenta de diferencial cambiario en los parametros "
+                                               "(CuentaDiferencialCambiario)");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no parameter") << "" << missing;
+        QTest::newRow("blank parameter") << "INSERT INTO Parametros VALUES ('CuentaDiferencialCambiario', ' ')" << missing;
+        QTest::newRow("unknown account") << "INSERT INTO Parametros VALUES ('CuentaDiferencialCambiario', '799')"
+                                         << "La cuenta de diferencial cambiario 799 no existe o no es de detalle";
+        QTest::newRow("not a posting account")
+            << "INSERT INTO ContaCuentas (IdCuenta, Cuenta, Nivel, Detalle) VALUES ('6102', 'GASTOS FINANCIEROS', 3, 0);"
+               "INSERT INTO Parametros VALUES ('CuentaDiferencialCambiario', '6102')"
+            << "La cuenta de diferencial cambiario 6102 no existe o no es de detalle";
+        QTest::newRow("a posting account")
+            << "INSERT INTO ContaCuentas (IdCuenta, Cuenta, Nivel, Detalle) VALUES ('610201001', 'DIFERENCIAL CAMBIARIO', 5, 1);"
+               "INSERT INTO Parametros VALUES ('CuentaDiferencialCambiario', '610201001')"
+            << "";
+    }
+
+    void exchangeDifferenceNeedsItsAccount()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, error);
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        if (!setup.isEmpty()) co.sql(setup);
+        // US$ 50.00 booked at 7.75 (387.50), liquidated at 7.80 (390.00).
+        QCOMPARE(err(call(attachCall(21, 5))), QString());
+        QCOMPARE(err(call(saveCall(21, 5, 50, 390, 7.8, 7.8))), QString());
+        RowSet answer = call(postCall(5, QStringLiteral("Notas")));
+        QCOMPARE(err(answer), error);
+        if (error.isEmpty()) {
+            QCOMPARE(entryLines(co, answer.at(0, QStringLiteral("IdDiario")).toInt()),
+                     QStringLiteral("210101001:387.50/0.00 110201001:0.00/390.00 610201001:2.50/0.00"));
+            QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Saldo) FROM PagosCxPEnc WHERE IdCxP = 21")),
+                     QStringLiteral("0.00"));
+        } else {
+            QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM ContaDiario")), QStringLiteral("0"));
+            QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxL WHERE IdDiario IS NOT NULL")), QStringLiteral("0"));
+        }
+    }
+
+    // Pieces of a dollar document liquidated one after the other add up to
+    // what its entry credited: the last one takes what is left, to the cent.
+    void piecesOfADocumentAddUpToItsEntry()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        // US$ 10.00 booked at 7.7777: Q 77.78 on the payable account.
+        // Each piece against its own advance in quetzales: 5, 10 and 11.
+        co.sql(QStringLiteral(R"(
+            UPDATE PagosCxPEnc SET Valor = 10, Saldo = 10, Tasa = 7.7777 WHERE IdCxP = 21;
+            INSERT INTO ContaCuentas (IdCuenta, Cuenta, Nivel, Detalle) VALUES ('610201001', 'DIFERENCIAL', 5, 1);
+            INSERT INTO Parametros VALUES ('CuentaDiferencialCambiario', '610201001');
+            INSERT INTO PagosSolicitudes (IdPago, Fecha, IdProveedor, IdMoneda, IdTipoPago, Valor, Observaciones, ESTADO,
+                                          IdUsuario, FechaCrea, IdUsuarioSolicita, IdUsuarioAutoriza) VALUES
+                (10, '2021-03-01', 'P0001', 'Q', 1, 100, 'Segundo', 'A', 'ana', '2021-03-01', 'ana', 'luis'),
+                (11, '2021-03-01', 'P0001', 'Q', 1, 100, 'Tercero', 'A', 'ana', '2021-03-01', 'ana', 'luis');
+            INSERT INTO BancosMovimientos (IdMovBanco, IdBancoCuenta, IdTipoTransaccion, Numero, IdInterno, Firma, Fecha,
+                                           IdProveedor, IdMoneda, Valor, Tasa, Estado, IdOrigen, IdTipo, IdTablaOrigen,
+                                           IdUsuarioAplica, FechaAplica) VALUES
+                (40, 1, 2, '4470', 10, 'EVA', '2021-03-05', 'P0001', 'Q', 100, 1, 'E', 'S', 'A', 10, 'eva', '2021-03-05'),
+                (41, 1, 2, '4471', 11, 'EVA', '2021-03-05', 'P0001', 'Q', 100, 1, 'E', 'S', 'A', 11, 'eva', '2021-03-05');
+            INSERT INTO BancosMovimientosDet (IdMovBanco, IdPago, Valor) VALUES (40, 10, 100), (41, 11, 100);
+        )"));
+        QStringList debits;
+        const std::pair<int, double> pieces[] = {{5, 3.33}, {10, 3.33}, {11, 3.34}};
+        for (const auto& [advance, piece] : pieces) {
+            QCOMPARE(err(call(attachCall(21, advance))), QString());
+            const double montoL = std::round(piece * 7.7777 * 100) / 100;
+            QCOMPARE(err(call(saveCall(21, advance, piece, montoL, 7.7777, 7.7777))), QString());
+            RowSet answer = call(postCall(advance, QStringLiteral("Parte")));
+            QCOMPARE(err(answer), QString());
+            debits << co.scalar(QStringLiteral("SELECT printf('%.2f', Debe) FROM ContaDiarioDet WHERE IdDiario = ? AND Linea = 1"),
+                                {answer.at(0, QStringLiteral("IdDiario"))});
+        }
+        QCOMPARE(debits, (QStringList{"25.90", "25.90", "25.98"}));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Saldo) FROM PagosCxPEnc WHERE IdCxP = 21")),
+                 QStringLiteral("0.00"));
+    }
+
     void documentsOfAnAdvanceAndTheirMarks()
     {
         test::TestCompany co;

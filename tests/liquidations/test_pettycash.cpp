@@ -464,6 +464,39 @@ private slots:
         QCOMPARE(g->cellForeColor(3, 2), QColor(0, 0x80, 0));
     }
 
+    // At the window's first size every shown column is in sight, the amount
+    // whole, however long the names of supplier and document type are.
+    void valueInSightAtFirstSize_data()
+    {
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("document");
+        QTest::newRow("short names") << "LIBRERIA LA LUNA" << "FACTURA";
+        QTest::newRow("long names") << "LIBRERÍA Y PAPELERÍA EL ÁNGEL DE LA ANTIGUA GUATEMALA, SOCIEDAD ANÓNIMA"
+                                    << "FACTURA CAMBIARIA DEL REGIMEN DE PEQUEÑO CONTRIBUYENTE";
+    }
+
+    void valueInSightAtFirstSize()
+    {
+        QFETCH(QString, supplier);
+        QFETCH(QString, document);
+        test::TestCompany co;
+        seed(co);
+        co.query(QStringLiteral("UPDATE Proveedores SET Nombre = ? WHERE IdProveedor = 'P0002'"), {Value::text(supplier)});
+        co.query(QStringLiteral("UPDATE DocumentosGastos SET Descripcion = ? WHERE IdDocGasto = 1"), {Value::text(document)});
+        test::Screens screens;
+        auto list = openFund(QStringLiteral("1"), QStringLiteral("CAJA GERENCIA"));
+        QVERIFY(list);
+        FlexGrid* g = list->vsData;
+        QCOMPARE(test::column(g, 2).last(), supplier);
+        QCOMPARE(g->textMatrix(0, 8), QStringLiteral("Valor"));
+        int right = 0;
+        for (int c = 1; c <= 8; ++c)
+            if (!g->colHidden(c)) right += g->colWidth(c) / 15;
+        QVERIFY2(right <= g->viewport()->width(), qPrintable(QStringLiteral("%1 > %2").arg(right).arg(g->viewport()->width())));
+        QVERIFY(g->colWidth(8) / 15 > g->fontMetrics().horizontalAdvance(QStringLiteral("1,200.00")));
+        QVERIFY(g->colWidth(2) / 15 > g->fontMetrics().horizontalAdvance(QStringLiteral("Proveedor")));
+    }
+
     void actionsOnAnEmptyFundDoNothing()
     {
         test::TestCompany co;

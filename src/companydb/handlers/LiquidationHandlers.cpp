@@ -114,10 +114,13 @@ QString advanceRefusal(const Advance& a)
 
 // --- 22: a document set against the advance -------------------------------------------
 
+// The call names no user: the row is created by the session's.
 RowSet attach(CompanyDb& db, const Params& p)
 {
+    QString user = p.text(QStringLiteral("IdUsuario")).trimmed();
+    if (user.isEmpty()) user = db.sessionUser().trimmed();
     return attachDocumentToAdvance(db, p.get(QStringLiteral("IdCxP")).toInt(), p.get(QStringLiteral("IdPago")).toInt(),
-                                   p.text(QStringLiteral("IdUsuario")).trimmed());
+                                   user);
 }
 
 // --- 23: a document taken off the advance ------------------------------------------------
@@ -191,11 +194,74 @@ RowSet saveAmount(CompanyDb& db, const Params& p)
 
 // --- 25: posting the liquidation -----------------------------------------------------------
 
+// The local value of the balance b of a document (cents of its currency):
+// its amount itself in the local currency; in another currency the share of
+// what its own entry credited to its payable account, so that the pieces
+// taken of it add up to that credit and its whole balance clears it.
+struct DocumentLedger {
+    bool local = true;
+    qint64 value = 0;    // cents, document currency
+    qint64 booked = 0;   // cents, local currency, credited to its payable account
+    qint64 localOf(qint64 b) const
+    {
+        if (local || value <= 0) return b;
+        return std::llround(double(booked) * double(b) / double(value));
+    }
+};
+
+DocumentLedger documentLedger(CompanyDb& db, const PayableDocument& doc)
+{
+    DocumentLedger l;
+    l.value = doc.value;
+    RowSet r = query(db,
+                     "SELECT coalesce(m.Local, 0), coalesce(nullif(x.Tasa, 0), m.Tasa, 0) FROM PagosCxPEnc x "
+                     "LEFT JOIN Monedas m ON m.IdMoneda = x.IdMoneda WHERE x.IdCxP = @C",
+                     params({{"C", key(doc.id)}}));
+    l.local = r.size() == 0 || r.at(0, 0).toInt() == 1;
+    if (l.local) return l;
+    qint64 credited = 0;
+    if (doc.diario) {
+        RowSet c = query(db,
+                         "SELECT coalesce(sum(round(Haber * 100)) - sum(round(Debe * 100)), 0) FROM ContaDiarioDet "
+                         "WHERE IdDiario = @D AND IdCuenta = @A",
+                         params({{"D", key(doc.diario)}, {"A", Value::text(doc.owner.payable)}}));
+        credited = qint64(c.at(0, 0).toDouble());
+    } else {
+        for (const JournalLine& line : entryJournalLines(db, doc.owner))
+            if (line.account == doc.owner.payable) credited += line.haber - line.debe;
+    }
+    l.booked = credited > 0 ? credited : std::llround(double(doc.value) * r.at(0, 1).toDouble());
+    return l;
+}
+
+// The account of the company's parameters that takes what the advance's
+// side and the documents' side of a liquidation differ by in local currency.
+QString exchangeDifferenceAccount(CompanyDb& db, QString* problem)
+{
+    RowSet r = query(db, "SELECT trim(coalesce(Valor, '')) FROM Parametros WHERE Parametro = 'CuentaDiferencialCambiario'");
+    const QString account = r.size() ? r.at(0, 0).toString() : QString();
+    if (account.isEmpty()) {
+        *problem = QStringLiteral("No esta definida la cuenta de diferencial cambiario en los parametros "
+                                  "(CuentaDiferencialCambiario)");
+        return {};
+    }
+    if (query(db, "SELECT 1 FROM ContaCuentas WHERE IdCuenta = @C AND Detalle = 1", params({{"C", Value::text(account)}}))
+            .size() == 0) {
+        *problem = QStringLiteral("La cuenta de diferencial cambiario %1 no existe o no es de detalle").arg(account);
+        return {};
+    }
+    return account;
+}
+
 // One journal entry (kind LQ) for the rows not yet posted (a document whose
-// own entry is not posted yet has it posted first); each document's payable
-// account is debited with the liquidated value and the supplier's advances
-// account credited, at the rate the advance was paid at. The documents'
-// balances go down by what was liquidated of them.
+// own entry is not posted yet has it posted first). Each document's payable
+// account is debited with the local value of the part liquidated of it, so
+// a whole balance clears what its entry credited; the supplier's advances
+// account is credited with the liquidated value at the rate the advance was
+// paid at, so a whole advance clears what its payment debited. What the two
+// sides differ by (the rates, or rounding in the advance's currency) goes to
+// the exchange-difference account. The documents' balances go down by what
+// was liquidated of them.
 RowSet postLiquidation(CompanyDb& db, const Params& p)
 {
     auto refuse = [](const QString& e) { return answer(e, {{"IdDiario", Value()}}); };
@@ -232,12 +298,12 @@ RowSet postLiquidation(CompanyDb& db, const Params& p)
     entry.originId = key(idPago);
     entry.user = user;
     std::vector<PayableDocument> opened;   // documents whose own entry this posting books
-    qint64 credit = 0;
+    qint64 debit = 0;
+    qint64 liquidatedL = 0;
     for (int i = 0; i < rows.size(); ++i) {
         const qint64 idCxL = rows.at(i, 0).toInt();
         const PayableDocument doc = readPayableDocument(db, rows.at(i, 1).toInt());
         const qint64 amount = cents(rows.at(i, 2).toDouble());
-        const qint64 amountL = cents(rows.at(i, 3).toDouble());
         if (!doc.found || doc.estado == QLatin1String("A"))
             return refuse(QStringLiteral("El documento %1 esta anulado").arg(doc.label));
         if (doc.currency != advance.currency && !(rows.at(i, 4).toDouble() > 0))
@@ -246,20 +312,35 @@ RowSet postLiquidation(CompanyDb& db, const Params& p)
             return refuse(QStringLiteral("El valor a liquidar del documento %1 excede su saldo disponible").arg(doc.label));
         if (doc.owner.payable.isEmpty())
             return refuse(QStringLiteral("El proveedor %1 no tiene cuenta contable para pagos asignada").arg(doc.supplierName));
-        if (doc.estado == QLatin1String("P")) {
+        const bool pending = doc.estado == QLatin1String("P");
+        if (pending) {
             const QString problem = entryLinesProblem(db, doc.owner);
             if (!problem.isEmpty()) return refuse(doc.label + QStringLiteral(": ") + problem);
             opened.push_back(doc);
         }
-        const qint64 local = std::llround(double(amountL) * advance.rate);
-        JournalLine debit{doc.owner.payable, local, 0};
-        debit.detail = doc.label;
-        entry.lines.push_back(debit);
-        credit += local;
+        // A document not posted yet opens with its whole value as balance.
+        const qint64 before = pending ? doc.value : doc.balance;
+        const DocumentLedger ledger = documentLedger(db, doc);
+        const qint64 local = ledger.localOf(before) - ledger.localOf(before - amount);
+        JournalLine line{doc.owner.payable, local, 0};
+        line.detail = doc.label;
+        entry.lines.push_back(line);
+        debit += local;
+        liquidatedL += cents(rows.at(i, 3).toDouble());
     }
+    const qint64 credit = std::llround(double(advance.posted + liquidatedL) * advance.rate) -
+                          std::llround(double(advance.posted) * advance.rate);
     JournalLine advanceLine{advanceAccount, 0, credit};
     advanceLine.detail = QStringLiteral("Anticipo %1").arg(idPago);
     entry.lines.push_back(advanceLine);
+    if (debit != credit) {
+        QString problem;
+        const QString account = exchangeDifferenceAccount(db, &problem);
+        if (account.isEmpty()) return refuse(problem);
+        JournalLine difference{account, debit < credit ? credit - debit : 0, debit > credit ? debit - credit : 0};
+        difference.detail = advanceLine.detail;
+        entry.lines.push_back(difference);
+    }
 
     // A document entered for the advance (or a fund) gets its own entry
     // first, on the liquidation's date, as its validation would post it.

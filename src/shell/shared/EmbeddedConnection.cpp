@@ -43,6 +43,7 @@ RowSet EmbeddedConnection::execute(const ExecText& command)
 {
     if (!m_db) throw DbError(QStringLiteral("La operación no está permitida si el objeto está cerrado."), true);
     RowSet rs;
+    // Writes that name no user record the program's.
     m_db->setSessionUser(ls().CurrentUser);
     if (command.isProcedure()) {
         companydb::Params p;
