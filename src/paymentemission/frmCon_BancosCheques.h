@@ -12,7 +12,8 @@ class FlexGrid;
 
 // "Consulta de Documentos": issued bank documents found by number or by the
 // name they were issued to, within an account and a kind if chosen; the
-// voucher of one of them is printed again and the list copied to a workbook.
+// voucher of one of them, or a cheque itself, is printed again and the list
+// copied to a workbook.
 class frmCon_BancosCheques : public KeloWindow {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
     QLineEdit* Numero;
     QPushButton* btBuscar;
     QPushButton* cImprimir;
+    QPushButton* cImprimirCheque;
     QPushButton* cGenerar;
     QPushButton* btRegresar;
     FlexGrid* vsData;
@@ -34,6 +36,8 @@ public slots:
     void Buscar();
     void GetDocumentos();
     void Imprimir();
+    // The cheque itself, face and voucher, printed again as it first printed.
+    void ImprimirCheque();
     void Generar();
 
 protected:

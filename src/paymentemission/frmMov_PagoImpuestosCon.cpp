@@ -45,6 +45,10 @@ const ListColumn kColumns[] = {{"IdTabla", "IdPagoImpuesto", Shown::Text, FlexGr
                                {"Banco", "Banco", Shown::Text, FlexGrid::Align::General},
                                {"Cuenta", "Cuenta", Shown::Text, FlexGrid::Align::General}};
 constexpr int kCols = 14;
+// After the columns of the list, the payment's state as the server words it
+// (an applied payment has no reversal).
+constexpr int kColEstado = kCols;
+const char* const kEstado = "EstadoTexto";
 
 QString shownText(const Value& v, Shown shown)
 {
@@ -78,7 +82,7 @@ frmMov_PagoImpuestosCon::frmMov_PagoImpuestosCon(QWidget* parent) : KeloWindow(p
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
-    vsData->setCols(kCols);
+    vsData->setCols(kCols + 1);
     vsData->setFixedCols(1);
     vsData->setRows(1);
     vsData->setSelectionMode(FlexGrid::SelectionMode::ByRow);
@@ -89,6 +93,8 @@ frmMov_PagoImpuestosCon::frmMov_PagoImpuestosCon(QWidget* parent) : KeloWindow(p
         vsData->setColAlignment(c, col.align);
         vsData->setColWidth(c, c == 2 ? 1005 : c == 10 ? 975 : 960);
     }
+    vsData->setTextMatrix(0, kColEstado, QStringLiteral("Estado"));
+    vsData->setColWidth(kColEstado, 960);
     vsData->setColHidden(1, true);
 
     auto* root = new QVBoxLayout(this);
@@ -138,7 +144,7 @@ void frmMov_PagoImpuestosCon::resizeEvent(QResizeEvent* e)
 {
     KeloWindow::resizeEvent(e);
     if (isMinimized()) return;
-    vsData->autoSize(1, kCols - 1);
+    vsData->autoSize(1, kColEstado);
 }
 
 void frmMov_PagoImpuestosCon::GetCxPImp()
@@ -151,14 +157,17 @@ void frmMov_PagoImpuestosCon::GetCxPImp()
         idx[c] = rs.columnIndex(name);
         if (idx[c] < 0) throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(name));
     }
+    const int estado = rs.columnIndex(QString::fromLatin1(kEstado));
     vsData->setRedraw(false);
     vsData->setRows(1);
     vsData->setRows(rs.size() + 1);
-    for (int r = 0; r < rs.size(); ++r)
+    for (int r = 0; r < rs.size(); ++r) {
         for (int c = 0; c < kCols - 1; ++c)
             vsData->setTextMatrix(r + 1, c + 1, shownText(rs.at(r, idx[c]), kColumns[c].shown));
+        if (estado >= 0) vsData->setTextMatrix(r + 1, kColEstado, Nz(rs.at(r, estado), QString()));
+    }
     vsData->setRedraw(true);
-    vsData->autoSize(1, kCols - 1);
+    vsData->autoSize(1, kColEstado);
 }
 
 bool frmMov_PagoImpuestosCon::hasSelection() const { return vsData->row() > 0 && vsData->rows() >= 2; }
@@ -205,11 +214,19 @@ QString frmMov_PagoImpuestosCon::declarationSummary(int row) const
            vsData->textMatrix(row, 11);
 }
 
+QString frmMov_PagoImpuestosCon::paymentNamed(int row) const
+{
+    const auto t = [&](int col) { return vsData->textMatrix(row, col); };
+    return QStringLiteral("\n\nPoliza: %1 del %2 (%3)\nDAI: %4  IVA: %5\nCuenta: %6 - %7")
+        .arg(t(2), t(3), t(4), t(10), t(11), t(12), t(13));
+}
+
 void frmMov_PagoImpuestosCon::ApplyPayment()
 {
     if (!isEnabled() || !(vsData->row() > 0 && vsData->rows() > 1)) return;
     const int row = vsData->row();
-    if (!askYesNo(QStringLiteral("Este proceso no tiene reversion desea aplicar el pago?"), QStringLiteral("Aplicar")))
+    if (!askYesNo(QStringLiteral("Este proceso no tiene reversion desea aplicar el pago?") + paymentNamed(row),
+                  QStringLiteral("Aplicar")))
         return;
     const QString id = vsData->textMatrix(row, 1);
     const QString declaration = declarationSummary(row);

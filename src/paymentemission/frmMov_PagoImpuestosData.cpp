@@ -104,6 +104,12 @@ frmMov_PagoImpuestosData::frmMov_PagoImpuestosData(QWidget* parent) : KeloWindow
     QFont bold = lblOrdenes->font();
     bold.setBold(true);
     lblOrdenes->setFont(bold);
+    lblEstado = new QLabel(QStringLiteral("PAGO APLICADO: SOLO CONSULTA, NO SE PUEDE MODIFICAR"), this);
+    lblEstado->setObjectName(QStringLiteral("lblEstado"));
+    lblEstado->setAlignment(Qt::AlignCenter);
+    lblEstado->setFont(bold);
+    paintForeground(lblEstado, Qt::red);
+    lblEstado->hide();
     btActualizar = new QPushButton(QStringLiteral("Grabar"), this);
     btActualizar->setObjectName(QStringLiteral("btActualizar"));
     btRegresar = new QPushButton(QStringLiteral("Salir"), this);
@@ -140,6 +146,7 @@ frmMov_PagoImpuestosData::frmMov_PagoImpuestosData(QWidget* parent) : KeloWindow
     buttons->addWidget(btActualizar);
     buttons->addWidget(btRegresar);
     auto* root = new QVBoxLayout(this);
+    root->addWidget(lblEstado);
     root->addLayout(form);
     root->addStretch(1);
     root->addLayout(buttons);
@@ -254,6 +261,22 @@ void frmMov_PagoImpuestosData::LoadPayment()
     IdBancoCuenta->showId(text("IdBancoCuenta"), text("BancoCuenta"));
     Observaciones->setPlainText(text("Observaciones"));
     getInfoOrdenes();
+    if (rs.hasColumn(QStringLiteral("Estado")) && text("Estado") == QLatin1String("A")) showApplied();
+}
+
+// An applied payment has no reversal and changes no more: it is shown, not edited.
+void frmMov_PagoImpuestosData::showApplied()
+{
+    m_applied = true;
+    for (QLineEdit* box : {NumeroPoliza, static_cast<QLineEdit*>(Fecha), Fob, Flete, Seguro, Tasa, Base, Dai, Iva, Numero,
+                           static_cast<QLineEdit*>(FechaDebito)})
+        box->setReadOnly(true);
+    Observaciones->setReadOnly(true);
+    IdRegimen->setEnabled(false);
+    IdBancoCuenta->setEnabled(false);
+    btActualizar->setEnabled(false);
+    lblOrdenes->setToolTip(QString());
+    lblEstado->show();
 }
 
 void frmMov_PagoImpuestosData::getInfoOrdenes()
@@ -267,12 +290,13 @@ void frmMov_PagoImpuestosData::getInfoOrdenes()
                                   : QStringLiteral("N/A"));
 }
 
-// The base of the values shown, kept unrounded as the plain text of its number.
+// The base of the values shown, an amount like every other on the screen:
+// what it shows is what is saved.
 void frmMov_PagoImpuestosData::setBaseFromBoxes()
 {
     const double base = ComputeBase(ValNoCommas(Fob->text()), ValNoCommas(Flete->text()),
                                     ValNoCommas(Seguro->text()), ValNoCommas(Tasa->text()));
-    Base->setText(plainNumber(base));
+    Base->setText(FormatAmount(base));
 }
 
 void frmMov_PagoImpuestosData::setIvaFromBoxes()
@@ -294,7 +318,8 @@ bool frmMov_PagoImpuestosData::eventFilter(QObject* watched, QEvent* e)
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         const bool moved = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
         auto* box = qobject_cast<QLineEdit*>(watched);
-        if (moved && box && !leavingForSalir() && QApplication::focusWidget() &&
+        // An applied payment shows what was applied; nothing is computed again.
+        if (moved && box && !m_applied && !leavingForSalir() && QApplication::focusWidget() &&
             QApplication::focusWidget()->window() == this) {
             if (box == Fob || box == Flete || box == Seguro) {
                 box->setText(FormatAmount(ValNoCommas(box->text())));
@@ -374,14 +399,14 @@ bool frmMov_PagoImpuestosData::SavePayment()
 
 void frmMov_PagoImpuestosData::Grabar()
 {
-    if (!SavePayment()) return;
+    if (m_applied || !SavePayment()) return;
     if (auto* list = qobject_cast<frmMov_PagoImpuestosCon*>(m_list.data())) Guarded([list] { list->GetCxPImp(); });
     close();
 }
 
 void frmMov_PagoImpuestosData::OpenOrders()
 {
-    if (!isEnabled()) return;
+    if (!isEnabled() || m_applied) return;
     // The orders belong to a saved payment: it is saved first, and a refused
     // save opens nothing.
     if (!SavePayment()) return;

@@ -38,12 +38,15 @@ public:
     MaskEdit* FechaDebito;
     QPlainTextEdit* Observaciones;
     QLabel* lblOrdenes;
+    // Shown over the fields of an applied payment, which opens for reading only.
+    QLabel* lblEstado;
     QPushButton* btActualizar;
     QPushButton* btRegresar;
 
     // The list to reload after "Grabar" and to give the focus back to.
     void setList(QWidget* list) { m_list = list; }
     bool isNewPayment() const { return m_isNew; }
+    bool isReadOnly() const { return m_applied; }
 
     ExecText loadCommand() const;
     ExecText ordersTextCommand() const;
@@ -72,12 +75,14 @@ private:
     void setBaseFromBoxes();
     void setIvaFromBoxes();
     bool leavingForSalir() const;
+    void showApplied();
 
     QPointer<QWidget> m_list;
     bool m_isNew = false;
     bool m_modeTaken = false;
     bool m_loadPending = true;
     bool m_released = false;
+    bool m_applied = false;
 };
 
 } // namespace kelo

@@ -93,6 +93,10 @@ frmMov_PagosCheque::frmMov_PagosCheque(frmMov_PagosEmision* emission, QWidget* p
 void frmMov_PagosCheque::onLoad()
 {
     FillPrinterList();
+    // The cheques go where the last ones went unless the user names another printer.
+    const QString printer = ChequePrint::chequePrinter();
+    prnCheques->setCurrentIndex(prnCheques->findText(printer));
+    prnCheques->setEditText(printer);
     QDateTime today;
     if (Guarded([&] { today = ServerDate(); })) Fecha->setText(today.date().toString(QStringLiteral("dd-MM-yyyy")));
 }
@@ -150,11 +154,23 @@ void frmMov_PagosCheque::Imprimir()
     if (!m_emission) return;
     UseSeries = ValNoCommas(Correlativo->tag()) != 0;
     DoPrint = !prnCheques->currentText().trimmed().isEmpty();
-    const bool complete = EmitCheques();
-    // The list is read again after every run, so that a payment issued
-    // before a stop is never offered, and ticked, a second time.
-    if (m_emission) m_emission->GetPagosCheques();
-    if (complete) close();
+    if (!m_emission->tickedCheques()) {
+        ShowError(QStringLiteral("No hay pagos marcados para imprimir."));
+        m_emission->GetPagosCheques();
+        close();
+        return;
+    }
+    int issued = 0;
+    const bool complete = EmitCheques(&issued);
+    if (!m_emission) return;
+    if (complete) {
+        m_emission->GetPagosCheques();
+        close();
+    } else if (issued > 0) {
+        // A payment issued before the stop is never offered, and ticked, a
+        // second time; the others keep their ticks.
+        m_emission->reloadChequesKeepingTicks();
+    }
 }
 
 qint64 frmMov_PagosCheque::chequeNumber()
@@ -176,7 +192,8 @@ qint64 frmMov_PagosCheque::chequeNumber()
     }
     const std::optional<QString> typed =
         UserDialogs::current().input(QStringLiteral("Ingrese Numero de Cheque"), QStringLiteral("Numero"), QString());
-    const double v = ValNoCommas(typed.value_or(QString()));
+    if (!typed) return 0;   // cancelled: the run stops without a word
+    const double v = ValNoCommas(*typed);
     if (!(v > 0)) {
         showMessage(QStringLiteral("Debe ingresar un numero mayor a cero"), QString(), UserDialogs::Icon::None);
         return 0;
@@ -189,7 +206,7 @@ qint64 frmMov_PagosCheque::chequeNumber()
     return qint64(v);
 }
 
-bool frmMov_PagosCheque::EmitCheques()
+bool frmMov_PagosCheque::EmitCheques(int* issued)
 {
     FlexGrid* g = m_emission->vsChequesI;
     const double series = ValNoCommas(Correlativo->tag());
@@ -210,8 +227,12 @@ bool frmMov_PagosCheque::EmitCheques()
             return false;
         }
         IdMovBanco = answer.at(0, QStringLiteral("IdMovBanco")).toInt();
+        ++*issued;
 
-        if (DoPrint && UseSeries) {
+        // Every cheque registered is printed: on the printer named, else into
+        // a PDF file the user is told of. A typed number prints in the layout
+        // of the cheque's own series.
+        if (UseSeries) {
             RowSet layout;
             if (!Guarded([&] {
                     layout = RunCommand(ExecText::proc(QStringLiteral("zebGetBancosMovimientos"))
@@ -222,6 +243,8 @@ bool frmMov_PagosCheque::EmitCheques()
             IdFormato = layout.size() ? int(layout.at(0, QStringLiteral("IdFormato")).toInt()) : 0;
             Largo = layout.size() ? layout.at(0, QStringLiteral("Largo")).toDouble() : 0;
             ChequePrint::print(IdFormato, IdMovBanco, Largo, prnCheques->currentText());
+        } else {
+            ChequePrint::print(IdMovBanco, prnCheques->currentText());
         }
     }
     return true;

@@ -52,8 +52,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    // Answers whether every ticked row was issued.
-    bool EmitCheques();
+    // Answers whether every ticked row was issued; issued counts the cheques registered.
+    bool EmitCheques(int* issued);
     // The number of the next cheque: drawn from the series or typed; 0 stops the run.
     qint64 chequeNumber();
     void fillSeries();

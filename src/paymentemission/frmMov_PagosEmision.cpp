@@ -175,7 +175,7 @@ FlexGrid* frmMov_PagosEmision::paymentGrid(const QString& name, bool cheques)
 {
     auto* g = new FlexGrid(this);
     g->setObjectName(name);
-    g->setCols(7);
+    g->setCols(8);
     g->setFixedCols(1);
     g->setRows(1);
     g->setSelectionMode(FlexGrid::SelectionMode::ByRow);
@@ -185,7 +185,8 @@ FlexGrid* frmMov_PagosEmision::paymentGrid(const QString& name, bool cheques)
                               QStringLiteral("ID"),
                               QStringLiteral("Proveedor"),
                               QStringLiteral("Valor"),
-                              cheques ? QStringLiteral("Imprimir") : QStringLiteral("Fecha Operacion")};
+                              cheques ? QStringLiteral("Imprimir") : QStringLiteral("Fecha Operacion"),
+                              QStringLiteral("Documento")};
     for (int c = 0; c < headers.size(); ++c) g->setTextMatrix(0, c, headers[c]);
     g->setColWidth(0, 135);
     for (int c = 1; c <= 5; ++c) g->setColWidth(c, 960);
@@ -359,6 +360,8 @@ void frmMov_PagosEmision::loadPayments(FlexGrid* grid, const ExecText& command)
         grid->setTextMatrix(row, ColId, rs.at(r, QStringLiteral("IdTabla")).toString());
         grid->setTextMatrix(row, ColProveedor, rs.at(r, QStringLiteral("Proveedor")).toString());
         grid->setTextMatrix(row, ColValor, FormatAmount(value));
+        if (rs.hasColumn(QStringLiteral("Documento")))
+            grid->setTextMatrix(row, ColDocumento, rs.at(r, QStringLiteral("Documento")).toString());
         if (grid == vsChequesI) grid->setCellChecked(row, ColSexta, FlexGrid::Unchecked);
         values.push_back(value);
     }
@@ -398,12 +401,31 @@ void frmMov_PagosEmision::Marcar()
     cMarcar->setText(mark ? QStringLiteral("Desmarcar Todos") : QStringLiteral("Marcar Todos"));
 }
 
-void frmMov_PagosEmision::ImprimirCheques()
+int frmMov_PagosEmision::tickedCheques() const
 {
     int ticked = 0;
     for (int r = 1; r < vsChequesI->rows(); ++r)
         if (vsChequesI->cellChecked(r, ColSexta) == FlexGrid::Checked) ++ticked;
-    if (ticked == 0) return;
+    return ticked;
+}
+
+void frmMov_PagosEmision::reloadChequesKeepingTicks()
+{
+    const auto keyOf = [this](int r) {
+        return QStringList{vsChequesI->textMatrix(r, ColOrigen), vsChequesI->textMatrix(r, ColTipo),
+                           vsChequesI->textMatrix(r, ColId)};
+    };
+    QList<QStringList> ticked;
+    for (int r = 1; r < vsChequesI->rows(); ++r)
+        if (vsChequesI->cellChecked(r, ColSexta) == FlexGrid::Checked) ticked << keyOf(r);
+    GetPagosCheques();
+    for (int r = 1; r < vsChequesI->rows(); ++r)
+        if (ticked.contains(keyOf(r))) vsChequesI->setCellChecked(r, ColSexta, FlexGrid::Checked);
+}
+
+void frmMov_PagosEmision::ImprimirCheques()
+{
+    if (tickedCheques() == 0) return;
     auto* dialog = new frmMov_PagosCheque(this);
     dialog->lblBancoCuenta->setText(IdBancoCuentaChI->currentText());
     dialog->ensureLoaded();
@@ -432,16 +454,10 @@ void frmMov_PagosEmision::ImprimirOtros(int index)
         const std::optional<QString> typed =
             UserDialogs::current().input(QStringLiteral("Ingrese numero de transaccion bancaria"), QStringLiteral("Numero"),
                                          QString());
-        const qint64 number = transactionNumber(typed.value_or(QString()));
+        if (!typed) return;   // cancelled: nothing to say
+        const qint64 number = transactionNumber(*typed);
         if (number == 0) {
             showMessage(QStringLiteral("Numero invalido"), QStringLiteral("Error"), UserDialogs::Icon::Information);
-            return;
-        }
-        const QString supplier = grid->textMatrix(row, ColProveedor);
-        const QString amount = grid->textMatrix(row, ColValor);
-        if (!askYesNo(QStringLiteral("¿Registrar la %1 numero %2 de %3 a %4?")
-                          .arg(tab->title.toLower(), QString::number(number), amount, supplier),
-                      QStringLiteral("Confirmar"))) {
             return;
         }
         ExecText call = ExecText::proc(kSetPayables).opt(QStringLiteral("07"));
@@ -472,11 +488,6 @@ void frmMov_PagosEmision::Liberar(int index)
     FlexGrid* grid = index == 3 ? vsChequesI : index == 2 ? vsPagosTFe : index == 1 ? vsPagosTF : vsPagosCHe;
     if (!rowSelected(grid)) return;
     const int row = grid->row();
-    if (!askYesNo(QStringLiteral("¿Liberar el pago de %1 por %2 y retornarlo a seleccion de pago?")
-                      .arg(grid->textMatrix(row, ColProveedor), grid->textMatrix(row, ColValor)),
-                  QStringLiteral("Confirmar"))) {
-        return;
-    }
     const ExecText call = ExecText::proc(kSetPayables)
                               .opt(QStringLiteral("08"))
                               .text(QStringLiteral("IdOrigen"), grid->textMatrix(row, ColOrigen))
@@ -486,7 +497,7 @@ void frmMov_PagosEmision::Liberar(int index)
     if (!Guarded([&] { answer = RunCommand(call); })) return;
     const QString error = ErrorText(answer);
     if (!error.isEmpty()) {
-        showMessage(error, QStringLiteral("Error"), UserDialogs::Icon::Information);
+        showMessage(error, QStringLiteral("Info"), UserDialogs::Icon::Information);
         return;
     }
     switch (index) {

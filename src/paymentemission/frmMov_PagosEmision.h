@@ -27,8 +27,9 @@ class frmMov_PagosEmision : public KeloWindow {
 public:
     explicit frmMov_PagosEmision(QWidget* parent = nullptr);
 
-    // Columns of the payment grids.
-    enum PaymentCol { ColOrigen = 1, ColTipo = 2, ColId = 3, ColProveedor = 4, ColValor = 5, ColSexta = 6 };
+    // Columns of the payment grids; the documents a payment pays come after
+    // the columns the cheque dialog reads.
+    enum PaymentCol { ColOrigen = 1, ColTipo = 2, ColId = 3, ColProveedor = 4, ColValor = 5, ColSexta = 6, ColDocumento = 7 };
 
     QTabWidget* SSTab1;
     ComboList* IdProveedor;
@@ -55,6 +56,11 @@ public:
 
     ExecText waitingCommand(const QString& tpConta, qint64 idBancoCuenta) const;
     ExecText authorisedCommand() const;
+
+    // The payments ticked on the cheque list.
+    int tickedCheques() const;
+    // Reads the cheque list again; the payments still listed keep their ticks.
+    void reloadChequesKeepingTicks();
 
 public slots:
     void GetGastosAutorizados();

@@ -3,7 +3,13 @@
 #include "companydb/CompanyDb.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTextStream>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
 
 using namespace kelo;
 
@@ -46,6 +52,80 @@ QStringList column(RowSet rs, const QString& name)
     QStringList out;
     for (int i = 0; i < rs.size(); ++i) out << rs.at(i, name).toString();
     return out;
+}
+
+const char* const kOtherProgram = "--otro-programa";
+
+// The other program of the cheque-number tests (this test run again with
+// kOtherProgram, the company file and a series): on "14" it draws a number of
+// the series and writes it, on "15" it gives back what it drew and writes
+// "ok"; it ends on "fin" or when its input closes.
+int otherProgram(const QString& path, double series)
+{
+    std::unique_ptr<companydb::CompanyDb> db = companydb::CompanyDb::open(path);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "fin") break;
+        companydb::Params p;
+        p.set(QStringLiteral("Opcion"), Value::text(QString::fromStdString(line)));
+        p.set(QStringLiteral("IdTabla"), Value::number(series));
+        RowSet rs = db->call(QStringLiteral("zebGetBancosCatalogo"), p);
+        const QString error = rs.at(0, QStringLiteral("Error")).toString();
+        const QString out = !error.isEmpty() ? QStringLiteral("error ") + error
+                            : line == "14"   ? rs.at(0, QStringLiteral("Corre")).toString()
+                                             : QStringLiteral("ok");
+        std::cout << out.toStdString() << std::endl;
+    }
+    return 0;
+}
+
+// Another copy of the program on the same company file, in its own process.
+class OtherCopy {
+public:
+    OtherCopy(const QString& path, double series)
+    {
+        m_p.start(QCoreApplication::applicationFilePath(),
+                  {QString::fromLatin1(kOtherProgram), path, QString::number(series)});
+    }
+    ~OtherCopy()
+    {
+        if (m_p.state() == QProcess::NotRunning) return;
+        m_p.closeWriteChannel();
+        m_p.waitForFinished();
+    }
+    bool started() { return m_p.waitForStarted(); }
+    // Sends one line and answers the line the copy writes back.
+    QString ask(const QByteArray& line)
+    {
+        m_p.write(line + '\n');
+        while (!m_p.canReadLine())
+            if (!m_p.waitForReadyRead(60000)) return QStringLiteral("<sin respuesta>");
+        return QString::fromUtf8(m_p.readLine()).trimmed();
+    }
+    // Ends it as a crash does: no chance to tidy up.
+    void kill()
+    {
+        ::kill(pid_t(m_p.processId()), SIGKILL);
+        m_p.waitForFinished();
+    }
+    // Ends it as closing it does.
+    void close()
+    {
+        m_p.write("fin\n");
+        m_p.waitForFinished();
+    }
+    int exitCode() const { return m_p.exitCode(); }
+
+private:
+    QProcess m_p;
+};
+
+int drawn(const RowSet& rs) { return rs.at(0, QStringLiteral("Corre")).toInt(); }
+
+QString numbersHeld(test::TestCompany& co)
+{
+    return co.scalar(QStringLiteral("SELECT group_concat(Numero || Estado, ',') FROM "
+                                    "(SELECT Numero, Estado FROM BancosCorrelativosNumeros ORDER BY Numero)"));
 }
 
 } // namespace
@@ -151,6 +231,96 @@ private slots:
         QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM BancosCorrelativosNumeros")), QStringLiteral("0"));
     }
 
+    // Two copies of the program draw from one series; the one whose cheque is
+    // refused gives back its own number, never the other's.
+    void aGiveBackFreesTheCallersOwnNumber()
+    {
+        test::TestCompany co;
+        fixture(co);
+        QCOMPARE(drawn(RunCommand(catalog(QStringLiteral("14"), 1))), 100);
+        OtherCopy b(co.dbPath(), 1);
+        QVERIFY(b.started());
+        QCOMPARE(b.ask("14"), QStringLiteral("102"));
+        // This copy's cheque is refused, and its number goes back.
+        const RowSet refused = RunCommand(ExecText::proc(QStringLiteral("zebSetPagosCxP"))
+                                              .opt(QStringLiteral("06"))
+                                              .num(QStringLiteral("NumChe"), 100)
+                                              .text(QStringLiteral("Fecha"), QStringLiteral("10-May-2024"))
+                                              .text(QStringLiteral("IdOrigen"), QStringLiteral("P"))
+                                              .text(QStringLiteral("IdTipo"), QStringLiteral("D"))
+                                              .num(QStringLiteral("IdTabla"), 999)
+                                              .text(QStringLiteral("IdUsuario"), QStringLiteral("ana"))
+                                              .num(QStringLiteral("Valor"), 10));
+        QVERIFY(!err(refused).isEmpty());
+        RunCommand(catalog(QStringLiteral("15"), 1));
+        QCOMPARE(numbersHeld(co), QStringLiteral("100D,102R"));
+        // A second give-back has nothing of this copy's left to free.
+        RunCommand(catalog(QStringLiteral("15"), 1));
+        QCOMPARE(numbersHeld(co), QStringLiteral("100D,102R"));
+        // The number given back is drawn again; the other copy's stays its own.
+        QCOMPARE(drawn(RunCommand(catalog(QStringLiteral("14"), 1))), 100);
+        QCOMPARE(drawn(RunCommand(catalog(QStringLiteral("14"), 1))), 103);
+        QCOMPARE(err(RunCommand(catalog(QStringLiteral("14"), 1))),
+                 QStringLiteral("La serie de cheques ya no tiene numeros disponibles."));
+        // The other copy gives back its own.
+        QCOMPARE(b.ask("15"), QStringLiteral("ok"));
+        QCOMPARE(numbersHeld(co), QStringLiteral("100R,102D,103R"));
+        QCOMPARE(drawn(RunCommand(catalog(QStringLiteral("14"), 1))), 102);
+    }
+
+    // A number held by a copy that is gone (broken off, or closed without
+    // issuing its cheque) is the next one drawn: the cheque book skips none.
+    void aNumberLeftByACopyThatIsGoneIsDrawnAgain_data()
+    {
+        QTest::addColumn<bool>("crash");
+        QTest::newRow("killed") << true;
+        QTest::newRow("closed") << false;
+    }
+    void aNumberLeftByACopyThatIsGoneIsDrawnAgain()
+    {
+        QFETCH(bool, crash);
+        test::TestCompany co;
+        fixture(co);
+        {
+            OtherCopy b(co.dbPath(), 1);
+            QVERIFY(b.started());
+            QCOMPARE(b.ask("14"), QStringLiteral("100"));
+            // While it runs its number stays its own.
+            QCOMPARE(drawn(RunCommand(catalog(QStringLiteral("14"), 1))), 102);
+            QCOMPARE(numbersHeld(co), QStringLiteral("100R,102R"));
+            if (crash) {
+                b.kill();
+            } else {
+                b.close();
+                QCOMPARE(b.exitCode(), 0);
+            }
+        }
+        QCOMPARE(drawn(RunCommand(catalog(QStringLiteral("14"), 1))), 100);
+        QCOMPARE(numbersHeld(co), QStringLiteral("100R,102R"));
+        QCOMPARE(drawn(RunCommand(catalog(QStringLiteral("14"), 1))), 103);
+        // This copy's own numbers are never taken for a gone copy's.
+        QCOMPARE(err(RunCommand(catalog(QStringLiteral("14"), 1))),
+                 QStringLiteral("La serie de cheques ya no tiene numeros disponibles."));
+    }
+
+    // A series whose last numbers were left by a copy that is gone is still
+    // offered, and gives them back.
+    void aSeriesWithNumbersLeftBehindIsStillOffered()
+    {
+        test::TestCompany co;
+        fixture(co);
+        co.sql(QStringLiteral("UPDATE BancosCorrelativos SET Siguiente = 103 WHERE IdTabla = 1"));
+        {
+            OtherCopy b(co.dbPath(), 1);
+            QVERIFY(b.started());
+            QCOMPARE(b.ask("14"), QStringLiteral("103"));
+            b.kill();
+        }
+        QCOMPARE(column(RunCommand(catalog(QStringLiteral("07"), 1)), QStringLiteral("Descripcion")),
+                 QStringList{"SERIE A"});
+        QCOMPARE(drawn(RunCommand(catalog(QStringLiteral("14"), 1))), 103);
+    }
+
     // A cheque number is unique per account and kind of transaction.
     void movementNumbersAreUniquePerAccount()
     {
@@ -223,5 +393,18 @@ private slots:
     }
 };
 
-KELO_TEST_MAIN(TestBankProcedures)
+int main(int argc, char** argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], kOtherProgram) == 0) {
+        QCoreApplication app(argc, argv);
+        return otherProgram(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toDouble());
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    kelo::KeloApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestBankProcedures tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
 #include "test_bank_procedures.moc"

@@ -5,6 +5,7 @@
 #include "paymentemission/arNotaDebitoBan.h"
 #include "paymentemission/frmCon_BancosCheques.h"
 #include "platform/excel/Workbook.h"
+#include "platform/os/IniFile.h"
 #include "ChequePrinters.h"
 #include "platform/reporting/DirectPrinter.h"
 #include "platform/reporting/ReportPreview.h"
@@ -142,7 +143,8 @@ private slots:
         QCOMPARE(doc.textsOf(QStringLiteral("Transaccion")), QStringList{QStringLiteral("TRANSFERENCIA ELECTRONICA")});
         QCOMPARE(doc.textsOf(QStringLiteral("Banco")), QStringList{QStringLiteral("BANCO UNO")});
         QCOMPARE(doc.textsOf(QStringLiteral("Cuenta")), QStringList{QStringLiteral("222")});
-        QCOMPARE(doc.textsOf(QStringLiteral("Numero")), QStringList{QStringLiteral("998877")});
+        // The NUMERO box shows what the transfer's debit note showed there: its internal number.
+        QCOMPARE(doc.textsOf(QStringLiteral("Numero")), QStringList{QStringLiteral("1")});
         QCOMPARE(doc.textsOf(QStringLiteral("fIdUsuarioAplica")), QStringList{QStringLiteral("ana")});
         const auto debit = doc.findByName(QStringLiteral("fIdCuentaDebe"));
         const auto credit = doc.findByName(QStringLiteral("fIdCuentaHaber"));
@@ -477,7 +479,104 @@ private slots:
         QTest::mouseClick(w->cImprimir, Qt::LeftButton);
         ReportPreview* preview = openPreview();
         QVERIFY(preview);
-        QCOMPARE(preview->document().textsOf(QStringLiteral("Numero")), QStringList{QStringLiteral("998877")});
+        QCOMPARE(preview->document().textsOf(QStringLiteral("Numero")), QStringList{QStringLiteral("1")});
+    }
+
+    // A debit and its reprint show the same number in their NUMERO box: the
+    // internal number of a debit note, the cheque's own number of a cheque.
+    void aReprintShowsTheNumberTheOriginalShowed_data()
+    {
+        QTest::addColumn<qint64>("movement");
+        QTest::addColumn<QString>("boxed");
+        QTest::newRow("transfer") << qint64(8) << "1";
+        QTest::newRow("customs duty") << qint64(9) << "4";
+        QTest::newRow("cheque") << qint64(7) << "1234";
+    }
+    void aReprintShowsTheNumberTheOriginalShowed()
+    {
+        QFETCH(qint64, movement);
+        QFETCH(QString, boxed);
+        CloseAll closer;
+        test::TestCompany co;
+        test::bankFixture(co);
+        co.sql(QStringLiteral(
+            "INSERT INTO BancosMovimientos (IdMovBanco, IdBancoCuenta, IdTipoTransaccion, Numero, IdInterno, Firma, Fecha,"
+            " NombreChequeCuenta, IdMoneda, Valor, IdOrigen, IdUsuarioAplica, FechaAplica) VALUES "
+            " (9, 1, 5, '2026121401', 4, 'ANA', '2020-10-07', 'ADUANA', 'Q', 50, 'I', 'ana', '2020-10-07')"));
+        QString original;
+        if (movement == 7) {
+            Printers printers;
+            QVERIFY(ChequePrint::print(7, movement, 11, QStringLiteral("CHEQUES EPSON")));
+            original = ChequePrint::lastDocument().findText(QStringLiteral("No.: 1234 (7)")).empty() ? QString()
+                                                                                                     : QStringLiteral("1234");
+        } else {
+            ReportPreview* note = movement == 9 ? PrintCustomsDebitNote(movement, QStringLiteral("X"), QStringLiteral("Y"))
+                                                : PrintBankDebitNote(debitNoteCommand(movement), QStringLiteral("X"),
+                                                                     QStringLiteral("Y"));
+            QVERIFY(note);
+            QCOMPARE(note->document().textsOf(QStringLiteral("Numero")).size(), 1);
+            original = note->document().textsOf(QStringLiteral("IdInterno")).value(0);
+            note->close();
+        }
+        QCOMPARE(original, boxed);
+        co.sql(QStringLiteral("INSERT INTO BancosTransaccionesUsuarios (IdTipoTransaccion, IdUsuario) VALUES (5, 'ana')"));
+        auto w = openLookup();
+        QVERIFY(w);
+        QTest::keyClicks(w->Numero, co.scalar(QStringLiteral("SELECT Numero FROM BancosMovimientos WHERE IdMovBanco = %1")
+                                                  .arg(movement)));
+        w->Buscar();
+        QCOMPARE(w->vsData->rows(), 2);
+        w->vsData->setRow(1);
+        QTest::mouseClick(w->cImprimir, Qt::LeftButton);
+        ReportPreview* reprint = openPreview();
+        QVERIFY(reprint);
+        QCOMPARE(reprint->document().textsOf(QStringLiteral("Numero")), QStringList{boxed});
+    }
+
+    // The cheque itself prints again from the look-up, in the layout of its
+    // series, on the printer the last cheque went to; a document that is no
+    // cheque says so.
+    void lookupReprintsTheCheque()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::bankFixture(co);
+        co.sql(QStringLiteral("INSERT INTO BancosCorrelativos (IdTabla, IdBancoCuenta, Descripcion, Inicial, Final, Siguiente,"
+                              " IdFormato, Largo) VALUES (4, 1, 'SERIE 1200', 1200, 1300, 1235, 7, 11);"
+                              "UPDATE BancosMovimientos SET IdCorrelativo = 4 WHERE IdMovBanco = 7;"));
+        Printers printers;
+        WriteIni(co.iniPath(), QStringLiteral("PAGOS"), QStringLiteral("PrnCheques"), QStringLiteral("CHEQUES EPSON"));
+        auto w = openLookup();
+        QVERIFY(w);
+        QCOMPARE(w->cImprimirCheque->text(), QStringLiteral("Imprimir Cheque"));
+        ScriptedDialogs dialogs;
+        // Without a selected row nothing prints.
+        QTest::mouseClick(w->cImprimirCheque, Qt::LeftButton);
+        QVERIFY(printers.sentTo.isEmpty());
+        w->Nombre->setText(QStringLiteral("el sol"));
+        w->Buscar();
+        QCOMPARE(test::column(w->vsData, 6), (QStringList{"998877", "1234"}));
+        w->vsData->setRow(2);
+        QTest::mouseClick(w->cImprimirCheque, Qt::LeftButton);
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(printers.sentTo, QStringList{"CHEQUES EPSON"});
+        const ReportDocument& doc = ChequePrint::lastDocument();
+        QCOMPARE(textAtPos(doc, 0, 12.7, 5.2), QStringLiteral("No.: 1234 (7)"));
+        QCOMPARE(textAtPos(doc, 0, 12.7, 2.0), QStringLiteral("1,500.25"));
+        QVERIFY(!doc.findText(QStringLiteral("***UN MIL QUINIENTOS CON 25/100***")).empty());
+        // The transfer is no cheque.
+        w->vsData->setRow(1);
+        QTest::mouseClick(w->cImprimirCheque, Qt::LeftButton);
+        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("El documento no tiene un formato de cheque para imprimirlo.")});
+        QCOMPARE(printers.sentTo.size(), 1);
+        // A cheque whose number is of no series prints in the layout of the account's latest series.
+        co.sql(QStringLiteral("UPDATE BancosMovimientos SET IdCorrelativo = NULL WHERE IdMovBanco = 7;"
+                              "INSERT INTO BancosCorrelativos (IdTabla, IdBancoCuenta, Descripcion, Inicial, Final, Siguiente,"
+                              " IdFormato, Largo) VALUES (5, 1, 'SERIE 5000', 5000, 5100, 5000, 1, 11);"));
+        w->vsData->setRow(2);
+        QTest::mouseClick(w->cImprimirCheque, Qt::LeftButton);
+        QCOMPARE(printers.sentTo.size(), 2);
+        QCOMPARE(textAtPos(ChequePrint::lastDocument(), 0, 16.2, 1.2), QStringLiteral("1234"));
     }
 
     void lookupCopiesToAWorkbook()

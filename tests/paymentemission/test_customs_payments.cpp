@@ -141,12 +141,23 @@ private slots:
         QStringList headers;
         for (int c = 0; c < list->vsData->cols(); ++c) headers << list->vsData->textMatrix(0, c);
         QCOMPARE(headers, (QStringList{"", "IdTabla", "Numero", "Fecha", "Regimen", "FOB", "Flete", "Seguro", "Tasa", "Base",
-                                       "Dai", "Iva", "Banco", "Cuenta"}));
+                                       "Dai", "Iva", "Banco", "Cuenta", "Estado"}));
         QVERIFY(list->vsData->colHidden(1));
+        QVERIFY(!list->vsData->colHidden(14));
         QCOMPARE(list->vsData->rows(), 3);
         QCOMPARE(test::rowTexts(list->vsData, test::rowOf(list->vsData, QStringLiteral("1"))),
                  (QStringList{"1", "1234", "10-Mar-2024", "DEFINITIVA", "1,200.00", "50.00", "32.05", "7.80000", "10,000.00",
-                              "500.00", "1,260.00", "BANCO UNO", "111"}));
+                              "500.00", "1,260.00", "BANCO UNO", "111", "PENDIENTE"}));
+    }
+
+    // Applied and pending payments are told apart by their state.
+    void theListShowsEachPaymentsState()
+    {
+        co->sql(QStringLiteral("UPDATE PagosImpuestos SET Estado = 'A' WHERE IdPagoImpuesto = 2"));
+        auto list = openList();
+        QVERIFY(list);
+        QCOMPARE(test::column(list->vsData, 1), (QStringList{"1", "2"}));
+        QCOMPARE(test::column(list->vsData, 14), (QStringList{"PENDIENTE", "APLICADO"}));
     }
 
     // Modificar, a double-click and Enter on a row open the editor on its payment.
@@ -240,7 +251,10 @@ private slots:
         screens->dialogs.answer(UserDialogs::Answer::Yes);
         list->tool(QStringLiteral("V"))->trigger();
         QCOMPARE(screens->dialogs.shown.size(), 1);
-        QCOMPARE(screens->dialogs.shown[0].text, QStringLiteral("Este proceso no tiene reversion desea aplicar el pago?"));
+        QCOMPARE(screens->dialogs.shown[0].text, QStringLiteral("Este proceso no tiene reversion desea aplicar el pago?\n\n"
+                                                                "Poliza: 1234 del 10-Mar-2024 (DEFINITIVA)\n"
+                                                                "DAI: 500.00  IVA: 1,260.00\n"
+                                                                "Cuenta: BANCO UNO - 111"));
         QCOMPARE(screens->dialogs.shown[0].title, QStringLiteral("Aplicar"));
         QCOMPARE(screens->dialogs.shown[0].icon, UserDialogs::Icon::Question);
         QCOMPARE(screens->dialogs.shown[0].buttons, UserDialogs::Buttons::YesNo);
@@ -278,11 +292,14 @@ private slots:
         QCOMPARE(screens->dialogs.lastMessage(), QStringLiteral("EL PAGO YA FUE APLICADO, NO PUEDE ELIMINARSE"));
         QCOMPARE(test::column(list->vsData, 1), (QStringList{"2", "1"}));
 
+        // It opens for reading only: nothing to save.
         auto editor = openExisting(list, QStringLiteral("1"));
         QVERIFY(editor);
         screens->dialogs.clear();
+        QVERIFY(editor->isReadOnly());
+        QVERIFY(!editor->btActualizar->isEnabled());
         QTest::mouseClick(editor->btActualizar, Qt::LeftButton);
-        QCOMPARE(screens->dialogs.lastMessage(), QStringLiteral("EL PAGO YA FUE APLICADO, NO PUEDE MODIFICARSE"));
+        QVERIFY(screens->dialogs.shown.isEmpty());
         QVERIFY(editor->isVisible());
         // Nor can its orders change: the orders window does not open.
         QTest::mouseDClick(editor->lblOrdenes, Qt::LeftButton);
@@ -304,6 +321,48 @@ private slots:
         QCOMPARE(test::column(catalog->vsData, 1), (QStringList{"1", "2", "3"}));
         catalog->close();
         QVERIFY(list->isEnabled());
+    }
+
+    // An applied payment opens for reading only, saying so; one still to
+    // apply opens for editing.
+    void anAppliedPaymentOpensForReadingOnly_data()
+    {
+        QTest::addColumn<QString>("estado");
+        QTest::newRow("applied") << "A";
+        QTest::newRow("to apply") << "P";
+    }
+    void anAppliedPaymentOpensForReadingOnly()
+    {
+        QFETCH(QString, estado);
+        const bool applied = estado == QLatin1String("A");
+        co->sql(QStringLiteral("UPDATE PagosImpuestos SET Estado = '%1', Base = 780 WHERE IdPagoImpuesto = 2").arg(estado));
+        auto list = openList();
+        QVERIFY(list);
+        auto e = openExisting(list, QStringLiteral("2"));
+        QVERIFY(e);
+        QCOMPARE(e->NumeroPoliza->text(), QStringLiteral("T-77"));
+        QCOMPARE(e->isReadOnly(), applied);
+        QCOMPARE(e->lblEstado->isVisible(), applied);
+        QCOMPARE(e->lblEstado->text(), QStringLiteral("PAGO APLICADO: SOLO CONSULTA, NO SE PUEDE MODIFICAR"));
+        QCOMPARE(e->btActualizar->isEnabled(), !applied);
+        for (QLineEdit* box : {e->NumeroPoliza, static_cast<QLineEdit*>(e->Fecha), e->Fob, e->Flete, e->Seguro, e->Tasa,
+                               e->Dai, e->Numero, static_cast<QLineEdit*>(e->FechaDebito)})
+            QCOMPARE(box->isReadOnly(), applied);
+        QCOMPARE(e->Observaciones->isReadOnly(), applied);
+        QCOMPARE(e->IdRegimen->isEnabled(), !applied);
+        QCOMPARE(e->IdBancoCuenta->isEnabled(), !applied);
+        // Nothing is computed again in an applied payment, and typing changes nothing.
+        QCOMPARE(e->Base->text(), QStringLiteral("780.00"));
+        e->Tasa->setFocus();
+        leave(e->Tasa);
+        QCOMPARE(e->Base->text(), applied ? QStringLiteral("780.00") : QStringLiteral("775.00"));
+        test::typeInto(e->NumeroPoliza, QStringLiteral("X-1"));
+        QCOMPARE(e->NumeroPoliza->text(), applied ? QStringLiteral("T-77") : QStringLiteral("X-1"));
+        test::CallLog log({{QStringLiteral("zebSetPagosImpuestos"), QStringLiteral("02")}});
+        QTest::mouseClick(e->btActualizar, Qt::LeftButton);
+        QCOMPARE(log.calls.size(), applied ? 0 : 1);
+        QCOMPARE(co->scalar(QStringLiteral("SELECT NumeroPoliza FROM PagosImpuestos WHERE IdPagoImpuesto = 2")),
+                 applied ? QStringLiteral("T-77") : QStringLiteral("X-1"));
     }
 
     // A refused apply prints nothing and leaves the payment as it was.
@@ -399,6 +458,9 @@ private slots:
                                                  "2,059,200.00"};
         QTest::newRow("no rate") << "500" << "10" << "1" << "" << "20"
                                  << QStringList{"500.00", "10.00", "1.00", "", "0.00", "20.00", "2.40"};
+        QTest::newRow("half a cent") << "5000" << "" << "" << "8.3385" << "5000"
+                                     << QStringList{"5,000.00", "0.00", "0.00", "8.3385", "41,692.50", "5,000.00",
+                                                    "5,603.10"};
     }
     void computations()
     {
@@ -422,9 +484,8 @@ private slots:
         test::typeInto(e->Tasa, tasa);
         leave(e->Tasa);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e->Base));
-        // The base is the plain number until the focus leaves it.
-        const double base = Editor::ComputeBase(fob.toDouble(), flete.toDouble(), seguro.toDouble(), tasa.toDouble());
-        QCOMPARE(e->Base->text(), plainNumber(base));
+        // The base shows as an amount, as every other amount does.
+        QCOMPARE(e->Base->text(), shown[4]);
         leave(e->Base);
         test::typeInto(e->Dai, dai);
         leave(e->Dai);

@@ -12,6 +12,8 @@
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/MaskEdit.h"
 #include "shell/shared/DataAccess.h"
+#include "platform/reporting/ReportLayout.h"
+#include "support/PdfFile.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
 #include <QApplication>
@@ -146,8 +148,8 @@ private slots:
         QVERIFY(w->isEnabled());
     }
 
-    // Registering an electronic transfer: the number asked, a confirmation,
-    // the debit note in its preview, the list read again.
+    // Registering an electronic transfer: the number asked, the debit note in
+    // its preview, the list read again.
     void registersAnElectronicTransfer()
     {
         CloseAll closer;
@@ -162,12 +164,11 @@ private slots:
         w->vsPagosTFe->setTextMatrix(1, 6, QStringLiteral("03-May-2024"));
         ScriptedDialogs dialogs;
         dialogs.answerInput(QStringLiteral("1,234"));
-        dialogs.answer(UserDialogs::Answer::Yes);
         QTest::mouseClick(w->cImprimirOtros[0], Qt::LeftButton);
-        QCOMPARE(dialogs.shown.size(), 2);
+        // The number is all it asks: no question before the registration.
+        QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].text, QStringLiteral("Ingrese numero de transaccion bancaria"));
         QCOMPARE(dialogs.shown[0].title, QStringLiteral("Numero"));
-        QCOMPARE(dialogs.shown[1].buttons, UserDialogs::Buttons::YesNo);
         ReportPreview* preview = openPreview();
         QVERIFY(preview);
         const ReportDocument& doc = preview->document();
@@ -181,22 +182,25 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Saldo) FROM PagosCxPEnc WHERE IdCxP = 13")), QStringLiteral("0.00"));
     }
 
-    // An unusable transaction number sends nothing.
+    // An unusable transaction number sends nothing; a cancelled prompt sends
+    // nothing and says nothing.
     void refusesABadTransactionNumber_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("cancel");
-        QTest::newRow("zero") << "0" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("text") << "abc" << false;
-        QTest::newRow("negative") << "-5" << false;
-        QTest::newRow("decimals") << "12.5" << false;
-        QTest::newRow("cancelled") << "" << true;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("zero") << "0" << false << "Numero invalido";
+        QTest::newRow("empty") << "" << false << "Numero invalido";
+        QTest::newRow("text") << "abc" << false << "Numero invalido";
+        QTest::newRow("negative") << "-5" << false << "Numero invalido";
+        QTest::newRow("decimals") << "12.5" << false << "Numero invalido";
+        QTest::newRow("cancelled") << "" << true << "";
     }
     void refusesABadTransactionNumber()
     {
         QFETCH(QString, typed);
         QFETCH(bool, cancel);
+        QFETCH(QString, message);
         CloseAll closer;
         test::TestCompany co;
         test::emissionFixture(co);
@@ -207,16 +211,17 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerInput(cancel ? std::optional<QString>() : std::optional<QString>(typed));
         QTest::mouseClick(w->cImprimirOtros[2], Qt::LeftButton);
-        QCOMPARE(dialogs.lastMessage(), QStringLiteral("Numero invalido"));
-        QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty()) QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos")), QStringLiteral("2"));
         QCOMPARE(ids(w->vsPagosTF), QStringList{"G5"});
         QVERIFY(!openPreview());
     }
 
-    // Declining the confirmation registers nothing; without a selected row
-    // nothing is asked and the list is read again.
-    void confirmationAndNoRow()
+    // The typed number registers the payment at once, with no question in
+    // between; without a selected row nothing is asked and the list is read
+    // again.
+    void registrationAsksNothingMoreAndNoRow()
     {
         CloseAll closer;
         test::TestCompany co;
@@ -225,15 +230,24 @@ private slots:
         QVERIFY(w);
         chooseAccount(w->IdBancoCuentaCHe);
         w->vsPagosCHe->setRow(1);
+        co.sql(QStringLiteral("INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, "
+                              "Vence, Valor, Saldo, Estado) VALUES (19, 'P0002', 1, 'Q', 'B', '19', '2024-05-01', "
+                              "'2024-06-01', 80, 80, 'V');"
+                              "INSERT INTO PagosCxPProgramacion (IdCxP, Cantidad, IdTipoPago, IdCuentaPago, NombreChequeCuenta, "
+                              "NoNegociable, IdBancoCuenta, Comision, IdGrupo) VALUES (19, 80, 4, 0, 'BANCO UNO', 'N', 1, 0, 0)"));
         ScriptedDialogs dialogs;
         dialogs.answerInput(QStringLiteral("55"));
-        dialogs.answer(UserDialogs::Answer::No);
+        dialogs.answer(UserDialogs::Answer::No);   // would decline a question, were one asked
         QTest::mouseClick(w->cImprimirOtros[1], Qt::LeftButton);
-        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos")), QStringLiteral("2"));
-        QCOMPARE(ids(w->vsPagosCHe), QStringList{"D16"});
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].what, ScriptedDialogs::Shown::What::Input);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT Numero FROM BancosMovimientos WHERE IdTablaOrigen = 16")),
+                 QStringLiteral("55"));
+        QCOMPARE(ids(w->vsPagosCHe), QStringList{"D19"});
+        closePreviews();
         dialogs.clear();
         w->vsPagosCHe->setRow(0);
-        co.sql(QStringLiteral("UPDATE PagosCxPProgramacion SET IdBancoCuenta = 2 WHERE IdCxP = 16"));
+        co.sql(QStringLiteral("UPDATE PagosCxPProgramacion SET IdBancoCuenta = 2 WHERE IdCxP = 19"));
         QTest::mouseClick(w->cImprimirOtros[1], Qt::LeftButton);
         QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(w->vsPagosCHe->rows(), 1);
@@ -253,7 +267,6 @@ private slots:
         co.sql(QStringLiteral("UPDATE PagosCxPProgramacion SET Cantidad = 0 WHERE IdCxP = 13"));
         ScriptedDialogs dialogs;
         dialogs.answerInput(QStringLiteral("77"));
-        dialogs.answer(UserDialogs::Answer::Yes);
         QTest::mouseClick(w->cImprimirOtros[0], Qt::LeftButton);
         QCOMPARE(dialogs.lastMessage(), QStringLiteral("El pago ya no esta pendiente de emision; actualice la lista."));
         QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
@@ -261,6 +274,8 @@ private slots:
         QCOMPARE(ids(w->vsPagosTFe), QStringList{"D13"});
     }
 
+    // "Liberar" releases the selected payment at once, asking nothing; a
+    // release the server refuses shows its text under "Info".
     void releasesAPayment()
     {
         CloseAll closer;
@@ -274,24 +289,24 @@ private slots:
         w->vsPagosTF->setRow(0);
         QTest::mouseClick(w->btLimpiar[1], Qt::LeftButton);
         QVERIFY(dialogs.shown.isEmpty());
-        w->vsPagosTF->setRow(1);
-        dialogs.answer(UserDialogs::Answer::No);
-        QTest::mouseClick(w->btLimpiar[1], Qt::LeftButton);
         QCOMPARE(ids(w->vsPagosTF), QStringList{"G5"});
-        dialogs.answer(UserDialogs::Answer::Yes);
+        w->vsPagosTF->setRow(1);
+        dialogs.answer(UserDialogs::Answer::No);   // would decline a question, were one asked
         QTest::mouseClick(w->btLimpiar[1], Qt::LeftButton);
+        QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(w->vsPagosTF->rows(), 1);
         QCOMPARE(co.scalar(QStringLiteral("SELECT sum(IdTipoPago) FROM PagosCxPProgramacion WHERE IdGrupo = 5")),
                  QStringLiteral("0"));
-        // A release the server refuses is shown as a refusal.
+        // A release the server refuses is shown as a refusal, and the list stays.
         chooseAccount(w->IdBancoCuentaTFe);
         w->vsPagosTFe->setRow(1);
         co.sql(QStringLiteral("UPDATE PagosCxPProgramacion SET IdTipoPago = 0 WHERE IdCxP = 13"));
         dialogs.clear();
-        dialogs.answer(UserDialogs::Answer::Yes);
         QTest::mouseClick(w->btLimpiar[2], Qt::LeftButton);
-        QCOMPARE(dialogs.lastMessage(), QStringLiteral("El pago ya no esta pendiente de emision; actualice la lista."));
-        QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("El pago ya no esta pendiente de emision; actualice la lista.")});
+        QCOMPARE(dialogs.lastTitle(), QStringLiteral("Info"));
+        QCOMPARE(dialogs.shown[0].icon, UserDialogs::Icon::Information);
+        QCOMPARE(ids(w->vsPagosTFe), QStringList{"D13"});
     }
 
     void markAll()
@@ -358,8 +373,10 @@ private slots:
         QVERIFY(w->isEnabled());
     }
 
-    // A refusal stops the run at that row: earlier cheques stay, the drawn
-    // number goes back, the list is read again and the dialog stays open.
+    // A refusal stops the run at that row: earlier cheques stay (printed on
+    // the printer the box starts on), the drawn number goes back, the cheque
+    // issued leaves the list, the others keep their ticks and the dialog
+    // stays open.
     void refusalStopsTheRun()
     {
         CloseAll closer;
@@ -381,36 +398,53 @@ private slots:
         QTest::mouseClick(d->cImprimir, Qt::LeftButton);
         QCOMPARE(dialogs.lastMessage(), QStringLiteral("El valor del pago cambio; actualice la lista."));
         QVERIFY(d->isVisible());
-        QVERIFY(printers.sentTo.isEmpty());   // no printer named: registered only
+        QCOMPARE(printers.sentTo, QStringList{"OFICINA"});
         QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(Numero) FROM BancosMovimientos WHERE IdTipoTransaccion = 1 "
                                           "AND IdCorrelativo = 1")),
                  QStringLiteral("1001"));
         QCOMPARE(co.scalar(QStringLiteral("SELECT Numero || Estado FROM BancosCorrelativosNumeros")), QStringLiteral("1002D"));
         QCOMPARE(ids(w->vsChequesI), QStringList{"D12"});
-        QCOMPARE(w->vsChequesI->cellChecked(1, 6), FlexGrid::Unchecked);
-        // Imprimir again issues nothing twice.
+        QCOMPARE(w->vsChequesI->textMatrix(1, 5), QStringLiteral("450.00"));
+        QCOMPARE(w->vsChequesI->cellChecked(1, 6), FlexGrid::Checked);
+        // Imprimir again issues what is still ticked, as the list now shows it,
+        // and nothing twice.
+        QPointer<frmMov_PagosCheque> guard = d;
         QTest::mouseClick(d->cImprimir, Qt::LeftButton);
-        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos WHERE IdTipoTransaccion = 1")),
-                 QStringLiteral("2"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(Numero || ':' || IdTablaOrigen || ':' || Valor, ',') FROM "
+                                          "(SELECT Numero, IdTablaOrigen, Valor FROM BancosMovimientos "
+                                          " WHERE IdTipoTransaccion = 1 AND IdCorrelativo = 1 ORDER BY IdMovBanco)")),
+                 QStringLiteral("1001:11:600.0,1002:12:450.0"));
+        QVERIFY(!guard || !guard->isVisible());
     }
 
-    // Without a series each cheque asks its number; only whole numbers above zero.
+    // Without a series each cheque asks its number; only whole numbers above
+    // zero. A cheque registered prints in the layout of the series its number
+    // belongs to, else of the account's latest series; a refused number
+    // leaves the list and its ticks as they were, and a cancelled prompt says
+    // nothing.
     void typedChequeNumbers_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("cancel");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("number");
-        QTest::newRow("thousands") << "2,345" << "" << "2345";
-        QTest::newRow("already issued") << "1234" << "El numero 1234 ya fue emitido en la cuenta 111." << "";
-        QTest::newRow("zero") << "0" << "Debe ingresar un numero mayor a cero" << "";
-        QTest::newRow("negative") << "-4" << "Debe ingresar un numero mayor a cero" << "";
-        QTest::newRow("fraction") << "12.5" << "El numero de cheque debe ser un numero entero mayor a cero" << "";
+        QTest::addColumn<double>("amountX");   // centimetres: where the layout prints the amount
+        QTest::newRow("thousands") << "2,345" << false << "" << "2345" << 12.9;
+        QTest::newRow("of the series") << "1005" << false << "" << "1005" << 16.2;
+        QTest::newRow("already issued") << "1234" << false << "El numero 1234 ya fue emitido en la cuenta 111." << "" << 0.0;
+        QTest::newRow("zero") << "0" << false << "Debe ingresar un numero mayor a cero" << "" << 0.0;
+        QTest::newRow("negative") << "-4" << false << "Debe ingresar un numero mayor a cero" << "" << 0.0;
+        QTest::newRow("fraction") << "12.5" << false << "El numero de cheque debe ser un numero entero mayor a cero" << ""
+                                  << 0.0;
+        QTest::newRow("cancelled") << "" << true << "" << "" << 0.0;
     }
     void typedChequeNumbers()
     {
         QFETCH(QString, typed);
+        QFETCH(bool, cancel);
         QFETCH(QString, message);
         QFETCH(QString, number);
+        QFETCH(double, amountX);
         CloseAll closer;
         test::TestCompany co;
         test::emissionFixture(co);
@@ -423,19 +457,230 @@ private slots:
         frmMov_PagosCheque* d = chequeDialog();
         QVERIFY(d);
         d->prnCheques->setEditText(QStringLiteral("CHEQUES EPSON"));
+        QPointer<frmMov_PagosCheque> guard = d;
         ScriptedDialogs dialogs;
-        dialogs.answerInput(typed);
+        dialogs.answerInput(cancel ? std::optional<QString>() : std::optional<QString>(typed));
         QTest::mouseClick(d->cImprimir, Qt::LeftButton);
         QCOMPARE(dialogs.shown[0].text, QStringLiteral("Ingrese Numero de Cheque"));
-        if (message.isEmpty()) {
-            QCOMPARE(dialogs.lastMessage(), QString());
-        } else {
-            QCOMPARE(dialogs.lastMessage(), message);
-        }
+        QCOMPARE(dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(co.scalar(QStringLiteral("SELECT coalesce(group_concat(Numero), '') FROM BancosMovimientos "
                                           "WHERE IdTipoTransaccion = 1 AND IdTablaOrigen = 12")),
                  number);
-        QVERIFY(printers.sentTo.isEmpty());   // nothing prints without a series
+        if (number.isEmpty()) {
+            QVERIFY(printers.sentTo.isEmpty());
+            QVERIFY(guard && guard->isVisible());
+            QCOMPARE(ids(w->vsChequesI), QStringList({"D11", "D12"}));
+            QCOMPARE(w->vsChequesI->cellChecked(1, 6), FlexGrid::Unchecked);
+            QCOMPARE(w->vsChequesI->cellChecked(2, 6), FlexGrid::Checked);
+        } else {
+            QCOMPARE(printers.sentTo, QStringList{"CHEQUES EPSON"});
+            const ReportDocument& sheet = ChequePrint::lastDocument();
+            QVERIFY(!sheet.findText(QStringLiteral("***QUINIENTOS CON 00/100***")).empty());
+            const auto amount = sheet.findText(QStringLiteral("500.00"));
+            QCOMPARE(int(amount.size()), 1);
+            QVERIFY(qAbs(amount.front()->rect.x() / twips::perCm - amountX) < 0.001);
+            QVERIFY(!guard || !guard->isVisible());
+        }
+    }
+
+    // After a refused number the dialog still works: the next "Imprimir"
+    // issues the payments still ticked.
+    void theDialogWorksAfterARefusal()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        Printers printers;
+        auto w = openEmission();
+        QVERIFY(w);
+        openChequeTab(w);
+        QTest::mouseClick(w->cMarcar, Qt::LeftButton);
+        QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
+        frmMov_PagosCheque* d = chequeDialog();
+        QVERIFY(d);
+        QPointer<frmMov_PagosCheque> guard = d;
+        ScriptedDialogs dialogs;
+        dialogs.answerInput(QStringLiteral("1234"));
+        QTest::mouseClick(d->cImprimir, Qt::LeftButton);
+        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("El numero 1234 ya fue emitido en la cuenta 111.")});
+        QCOMPARE(ids(w->vsChequesI), QStringList({"D11", "D12"}));
+        QCOMPARE(w->vsChequesI->cellChecked(1, 6), FlexGrid::Checked);
+        QCOMPARE(w->vsChequesI->cellChecked(2, 6), FlexGrid::Checked);
+        dialogs.clear();
+        dialogs.answerInput(QStringLiteral("3001"));
+        dialogs.answerInput(QStringLiteral("3002"));
+        QTest::mouseClick(d->cImprimir, Qt::LeftButton);
+        QVERIFY(dialogs.messages().isEmpty());
+        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(Numero || ':' || IdTablaOrigen, ',') FROM "
+                                          "(SELECT Numero, IdTablaOrigen FROM BancosMovimientos WHERE IdTipoTransaccion = 1 "
+                                          " AND Numero LIKE '300%' ORDER BY IdMovBanco)")),
+                 QStringLiteral("3001:11,3002:12"));
+        QVERIFY(!guard || !guard->isVisible());
+        QCOMPARE(w->vsChequesI->rows(), 1);
+    }
+
+    // "Imprimir" with nothing ticked any more says so, instead of closing as
+    // if the cheques had been issued.
+    void nothingTickedSaysSo()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        auto w = openEmission();
+        QVERIFY(w);
+        openChequeTab(w);
+        w->vsChequesI->setCellChecked(1, 6, FlexGrid::Checked);
+        QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
+        frmMov_PagosCheque* d = chequeDialog();
+        QVERIFY(d);
+        QPointer<frmMov_PagosCheque> guard = d;
+        w->vsChequesI->setCellChecked(1, 6, FlexGrid::Unchecked);
+        ScriptedDialogs dialogs;
+        QTest::mouseClick(d->cImprimir, Qt::LeftButton);
+        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("No hay pagos marcados para imprimir.")});
+        QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosCorrelativosNumeros")), QStringLiteral("0"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos WHERE IdTipoTransaccion = 1")),
+                 QStringLiteral("1"));
+        QVERIFY(!guard || !guard->isVisible());
+        QVERIFY(w->isEnabled());
+    }
+
+    // The printer box starts on the printer the last cheque went to, else on
+    // the system's default.
+    void thePrinterBoxStartsOnTheLastPrinterUsed()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        Printers printers;
+        auto w = openEmission();
+        QVERIFY(w);
+        openChequeTab(w);
+        w->vsChequesI->setCellChecked(1, 6, FlexGrid::Checked);
+        QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
+        frmMov_PagosCheque* d = chequeDialog();
+        QVERIFY(d);
+        QCOMPARE(d->prnCheques->currentText(), QStringLiteral("OFICINA"));
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        d->Correlativo->selectRow(0);
+        d->prnCheques->setCurrentIndex(d->prnCheques->findText(QStringLiteral("CHEQUES EPSON")));
+        QTest::mouseClick(d->cImprimir, Qt::LeftButton);
+        QCOMPARE(printers.sentTo, QStringList{"CHEQUES EPSON"});
+        QTRY_VERIFY(w->isEnabled());
+        w->vsChequesI->setCellChecked(1, 6, FlexGrid::Checked);
+        QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
+        d = chequeDialog();
+        QVERIFY(d);
+        QCOMPARE(d->prnCheques->currentText(), QStringLiteral("CHEQUES EPSON"));
+        QCOMPARE(d->prnCheques->currentIndex(), d->prnCheques->findText(QStringLiteral("CHEQUES EPSON")));
+        // A printer no longer installed gives way to the default.
+        QTest::mouseClick(d->cSalida, Qt::LeftButton);
+        DirectPrinter::setSystem({[] { return QStringList{QStringLiteral("OFICINA")}; }, {}, {}});
+        QTRY_VERIFY(w->isEnabled());
+        QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
+        d = chequeDialog();
+        QVERIFY(d);
+        QCOMPARE(d->prnCheques->currentText(), QStringLiteral("OFICINA"));
+    }
+
+    // With no printer named the cheque is registered and written to a PDF
+    // file; the message says where, and how to print it again.
+    void noPrinterWritesTheChequeToAFile()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        Printers printers;
+        auto w = openEmission();
+        QVERIFY(w);
+        openChequeTab(w);
+        w->vsChequesI->setCellChecked(2, 6, FlexGrid::Checked);
+        QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
+        frmMov_PagosCheque* d = chequeDialog();
+        QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        d->Correlativo->selectRow(0);
+        d->prnCheques->setEditText(QStringLiteral("  "));
+        ScriptedDialogs dialogs;
+        QTest::mouseClick(d->cImprimir, Qt::LeftButton);
+        QVERIFY(printers.sentTo.isEmpty());
+        QCOMPARE(co.scalar(QStringLiteral("SELECT Numero FROM BancosMovimientos WHERE IdTablaOrigen = 12 "
+                                          "AND IdTipoTransaccion = 1")),
+                 QStringLiteral("1001"));
+        const QString file = ChequePrint::lastSavedFile();
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(dialogs.messages(),
+                 QStringList{QStringLiteral("No se eligió una impresora. El documento se guardó en el archivo:\n%1\n"
+                                            "El cheque 1001 quedó registrado; para imprimirlo de nuevo use \"Imprimir "
+                                            "Cheque\" en la Consulta de Documentos.")
+                                 .arg(file)});
+        const test::PdfFile pdf = test::readPdf(file);
+        QVERIFY2(pdf.ok, qPrintable(pdf.error));
+        QVERIFY(!pdf.phrase(QStringLiteral("***QUINIENTOS CON 00/100***")).isEmpty());
+        QVERIFY(pdf.word(QStringLiteral("1001")));
+        QVERIFY(!pdf.phrase(QStringLiteral("DISTRIBUIDORA EL SOL, S.A.")).isEmpty());
+    }
+
+    // A printer that does not take the cheque: the clerk is told the cheque
+    // was registered, where its sheet was saved and how to print it again.
+    void aFailedPrintTellsTheClerk()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        Printers printers;
+        DirectPrinter::setSystem({{}, {}, [](const ReportDocument&, const QString&, QString* error) {
+                                      *error = QStringLiteral("sin papel");
+                                      return false;
+                                  }});
+        auto w = openEmission();
+        QVERIFY(w);
+        openChequeTab(w);
+        QTest::mouseClick(w->cMarcar, Qt::LeftButton);
+        QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
+        frmMov_PagosCheque* d = chequeDialog();
+        QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        d->Correlativo->selectRow(0);
+        d->prnCheques->setEditText(QStringLiteral("CHEQUES EPSON"));
+        ScriptedDialogs dialogs;
+        QTest::mouseClick(d->cImprimir, Qt::LeftButton);
+        QCOMPARE(dialogs.messages().size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QString m = dialogs.messages()[i];
+            QVERIFY2(m.startsWith(QStringLiteral("La impresora \"CHEQUES EPSON\" no recibió el documento (sin papel). "
+                                                 "El documento se guardó en el archivo:\n")),
+                     qPrintable(m));
+            QVERIFY2(m.endsWith(QStringLiteral("\nEl cheque %1 quedó registrado; para imprimirlo de nuevo use \"Imprimir "
+                                               "Cheque\" en la Consulta de Documentos.")
+                                    .arg(1001 + i)),
+                     qPrintable(m));
+        }
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos WHERE IdCorrelativo = 1")),
+                 QStringLiteral("2"));
+        const test::PdfFile pdf = test::readPdf(ChequePrint::lastSavedFile());
+        QVERIFY2(pdf.ok, qPrintable(pdf.error));
+        QVERIFY(pdf.word(QStringLiteral("1002")));
+    }
+
+    // The cheque list names the documents each payment pays, after the
+    // columns the cheque dialog reads.
+    void theListNamesTheDocuments()
+    {
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        auto w = openEmission();
+        QVERIFY(w);
+        openChequeTab(w);
+        QCOMPARE(w->vsChequesI->cols(), 8);
+        QCOMPARE(w->vsChequesI->textMatrix(0, 7), QStringLiteral("Documento"));
+        QVERIFY(!w->vsChequesI->colHidden(7));
+        QCOMPARE(test::column(w->vsChequesI, 7), QStringList({"A-11", "A-12"}));
+        QCOMPARE(test::column(w->vsChequesI, 4), QStringList({"DISTRIBUIDORA EL SOL", "DISTRIBUIDORA EL SOL"}));
+        chooseAccount(w->IdBancoCuentaTF);
+        QCOMPARE(test::column(w->vsPagosTF, 7), QStringList{"B-14, B-15"});
     }
 
     void chequeDialogChecks()

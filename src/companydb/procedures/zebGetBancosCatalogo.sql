@@ -1,10 +1,11 @@
 -- @option 07
--- The active cheque series of a bank account that still have numbers.
+-- The active cheque series of a bank account that still have numbers, or
+-- numbers out of order (given back, or reserved by a program that may be gone).
 SELECT s.Descripcion, s.IdTabla
 FROM BancosCorrelativos s
 WHERE s.IdBancoCuenta = @IdTabla AND s.Activa = 1
   AND (s.Siguiente <= s.Final
-       OR EXISTS (SELECT 1 FROM BancosCorrelativosNumeros n WHERE n.IdCorrelativo = s.IdTabla AND n.Estado = 'D'))
+       OR EXISTS (SELECT 1 FROM BancosCorrelativosNumeros n WHERE n.IdCorrelativo = s.IdTabla))
 ORDER BY s.Descripcion;
 
 -- @option 11

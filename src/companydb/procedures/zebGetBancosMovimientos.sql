@@ -1,12 +1,21 @@
 -- @option 07
 -- Cheque and voucher of one movement: one row per line of its entry, the
 -- movement's columns on every row. NoNegociable is the mark as printed.
+-- IdFormato and Largo are the layout and paper of a cheque: those of the
+-- series its number came from, else of the account's latest series; empty
+-- for a movement that is not a cheque.
 SELECT m.Numero, m.Fecha, m.Valor, m.NombreChequeCuenta,
        CASE m.NoNegociable WHEN 'S' THEN 'NO NEGOCIABLE' ELSE '' END AS NoNegociable,
        m.Firma, m.Observaciones,
        l.IdCuenta AS Idcuenta, coalesce(c.Cuenta, '') AS Cuenta, coalesce(l.Haber, 0) AS Haber,
-       CASE WHEN coalesce(l.Haber, 0) <> 0 THEN l.Haber ELSE coalesce(l.Debe, 0) END AS ValorDetalle
+       CASE WHEN coalesce(l.Haber, 0) <> 0 THEN l.Haber ELSE coalesce(l.Debe, 0) END AS ValorDetalle,
+       f.IdFormato, f.Largo
 FROM vBancosMovimientos m
+LEFT JOIN BancosCorrelativos f
+       ON m.Parametro = 'Cheque'
+      AND f.IdTabla = coalesce(m.IdCorrelativo,
+                               (SELECT s.IdTabla FROM BancosCorrelativos s WHERE s.IdBancoCuenta = m.IdBancoCuenta
+                                ORDER BY s.Activa DESC, s.IdTabla DESC LIMIT 1))
 LEFT JOIN ContaDiarioDet l ON l.IdDiario = m.IdDiario
 LEFT JOIN ContaCuentas c ON c.IdCuenta = l.IdCuenta
 WHERE m.IdMovBanco = @IdTabla
@@ -57,7 +66,11 @@ ORDER BY l.Linea;
 
 -- @option 14
 -- Voucher of one movement: the account of each line in the column of its side.
-SELECT m.Transaccion, m.Banco, m.Cuenta, m.Numero, m.Firma, m.Fecha, m.NombreChequeCuenta, m.Moneda, m.Valor,
+-- Numero is the number of the document as it was first printed: a cheque's
+-- own number; for a debit (transfers, cashier's cheques, customs duties),
+-- whose note shows the movement's internal number in its NUMERO box, that one.
+SELECT m.Transaccion, m.Banco, m.Cuenta,
+       CASE WHEN m.Parametro = 'Cheque' THEN m.Numero ELSE CAST(m.IdInterno AS TEXT) END AS Numero, m.Firma, m.Fecha, m.NombreChequeCuenta, m.Moneda, m.Valor,
        m.Observaciones, m.IdUsuarioAplica, m.FechaAplica,
        CASE WHEN coalesce(l.Haber, 0) = 0 THEN l.IdCuenta ELSE '' END AS IdCuentaDebe,
        CASE WHEN coalesce(l.Haber, 0) <> 0 THEN l.IdCuenta ELSE '' END AS IdCuentaHaber,

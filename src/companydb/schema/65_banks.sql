@@ -51,7 +51,7 @@ CREATE TABLE BancosCorrelativos (
 -- Numbers of a series out of its running order: 'R' drawn for a cheque being
 -- issued (reserved until it is registered or given back), 'D' given back
 -- and drawn again before the running number moves on. Turno orders the
--- draws: a number given back is the one drawn last.
+-- draws.
 CREATE TABLE BancosCorrelativosNumeros (
     IdCorrelativo INTEGER NOT NULL REFERENCES BancosCorrelativos (IdTabla) ON DELETE CASCADE,
     Numero INTEGER NOT NULL,

@@ -94,6 +94,11 @@ bool DirectPrinter::choosePrinter(const QString& name)
 QString DirectPrinter::currentPrinter()
 {
     if (!state().chosen.isEmpty()) return state().chosen;
+    return defaultPrinter();
+}
+
+QString DirectPrinter::defaultPrinter()
+{
     return state().sys.defaultPrinter ? state().sys.defaultPrinter() : realDefault();
 }
 
@@ -257,21 +262,24 @@ QString DirectPrinter::endDoc()
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(folder).filePath(QStringLiteral("Impresion %1-%2.pdf").arg(stamp).arg(n));
     QString pdfError;
+    const QString note = m_fallbackNote.isEmpty() ? QString() : QStringLiteral("\n") + m_fallbackNote;
     if (!ReportOutput::writePdf(onPdfSheet(m_doc), path, &pdfError)) {
-        showMessage(QStringLiteral("No se pudo imprimir el documento ni guardarlo en el archivo %1.").arg(path),
+        showMessage(QStringLiteral("No se pudo imprimir el documento ni guardarlo en el archivo %1.").arg(path) + note,
                     QStringLiteral("Error"), UserDialogs::Icon::Critical);
         return {};
     }
     m_savedFile = QDir::toNativeSeparators(path);
     QString why;
-    if (m_printer.isEmpty())
+    if (m_printer.isEmpty() && !installed.isEmpty())
+        why = QStringLiteral("No se eligió una impresora.");
+    else if (m_printer.isEmpty())
         why = QStringLiteral("No hay una impresora instalada.");
     else if (!known)
         why = QStringLiteral("No se encontró la impresora \"%1\".").arg(m_printer);
     else
         why = error.isEmpty() ? QStringLiteral("La impresora \"%1\" no recibió el documento.").arg(m_printer)
                               : QStringLiteral("La impresora \"%1\" no recibió el documento (%2).").arg(m_printer, error);
-    showMessage(why + QStringLiteral(" El documento se guardó en el archivo:\n") + m_savedFile, QString(),
+    showMessage(why + QStringLiteral(" El documento se guardó en el archivo:\n") + m_savedFile + note, QString(),
                 UserDialogs::Icon::Exclamation);
     return m_savedFile;
 }

@@ -38,6 +38,8 @@ public:
     static bool choosePrinter(const QString& name);
     // The chosen printer, else the system's default; empty when there is none.
     static QString currentPrinter();
+    // The system's default printer; empty when there is none.
+    static QString defaultPrinter();
     // Forgets the choice (tests).
     static void resetCurrentPrinter();
 
@@ -103,6 +105,9 @@ public:
     // endDoc saves the document as a PDF file and tells the user, rather than
     // sending it to another printer.
     void setPrinterName(const QString& name) { m_printer = name; }
+    // Said after the file's name when the document goes to a PDF file
+    // instead of the printer (what was done already, how to print again).
+    void setFallbackNote(const QString& note) { m_fallbackNote = note; }
 
 private:
     double toTwips(double v) const;
@@ -116,6 +121,7 @@ private:
     double m_x = 0;   // twips
     double m_y = 0;
     QString m_printer;
+    QString m_fallbackNote;
     ReportDocument m_doc;
     bool m_ended = false;
     bool m_printed = false;
