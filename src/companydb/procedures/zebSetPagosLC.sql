@@ -35,7 +35,8 @@ LEFT JOIN lineas l ON l.IdCxP = d.IdCxP
 WHERE d.TD <> ''
 GROUP BY d.IdCxP
 UNION ALL
--- the special invoices of the range: goods or services as bought
+-- the special invoices of the range: goods or services as bought; the seller's
+-- tax id, or his identity document when he has none
 SELECT e.Fecha, 'FE', e.Serie || '-' || e.Numero, coalesce(nullif(trim(p.Nit), ''), nullif(trim(e.Identidad), '')),
        p.Nombre, CASE WHEN e.TipoCompra = 'S' THEN 0 ELSE e.Base END, CASE WHEN e.TipoCompra = 'S' THEN e.Base ELSE 0 END,
        0, 0, e.Iva, 1, e.Fecha || e.Serie || printf('%010d', e.Numero)
@@ -81,7 +82,8 @@ LEFT JOIN lineas l ON l.IdCxP = d.IdCxP
 WHERE d.TD <> ''
 GROUP BY d.IdCxP
 UNION ALL
--- the special invoices of the range: goods or services as bought
+-- the special invoices of the range: goods or services as bought; the seller's
+-- tax id, or his identity document when he has none
 SELECT e.Fecha, 'FE', e.Serie || '-' || e.Numero, coalesce(nullif(trim(p.Nit), ''), nullif(trim(e.Identidad), '')),
        p.Nombre, CASE WHEN e.TipoCompra = 'S' THEN 0 ELSE e.Base END, CASE WHEN e.TipoCompra = 'S' THEN e.Base ELSE 0 END,
        0, 0, e.Iva, 1, e.Fecha || e.Serie || printf('%010d', e.Numero)
