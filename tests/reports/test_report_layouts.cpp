@@ -1,3 +1,4 @@
+#include "companydb/CompanyDb.h"
 #include "companydb/DemoCompany.h"
 #include "liquidations/arMov_CxL.h"
 #include "paymentemission/arMovBanco.h"
@@ -53,7 +54,13 @@ class TestReportLayouts : public QObject {
     QTemporaryDir demo;
     std::unique_ptr<test::TestCompany> co;
 
-    QString scalar(const QString& sql) { return co->scalar(sql); }
+    QString demoDb() const { return QDir(demo.path()).filePath(QStringLiteral("demo.db")); }
+    // A value of the demo company's file.
+    QString scalar(const QString& sql)
+    {
+        const RowSet rs = companydb::CompanyDb::open(demoDb())->execSql(sql, {});
+        return rs.size() ? rs.at(0, 0).toString() : QString();
+    }
 
     // The document of one printout, printed from its screen or its print
     // procedure; empty when it could not be made.
@@ -82,7 +89,11 @@ class TestReportLayouts : public QObject {
                                which.contains(QLatin1String("US$")) ? QStringLiteral("US$") : QStringLiteral("Q"));
             test::click(w, QStringLiteral("cImprimir"));
         } else if (which == QLatin1String("liquidacion")) {
-            // The advance liquidated with the most lines.
+            // The advance liquidated with the most lines, its expenses those
+            // of the longest name.
+            companydb::CompanyDb::open(demoDb())->run(QStringLiteral("UPDATE PagosCxPDet SET IdGasto = (SELECT IdGasto FROM Gastos ORDER BY length(Descripcion) DESC, "
+                                   "IdGasto LIMIT 1) WHERE Tipo = 'G' AND IdCxP IN (SELECT IdCxP FROM PagosCxL)"),
+                    {});
             PrintLiquidation(scalar(QStringLiteral(
                 "SELECT l.IdPago FROM PagosCxL l JOIN PagosCxPDet d ON d.IdCxP = l.IdCxP "
                 "WHERE l.IdDiario IS NOT NULL GROUP BY l.IdPago ORDER BY count(*) DESC, l.IdPago LIMIT 1")));
@@ -112,7 +123,7 @@ private slots:
     void init()
     {
         co = std::make_unique<test::TestCompany>();
-        ls().ConnectionString = co->connectionString().replace(co->dbPath(), QDir(demo.path()).filePath(QStringLiteral("demo.db")));
+        ls().ConnectionString = co->connectionString().replace(co->dbPath(), demoDb());
         co->loginAs(QStringLiteral("demo"));
         ls().CompanyName = QStringLiteral("COMERCIAL DEMO, S.A.");
     }
@@ -148,6 +159,10 @@ private slots:
         test::Screens screens;
         const ReportDocument doc = print(which, screens);
         QVERIFY2(doc.pageCount() >= minPages, qPrintable(QString::number(doc.pageCount())));
+        int lines = 0;
+        for (const ReportPage& page : doc.pages)
+            for (const ReportItem& it : page.items) lines += it.section == QLatin1String("Detail") ? 1 : 0;
+        QVERIFY(lines > 0);
 
         QStringList cut;
         for (const ReportDocument::Found& f : doc.clipped())
@@ -259,6 +274,7 @@ private slots:
         QTest::newRow("signature of the voucher") << "voucher" << QStringLiteral("Vo Bo Dirección:");
         QTest::newRow("ageing footer") << "AR01 Q" << QStringLiteral("Kelo - Cuentas por Pagar");
         QTest::newRow("payments heading") << "AR00" << QStringLiteral("MONEDA");
+        QTest::newRow("expense of a liquidation") << "liquidacion" << QStringLiteral("REPUESTOS Y REPARACION DE VEHICULOS");
     }
     void pdfShowsWholeTexts()
     {
