@@ -75,6 +75,7 @@ class TestReportLayouts : public QObject {
             test::chooseId(w->IdMoneda, dollars ? QStringLiteral("US$") : QStringLiteral("Q"));
             test::chooseId(w->Tipo, dollars ? QStringLiteral("E") : QStringLiteral("L"));
             if (which.contains(QLatin1String("resumido"))) test::chooseId(w->Detalle, QStringLiteral("R"));
+            if (which.contains(QLatin1String("anticipos"))) test::chooseId(w->Reporte, QStringLiteral("A"));
             test::typeMasked(w->Fecha, typed(today));
             test::click(w, QStringLiteral("cImprimir"));
         } else if (which.startsWith(QLatin1String("AR00")) || which.startsWith(QLatin1String("AR03"))) {
@@ -145,6 +146,7 @@ private slots:
         QTest::newRow("AR01 detallado Q") << "AR01 Q" << "hDocumento" << 2;
         QTest::newRow("AR01 detallado US$") << "AR01 US$" << "hDocumento" << 1;
         QTest::newRow("AR01 resumido") << "AR01 Q resumido" << "hProveedor" << 1;
+        QTest::newRow("AR01 anticipos") << "AR01 Q anticipos" << "hDocumento" << 1;
         QTest::newRow("AR03 estado de cuenta Q") << "AR03 Q" << "hFecha" << 3;
         QTest::newRow("AR03 estado de cuenta US$") << "AR03 US$" << "hFecha" << 1;
         QTest::newRow("liquidacion") << "liquidacion" << "hCuenta" << 1;
