@@ -140,17 +140,15 @@ void SupplierRangeReport::RunReport(const QString& mode)
 
 void SupplierRangeReport::exportRows(const ExecText& command, const QString& proposedName, SheetWriter writer)
 {
-    RowSet rows;
-    if (!Guarded([&] { rows = RunCommand(command); })) return;
-    if (rows.size() == 0) {
-        showMessage(QStringLiteral("No hay datos para exportar."), QStringLiteral("Excel"));
-        return;
-    }
+    // Where to save comes first: a cancelled dialog leaves the server alone.
     const std::optional<QString> path = chooseWorkbookFile(QStringLiteral("Exportar a Excel"), proposedName);
     if (!path) {
         showMessage(QStringLiteral("No se generó el archivo."), QStringLiteral("Excel"));
         return;
     }
+    RowSet rows;
+    if (!Guarded([&] { rows = RunCommand(command); })) return;
+    // An empty result still gives its workbook: the headings alone.
     setEnabled(false);
     Workbook wb;
     ExportProgress progress(pbExp, lblExport, rows.size());

@@ -53,7 +53,7 @@ void companyHeader(ReportSection& rh)
 void addAgeingFooter(ReportSection& pf)
 {
     pf.height = 600;
-    pf.addLabel(QStringLiteral("lPie"), 0, 90, 1080, 360, QStringLiteral("Kelo - Cuentas por Pagar")).setFont(kNarrow, 6);
+    pf.addLabel(QStringLiteral("lPie"), 0, 90, 3600, 180, QStringLiteral("Kelo - Cuentas por Pagar")).setFont(kNarrow, 6);
     pf.addField(QStringLiteral("fReportDate"), 10800, 90, 2070, 180, QStringLiteral("REPORTDATE"),
                 QStringLiteral("dd-MMM-yyyy   HH:MM:SS"))
         .setFont(kNarrow, 6);
@@ -113,6 +113,7 @@ arRep_CxPDetallado::arRep_CxPDetallado()
             .setAlign(Qt::AlignRight);
     gh.addLabel(QStringLiteral("hNotas"), 10080, 195, 5040, 180, QStringLiteral("Notas")).setBold();
     gh.addLine(QStringLiteral("lnGrupo"), 0, 390, 15120, 390);
+    gh.repeat = true;
 
     ReportSection& d = detail();
     d.height = 180;
@@ -168,6 +169,8 @@ void arRep_CxPDetallado::reportStart()
 void arRep_CxPDetallado::setExportSections(bool exporting)
 {
     for (ReportSection* s : {&reportHeader(), &pageHeader(), &pageFooter(), &reportFooter()}) s->visible = !exporting;
+    // The workbook has no pages: each supplier's heading once.
+    section(QStringLiteral("ghProveedores"))->repeat = !exporting;
     control(QStringLiteral("Exported")).setText(exporting ? QStringLiteral("1") : QStringLiteral("0"));
 }
 

@@ -1,7 +1,6 @@
 #include "frmRep_LibroCompras.h"
 #include "platform/excel/Workbook.h"
 #include "platform/ui/FormLook.h"
-#include "platform/ui/UserDialogs.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/DataAccess.h"
@@ -91,10 +90,6 @@ ExecText frmRep_LibroCompras::bookCommand() const
 
 void frmRep_LibroCompras::Generar()
 {
-    if (fInicial->date() > fFinal->date()) {
-        showMessage(QStringLiteral("Seleccione un rango valido de fecha"), QStringLiteral("Error"));
-        return;
-    }
     const ExecText command = bookCommand();
     DebugShowQuery(command.render());
     vsData->setRows(1);
@@ -118,6 +113,8 @@ void frmRep_LibroCompras::Generar()
     vsData->autoSize(ColFecha, ColIva);
 }
 
-void frmRep_LibroCompras::Excel() { copyGridToNewWorkbook(*vsData, ColFecha, ColIva); }
+// The whole grid, its empty fixed column included: the sheet's column A
+// stays empty and the headings start at B.
+void frmRep_LibroCompras::Excel() { copyGridToNewWorkbook(*vsData, 0, ColIva); }
 
 } // namespace kelo

@@ -3,6 +3,7 @@
 #include "support/PdfFile.h"
 #include "support/XlsxReader.h"
 #include "platform/data/DbError.h"
+#include "platform/format/DisplayFormat.h"
 #include "platform/reporting/DirectPrinter.h"
 #include "platform/reporting/OutputFormat.h"
 #include "platform/reporting/PdfWriter.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/UserDialogs.h"
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
@@ -499,6 +501,145 @@ private slots:
         QCOMPARE(doc.textsOf(QStringLiteral("tDebe")), QStringList({"7,260.00"}));
         // The report footer prints once, on the last page.
         QCOMPARE(doc.findByName(QStringLiteral("tDebe")).front().page, doc.pageCount() - 1);
+    }
+
+    // A group that goes on to the next page prints its header again at the
+    // top of it; a header never ends a page without its first line.
+    void continuedGroupRepeatsItsHeader_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<double>("headerHeight");
+        QTest::newRow("two groups over three pages") << 120 << 300.0;
+        QTest::newRow("many pages, tall header") << 400 << 1500.0;
+        QTest::newRow("one page") << 10 << 300.0;
+    }
+    void continuedGroupRepeatsItsHeader()
+    {
+        QFETCH(int, lines);
+        QFETCH(double, headerHeight);
+        test::TestCompany co;
+        const RowSet rows = manyLines(co, lines);
+        JournalLayout rep;
+        ReportSection& header = *rep.groups().front().header;
+        header.repeat = true;
+        header.height = headerHeight;
+        header.addLabel(QStringLiteral("hCuenta"), 0, headerHeight - 270, 1500, 270, QStringLiteral("Cuenta"));
+        const ReportDocument& doc = rep.run(rows);
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const ReportItem* heading = nullptr;
+            const ReportItem* group = nullptr;
+            double firstLine = 1e9, lastLine = 0;
+            QString firstAccount;
+            for (const ReportItem& it : doc.page(p).items) {
+                if (it.name == QLatin1String("hCuenta") && !heading) heading = &it;
+                if (it.name == QLatin1String("fGrupo") && !group) group = &it;
+                if (it.name == QLatin1String("IdCuenta") && firstAccount.isEmpty()) firstAccount = it.text;
+                if (it.name == QLatin1String("fCuenta")) {
+                    firstLine = qMin(firstLine, it.rect.top());
+                    lastLine = qMax(lastLine, it.rect.top());
+                }
+            }
+            // Every page opens with the header of the group it goes on
+            // with, its headings above the lines.
+            const QString where = QStringLiteral("page %1").arg(p + 1);
+            QVERIFY2(heading && group, qPrintable(where));
+            QCOMPARE(group->rect.top(), 720.0 + 900);
+            QVERIFY2(heading->rect.bottom() <= firstLine + 0.5, qPrintable(where));
+            const int first = firstAccount.mid(4).toInt();
+            QCOMPARE(group->text, first <= lines / 2 ? QStringLiteral("A") : QStringLiteral("B"));
+            // No header at the foot of a page without a line under it.
+            for (const ReportItem& it : doc.page(p).items)
+                if (it.name == QLatin1String("fGrupo")) QVERIFY2(it.rect.top() < lastLine, qPrintable(where));
+        }
+        // Each line printed once; the sums are those without the repeats.
+        QCOMPARE(doc.textsOf(QStringLiteral("fCuenta")).size(), lines);
+        const double half = lines / 2;
+        QCOMPARE(doc.textsOf(QStringLiteral("sDebe")),
+                 QStringList({DisplayFormat::number(half * (half + 1) / 2, QStringLiteral("#,##0.00")),
+                              DisplayFormat::number(lines * (lines + 1.0) / 2 - half * (half + 1) / 2,
+                                                    QStringLiteral("#,##0.00"))}));
+    }
+
+    // A text its box cannot hold is printed smaller, down to a floor, or
+    // broken into lines inside the box; never cut, unless nothing helps,
+    // and then the document says so.
+    void textsFitTheirBoxes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<QSizeF>("box");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<QString>("expected");   // as designed, smaller, wrapped, clipped
+        const QString arial = QStringLiteral("Arial"), narrow = QStringLiteral("Arial Narrow");
+        QTest::newRow("fits") << "Debe" << narrow << 8.5 << QSizeF(1170, 180) << false << "as designed";
+        QTest::newRow("wraps by design") << "Pago de servicios del mes" << arial << 8.0 << QSizeF(1200, 600) << true
+                                         << "as designed";
+        QTest::newRow("signature caption") << QStringLiteral("Vo Bo Dirección:") << arial << 10.0 << QSizeF(1440, 270)
+                                           << true << "smaller";
+        QTest::newRow("payment kind") << "TRANSFERENCIA ELECTRONICA" << narrow << 8.0 << QSizeF(1400, 180) << false
+                                      << "smaller";
+        QTest::newRow("heading") << "MONEDA" << narrow << 8.0 << QSizeF(530, 180) << true << "smaller";
+        QTest::newRow("expense in a tall box") << "REPUESTOS Y REPARACION DE VEHICULOS" << narrow << 6.5
+                                               << QSizeF(1800, 400) << false << "wrapped";
+        QTest::newRow("two lines given") << "Linea uno\nLinea dos" << arial << 8.0 << QSizeF(3000, 300) << false
+                                         << "smaller";
+        QTest::newRow("word wider than any size") << "TRANSFERENCIA" << narrow << 8.0 << QSizeF(300, 180) << true
+                                                  << "clipped";
+        QTest::newRow("box lower than a line") << "Total" << arial << 10.0 << QSizeF(2000, 60) << false << "clipped";
+    }
+    void textsFitTheirBoxes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        QFETCH(double, size);
+        QFETCH(QSizeF, box);
+        QFETCH(bool, wrap);
+        QFETCH(QString, expected);
+        // Through a layout: the document carries what the engine decided.
+        ReportLayout rep;
+        rep.page.setMargins(720);
+        rep.detail().height = box.height();
+        rep.detail().addLabel(QStringLiteral("lTexto"), 0, 0, box.width(), box.height(), text).setFont(family, size).setWordWrap(wrap);
+        RowSet one;
+        one.setColumns({"x"});
+        one.appendRow({Value::number(1)});
+        const ReportDocument& doc = rep.run(one);
+        const ReportItem& it = *doc.first(QStringLiteral("lTexto")).item;
+        QCOMPARE(it.text, text);
+        QCOMPARE(it.rect.size(), box);
+        QCOMPARE(it.clipped, expected == QLatin1String("clipped"));
+        QCOMPARE(doc.clipped().size(), size_t(expected == QLatin1String("clipped") ? 1 : 0));
+        QVERIFY(it.font.size <= size);
+        QVERIFY(it.font.size >= ReportFonts::smallestSize(size));
+        if (expected == QLatin1String("as designed")) {
+            QCOMPARE(it.font.size, size);
+            QCOMPARE(it.wrap, wrap);
+        } else if (expected == QLatin1String("smaller")) {
+            QVERIFY(it.font.size < size);
+            QVERIFY(ReportFonts::fits(it.font, box, text, it.wrap));
+            // As large as fits: a quarter point more would not.
+            ReportFont larger = it.font;
+            larger.size += 0.25;
+            QVERIFY(!ReportFonts::fits(larger, box, text, false) && !ReportFonts::fits(larger, box, text, true));
+        } else if (expected == QLatin1String("wrapped")) {
+            QCOMPARE(it.font.size, size);
+            QVERIFY(it.wrap);
+            QVERIFY(ReportFonts::fits(it.font, box, text, true));
+        } else {
+            QCOMPARE(it.font.size, ReportFonts::smallestSize(size));
+        }
+        // Written as a PDF and read back, a text that fits keeps every word.
+        if (expected != QLatin1String("clipped")) {
+            QTemporaryDir dir;
+            const QString path = QDir(dir.path()).filePath(QStringLiteral("texto.pdf"));
+            QVERIFY(ReportOutput::writePdf(doc, path));
+            const test::PdfFile pdf = test::readPdf(path);
+            QVERIFY2(pdf.ok, qPrintable(pdf.error));
+            QString words = text;
+            words.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            QCOMPARE(pdf.text(), words);
+        }
     }
 
     void nestedGroupsCloseInnerFirst()

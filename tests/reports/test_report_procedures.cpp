@@ -275,6 +275,73 @@ private slots:
         QCOMPARE(after, before);
         QCOMPARE(bookOf(option, QDate(2024, 6, 1), QDate(2024, 6, 30)).size(), 2);
     }
+    // The special invoices the company issued are purchases with input VAT:
+    // the book lists each one not cancelled, goods or services as bought, in
+    // local currency (at the rate of its entry when it was posted, else of
+    // its currency), after the documents of its day.
+    void purchaseBookHoldsSpecialInvoices_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList documents{QStringLiteral("FC A-1 1234-5 1000.00 0.00 0.00 0.00 120.00"),
+                                    QStringLiteral("FC A-9 1234-5 267.86 0.00 0.00 0.00 32.14"),
+                                    QStringLiteral("FE FE-6 2546789010101 714.29 0.00 0.00 0.00 85.71"),
+                                    QStringLiteral("FC B-5  1000.00 1000.00 0.00 0.00 240.00"),
+                                    QStringLiteral("FC A-2 1234-5 0.00 500.00 0.00 0.00 60.00"),
+                                    QStringLiteral("FE FX-2 1987654320108 1372.80 0.00 0.00 0.00 187.20")};
+        QStringList since2014 = documents, older = documents;
+        since2014 << QStringLiteral("FA INV-7  0.00 0.00 11700.00 0.00 0.00");
+        older << QStringLiteral("FA INV-7  0.00 0.00 0.00 11700.00 0.00");
+        for (QStringList* l : {&since2014, &older}) {
+            // INV-7 and FX-1 share a day: the documents come first.
+            *l << QStringLiteral("FE FX-1 1987654320108 0.00 1642.13 0.00 0.00 197.03")
+               << QStringLiteral("FC A-3 1234-5 200.00 0.00 0.00 112.00 24.00");
+        }
+        QTest::newRow("since February 2014") << QStringLiteral("02") << since2014;
+        QTest::newRow("older form") << QStringLiteral("01") << older;
+    }
+    void purchaseBookHoldsSpecialInvoices()
+    {
+        QFETCH(QString, option);
+        QFETCH(QStringList, rows);
+        test::TestCompany co;
+        test::reportsFixture(co);
+        co.sql(QStringLiteral(R"(
+            INSERT INTO Proveedores (IdProveedor, Nombre, IdPais, Nit, IdMoneda) VALUES ('P0004', 'JUAN AJQUI', 'GT', NULL, 'Q');
+            INSERT INTO Series_FEspecial (Serie, Descripcion, Estado, UltimoNumero, IdMoneda) VALUES
+                ('FE', 'FACTURA ESPECIAL', 'A', 8, 'GTQ'), ('FX', 'FACTURA ESPECIAL DOLARES', 'A', 2, 'USD');
+            INSERT INTO ContaTiposPartida (IdTipoPartida, TipoPartida) VALUES ('FE', 'FACTURAS ESPECIALES');
+            INSERT INTO ContaDiario (IdDiario, IdTipoPartida, Numero, Fecha, Detalle) VALUES
+                (900, 'FE', 1, '2024-06-01 00:00:00', 'FACTURA ESPECIAL FX-1');
+            INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, Debe, Haber) VALUES
+                (900, 1, '610101001', 1642.13, 0), (900, 2, '110202001', 197.03, 0),
+                (900, 3, '210201002', 0, 197.03), (900, 4, '210101001', 0, 1642.13);
+            INSERT INTO FacturaEspecial (Serie, Numero, IdProveedor, Identidad, TipoCalculo, TipoCompra, IdGasto, Total, IVA,
+                                         ISR, Valor, Descripcion, IdMoneda, Fecha, Contabiliza, IdDiario, Estado) VALUES
+                ('FE', 6, 'P0004', '2546789010101', 'D', 'B', 1, 800, 85.71, 0, 714.29, 'MAIZ', 'GTQ',
+                 '2024-03-10 10:00:00', 'N', NULL, 'A'),
+                ('FE', 7, 'P0004', '2546789010101', 'D', 'B', 1, 500, 53.57, 0, 446.43, 'ANULADA', 'GTQ',
+                 '2024-04-01 10:00:00', 'N', NULL, 'N'),
+                ('FE', 8, 'P0004', '2546789010101', 'D', 'B', 1, 500, 53.57, 0, 446.43, 'JULIO', 'GTQ',
+                 '2024-07-15 10:00:00', 'N', NULL, 'A'),
+                ('FX', 1, 'P0003', '1987654320108', 'A', 'S', 2, 235.79, 25.26, 10.53, 200, 'ASESORIA', 'USD',
+                 '2024-06-01 10:00:00', 'S', 900, 'A'),
+                ('FX', 2, 'P0003', '1987654320108', 'D', 'B', 1, 200, 24, 0, 176, 'REPUESTOS', 'USD',
+                 '2024-05-31 09:00:00', 'N', NULL, 'A');
+        )"));
+        const QStringList cols{QStringLiteral("TD"), QStringLiteral("Numero"), QStringLiteral("Nit"),
+                               QStringLiteral("Bienes"), QStringLiteral("Servicios"), QStringLiteral("Importaciones"),
+                               QStringLiteral("Excentos"), QStringLiteral("Iva")};
+        const RowSet book = bookOf(option, QDate(2024, 1, 1), QDate(2024, 6, 30));
+        QCOMPARE(lines(book, cols), rows);
+        QCOMPARE(book.at(2, QStringLiteral("Fecha")).toDateTime().date(), QDate(2024, 3, 10));
+        QCOMPARE(book.at(2, QStringLiteral("Nombre")).toString(), QStringLiteral("JUAN AJQUI"));
+        // The book's VAT is the VAT of the documents and of the special invoices.
+        double vat = 0;
+        for (int r = 0; r < book.size(); ++r) vat += book.at(r, QStringLiteral("Iva")).toDouble();
+        QCOMPARE(QString::number(vat, 'f', 2), QStringLiteral("946.08"));
+    }
+
     // The demo company's year is enough for reports of several pages, and
     // its statements end where its ageing stands.
     void demoYear()

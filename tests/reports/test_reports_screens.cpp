@@ -14,6 +14,7 @@
 #include "reports/frmRep_LibroCompras.h"
 #include "shell/MenuTable.h"
 #include "shell/shared/ControlText.h"
+#include "support/CompanyCalls.h"
 #include "support/Screen.h"
 #include "support/TestMain.h"
 #include "support/XlsxReader.h"
@@ -337,9 +338,13 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
 
-        // Cancelled.
+        // Cancelled: the server is not asked at all.
         screens.dialogs.clear();
-        QVERIFY(test::click(w, QStringLiteral("cGenerar")));
+        {
+            test::CallLog log({{QStringLiteral("zebRepPagosCxP"), QStringLiteral("01")}});
+            QVERIFY(test::click(w, QStringLiteral("cGenerar")));
+            QCOMPARE(log.calls.size(), 0);
+        }
         QCOMPARE(screens.dialogs.messages(), QStringList{QStringLiteral("No se generó el archivo.")});
 
         // A folder that cannot be written.
@@ -350,12 +355,49 @@ private slots:
         QVERIFY(screens.dialogs.lastMessage().startsWith(QStringLiteral("No se pudo generar el archivo abonos.xlsx")));
         QCOMPARE(screens.dialogs.lastTitle(), QStringLiteral("Error"));
 
-        // Nothing to export: no dialog, no file.
+        // Nothing paid in the range: the file is asked for first, then
+        // written with its headings alone, and "Archivo Generado" follows.
         screens.dialogs.clear();
         setSupplier(w, QStringLiteral("P0002"), QStringLiteral("BETA Y CIA"));
+        const QString empty = QDir(co.dir()).filePath(QStringLiteral("vacio"));
+        screens.dialogs.answerSave(empty);
+        {
+            test::CallLog log({{QStringLiteral("zebRepPagosCxP"), QStringLiteral("01")}});
+            QVERIFY(test::click(w, QStringLiteral("cGenerar")));
+            QCOMPARE(log.calls.size(), 1);
+        }
+        QCOMPARE(screens.dialogs.shown.value(0).text, QStringLiteral("Detalle de Abonos"));
+        QCOMPARE(screens.dialogs.messages(), QStringList{QStringLiteral("Archivo Generado")});
+        QCOMPARE(screens.dialogs.lastTitle(), QStringLiteral("Info"));
+        const test::XlsxBook book = test::readXlsx(empty + QStringLiteral(".xlsx"));
+        QVERIFY2(book.ok, qPrintable(book.error));
+        QCOMPARE(book.rowCount(), 1);
+        QCOMPARE(cellText(book, QStringLiteral("A1")), QStringLiteral("Codigo"));
+        QCOMPARE(cellText(book, QStringLiteral("S1")), QStringLiteral("Total"));
+        QVERIFY(book.cell(QStringLiteral("A1")).bold);
+    }
+
+    // The statement without movements in the range: the same, with its own
+    // headings.
+    void emptyStatementWorkbook()
+    {
+        test::TestCompany co;
+        test::reportsFixture(co);
+        test::Screens screens;
+        auto w = openRange<frmRep_EstadoCuenta>(screens, QStringLiteral("frmRep_EstadoCuenta"), QStringLiteral("01012020"),
+                                                 QStringLiteral("31122020"));
+        QVERIFY(w);
+        test::chooseId(w->IdMoneda, QStringLiteral("Q"));
+        const QString path = QDir(co.dir()).filePath(QStringLiteral("estado vacio.xlsx"));
+        screens.dialogs.answerSave(path);
         QVERIFY(test::click(w, QStringLiteral("cGenerar")));
-        QCOMPARE(screens.dialogs.messages(), QStringList{QStringLiteral("No hay datos para exportar.")});
-        QCOMPARE(screens.dialogs.shown.size(), 1);
+        QCOMPARE(screens.dialogs.shown.value(0).text, QStringLiteral("Estado de Cuenta "));
+        QCOMPARE(screens.dialogs.messages(), QStringList{QStringLiteral("Archivo Generado")});
+        const test::XlsxBook book = test::readXlsx(path);
+        QVERIFY2(book.ok, qPrintable(book.error));
+        QCOMPARE(book.rowCount(), 1);
+        QCOMPARE(cellText(book, QStringLiteral("A1")), QStringLiteral("Codigo"));
+        QCOMPARE(cellText(book, QStringLiteral("K1")), QStringLiteral("Saldo"));
     }
 
     // The checks of the dates, in their order, for both windows.
@@ -448,7 +490,8 @@ private slots:
         QCOMPARE(DisplayFormat::number(-5.1, QStringLiteral("##,##0.00")), QStringLiteral("-5.10"));
     }
 
-    // The purchase book of a range, generated twice, copied without an empty column.
+    // The purchase book of a range, generated twice, copied with the grid's
+    // empty fixed column in A and the headings from B on.
     void purchaseBookScreen()
     {
         test::TestCompany co;
@@ -471,15 +514,22 @@ private slots:
         QVERIFY(test::click(w, QStringLiteral("btExcel")));
         const test::XlsxBook book = test::readXlsx(lastNewWorkbookPath());
         QVERIFY2(book.ok, qPrintable(book.error));
-        QCOMPARE(cellText(book, QStringLiteral("A1")), QStringLiteral("Fecha"));
-        QCOMPARE(cellText(book, QStringLiteral("J1")), QStringLiteral("IVA"));
-        QCOMPARE(book.cell(QStringLiteral("H6")).number, 11700.0);
+        QVERIFY(!book.has(QStringLiteral("A1")));
+        QVERIFY(!book.has(QStringLiteral("A2")));
+        QCOMPARE(cellText(book, QStringLiteral("B1")), QStringLiteral("Fecha"));
+        QCOMPARE(cellText(book, QStringLiteral("K1")), QStringLiteral("IVA"));
+        QCOMPARE(cellText(book, QStringLiteral("D2")), QStringLiteral("A-1"));
+        QCOMPARE(book.cell(QStringLiteral("I6")).number, 11700.0);
 
-        // A start after the end is refused; the book shown stays.
+        // A start after the end goes to the server as it stands, without a
+        // word; the grid shows what comes back (nothing here).
         w->fInicial->setDate(QDate(2024, 7, 1));
         QVERIFY(test::click(w, QStringLiteral("btGenerar")));
-        QCOMPARE(screens.dialogs.messages(), QStringList{QStringLiteral("Seleccione un rango valido de fecha")});
-        QCOMPARE(w->vsData->dataRows(), 6);
+        QCOMPARE(screens.dialogs.messages(), QStringList());
+        QCOMPARE(w->bookCommand().render(),
+                 QStringLiteral("Exec zebSetPagosLC @Opcion='02', @FechaDel='01-Jul-2024', @FechaAl='30-Jun-2024'"));
+        QCOMPARE(w->vsData->dataRows(), 0);
+        QCOMPARE(w->vsData->rows(), 1);
         // 31 January 2014 still takes the older form; 1 February the newer one.
         w->fFinal->setDate(QDate(2014, 3, 31));
         w->fInicial->setDate(QDate(2014, 1, 31));

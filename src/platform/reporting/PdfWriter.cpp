@@ -489,7 +489,7 @@ void Writer::textLine(const PdfFont& f, const QString& text, qsizetype from, qsi
 // Texts are placed as the painter's text layout places them: the first
 // baseline an ascent below the top, lines a line spacing apart (rounded up
 // to a whole unit), the block aligned in its box, clipped to the box when
-// it does not fit.
+// it does not fit (descenders of the last line may hang below it).
 void Writer::text(const ReportItem& it)
 {
     const QString& t = it.text;
@@ -517,7 +517,7 @@ void Writer::text(const ReportItem& it)
     };
 
     if (!breaks && (!it.wrap || width <= r.width())) {
-        const bool clip = width > r.width() + 0.5 || lineHeight > r.height() + 1;
+        const bool clip = width > r.width() + 0.5 || f.ascent > r.height() + 1;
         if (clip) endText();
         const State saved = m_state;
         if (clip) {
@@ -564,7 +564,8 @@ void Writer::text(const ReportItem& it)
     }
     layout.endLayout();
     const double height = lines.empty() ? 0 : y + lineHeight;
-    if (height > r.height() + 1) clip = true;
+    // The last line's descenders may hang below the box.
+    if (height - f.descent > r.height() + 1) clip = true;
     const double top = alignY(height);
     if (clip) endText();
     const State saved = m_state;

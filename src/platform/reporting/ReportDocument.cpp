@@ -53,4 +53,9 @@ QStringList ReportDocument::textsOf(const QString& name) const
     return out;
 }
 
+std::vector<ReportDocument::Found> ReportDocument::clipped() const
+{
+    return collect(*this, [](const ReportItem& it) { return it.kind == ReportItem::Kind::Text && it.clipped; });
+}
+
 } // namespace kelo

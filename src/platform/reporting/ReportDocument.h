@@ -50,6 +50,9 @@ struct ReportItem {
     // and the format their text was made with, for exports; null otherwise.
     Value value;
     QString format;
+    // Texts only: the box cannot show the whole text, even in the smallest
+    // size the layout engine shrinks a text to; what does not fit is cut.
+    bool clipped = false;
 };
 
 struct ReportPage {
@@ -90,6 +93,8 @@ public:
     QStringList texts(int page) const;
     // Texts of the items with this name, all pages, in order.
     QStringList textsOf(const QString& name) const;
+    // Text items whose box cuts their text.
+    std::vector<Found> clipped() const;
 };
 
 } // namespace kelo

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QRegularExpression>
+#include <cmath>
 #include <memory>
 
 namespace kelo {
@@ -145,6 +146,8 @@ double ReportFonts::charactersPerInch(const QString& name) { return mapped(name)
 
 double ReportFonts::lineHeight(const ReportFont& f) { return entry(f).metrics->height(); }
 
+double ReportFonts::descent(const ReportFont& f) { return entry(f).metrics->descent(); }
+
 double ReportFonts::textWidth(const ReportFont& f, const QString& text)
 {
     return entry(f).metrics->horizontalAdvance(text);
@@ -156,6 +159,60 @@ double ReportFonts::wrappedHeight(const ReportFont& f, double width, const QStri
     const QRectF r = entry(f).metrics->boundingRect(QRectF(0, 0, qMax(1.0, width), 1e7),
                                                     int(Qt::TextWordWrap | (align & Qt::AlignHorizontal_Mask)), text);
     return qMax(r.height(), lineHeight(f));
+}
+
+bool ReportFonts::fits(const ReportFont& f, const QSizeF& box, const QString& text, bool wrap)
+{
+    if (text.isEmpty()) return true;
+    const QFontMetricsF& fm = *entry(f).metrics;
+    const bool breaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    // The last line's descenders may hang below the box: the painters do
+    // not clip them.
+    const double room = box.height() + fm.descent() + 1;
+    if (!breaks) {
+        if (fm.horizontalAdvance(text) <= box.width() + 0.5) return fm.height() <= room;
+        if (!wrap) return false;
+    }
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList lines = t.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (!wrap) {
+            if (fm.horizontalAdvance(line) > box.width() + 0.5) return false;
+            continue;
+        }
+        for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (fm.horizontalAdvance(word) > box.width() + 0.5) return false;
+    }
+    const int flags = wrap ? int(Qt::TextWordWrap) : 0;
+    const QRectF r = fm.boundingRect(QRectF(0, 0, qMax(1.0, box.width()), 1e7), flags, t);
+    return qMax(r.height(), fm.height()) <= room;
+}
+
+double ReportFonts::smallestSize(double size) { return qMin(size, qMax(5.0, size * 0.65)); }
+
+bool ReportFonts::fitText(ReportItem& it)
+{
+    it.clipped = false;
+    if (it.kind != ReportItem::Kind::Text || it.text.isEmpty()) return true;
+    if (fits(it.font, it.rect.size(), it.text, it.wrap)) return true;
+    const double floor = smallestSize(it.font.size);
+    ReportFont f = it.font;
+    // From the design size down by quarter points: the first that fits
+    // wins, as designed before broken into lines.
+    for (double size = it.font.size; size >= floor - 1e-9; size = std::ceil(size * 4 - 1) / 4) {
+        f.size = size;
+        for (const bool wrap : {it.wrap, true}) {
+            if (!fits(f, it.rect.size(), it.text, wrap)) continue;
+            it.font = f;
+            it.wrap = wrap;
+            return true;
+        }
+    }
+    it.font.size = floor;
+    it.clipped = true;
+    return false;
 }
 
 } // namespace kelo

@@ -20,9 +20,23 @@ public:
     static double charactersPerInch(const QString& name);
 
     static double lineHeight(const ReportFont& f);
+    // Below the baseline: how far a box's last line may hang out of it.
+    static double descent(const ReportFont& f);
     static double textWidth(const ReportFont& f, const QString& text);
     // Height of text broken into lines at word boundaries within width.
     static double wrappedHeight(const ReportFont& f, double width, const QString& text, Qt::Alignment align);
+
+    // Whether a box of this size shows the whole text: every line within
+    // the width (lines broken at word boundaries when wrap is on, never
+    // inside a word) and all the lines within the height.
+    static bool fits(const ReportFont& f, const QSizeF& box, const QString& text, bool wrap);
+    // The smallest size a text of this design size may be shrunk to.
+    static double smallestSize(double size);
+    // Makes a text item fit its box: as designed when it does; otherwise in
+    // the largest size down to smallestSize that fits, on one line or
+    // broken into lines inside the box. A text that fits no way keeps the
+    // smallest size and is marked clipped. False when it is clipped.
+    static bool fitText(ReportItem& it);
 };
 
 } // namespace kelo

@@ -210,6 +210,8 @@ struct ReportEngine {
     double bodyBottom = 0;
     bool pageHasBody = false;
     bool breakPending = false;
+    // Groups whose header is printed and whose footer is not yet.
+    int openGroups = 0;
     bool reportHeaderDone = false;
     std::vector<ReportControl*> all;
     std::vector<ReportControl*> sums;
@@ -397,6 +399,7 @@ struct ReportEngine {
                 }
                 if (ctl.summary == ReportControl::Summary::PageCount && !ctl.m_textSet)
                     pageCounts.push_back({pageIndex, pg.items.size(), ctl.outputFormat});
+                ReportFonts::fitText(it);
                 break;
             }
             case ReportControl::Kind::Line:
@@ -479,10 +482,36 @@ struct ReportEngine {
         y += laid.height;
     }
 
+    // A new page, and on it the headers of the groups that go on.
     void newPage()
     {
         closePage();
         openPage();
+        for (int g = 0; g < openGroups; ++g) {
+            ReportSection& h = *L.m_groups[size_t(g)].header;
+            if (h.repeat) placeFixed(h);
+        }
+    }
+
+    // The group whose header s is; -1 for other sections.
+    int headerLevel(const ReportSection& s) const
+    {
+        for (size_t g = 0; g < L.m_groups.size(); ++g)
+            if (L.m_groups[g].header == &s) return int(g);
+        return -1;
+    }
+
+    // What must fit under a group header so that it does not end a page:
+    // the inner groups' headers and one detail line, as designed.
+    double keptWith(int level) const
+    {
+        double h = 0;
+        for (size_t g = size_t(level) + 1; g < L.m_groups.size(); ++g) {
+            const ReportSection& inner = *L.m_groups[g].header;
+            if (inner.visible) h += inner.height;
+        }
+        if (L.m_detail->visible) h += L.m_detail->height;
+        return h;
     }
 
     void place(ReportSection& s)
@@ -494,8 +523,10 @@ struct ReportEngine {
         if (!band) {
             const bool before = s.newPage == ReportSection::NewPage::Before
                 || s.newPage == ReportSection::NewPage::BeforeAfter;
+            const int level = s.repeat ? headerLevel(s) : -1;
+            const double need = laid.height + (level >= 0 ? keptWith(level) : 0);
             if ((breakPending || before) && pageHasBody) newPage();
-            else if (y + laid.height > bodyBottom + 0.5 && pageHasBody) newPage();
+            else if (y + need > bodyBottom + 0.5 && pageHasBody) newPage();
             breakPending = false;
         }
         put(s, laid, y);
@@ -534,6 +565,7 @@ struct ReportEngine {
     void layoutRows()
     {
         const int ng = int(L.m_groups.size());
+        openGroups = 0;
         setRow(rowCount > 0 ? 0 : -1);
         if (rowCount > 0) rows.moveFirst();
         openPage();
@@ -547,26 +579,37 @@ struct ReportEngine {
                         break;
                     }
                 if (level < ng) {
-                    for (int g = ng - 1; g >= level; --g) place(*L.m_groups[size_t(g)].footer);
+                    for (int g = ng - 1; g >= level; --g) {
+                        place(*L.m_groups[size_t(g)].footer);
+                        openGroups = g;
+                    }
                 }
                 rows.moveNext();
             }
             setRow(r);
             if (r == 0 || level < ng) {
                 resetGroupSums(level);
-                for (int g = level; g < ng; ++g) place(*L.m_groups[size_t(g)].header);
+                for (int g = level; g < ng; ++g) {
+                    place(*L.m_groups[size_t(g)].header);
+                    openGroups = g + 1;
+                }
             }
             accumulate(r, false);
             place(L.detail());
             accumulate(r, true);
         }
         if (rowCount > 0)
-            for (int g = ng - 1; g >= 0; --g) place(*L.m_groups[size_t(g)].footer);
+            for (int g = ng - 1; g >= 0; --g) {
+                place(*L.m_groups[size_t(g)].footer);
+                openGroups = g;
+            }
         place(L.reportFooter());
         closePage();
-        for (const PageCountRef& ref : pageCounts)
-            doc.pages[size_t(ref.page)].items[ref.item].text =
-                DisplayFormat::apply(Value::number(doc.pageCount()), ref.format);
+        for (const PageCountRef& ref : pageCounts) {
+            ReportItem& it = doc.pages[size_t(ref.page)].items[ref.item];
+            it.text = DisplayFormat::apply(Value::number(doc.pageCount()), ref.format);
+            ReportFonts::fitText(it);
+        }
     }
 
     ReportDocument runPages()

@@ -80,7 +80,8 @@ public:
     bool wordWrap = true;
     // Text boxes and subreports: the box, and the section with it, grows so
     // that all of it shows; the other controls keep their places. A text that
-    // does not grow is wrapped and clipped to its box.
+    // does not grow is fitted into its box: wrapped inside it or printed
+    // smaller (see ReportFonts::fitText), clipped only when neither helps.
     bool canGrow = false;
     QString dataField;
     QString outputFormat;
@@ -144,6 +145,10 @@ public:
     bool visible = true;
     bool canGrow = true;
     NewPage newPage = NewPage::None;
+    // Group headers: printed again at the top of every page its group goes
+    // on to, and never left at the foot of a page without the group's first
+    // line under it.
+    bool repeat = false;
     // Runs before each printing of the section, once its fields hold the
     // row's values; it may change the back colour, the visibility and the
     // controls' texts and visibility.

@@ -123,8 +123,9 @@ public:
             width += gf.advance[ch];
         }
         const QRectF& r = it.rect;
-        // A text that does not fit its box is clipped: the painter's path does that.
-        if (width > r.width() || gf.height > r.height() + 1) return false;
+        // A text that does not fit its box is clipped: the painter's path
+        // does that. Descenders below the box are not a misfit.
+        if (width > r.width() || gf.ascent > r.height() + 1) return false;
         double x = r.left();
         if (it.align & Qt::AlignRight) x = r.right() - width;
         else if (it.align & Qt::AlignHCenter) x = r.left() + (r.width() - width) / 2;
@@ -242,9 +243,7 @@ void ReportOutput::paintPage(QPainter& p, const ReportPage& page)
             int flags = int(it.align);
             if (it.wrap) flags |= Qt::TextWordWrap;
             // Clipping costs a clip path per text in a PDF: only where the text overflows.
-            if (!it.text.contains(QLatin1Char('\n')) && ReportFonts::textWidth(it.font, it.text) <= it.rect.width()
-                && ReportFonts::lineHeight(it.font) <= it.rect.height() + 1)
-                flags |= Qt::TextDontClip;
+            if (ReportFonts::fits(it.font, it.rect.size(), it.text, it.wrap)) flags |= Qt::TextDontClip;
             p.drawText(it.rect, flags, it.text);
             break;
         }
