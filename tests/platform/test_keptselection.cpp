@@ -1,7 +1,12 @@
 #include "liquidations/LiquidationFixture.h"
 #include "liquidations/LiquidationsWindows.h"
 #include "liquidations/frmMov_LiquidacionesFecha.h"
+#include "masterdata/MasterDataWindows.h"
+#include "paymentemission/CustomsFixture.h"
+#include "paymentemission/PaymentEmissionWindows.h"
+#include "paymentemission/frmMov_PagoImpuestosCon.h"
 #include "payables/PayablesWindows.h"
+#include "platform/reporting/ReportPreview.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/ListView.h"
 #include "support/Screen.h"
@@ -51,7 +56,9 @@ class TestKeptSelection : public QObject {
 private slots:
     void initTestCase()
     {
+        registerMasterDataWindows();
         registerPayablesWindows();
+        registerPaymentEmissionWindows();
         registerLiquidationsWindows();
     }
 
@@ -156,6 +163,26 @@ private slots:
         QCOMPARE(lv.text(3, 1), QStringLiteral("NC"));
         load({"A", "B"});
         QCOMPARE(lv.selectedRow(), 0);
+    }
+
+    // Customs-duty payments: the applied payment moves down the list, and
+    // stays the chosen one.
+    void customsListKeepsThePaymentAfterApplying()
+    {
+        test::TestCompany co;
+        test::customsFixture(co);
+        co.addUser(QStringLiteral("ana"), QStringLiteral("ANA"), QStringLiteral("x"), {QStringLiteral("AM12")});
+        test::Screens screens;
+        auto list = screens.open<frmMov_PagoImpuestosCon>(QStringLiteral("frmMov_PagoImpuestosCon"));
+        QVERIFY(list);
+        QCOMPARE(test::column(list->vsData, 1), (QStringList{"1", "2"}));
+        list->vsData->setRow(1);
+        screens.dialogs.answer(UserDialogs::Answer::Yes);
+        list->tool(QStringLiteral("V"))->trigger();
+        QCOMPARE(test::column(list->vsData, 1), (QStringList{"2", "1"}));
+        QCOMPARE(list->vsData->row(), 2);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<ReportPreview*>(w)) p->close();
     }
 
     // The advances list: the advance chosen before its documents window is
