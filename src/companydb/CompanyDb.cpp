@@ -704,6 +704,7 @@ QStringList CompanyDb::upgrade(const QString& path, const QList<SchemaScript>& s
         throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa: %1").arg(msg));
     }
     std::unique_ptr<CompanyDb> holder(new CompanyDb(db, path));
+    checkHeader(db, path);
     return applySchema(db, scripts, path, false);
 }
 
