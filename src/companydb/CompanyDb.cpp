@@ -303,6 +303,38 @@ void recordScript(sqlite3* db, const QString& name)
     execOrThrow(db, "PRAGMA user_version = " + QByteArray::number(appliedScripts(db).size()), name);
 }
 
+bool isDamage(int code)
+{
+    code &= 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+QString damagedText(const QString& path, const QString& detail)
+{
+    return QStringLiteral("La base de datos de la empresa %1 está dañada.\nDetalle: %2").arg(path, detail);
+}
+
+// A file that records a schema file this program does not have, or counts
+// more of them, was made by a newer program: taking writes from this one
+// could break what the newer one relies on.
+void refuseNewerSchema(sqlite3* db, const QSet<QString>& applied, const QList<CompanyDb::SchemaScript>& scripts,
+                       const QString& path)
+{
+    QSet<QString> known;
+    for (const auto& s : scripts) known.insert(s.name);
+    bool newer = false;
+    for (const QString& name : applied)
+        if (!known.contains(name)) newer = true;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW
+        && sqlite3_column_int64(st, 0) > scripts.size())
+        newer = true;
+    sqlite3_finalize(st);
+    if (newer)
+        throw DbError(QStringLiteral("La base de datos de la empresa fue creada por una version mas reciente del programa.\n%1")
+                          .arg(path));
+}
+
 } // namespace
 
 // Brings a company file up to the given scripts; returns the names applied.
@@ -312,12 +344,14 @@ QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scrip
     // Any other database is left untouched.
     if (!fresh && !hasTable(db, "kelo_schema") && !hasTable(db, "SYSDATA")) {
         const int code = sqlite3_errcode(db);
+        if (isDamage(code)) throw DbError(damagedText(path, dbError(db)));
         const QString detail = code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW
             ? dbError(db)
             : QStringLiteral("no tiene la tabla SYSDATA");
         throw DbError(QStringLiteral("El archivo %1 no es una base de datos de empresa.\nDetalle: %2").arg(path, detail));
     }
     QSet<QString> applied = appliedScripts(db);
+    if (!fresh) refuseNewerSchema(db, applied, scripts, path);
     bool allThere = hasTable(db, "kelo_schema");
     if (allThere)
         for (const auto& s : scripts)
@@ -382,6 +416,42 @@ bool identityOf(const QString& path, FileIdentity* out, bool* writable = nullptr
     // A file without any write permission is read only, even for an administrator.
     if (writable) *writable = (st.st_mode & 0222) != 0 && ::access(p.constData(), W_OK) == 0;
     return true;
+}
+
+// Reads the file's header through the connection's own file handle: the
+// program never opens and closes a company file outside SQLite (closing any
+// other handle on it would drop the locks SQLite holds). Refuses an empty
+// file, another kind of file and a cut one, before anything is written to it.
+void checkHeader(sqlite3* db, const QString& path)
+{
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) return;
+    sqlite3_int64 size = 0;
+    if (f->pMethods->xFileSize(f, &size) != SQLITE_OK) return;
+    const auto notCompany = [&](const QString& detail) {
+        return DbError(QStringLiteral("El archivo %1 no es una base de datos de empresa.\nDetalle: %2").arg(path, detail));
+    };
+    if (size == 0) throw notCompany(QStringLiteral("el archivo está vacío"));
+    unsigned char h[100] = {};
+    const int rc = f->pMethods->xRead(f, h, int(sizeof h), 0);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return;   // SQLite reports it when it reads
+    if (std::memcmp(h, "SQLite format 3", 16) != 0) {
+        if (size < 16 && std::memcmp(h, "SQLite format 3", size_t(size)) == 0)
+            throw DbError(damagedText(path, QStringLiteral("el archivo está incompleto")));
+        throw notCompany(QStringLiteral("no es un archivo de base de datos"));
+    }
+    const qint64 pageSize = (h[16] << 8 | h[17]) == 1 ? 65536 : (h[16] << 8 | h[17]);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        throw DbError(damagedText(path, QStringLiteral("el encabezado del archivo no es válido")));
+    if (size < pageSize || size % pageSize != 0)
+        throw DbError(damagedText(path, QStringLiteral("el archivo está incompleto")));
+    // The page count of the header holds when the header says so; pages that
+    // a log still has to write back may lie beyond the end of the file.
+    const auto be32 = [&h](int at) { return quint32(h[at]) << 24 | quint32(h[at + 1]) << 16 | quint32(h[at + 2]) << 8 | h[at + 3]; };
+    struct stat log {};
+    const bool logHasPages = ::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &log) == 0 && log.st_size > 0;
+    if (!logHasPages && be32(24) == be32(92) && qint64(be32(28)) * pageSize > size)
+        throw DbError(damagedText(path, QStringLiteral("el archivo está incompleto")));
 }
 
 // The program keeps its connection to each company file open between calls:
@@ -543,6 +613,16 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
         throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa%1: %2\nDetalle: %3").arg(named(), path, msg));
     }
     std::unique_ptr<CompanyDb> out(new CompanyDb(db, path));
+    try {
+        // A file is known for a company file of this program (or an older
+        // one) before anything is written to it.
+        checkHeader(db, path);
+        applySchema(db, schemaScripts(), path, false);
+    } catch (const DbError& e) {
+        const QString name = named();
+        if (name.isEmpty()) throw;
+        throw DbError(QStringLiteral("Empresa%1: %2").arg(name, e.text()));
+    }
     // Readers never wait for a writer: the log is kept whoever made the file.
     if (writable) {
         sqlite3_stmt* st = nullptr;
@@ -551,13 +631,6 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
             mode = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
         sqlite3_finalize(st);
         if (mode != "wal") sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    }
-    try {
-        applySchema(db, schemaScripts(), path, false);
-    } catch (const DbError& e) {
-        const QString name = named();
-        if (name.isEmpty()) throw;
-        throw DbError(QStringLiteral("Empresa%1: %2").arg(name, e.text()));
     }
     out->m_kept = true;
     out->m_device = quint64(id.device);
@@ -631,6 +704,7 @@ QStringList CompanyDb::upgrade(const QString& path, const QList<SchemaScript>& s
         throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa: %1").arg(msg));
     }
     std::unique_ptr<CompanyDb> holder(new CompanyDb(db, path));
+    checkHeader(db, path);
     return applySchema(db, scripts, path, false);
 }
 
@@ -838,7 +912,10 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
     RowSet answer;
     bool inTx = false;
     const bool many = prepared.size() > 1 || !allPrepared;
-    if (sqlite3_get_autocommit(m_db) && (!readOnly || many)) {
+    // A statement that begins a transaction itself is not wrapped in another.
+    const bool begins = prepared.size() == 1 && !many
+        && QByteArray(sqlite3_sql(prepared[0])).trimmed().left(5).toUpper() == "BEGIN";
+    if (sqlite3_get_autocommit(m_db) && (!readOnly || many) && !begins) {
         // Several reads see one state; a write holds the lock from its start.
         if (sqlite3_exec(m_db, readOnly ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
             const QString msg = dbError(m_db);

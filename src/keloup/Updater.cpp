@@ -1,5 +1,6 @@
 #include "Updater.h"
 #include "platform/os/IniFile.h"
+#include "platform/os/PasswordHandOver.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -117,9 +118,8 @@ Outcome run(const QString& programFolder, const Request& request)
 
     QStringList args;
     if (!request.user.isEmpty()) args << QStringLiteral("-u") << request.user;
-    if (!request.password.isEmpty()) args << QStringLiteral("-p") << request.password;
     if (!request.companyRow.isEmpty()) args << QStringLiteral("-c") << request.companyRow;
-    o.restarted = QProcess::startDetached(target, args, programFolder);
+    o.restarted = StartWithHandedPassword(target, args, programFolder, request.password);
     if (!o.restarted)
         o.message = QStringLiteral("El programa se actualizó, pero no se pudo iniciar de nuevo. "
                                    "Inícielo desde su acceso directo.");

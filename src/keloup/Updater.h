@@ -4,7 +4,8 @@
 
 namespace kelo::keloup {
 
-// What the program hands over: /s server /m module /u user /p password /c row.
+// What the program hands over: /s server /m module /u user /c row, and the
+// password (from the environment, or a "/p" typed by hand).
 struct Request {
     QString server, module, user, password, companyRow;
 };
@@ -20,7 +21,8 @@ struct Outcome {
 
 // Reads the update folder (Kelo.ini [UPDATE] ORIGEN, relative to the program
 // folder when not absolute); when it holds a newer program, copies it over the
-// program in programFolder and starts it again with -u, -p and -c.
+// program in programFolder and starts it again with -u and -c, the password
+// handed over in its environment.
 Outcome run(const QString& programFolder, const Request& request);
 
 // The program's file name on this system ("kelo" or "kelo.exe").

@@ -3,6 +3,7 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/ProgramEnd.h"
+#include "platform/os/PasswordHandOver.h"
 
 namespace kelo {
 
@@ -16,6 +17,8 @@ void ParseCommandLine(const QStringList& arguments)
 {
     LoginState& s = ls();
     s.AutoLogin = 0;
+    // The updater hands the password over in the environment.
+    const QString handed = TakeHandedPassword();
     const QStringList words = arguments.join(QLatin1Char(' ')).split(QLatin1Char(' '));
     for (int i = 0; i < words.size(); ++i) {
         const QString w = words.at(i).toLower();
@@ -32,6 +35,7 @@ void ParseCommandLine(const QStringList& arguments)
                                QStringLiteral("Falta el valor del parámetro %1 en la línea de comandos").arg(words.at(i)));
         *target = words.at(++i);
     }
+    if (s.CmdPassword.isEmpty()) s.CmdPassword = handed;
     if (!s.CmdUser.isEmpty() && !s.CmdPassword.isEmpty() && !s.CmdCompanyRow.isEmpty()) s.AutoLogin = 1;
 }
 

@@ -23,7 +23,8 @@ private:
 // CmdPassword, CmdCompanyRow, AutoLogin). The arguments are joined by blanks
 // and split again at every single blank, so two blanks in a row give an empty
 // word. "-u"/"/u", "-p"/"/p" and "-c"/"/c" in any case take the next word as
-// it stands; a switch with no word behind it raises StartupError.
+// it stands; a switch with no word behind it raises StartupError. Without a
+// "-p", the password handed over in the environment (by the updater) is taken.
 void ParseCommandLine(const QStringList& arguments);
 
 // The program's start: command line, module identity, login window. Returns

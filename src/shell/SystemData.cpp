@@ -7,6 +7,7 @@
 #include "platform/os/Registry.h"
 #include "platform/ui/UserDialogs.h"
 #include <QPixmap>
+#include <QTimer>
 
 namespace kelo {
 
@@ -55,6 +56,38 @@ QString missingSettings(const RowSet& rs)
 
 // True when at least one value had to be written.
 bool applyRegionalSettings() { return WriteRegionalSettings(); }
+
+// A last login that another copy's write kept out; tried again on its own
+// connection, so an operation's MainConnection is never disturbed.
+struct PendingLastLogin {
+    QString user;
+    QString connectionString;
+    QTimer* timer = nullptr;
+};
+
+PendingLastLogin& pendingLastLogin()
+{
+    static PendingLastLogin p;
+    return p;
+}
+
+ExecText lastLoginCommand(const QString& user)
+{
+    return ExecText::sql(QStringLiteral("Update Usuarios Set LastLogin=GetDate() Where IdUsuario=?"), {Value::text(user)});
+}
+
+void keepLastLoginForLater(const QString& user)
+{
+    PendingLastLogin& p = pendingLastLogin();
+    p.user = user;
+    p.connectionString = ls().ConnectionString;
+    if (!p.timer) {
+        p.timer = new QTimer(&zCommon::instance());
+        p.timer->setInterval(60000);
+        QObject::connect(p.timer, &QTimer::timeout, [] { WritePendingLastLogin(); });
+    }
+    p.timer->start();
+}
 
 } // namespace
 
@@ -117,9 +150,40 @@ bool LoadSystemData()
         return false;
     }
 
-    Exec(ExecText::sql(QStringLiteral("Update Usuarios Set LastLogin=GetDate() Where IdUsuario=?"),
-                       {Value::text(s.CurrentUser)}));
+    // The stamp is no reason to refuse a login: when another copy holds the
+    // file longer than the wait, it is written at the next chance.
+    try {
+        Exec(lastLoginCommand(s.CurrentUser));
+        pendingLastLogin().user.clear();
+    } catch (const DbError&) {
+        keepLastLoginForLater(s.CurrentUser);
+    }
     CloseConnection();
+    return true;
+}
+
+bool WritePendingLastLogin()
+{
+    PendingLastLogin& p = pendingLastLogin();
+    if (p.user.isEmpty()) {
+        if (p.timer) p.timer->stop();
+        return true;
+    }
+    try {
+        std::shared_ptr<Connection> c = Connection::forConnectionString(p.connectionString);
+        c->open(p.connectionString, false, 0);
+        try {
+            c->execute(lastLoginCommand(p.user));
+        } catch (...) {
+            c->close();
+            throw;
+        }
+        c->close();
+    } catch (const DbError&) {
+        return false;   // the timer tries again
+    }
+    p.user.clear();
+    if (p.timer) p.timer->stop();
     return true;
 }
 

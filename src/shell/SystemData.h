@@ -21,6 +21,11 @@ QString CompanyConnectionString(const QString& server);
 // settings were changed.
 bool LoadSystemData();
 
+// Writes a last login that could not be written at the login because another
+// copy held the company file; it is tried again every minute until it goes
+// in. True when nothing is left to write.
+bool WritePendingLastLogin();
+
 // The electronic-invoice values (Parametros and Kelo.ini [FEL] DEBUG).
 void LoadFelSettings();
 

@@ -3,6 +3,7 @@
 #include "shell/shared/LoginState.h"
 #include "shell/shared/ProgramEnd.h"
 #include "shell/shared/zCommon.h"
+#include "platform/os/PasswordHandOver.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/UserDialogs.h"
 #include <QProcess>
@@ -19,10 +20,10 @@ ProgramLauncher& launcher()
     return l;
 }
 
-bool launch(const QString& program, const QStringList& arguments)
+bool launch(const QString& program, const QStringList& arguments, const QString& password)
 {
-    if (launcher()) return launcher()(program, arguments);
-    return QProcess::startDetached(program, arguments, ProgramFolder());
+    if (launcher()) return launcher()(program, arguments, password);
+    return StartWithHandedPassword(program, arguments, ProgramFolder(), password);
 }
 
 // Set once the user has been told that a periodic check could not be made;
@@ -91,8 +92,7 @@ QString UpdaterProgram()
 QStringList UpdaterArguments(const QString& serverName, const LoginChoice& choice)
 {
     return {QStringLiteral("/s"), serverName.trimmed(), QStringLiteral("/m"), QStringLiteral("12"),
-            QStringLiteral("/u"), choice.user, QStringLiteral("/p"), choice.password,
-            QStringLiteral("/c"), QString::number(choice.companyRow)};
+            QStringLiteral("/u"), choice.user, QStringLiteral("/c"), QString::number(choice.companyRow)};
 }
 
 ProgramLauncher setUpdaterLauncher(ProgramLauncher l)
@@ -126,7 +126,7 @@ bool RunLoginChecks(const LoginChoice& choice)
             EndProgram();
             return false;
         }
-        if (!launch(UpdaterProgram(), UpdaterArguments(ls().ServerName, choice)))
+        if (!launch(UpdaterProgram(), UpdaterArguments(ls().ServerName, choice), choice.password))
             showMessage(QStringLiteral("No se pudo iniciar el actualizador KeloUp. "
                                        "Consulte con el administrador del sistema."),
                         QStringLiteral("Error al Actualizar"));

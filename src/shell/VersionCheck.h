@@ -29,13 +29,15 @@ bool CheckVersion(const QString& moduleCode, const QString& version, bool atLogi
 // running, character by character by character code.
 bool IsNewerVersion(const QString& recorded, const QString& running);
 
-// The updater program and its arguments: /s server /m 12 /u user /p password /c row.
+// The updater program and its arguments: /s server /m 12 /u user /c row. The
+// password is handed over in the updater's environment, never as an argument.
 QString UpdaterProgram();
 QStringList UpdaterArguments(const QString& serverName, const LoginChoice& choice);
 
-// Starts a program without waiting for it; false when it could not start.
-// Tests replace it with a recorder.
-using ProgramLauncher = std::function<bool(const QString& program, const QStringList& arguments)>;
+// Starts a program without waiting for it, handing it the password; false
+// when it could not start. Tests replace it with a recorder.
+using ProgramLauncher =
+    std::function<bool(const QString& program, const QStringList& arguments, const QString& handedPassword)>;
 ProgramLauncher setUpdaterLauncher(ProgramLauncher launcher);   // empty: back to QProcess
 
 // The version timer's tick (connected once, on the first check).

@@ -38,6 +38,15 @@ enum Column { NOMBRE = 0, SERVER = 1, DATABASE = 2, WS1 = 3, WS2 = 4, WEBSERVICE
 // Kelo.ini lists at most this many companies; a larger CONEXIONES is taken as this.
 constexpr int kMaxCompanies = 999;
 
+// An unknown user and a wrong password are told alike, whichever server
+// answers, so that the message shows nobody which users exist.
+QString refusalForStrangers(const QString& error)
+{
+    if (error == QStringLiteral("USUARIO NO EXISTE") || error == QStringLiteral("CONTRASEÑA INCORRECTA"))
+        return QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS");
+    return error;
+}
+
 } // namespace
 
 fLogin::fLogin(QWidget* parent) : KeloWindow(parent)
@@ -220,7 +229,7 @@ void fLogin::LoginDatabase()
         if (answer.eof()) {
             error = QStringLiteral("El servidor no respondió a la validación del usuario.");
         } else {
-            error = answer.field(QStringLiteral("Error")).toString();
+            error = refusalForStrangers(answer.field(QStringLiteral("Error")).toString());
             userName = answer.field(QStringLiteral("Usuario")).toString();
             resetPassword = int(answer.field(QStringLiteral("ResetPassword")).toInt());
         }

@@ -61,7 +61,7 @@ private slots:
         co.sql(QStringLiteral("INSERT INTO Usuarios (IdUsuario, Nombre, Salt, Clave, ResetPassword, Activo) "
                               "VALUES ('eva', 'Eva', '%1', '%2', 0, 1)")
                    .arg(salt, olderHash(QStringLiteral("secreta"), salt)));
-        QCOMPARE(login(QStringLiteral("eva"), QStringLiteral("mala")), QStringLiteral("CONTRASEÑA INCORRECTA"));
+        QCOMPARE(login(QStringLiteral("eva"), QStringLiteral("mala")), QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS"));
         QCOMPARE(co.scalar("SELECT Salt FROM Usuarios WHERE IdUsuario = 'eva'"), salt);
 
         QCOMPARE(login(QStringLiteral("eva"), QStringLiteral("secreta")), QString());
@@ -74,7 +74,7 @@ private slots:
 
         QCOMPARE(login(QStringLiteral("eva"), QStringLiteral("secreta")), QString());
         QCOMPARE(co.scalar("SELECT Salt FROM Usuarios WHERE IdUsuario = 'eva'"), newSalt);
-        QCOMPARE(login(QStringLiteral("eva"), QStringLiteral("mala")), QStringLiteral("CONTRASEÑA INCORRECTA"));
+        QCOMPARE(login(QStringLiteral("eva"), QStringLiteral("mala")), QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS"));
     }
 
     // A password of fewer iterations than new ones get is raised the same way.
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(change(QStringLiteral("otra"), QStringLiteral("nueva")), qint64(0));
         QCOMPARE(change(QStringLiteral("vieja"), QStringLiteral("nueva")), qint64(1));
         QCOMPARE(login(QStringLiteral("eva"), QStringLiteral("nueva")), QString());
-        QCOMPARE(login(QStringLiteral("eva"), QStringLiteral("vieja")), QStringLiteral("CONTRASEÑA INCORRECTA"));
+        QCOMPARE(login(QStringLiteral("eva"), QStringLiteral("vieja")), QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS"));
         QVERIFY(co.scalar("SELECT Salt FROM Usuarios WHERE IdUsuario = 'eva'").startsWith(QStringLiteral("pbkdf2-sha256$")));
     }
 };

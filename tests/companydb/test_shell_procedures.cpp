@@ -213,16 +213,16 @@ private slots:
         QTest::addColumn<int>("reset");
         QTest::newRow("ok") << "ana" << "secreta" << "" << "Ana López" << 0;
         QTest::newRow("user id in another case") << "ANA" << "secreta" << "" << "Ana López" << 0;
-        QTest::newRow("wrong password") << "ana" << "secret" << "CONTRASEÑA INCORRECTA" << "" << 0;
-        QTest::newRow("password case counts") << "ana" << "SECRETA" << "CONTRASEÑA INCORRECTA" << "" << 0;
-        QTest::newRow("empty password") << "ana" << "" << "CONTRASEÑA INCORRECTA" << "" << 0;
-        QTest::newRow("unknown user") << "nadie" << "secreta" << "USUARIO NO EXISTE" << "" << 0;
+        QTest::newRow("wrong password") << "ana" << "secret" << "USUARIO O CONTRASEÑA INCORRECTOS" << "" << 0;
+        QTest::newRow("password case counts") << "ana" << "SECRETA" << "USUARIO O CONTRASEÑA INCORRECTOS" << "" << 0;
+        QTest::newRow("empty password") << "ana" << "" << "USUARIO O CONTRASEÑA INCORRECTOS" << "" << 0;
+        QTest::newRow("unknown user") << "nadie" << "secreta" << "USUARIO O CONTRASEÑA INCORRECTOS" << "" << 0;
         QTest::newRow("inactive user") << "carlos" << "clave" << "USUARIO INACTIVO" << "" << 0;
-        QTest::newRow("inactive, wrong password") << "carlos" << "otra" << "CONTRASEÑA INCORRECTA" << "" << 0;
+        QTest::newRow("inactive, wrong password") << "carlos" << "otra" << "USUARIO O CONTRASEÑA INCORRECTOS" << "" << 0;
         QTest::newRow("must change password") << "rosa" << "temporal" << "" << "Rosa Pérez" << 1;
         QTest::newRow("password of blanks") << "blanco" << "   " << "" << "Usuario Blanco" << 0;
-        QTest::newRow("fewer blanks") << "blanco" << "  " << "CONTRASEÑA INCORRECTA" << "" << 0;
-        QTest::newRow("quote in user id") << "ana' OR '1'='1" << "x' OR '1'='1" << "USUARIO NO EXISTE" << "" << 0;
+        QTest::newRow("fewer blanks") << "blanco" << "  " << "USUARIO O CONTRASEÑA INCORRECTOS" << "" << 0;
+        QTest::newRow("quote in user id") << "ana' OR '1'='1" << "x' OR '1'='1" << "USUARIO O CONTRASEÑA INCORRECTOS" << "" << 0;
     }
     void login()
     {
@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(ok.at(0, QStringLiteral("Error")).toString(), QString());
         QCOMPARE(int(ok.at(0, QStringLiteral("ResetPassword")).toInt()), 0);
         QCOMPARE(RunCommand(loginCall(user, current)).at(0, QStringLiteral("Error")).toString(),
-                 QStringLiteral("CONTRASEÑA INCORRECTA"));
+                 QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS"));
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM Usuarios")), QStringLiteral("4"));
     }
 
@@ -658,7 +658,7 @@ private slots:
         QCOMPARE(RunCommand(loginCall(QStringLiteral("consulta"), QStringLiteral("consulta"))).at(0, QStringLiteral("Error")).toString(),
                  QString());
         QCOMPARE(RunCommand(loginCall(QStringLiteral("demo"), QStringLiteral("consulta"))).at(0, QStringLiteral("Error")).toString(),
-                 QStringLiteral("CONTRASEÑA INCORRECTA"));
+                 QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS"));
 
         for (const QString& code : kMenuCodes + QStringList{QStringLiteral("AE01"), QStringLiteral("AE02"), QStringLiteral("ZZZ")})
             QVERIFY2(granted(QStringLiteral("demo"), code) == 1, qPrintable(code));

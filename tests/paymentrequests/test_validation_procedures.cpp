@@ -2,7 +2,9 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/DataTransaction.h"
 #include "shell/shared/LoginState.h"
+#include "support/CompanyCalls.h"
 #include "support/TestMain.h"
+#include <sqlite3.h>
 
 using namespace kelo;
 
@@ -170,6 +172,40 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPProgramacion WHERE IdGrupo <> 0")), QStringLiteral("0"));
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPProgramacion WHERE IdTipoPago = 4")), QStringLiteral("2"));
         QCOMPARE(err(RunCommand(undo)), QStringLiteral("El grupo de pagos no existe"));
+    }
+
+    // Another copy writes after the group has read and before it writes:
+    // the group holds the write lock from its start, so that writer is the
+    // one who waits, and the group goes through.
+    void groupHoldsTheWriteLockFromItsStart()
+    {
+        test::TestCompany co;
+        test::seedPaymentValidation(co);
+        co.sql(QStringLiteral("CREATE TABLE OtraCopia (x INTEGER)"));
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open_v2(co.dbPath().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        int otherWrite = -1;
+        {
+            test::ScopedCall between(QStringLiteral("zebSetPagosCxP"), QStringLiteral("04"),
+                                     [&](companydb::CompanyDb& db, const companydb::Params& p) {
+                                         if (otherWrite == -1) {
+                                             db.execSql(QStringLiteral("SELECT count(*) FROM PagosCxPProgramacion"), {});
+                                             otherWrite = sqlite3_exec(other, "INSERT INTO OtraCopia VALUES (1)", nullptr,
+                                                                       nullptr, nullptr);
+                                         }
+                                         return test::ScopedCall::usual(db, QStringLiteral("zebSetPagosCxP"), p);
+                                     });
+            QCOMPARE(RunInTransaction({joinCall(5, 13), joinCall(5, 14),
+                                       dataCall(QStringLiteral("02"), 5, 4, 0, QStringLiteral("X"), 1, 0)}),
+                     QString());
+        }
+        QCOMPARE(otherWrite, SQLITE_BUSY);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPProgramacion WHERE IdGrupo = 5 AND IdTipoPago = 4")),
+                 QStringLiteral("2"));
+        // Once the group is done the other copy writes.
+        QCOMPARE(sqlite3_exec(other, "INSERT INTO OtraCopia VALUES (2)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close_v2(other);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(x) FROM OtraCopia")), QStringLiteral("2"));
     }
 
     void joinsAndDataInOneTransaction()

@@ -1,3 +1,4 @@
+#include "support/CompanyCalls.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "platform/os/IniFile.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <sqlite3.h>
 
 using namespace kelo;
 
@@ -101,7 +103,7 @@ private slots:
         launches.clear();
         resetProgramEnded();
         setEndProgramHandler([this](int) { ++ended; });
-        setUpdaterLauncher([this](const QString& program, const QStringList& args) {
+        setUpdaterLauncher([this](const QString& program, const QStringList& args, const QString&) {
             launches << (QStringList{program} + args);
             return true;
         });
@@ -270,11 +272,11 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
         QTest::newRow("wrong password") << QStringLiteral("juan") << QStringLiteral("otra")
-                                        << QStringLiteral("CONTRASEÑA INCORRECTA");
+                                        << QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS");
         QTest::newRow("unknown user") << QStringLiteral("pedro") << QStringLiteral("secreto")
-                                      << QStringLiteral("USUARIO NO EXISTE");
+                                      << QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS");
         QTest::newRow("blanks as password go to the server") << QStringLiteral("juan") << QStringLiteral("   ")
-                                                             << QStringLiteral("CONTRASEÑA INCORRECTA");
+                                                             << QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS");
     }
 
     void refusalKeepsWindowAndFields()
@@ -300,17 +302,72 @@ private slots:
         QCOMPARE(ls().CurrentUser, QStringLiteral("juan"));
     }
 
+    // A server of the older kind tells unknown users and wrong passwords
+    // apart; the window tells a stranger nothing.
+    void serverRefusalsShownAlike_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown user") << QStringLiteral("USUARIO NO EXISTE")
+                                      << QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS");
+        QTest::newRow("wrong password") << QStringLiteral("CONTRASEÑA INCORRECTA")
+                                        << QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS");
+        QTest::newRow("inactive user") << QStringLiteral("USUARIO INACTIVO") << QStringLiteral("USUARIO INACTIVO");
+    }
+
+    void serverRefusalsShownAlike()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, message);
+        test::ScopedCall server(QStringLiteral("zebGetUsuarios"), QStringLiteral("03"),
+                                [&](companydb::CompanyDb&, const companydb::Params&) {
+                                    RowSet rs;
+                                    rs.setColumns({QStringLiteral("Error"), QStringLiteral("Usuario"),
+                                                   QStringLiteral("ResetPassword")});
+                                    rs.appendRow({Value::text(answer), Value(), Value::number(0)});
+                                    return rs;
+                                });
+        QPointer<fLogin> w = openLogin();
+        typeAndLogin(w, QStringLiteral("juan"), QStringLiteral("secreto"));
+        QCOMPARE(dialogs->messages(), QStringList{message});
+        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
+        QVERIFY(w && w->isVisible());
+    }
+
+    // Another copy holds the company file longer than the wait: the login
+    // goes on, and its time is written once the file is free.
+    void lastLoginWaitsForAnotherCopy()
+    {
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open_v2(co->dbPath().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        QPointer<fLogin> w = openLogin();
+        typeAndLogin(w, QStringLiteral("juan"), QStringLiteral("secreto"));
+        QVERIFY(dialogs->messages().isEmpty());
+        QTRY_VERIFY(!w);
+        QCOMPARE(ls().CurrentUser, QStringLiteral("juan"));
+        QVERIFY(frmMenu::existing() && frmMenu::existing()->isVisible());
+        QVERIFY(co->scalar(QStringLiteral("SELECT LastLogin FROM Usuarios WHERE IdUsuario='juan'")).isEmpty());
+
+        QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close_v2(other);
+        QVERIFY(WritePendingLastLogin());
+        QVERIFY(!co->scalar(QStringLiteral("SELECT LastLogin FROM Usuarios WHERE IdUsuario='juan'")).isEmpty());
+        QVERIFY(dialogs->messages().isEmpty());
+    }
+
     void injectionAttempts_data()
     {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
         QTest::newRow("quote in the user") << QStringLiteral("x' or '1'='1") << QStringLiteral("secreto")
-                                           << QStringLiteral("USUARIO NO EXISTE");
+                                           << QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS");
         QTest::newRow("quote in the password") << QStringLiteral("juan") << QStringLiteral("' or ''='")
-                                               << QStringLiteral("CONTRASEÑA INCORRECTA");
+                                               << QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS");
         QTest::newRow("statement in the user") << QStringLiteral("juan'; delete from usuarios; --")
-                                               << QStringLiteral("x") << QStringLiteral("USUARIO NO EXISTE");
+                                               << QStringLiteral("x") << QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS");
         QTest::newRow("user and password with quotes") << QStringLiteral("o'brien") << QStringLiteral("a'b")
                                                        << QString();
     }
@@ -480,7 +537,7 @@ private slots:
         QPointer<fLogin> w = openLogin();
         w->activateWindow();
         QTRY_COMPARE(dialogs->messages().size(), 1);
-        QCOMPARE(dialogs->lastMessage(), QStringLiteral("CONTRASEÑA INCORRECTA"));
+        QCOMPARE(dialogs->lastMessage(), QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS"));
         // Becoming active again (after the message) does not log in again.
         auto* other = new QWidget;
         other->show();

@@ -238,7 +238,7 @@ private slots:
         QVERIFY(this->stored("Salt") != salt);
         QCOMPARE(this->stored("ResetPassword"), QStringLiteral("0"));
         QCOMPARE(loginError(QStringLiteral("ana"), stored), QString());
-        QCOMPARE(loginError(QStringLiteral("ana"), password), QStringLiteral("CONTRASEÑA INCORRECTA"));
+        QCOMPARE(loginError(QStringLiteral("ana"), password), QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS"));
     }
 
     void leaving_data()

@@ -1,6 +1,7 @@
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "platform/os/IniFile.h"
+#include "platform/os/PasswordHandOver.h"
 #include "platform/os/Registry.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/widgets/ComboList.h"
@@ -69,6 +70,7 @@ class TestStartupVersion : public QObject {
     std::unique_ptr<ScriptedDialogs> dialogs;
     int ended = 0;
     QList<QStringList> launches;
+    QStringList handedPasswords;
     bool launchSucceeds = true;
 
     QString registryFile() const { return QDir(co->dir()).filePath(QStringLiteral("registry.ini")); }
@@ -90,11 +92,14 @@ private slots:
         qunsetenv("KELO_DB_PASSWORD");
         ended = 0;
         launches.clear();
+        handedPasswords.clear();
+        qunsetenv(kHandedPasswordVariable);
         launchSucceeds = true;
         resetProgramEnded();
         setEndProgramHandler([this](int) { ++ended; });
-        setUpdaterLauncher([this](const QString& program, const QStringList& args) {
+        setUpdaterLauncher([this](const QString& program, const QStringList& args, const QString& password) {
             launches << (QStringList{program} + args);
+            handedPasswords << password;
             return launchSucceeds;
         });
         zCommon::instance().timerVersion.stop();
@@ -167,6 +172,38 @@ private slots:
         QCOMPARE(ls().CmdPassword, password);
         QCOMPARE(ls().CmdCompanyRow, row);
         QCOMPARE(ls().AutoLogin, autoLogin);
+    }
+
+    // The updater hands the password over in the environment; a "-p" typed
+    // by hand still wins. Either way the variable is gone afterwards, so no
+    // program started later inherits it.
+    void handedPassword_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("handed");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("autoLogin");
+        QTest::newRow("handed by the updater") << QStringList{QStringLiteral("-u juan -c 1")}
+                                               << QStringLiteral("se cre'to") << QStringLiteral("se cre'to") << 1;
+        QTest::newRow("typed switch wins") << QStringList{QStringLiteral("-u juan -p otra -c 1")}
+                                           << QStringLiteral("se cre'to") << QStringLiteral("otra") << 1;
+        QTest::newRow("typed switch alone") << QStringList{QStringLiteral("-u juan -p otra -c 1")} << QString()
+                                            << QStringLiteral("otra") << 1;
+        QTest::newRow("nothing handed") << QStringList{QStringLiteral("-u juan -c 1")} << QString() << QString() << 0;
+    }
+
+    void handedPassword()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, handed);
+        QFETCH(QString, password);
+        QFETCH(int, autoLogin);
+        resetLoginState();
+        if (!handed.isEmpty()) qputenv(kHandedPasswordVariable, handed.toUtf8());
+        ParseCommandLine(args);
+        QCOMPARE(ls().CmdPassword, password);
+        QCOMPARE(ls().AutoLogin, autoLogin);
+        QVERIFY(!qEnvironmentVariableIsSet(kHandedPasswordVariable));
     }
 
     void switchWithoutValue_data()
@@ -445,11 +482,12 @@ private slots:
         settingsRow(QStringLiteral("'ACME', 12, 3, 1, '1.0.1.400'"));
         QVERIFY(!RunLoginChecks({QStringLiteral("juan"), QStringLiteral("p@ss word"), 2}));
         QCOMPARE(launches.size(), 1);
+        // The password never goes on the command line, where every user sees it.
         QCOMPARE(launches.first(),
                  (QStringList{QDir(co->dir()).filePath(QStringLiteral("KeloUp")), QStringLiteral("/s"),
                               QStringLiteral("file:empresa.db"), QStringLiteral("/m"), QStringLiteral("12"),
-                              QStringLiteral("/u"), QStringLiteral("juan"), QStringLiteral("/p"),
-                              QStringLiteral("p@ss word"), QStringLiteral("/c"), QStringLiteral("2")}));
+                              QStringLiteral("/u"), QStringLiteral("juan"), QStringLiteral("/c"), QStringLiteral("2")}));
+        QCOMPARE(handedPasswords, QStringList{QStringLiteral("p@ss word")});
         QCOMPARE(ended, 1);
         QVERIFY(dialogs->messages().isEmpty());
         QVERIFY(!zCommon::instance().timerVersion.isActive());
@@ -624,8 +662,8 @@ private slots:
         QCOMPARE(launches.size(), 1);
         QCOMPARE(launches.first().mid(1),
                  (QStringList{QStringLiteral("/s"), server, QStringLiteral("/m"), QStringLiteral("12"),
-                              QStringLiteral("/u"), QStringLiteral("juan"), QStringLiteral("/p"),
-                              QStringLiteral("secreto"), QStringLiteral("/c"), QStringLiteral("1")}));
+                              QStringLiteral("/u"), QStringLiteral("juan"), QStringLiteral("/c"), QStringLiteral("1")}));
+        QCOMPARE(handedPasswords, QStringList{QStringLiteral("secreto")});
         QCOMPARE(ended, 1);
         QVERIFY(!frmMenu::existing() || !frmMenu::existing()->isVisible());
     }
@@ -653,8 +691,27 @@ private slots:
 
     // ---- the updater ----
 
+    // The password reaches the updater and the restarted program in their
+    // environment; no argument of either carries it.
+    void updaterReplacesTheProgramAndStartsIt_data()
+    {
+        QTest::addColumn<QStringList>("updaterArgs");
+        QTest::addColumn<QString>("handed");
+        QTest::newRow("handed by the program")
+            << QStringList{QStringLiteral("/s"), QStringLiteral("srv"), QStringLiteral("/m"), QStringLiteral("12"),
+                           QStringLiteral("/u"), QStringLiteral("juan"), QStringLiteral("/c"), QStringLiteral("1")}
+            << QStringLiteral("se cre'to");
+        QTest::newRow("typed by hand")
+            << QStringList{QStringLiteral("/s"), QStringLiteral("srv"), QStringLiteral("/m"), QStringLiteral("12"),
+                           QStringLiteral("/u"), QStringLiteral("juan"), QStringLiteral("/p"), QStringLiteral("se cre'to"),
+                           QStringLiteral("/c"), QStringLiteral("1")}
+            << QString();
+    }
+
     void updaterReplacesTheProgramAndStartsIt()
     {
+        QFETCH(QStringList, updaterArgs);
+        QFETCH(QString, handed);
 #ifdef Q_OS_WIN
         QSKIP("The stand-in programs are shell scripts");
 #endif
@@ -679,8 +736,10 @@ private slots:
             QVERIFY(old.open(QIODevice::ReadWrite));
             QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
         }
+        // The restarted program records its arguments and the password it was handed.
         script(QDir(upd).filePath(QStringLiteral("kelo")),
-               "#!/bin/sh\nprintf '%s|' \"$@\" > '" + record.toUtf8() + "'\n");
+               "#!/bin/sh\nprintf '%s|' \"$@\" \"[$" + QByteArray(kHandedPasswordVariable) + "]\" > '"
+                   + record.toUtf8() + ".part' && mv '" + record.toUtf8() + ".part' '" + record.toUtf8() + "'\n");
         WriteIni(QDir(prog).filePath(QStringLiteral("Kelo.ini")), QStringLiteral("UPDATE"), QStringLiteral("ORIGEN"),
                  QStringLiteral("../upd"));
 
@@ -688,10 +747,10 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KELO_PROGRAM_DIR"), prog);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QString::fromLatin1(kHandedPasswordVariable));
+        if (!handed.isEmpty()) env.insert(QString::fromLatin1(kHandedPasswordVariable), handed);
         p.setProcessEnvironment(env);
-        p.start(keloUp, {QStringLiteral("/s"), QStringLiteral("srv"), QStringLiteral("/m"), QStringLiteral("12"),
-                         QStringLiteral("/u"), QStringLiteral("juan"), QStringLiteral("/p"), QStringLiteral("se cre'to"),
-                         QStringLiteral("/c"), QStringLiteral("1")});
+        p.start(keloUp, updaterArgs);
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(p.readAllStandardOutput().isEmpty());
@@ -700,12 +759,11 @@ private slots:
         QFile installed(QDir(prog).filePath(QStringLiteral("kelo")));
         QVERIFY(installed.open(QIODevice::ReadOnly));
         QVERIFY(installed.readAll().contains("printf"));
-        // The restarted program records its arguments.
         auto recorded = [&record] {
             QFile rec(record);
             return rec.open(QIODevice::ReadOnly) ? rec.readAll() : QByteArray();
         };
-        QTRY_COMPARE(recorded(), QByteArray("-u|juan|-p|se cre'to|-c|1|"));
+        QTRY_COMPARE(recorded(), QByteArray("-u|juan|-c|1|[se cre'to]|"));
     }
 };
 

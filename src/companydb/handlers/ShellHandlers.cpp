@@ -3,7 +3,9 @@
 
 // The login check. It reads only, so a login never waits for another copy
 // that is writing; a password still kept under the older hash is hashed
-// again (a write) once it has been proved right.
+// again (a write) once it has been proved right. An unknown user and a wrong
+// password get one answer, after the same work, so that nobody learns from
+// it which users exist.
 
 namespace kelo::companydb {
 
@@ -19,12 +21,15 @@ RowSet checkLogin(CompanyDb& db, const Params& p)
         out.appendRow({Value::text(QString::fromUtf8(error)), Value(), Value::number(0)});
         return out;
     };
-    if (u.size() == 0) return refuse("USUARIO NO EXISTE");
     const Value password = p.get(QStringLiteral("Contrasena"));
+    if (u.size() == 0) {
+        CompanyDb::checkPassword(password.toString(), CompanyDb::newSalt(), QString());
+        return refuse("USUARIO O CONTRASEÑA INCORRECTOS");
+    }
     const QString salt = u.at(0, QStringLiteral("Salt")).toString();
     const QString stored = u.at(0, QStringLiteral("Clave")).toString();
     if (password.isNull() || !CompanyDb::checkPassword(password.toString(), salt, stored))
-        return refuse("CONTRASEÑA INCORRECTA");
+        return refuse("USUARIO O CONTRASEÑA INCORRECTOS");
     if (u.at(0, QStringLiteral("Activo")).toInt() != 1) return refuse("USUARIO INACTIVO");
 
     if (CompanyDb::passwordNeedsRehash(salt)) {

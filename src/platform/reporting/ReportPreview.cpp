@@ -1,6 +1,7 @@
 #include "ReportPreview.h"
 #include "ReportLayout.h"
 #include "ReportOutput.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/UserDialogs.h"
 #include <QAction>
 #include <QComboBox>
@@ -31,6 +32,7 @@ bool printWithDialog(const ReportDocument& doc, QWidget* parent)
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(doc.title);
     QPrintDialog dlg(&printer, parent);
+    GuardPrintDialogFiles(&dlg);
     dlg.setMinMax(1, doc.pageCount());
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (dlg.exec() != QDialog::Accepted) return false;

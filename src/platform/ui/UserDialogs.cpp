@@ -1,6 +1,6 @@
 #include "UserDialogs.h"
+#include "FileChooser.h"
 #include <QApplication>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -66,9 +66,7 @@ std::optional<QString> QtDialogs::saveFile(const SaveRequest& r)
 {
     QString start = r.initDir;
     if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + QLatin1Char('/') + r.fileName;
-    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, r.filter);
-    if (path.isEmpty()) return std::nullopt;
-    return path;
+    return ChooseSaveFile(QApplication::activeWindow(), r.title, start, r.filter);
 }
 
 ScriptedDialogs::ScriptedDialogs() : m_previous(g_current) { install(this); }

@@ -1,5 +1,7 @@
 #include "DataTransaction.h"
 #include "DataAccess.h"
+#include "EmbeddedConnection.h"
+#include "LoginState.h"
 
 namespace kelo {
 
@@ -8,7 +10,11 @@ QString RunInTransaction(const std::vector<ExecText>& commands)
     OpenConnection();
     bool begun = false;
     try {
-        Exec(ExecText::sql(QStringLiteral("BEGIN TRANSACTION")));
+        // The embedded database takes its write lock at the start, so the
+        // group waits for another writer like any other write instead of
+        // failing when that writer commits between its first read and write.
+        const bool embedded = dynamic_cast<EmbeddedConnection*>(ls().MainConnection.get()) != nullptr;
+        Exec(ExecText::sql(embedded ? QStringLiteral("BEGIN IMMEDIATE TRANSACTION") : QStringLiteral("BEGIN TRANSACTION")));
         begun = true;
         for (const ExecText& command : commands) {
             const QString error = ErrorText(Exec(command));

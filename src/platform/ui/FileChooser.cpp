@@ -1,0 +1,115 @@
+#include "FileChooser.h"
+#include "UserDialogs.h"
+#include <QAbstractButton>
+#include <QCompleter>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
+
+namespace kelo {
+
+namespace {
+
+// Leaves database files and their logs out of a file dialog's list.
+class HideDatabaseFiles : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files) return true;
+        const QModelIndex i = files->index(row, 0, parent);
+        return files->isDir(i) || !IsDatabaseFileName(files->fileName(i));
+    }
+};
+
+} // namespace
+
+QIcon NameOnlyIconProvider::icon(IconType type) const { return QAbstractFileIconProvider::icon(type); }
+
+QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const
+{
+    // QFileInfo asks the system about the entry (stat); it never opens it.
+    if (info.isDir()) return QAbstractFileIconProvider::icon(Folder);
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    const QIcon fallback = QAbstractFileIconProvider::icon(File);
+    return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), fallback));
+}
+
+QString NameOnlyIconProvider::type(const QFileInfo& info) const
+{
+    if (info.isDir()) return QStringLiteral("Carpeta");
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    if (!mime.isDefault() && !mime.comment().isEmpty()) return mime.comment();
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QStringLiteral("Archivo") : QStringLiteral("Archivo %1").arg(suffix.toUpper());
+}
+
+NameOnlyIconProvider* NameOnlyIconProvider::instance()
+{
+    static NameOnlyIconProvider provider;
+    return &provider;
+}
+
+bool IsDatabaseFileName(const QString& fileName)
+{
+    static const QRegularExpression names(QStringLiteral("(\\.(db|sqlite|sqlite3)|-wal|-shm|-journal)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return names.match(fileName).hasMatch();
+}
+
+std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title, const QString& startPath,
+                                      const QString& filter)
+{
+    // Qt's own dialog, where the list can be told how to show files; a
+    // desktop's dialog would read them in this process all the same.
+    QFileDialog dialog(parent, title, QString(), filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setIconProvider(NameOnlyIconProvider::instance());
+    dialog.setProxyModel(new HideDatabaseFiles(&dialog));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QFileInfo start(startPath);
+    if (!startPath.isEmpty() && start.isDir()) {
+        dialog.setDirectory(startPath);
+    } else if (!startPath.isEmpty()) {
+        if (start.dir().exists() && startPath.contains(QLatin1Char('/'))) dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().constFirst();
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+void GuardPrintDialogFiles(QWidget* printDialog)
+{
+    if (!printDialog) return;
+    // Set before the dialog returns to the event loop, so the lists never
+    // describe a file with another provider.
+    for (QFileSystemModel* files : printDialog->findChildren<QFileSystemModel*>())
+        files->setIconProvider(NameOnlyIconProvider::instance());
+    auto* field = printDialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    auto* browse = printDialog->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+    if (!field || !browse) return;
+    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(browse, &QAbstractButton::clicked, field, [field] {
+        const QFileInfo current(field->text());
+        UserDialogs::SaveRequest r;
+        r.title = QStringLiteral("Imprimir a archivo");
+        r.filter = QStringLiteral("Documento PDF (*.pdf)");
+        r.fileName = current.fileName();
+        r.initDir = field->text().isEmpty() ? QString() : current.absolutePath();
+        const std::optional<QString> chosen = UserDialogs::current().saveFile(r);
+        if (chosen && !chosen->trimmed().isEmpty()) field->setText(QDir::toNativeSeparators(chosen->trimmed()));
+    });
+}
+
+} // namespace kelo
