@@ -267,6 +267,35 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosSolicitudes")), QStringLiteral("8"));
     }
 
+    void aCardFormIsProposedForAnAdvance()
+    {
+        CloseAll closer;
+        ScriptedDialogs dialogs;
+        test::TestCompany co;
+        test::seedPaymentRequests(co);
+        QWidget menu;
+        auto w = openList(QStringLiteral("AM02"), &menu);
+        QVERIFY(w);
+        w->tool(QStringLiteral("N"))->trigger();
+        QPointer<frmMov_SolicitudPagoData> ed = topWindow<frmMov_SolicitudPagoData>(QStringLiteral("frmMov_SolicitudPagoData"));
+        QVERIFY(ed);
+        QVERIFY(QTest::qWaitForWindowActive(ed));
+        setControlTag(ed->IdProveedor, QStringLiteral("P1"));
+        ed->IdProveedor->setText(QStringLiteral("DISTRIBUIDORA EL SOL"));
+        test::chooseText(ed->IdTipoPago, QStringLiteral("TARJETA"));
+        QCOMPARE(ed->IdTipoPago->tag(), QStringLiteral("5"));
+        test::chooseId(ed->IdMoneda, QStringLiteral("Q"));
+        test::typeInto(ed->Valor, QStringLiteral("250"));
+        ed->Observaciones->setPlainText(QStringLiteral("Suscripcion anual"));
+        QTest::mouseClick(ed->btActualizar, Qt::LeftButton);
+        QTRY_VERIFY(!ed);
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(co.scalar(QStringLiteral("SELECT IdTipoPago || '/' || ESTADO || '/' || Valor FROM PagosSolicitudes "
+                                          "WHERE Observaciones = 'Suscripcion anual'")),
+                 QStringLiteral("5/P/250.0"));
+        QVERIFY(rowOf(w->vsData, QStringLiteral("9")) > 0);
+    }
+
     void modifyShowsEnteredAtOnce()
     {
         CloseAll closer;
