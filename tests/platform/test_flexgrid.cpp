@@ -778,8 +778,12 @@ private slots:
         const int h = g.addItem(QStringLiteral("\t\t") + heading, 2);
         for (int c = 1; c < 4; ++c) g.setColWidth(c, 600);
         QVERIFY(g.cellRect(h, 2).width() < g.fontMetrics().horizontalAdvance(heading));
+        g.setColAlignment(2, FlexGrid::Align::Center);
         g.setRowMerge(h, 2, 3);
         QCOMPARE(g.rowMerge(h), qMakePair(2, 3));
+        // It reads from its start; the column's other cells keep their alignment.
+        QCOMPARE(g.model()->index(h - 1, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+        QCOMPARE(g.model()->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter | Qt::AlignVCenter));
         QCOMPARE(g.rowMerge(1), qMakePair(-1, -1));
         QCoreApplication::processEvents();
         // One cell over both columns, holding the first one's text.
