@@ -291,8 +291,9 @@ void frmMov_ProgramacionPagos::addToTotals(int row, double change)
     // The first row below without a document is its supplier's subtotal; the last row is the grand total.
     int sub = row + 1;
     while (sub < vsData->rows() && ValNoCommas(vsData->textMatrix(sub, ColId)) != 0) ++sub;
-    for (int r : {sub, vsData->rows() - 1}) {
-        if (r <= row || r >= vsData->rows() || vsData->textMatrix(r, ColId) != QString()) continue;
+    const int last = vsData->rows() - 1;
+    for (int r : sub < last ? QList<int>{sub, last} : QList<int>{last}) {
+        if (r <= row || vsData->textMatrix(r, ColId) != QString()) continue;
         vsData->setTextMatrix(r, ColProgramado,
                               FormatAmount(cents2(ValNoCommas(vsData->textMatrix(r, ColProgramado)) + change)));
     }

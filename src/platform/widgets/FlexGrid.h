@@ -146,7 +146,8 @@ public:
 
     // Merged cells: columns c1..c2 of a data row show as one cell with the
     // text and look of c1, aligned left, so that a heading reads across the
-    // grid from its start. c2 <= c1 undoes it. rowMerge gives {c1, c2}, {-1, -1} when the row has none.
+    // grid from its start. c2 <= c1 undoes it. rowMerge gives {c1, c2}, or
+    // {-1, -1} when the row has none.
     void setRowMerge(int row, int c1, int c2);
     QPair<int, int> rowMerge(int row) const;
     // Frozen columns: the first n columns after the fixed one stay in sight
