@@ -159,15 +159,12 @@ void frmMov_PagosValidaciones::GetPagosInfo()
 
 bool frmMov_PagosValidaciones::dataRowSelected() const { return vsData->row() > 0 && vsData->rows() >= 2; }
 
-void frmMov_PagosValidaciones::showPaymentData(int row, const QStringList& texts, bool noNegociable,
-                                              const QString& autoriza, const QString& fechaAutoriza)
+void frmMov_PagosValidaciones::showPaymentData(int row, const QStringList& texts, bool noNegociable)
 {
     if (row <= 0 || row >= vsData->rows()) return;
     for (int k = 0; k < 3 && k < texts.size(); ++k) vsData->setTextMatrix(row, ColFormaPago + k, texts.at(k));
     vsData->setCellChecked(row, ColNoNegociable, noNegociable ? FlexGrid::Checked : FlexGrid::Unchecked);
     if (texts.size() > 3) vsData->setTextMatrix(row, ColBanco, texts.at(3));
-    vsData->setTextMatrix(row, ColAutoriza, autoriza);
-    vsData->setTextMatrix(row, ColFechaAutoriza, fechaAutoriza);
     vsData->autoSize(1, ColCount - 1);
 }
 
@@ -188,11 +185,7 @@ void frmMov_PagosValidaciones::Agrupar()
 {
     if (!isEnabled() || !dataRowSelected()) return;
     const int row = vsData->row();
-    // A document already in a group is paid with it; the group is undone first.
-    if (ValNoCommas(vsData->textMatrix(row, ColGrupo)) != 0) {
-        ShowError(QStringLiteral("El documento ya pertenece a un grupo de pagos, debe deshacer el grupo antes de agruparlo"));
-        return;
-    }
+    // The row's own group is not tested: the dialog offers only documents in no group.
     auto* grouping = new frmMov_ProgramacionesAgrupar;
     grouping->setList(this);
     grouping->setHandOver(vsData->textMatrix(row, ColIdMoneda), row);

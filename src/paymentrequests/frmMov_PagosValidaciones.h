@@ -34,9 +34,8 @@ public:
     ExecText listCommand() const;
     static ExecText undoGroupCommand(double group);
 
-    // Puts a document's new payment data (and who authorised it) into its row.
-    void showPaymentData(int row, const QStringList& texts, bool noNegociable, const QString& autoriza,
-                         const QString& fechaAutoriza);
+    // Puts a document's new payment data into its row; who authorised it shows at the next search.
+    void showPaymentData(int row, const QStringList& texts, bool noNegociable);
 
 public slots:
     void GetPagosInfo();

@@ -2,7 +2,6 @@
 #include "PaymentForm.h"
 #include "frmMov_PagosValidaciones.h"
 #include "frmMov_ProgramacionesAgrupar.h"
-#include "platform/format/DisplayFormat.h"
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
@@ -219,16 +218,12 @@ bool frmMov_PagosValidacionesB::validateDocument()
     QStringList texts{form->IdTipoPago->currentText(), form->IdCuentaPago->currentText(), form->payee(),
                       form->IdBancoCuenta->currentText()};
     bool noNegociable = form->chkNoNegociable->isChecked();
-    QString autoriza, fecha;
     if (saved.size() > 0) {
         auto text = [&](const char* column) { return Nz(saved.at(0, QString::fromLatin1(column)), QString()); };
         texts = {text("TipoPago"), text("CuentaPagar"), text("NombreChequeCuenta"), text("BancoPago")};
         noNegociable = text("NoNegociable") == QLatin1String("S");
-        autoriza = text("IdUsuarioAutoriza");
-        const QDateTime d = saved.at(0, QStringLiteral("FechaAutoriza")).toDateTime();
-        fecha = d.isValid() ? DisplayFormat::stamp(d) : QString();
     }
-    m_list->showPaymentData(int(ValNoCommas(R->text())), texts, noNegociable, autoriza, fecha);
+    m_list->showPaymentData(int(ValNoCommas(R->text())), texts, noNegociable);
     return true;
 }
 

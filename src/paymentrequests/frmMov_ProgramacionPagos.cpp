@@ -107,6 +107,8 @@ frmMov_ProgramacionPagos::frmMov_ProgramacionPagos(QWidget* parent) : KeloWindow
     }
     vsData->setColDataType(ColDescripcion, FlexGrid::ColType::Text);
     vsData->setEditableColumns({ColPor, ColProgramado, ColTotal});
+    // The document's invoice and dates stay in sight beside the amounts to pay.
+    vsData->setFrozenCols(ColVence);
     connect(vsData, &FlexGrid::beforeEdit, this, &frmMov_ProgramacionPagos::beforeEdit);
     connect(vsData, &FlexGrid::afterEdit, this, &frmMov_ProgramacionPagos::afterEdit);
 
@@ -218,9 +220,9 @@ void frmMov_ProgramacionPagos::GetProgramacion()
             throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(QString::fromLatin1(cols[i])));
     }
     vsData->setRedraw(false);
-    double sums[6] = {};
-    double grand[6] = {};
-    double scheduled = 0;
+    // Saldo, the five buckets and the scheduled amount.
+    double sums[7] = {};
+    double grand[7] = {};
     auto appendSupplier = [&](int i) {
         const int r = vsData->addItem(QString());
         vsData->setTextMatrix(r, ColId, QStringLiteral("0"));
@@ -228,13 +230,17 @@ void frmMov_ProgramacionPagos::GetProgramacion()
                               rs.at(i, idx[0]).toString() + QStringLiteral(" - ") + rs.at(i, idx[1]).toString());
         vsData->setCellBold(r, ColFactura, true);
         vsData->setBackColor(r, 1, r, ColCount - 1, kSupplierColor);
+        // The supplier's name reads across the row.
+        vsData->setRowMerge(r, ColFactura, ColCount - 1);
     };
     auto appendSums = [&](const QString& caption, const double* values, const QColor& color) {
         const int r = vsData->addItem(QString());
         vsData->setTextMatrix(r, ColFactura, caption);
         for (int k = 0; k < 6; ++k) vsData->setTextMatrix(r, ColSaldo + k, FormatAmount(values[k]));
+        vsData->setTextMatrix(r, ColProgramado, FormatAmount(cents2(values[6])));
         vsData->setBold(r, 1, r, ColCount - 1, true);
         vsData->setBackColor(r, 1, r, ColCount - 1, color);
+        vsData->setRowMerge(r, ColFactura, ColVence);
     };
     if (rs.size() > 0) {
         QString current = rs.at(0, idx[0]).toString();
@@ -265,17 +271,32 @@ void frmMov_ProgramacionPagos::GetProgramacion()
             vsData->setCellChecked(r, ColTotal, FlexGrid::Unchecked);
             if (programado > 0) setMarks(r);
             vsData->setTextMatrix(r, ColDescripcion, rs.at(i, idx[14]).toString());
-            scheduled += programado;
+            sums[6] += programado;
+            grand[6] += programado;
         }
         appendSums(QStringLiteral("Total Proveedor: "), sums, kSupplierColor);
         vsData->addItem(QString());
         appendSums(QStringLiteral("Total General: "), grand, kTotalColor);
     }
     vsData->autoSize(1, vsData->cols() - 1);
-    vsData->setColWidth(ColFactura, 1000);
+    // Narrow, as the headings read across their merged cells; never narrower than an invoice.
+    vsData->setColWidth(ColFactura, std::max(1000, vsData->colWidth(ColFactura)));
     vsData->setRedraw(true);
     CPSaldo->setText(FormatAmount(grand[0]));
-    Programado->setText(FormatAmount(cents2(scheduled)));
+    Programado->setText(FormatAmount(cents2(grand[6])));
+}
+
+void frmMov_ProgramacionPagos::addToTotals(int row, double change)
+{
+    // The first row below without a document is its supplier's subtotal; the last row is the grand total.
+    int sub = row + 1;
+    while (sub < vsData->rows() && ValNoCommas(vsData->textMatrix(sub, ColId)) != 0) ++sub;
+    const int last = vsData->rows() - 1;
+    for (int r : sub < last ? QList<int>{sub, last} : QList<int>{last}) {
+        if (r <= row || vsData->textMatrix(r, ColId) != QString()) continue;
+        vsData->setTextMatrix(r, ColProgramado,
+                              FormatAmount(cents2(ValNoCommas(vsData->textMatrix(r, ColProgramado)) + change)));
+    }
 }
 
 void frmMov_ProgramacionPagos::setMarks(int row)
@@ -323,11 +344,8 @@ void frmMov_ProgramacionPagos::afterEdit(int row, int col)
             ShowError(QStringLiteral("El monto a pagar debe ser un numero positivo"));
             return;
         }
-        if (cents2(value) > cents2(balance)) {
-            restoreRow(row);
-            ShowError(QStringLiteral("El monto a pagar no puede ser mayor al saldo del documento"));
-            return;
-        }
+        // More than the balance is the whole balance.
+        if (value > balance) value = balance;
         vsData->setTextMatrix(row, ColProgramado, FormatAmount(value));
         // A balance of zero has no share to show.
         vsData->setTextMatrix(row, ColPor, FormatAmount(balance != 0 ? value / balance * 100.0 : 0));
@@ -353,6 +371,7 @@ void frmMov_ProgramacionPagos::afterEdit(int row, int col)
         return;
     }
     Programado->setText(FormatAmount(cents2(ValNoCommas(Programado->text()) - m_amountBefore + amount)));
+    addToTotals(row, amount - m_amountBefore);
     setMarks(row);
 }
 

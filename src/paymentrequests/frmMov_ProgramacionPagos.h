@@ -53,6 +53,8 @@ private:
     // Puts the row back as it was before the edit; nothing is sent.
     void restoreRow(int row);
     void setMarks(int row);
+    // Adds a change of a document's amount to pay to its supplier's subtotal and the grand total.
+    void addToTotals(int row, double change);
     void openSupplierLookup();
     bool currencyChosen();
 

@@ -215,8 +215,9 @@ bool frmMov_SolicitudPagoCon::fromImports(int row) const
 QList<int> frmMov_SolicitudPagoCon::tickedRows() const
 {
     QList<int> out;
+    // A ticked row stays chosen when a filter hides it afterwards.
     for (int r = 1; r < vsData->rows(); ++r)
-        if (!vsData->rowHidden(r) && vsData->cellChecked(r, ColTick) == FlexGrid::Checked) out << r;
+        if (vsData->cellChecked(r, ColTick) == FlexGrid::Checked) out << r;
     return out;
 }
 
@@ -255,8 +256,7 @@ void frmMov_SolicitudPagoCon::ModificarSolicitud()
         ShowError(kImports);
         return;
     }
-    // The row shows "P" once the change is saved and the list reloads: an
-    // editor left without saving leaves the request as it was.
+    vsData->setTextMatrix(row, ColEstado, QStringLiteral("P"));
     openEditor(false, vsData->textMatrix(row, ColNumero));
 }
 
@@ -368,9 +368,17 @@ void frmMov_SolicitudPagoCon::ImprimirSolicitudes()
 {
     if (!isEnabled()) return;
     QList<int> rows;
-    for (int r : tickedRows())
+    const QList<int> ticked = tickedRows();
+    for (int r : ticked)
         if (vsData->textMatrix(r, ColEstado) == QLatin1String("A")) rows << r;
-    if (rows.isEmpty()) return;
+    if (rows.isEmpty()) {
+        // Ticked rows that print nothing would otherwise look like a failed print.
+        if (!ticked.isEmpty())
+            showMessage(QStringLiteral("Solo se imprimen solicitudes autorizadas; ninguna de las solicitudes "
+                                       "seleccionadas esta autorizada"),
+                        QString());
+        return;
+    }
     PrintAdvanceRequests(numbers(rows));
 }
 

@@ -63,7 +63,7 @@ private:
     void changeStates(Step step);
     bool hasCurrentRow() const;
     bool fromImports(int row) const;
-    // Data rows ticked and in sight: a row a filter hid is never acted on.
+    // Ticked data rows, those a filter hid included.
     QList<int> tickedRows() const;
     QString numbers(const QList<int>& rows) const;
     void openEditor(bool isNew, const QString& number);

@@ -124,9 +124,9 @@ frmMov_SolicitudPagoData::~frmMov_SolicitudPagoData() = default;
 
 ExecText frmMov_SolicitudPagoData::paymentFormsCommand()
 {
-    // Neither "Cr" nor "Cc" forms: an advance paid with one could not be validated.
+    // A "Cc" form may be proposed; the emission chooses an issuable one before paying.
     return ExecText::sql(QStringLiteral("SELECT IdTipoPagoSG, TipoPagoSG FROM SEGUIMIENTOS_TP "
-                                        "WHERE TipoManejo Not In ('Cr','Cc') ORDER BY TIPOPAGOSG"));
+                                        "WHERE TipoManejo <> 'Cr' ORDER BY TIPOPAGOSG"));
 }
 
 ExecText frmMov_SolicitudPagoData::readCommand() const

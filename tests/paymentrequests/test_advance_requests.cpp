@@ -13,11 +13,13 @@
 #include "shell/ShellWindows.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/LoginState.h"
+#include "shell/zFiltro.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -163,10 +165,10 @@ private slots:
         QVERIFY(!w->isEnabled());
         QVERIFY(ed->IdProveedor->text().isEmpty());
 
-        // The forms offered: neither "Cr" nor "Cc".
+        // Every form but "Cr" is offered, "Cc" included.
         QStringList forms;
         for (int i = 0; i < ed->IdTipoPago->rowCount(); ++i) forms << ed->IdTipoPago->columnText(i, 0);
-        QCOMPARE(forms, (QStringList{"CHEQUE", "CHEQUE DE CAJA", "CHEQUE EMPRESA", "TRANSFERENCIA"}));
+        QCOMPARE(forms, (QStringList{"CHEQUE", "CHEQUE DE CAJA", "CHEQUE EMPRESA", "TARJETA", "TRANSFERENCIA"}));
 
         // Supplier through its look-up: F1, a search, Enter on the row.
         ed->IdProveedor->setFocus();
@@ -265,7 +267,36 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosSolicitudes")), QStringLiteral("8"));
     }
 
-    void modifyKeepsTheRowUntilSaved()
+    void aCardFormIsProposedForAnAdvance()
+    {
+        CloseAll closer;
+        ScriptedDialogs dialogs;
+        test::TestCompany co;
+        test::seedPaymentRequests(co);
+        QWidget menu;
+        auto w = openList(QStringLiteral("AM02"), &menu);
+        QVERIFY(w);
+        w->tool(QStringLiteral("N"))->trigger();
+        QPointer<frmMov_SolicitudPagoData> ed = topWindow<frmMov_SolicitudPagoData>(QStringLiteral("frmMov_SolicitudPagoData"));
+        QVERIFY(ed);
+        QVERIFY(QTest::qWaitForWindowActive(ed));
+        setControlTag(ed->IdProveedor, QStringLiteral("P1"));
+        ed->IdProveedor->setText(QStringLiteral("DISTRIBUIDORA EL SOL"));
+        test::chooseText(ed->IdTipoPago, QStringLiteral("TARJETA"));
+        QCOMPARE(ed->IdTipoPago->tag(), QStringLiteral("5"));
+        test::chooseId(ed->IdMoneda, QStringLiteral("Q"));
+        test::typeInto(ed->Valor, QStringLiteral("250"));
+        ed->Observaciones->setPlainText(QStringLiteral("Suscripcion anual"));
+        QTest::mouseClick(ed->btActualizar, Qt::LeftButton);
+        QTRY_VERIFY(!ed);
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(co.scalar(QStringLiteral("SELECT IdTipoPago || '/' || ESTADO || '/' || Valor FROM PagosSolicitudes "
+                                          "WHERE Observaciones = 'Suscripcion anual'")),
+                 QStringLiteral("5/P/250.0"));
+        QVERIFY(rowOf(w->vsData, QStringLiteral("9")) > 0);
+    }
+
+    void modifyShowsEnteredAtOnce()
     {
         CloseAll closer;
         ScriptedDialogs dialogs;
@@ -288,11 +319,17 @@ private slots:
         QCOMPARE(ed->IdTipoPago->tag(), QStringLiteral("2"));
         QCOMPARE(ed->IdMoneda->tag(), QStringLiteral("Q"));
         QCOMPARE(ed->Valor->text(), QStringLiteral("3,000.00"));
-        // Left without saving: the row keeps the server's state.
+        // The row shows "P" at once, and still after the editor is left unsaved;
+        // the server keeps the request as it was until the next reload.
+        QCOMPARE(w->vsData->textMatrix(r, Con::ColEstado), QStringLiteral("P"));
         QTest::mouseClick(ed->btRegresar, Qt::LeftButton);
         QTRY_VERIFY(!ed);
         QVERIFY(w->isEnabled());
+        QCOMPARE(w->vsData->textMatrix(r, Con::ColEstado), QStringLiteral("P"));
+        QCOMPARE(state(co, 3), QStringLiteral("A"));
+        w->GetSolPago();
         QCOMPARE(w->vsData->textMatrix(r, Con::ColEstado), QStringLiteral("A"));
+        w->vsData->setRow(r);
 
         // Saved unchanged: the ids loaded go back, and the request is entered again.
         dialogs.answer(UserDialogs::Answer::Yes);
@@ -357,7 +394,7 @@ private slots:
         for (int r = 1; r < w->vsData->rows(); ++r) QCOMPARE(w->vsData->cellChecked(r, Con::ColTick), FlexGrid::Unchecked);
     }
 
-    void hiddenTickedRowsAreLeftAlone()
+    void hiddenTickedRowsAreActedOn()
     {
         CloseAll closer;
         ScriptedDialogs dialogs;
@@ -368,12 +405,57 @@ private slots:
         QVERIFY(w);
         tick(w->vsData, QStringLiteral("2"));
         tick(w->vsData, QStringLiteral("7"));
-        // A filter hides request 7 after it was ticked.
-        w->vsData->setRowHidden(rowOf(w->vsData, QStringLiteral("7")), true);
+        // The filter of the right-click menu keeps request 2's supplier only.
+        FlexGrid* g = w->vsData;
+        const int r2 = rowOf(g, QStringLiteral("2"));
+        g->showCell(r2, Con::ColProveedor);
+        QTest::mousePress(g->viewport(), Qt::RightButton, {}, g->cellRect(r2, Con::ColProveedor).center());
+        QTest::mouseRelease(g->viewport(), Qt::RightButton, {}, g->cellRect(r2, Con::ColProveedor).center());
+        QTRY_VERIFY(w->mnFiltros->isVisible());
+        w->mnFiltros->hide();
+        w->mnAplicar->trigger();
+        QPointer<zFiltro> filter = topWindow<zFiltro>(QStringLiteral("zFiltro"));
+        QVERIFY(filter);
+        QCOMPARE(filter->Texto->text(), QStringLiteral("DISTRIBUIDORA EL SOL"));
+        QTest::mouseClick(filter->btActualizar, Qt::LeftButton);
+        QTRY_VERIFY(!filter);
+        QVERIFY(g->rowHidden(rowOf(g, QStringLiteral("7"))));
+        QVERIFY(!g->rowHidden(r2));
+        // A ticked row the filter hid afterwards is still sent.
         w->tool(QStringLiteral("A"))->trigger();
         QCOMPARE(dialogs.messages(), QStringList{"Autorizacion(es) girada(s) exitosamente"});
         QCOMPARE(state(co, 2), QStringLiteral("A"));
-        QCOMPARE(state(co, 7), QStringLiteral("S"));
+        QCOMPARE(state(co, 7), QStringLiteral("A"));
+        QCOMPARE(state(co, 8), QStringLiteral("S"));
+    }
+
+    void hiddenTickedRowsAreGroupedAndPrinted()
+    {
+        CloseAll closer;
+        ScriptedDialogs dialogs;
+        test::TestCompany co;
+        test::seedPaymentRequests(co);
+        QWidget menu;
+        auto w = openList(QStringLiteral("AM02"), &menu);
+        QVERIFY(w);
+        tick(w->vsData, QStringLiteral("7"));
+        tick(w->vsData, QStringLiteral("8"));
+        w->vsData->setRowHidden(rowOf(w->vsData, QStringLiteral("8")), true);
+        w->tool(QStringLiteral("AG"))->trigger();
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(IdPago) FROM PagosSolicitudes WHERE IdGrupo = 9")),
+                 QStringLiteral("7,8"));
+
+        co.sql(QStringLiteral("UPDATE PagosSolicitudes SET ESTADO = 'A', IdUsuarioAutoriza = 'luis' WHERE IdPago = 2"));
+        w->GetSolPago();
+        tick(w->vsData, QStringLiteral("3"));
+        tick(w->vsData, QStringLiteral("2"));
+        w->vsData->setRowHidden(rowOf(w->vsData, QStringLiteral("2")), true);
+        w->tool(QStringLiteral("I"))->trigger();
+        QPointer<ReportPreview> p = openPreview();
+        QVERIFY(p);
+        QCOMPARE(p->document().textsOf(QStringLiteral("IdPago")), (QStringList{"2", "3"}));
+        p->close();
     }
 
     void authoriseAndReject()
@@ -495,10 +577,19 @@ private slots:
         QWidget menu;
         auto w = openList(QStringLiteral("AM03"), &menu);
         QVERIFY(w);
-        // Only sent ones ticked: nothing printed, nothing said.
+        // Nothing ticked: nothing printed, nothing said.
+        w->tool(QStringLiteral("I"))->trigger();
+        QVERIFY(!openPreview());
+        QVERIFY(dialogs.shown.isEmpty());
+        // Only sent ones ticked: nothing printed, and the clerk is told why.
         tick(w->vsData, QStringLiteral("7"));
         w->tool(QStringLiteral("I"))->trigger();
         QVERIFY(!openPreview());
+        QCOMPARE(dialogs.messages(), QStringList{"Solo se imprimen solicitudes autorizadas; ninguna de las solicitudes "
+                                                 "seleccionadas esta autorizada"});
+        QCOMPARE(int(dialogs.shown.last().icon), int(UserDialogs::Icon::Information));
+        dialogs.clear();
+        w->vsData->setCellChecked(rowOf(w->vsData, QStringLiteral("7")), Con::ColTick, FlexGrid::Unchecked);
         tick(w->vsData, QStringLiteral("2"));
         tick(w->vsData, QStringLiteral("3"));
         tick(w->vsData, QStringLiteral("6"));

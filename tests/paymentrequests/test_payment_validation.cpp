@@ -222,12 +222,15 @@ private slots:
         test::typeInto(f->Comision, QStringLiteral("15"));
         const int row = rowOf(w->vsData, QStringLiteral("12"));
         const QString fechaBefore = w->vsData->textMatrix(row, List::ColFecha);
+        const QString autorizaBefore = w->vsData->textMatrix(row, List::ColAutoriza);
+        const QString fechaAutorizaBefore = w->vsData->textMatrix(row, List::ColFechaAutoriza);
+        QVERIFY(!fechaAutorizaBefore.isEmpty());
         QVERIFY(test::click(d, QStringLiteral("cValidar")));
         QTRY_VERIFY(!d);
         QVERIFY(w->isEnabled());
         QCOMPARE(screens.dialogs.messages().size(), 1);
 
-        // The row shows the new payment data and who validated it.
+        // The row shows the new payment data; who authorised it stays until the next search.
         QCOMPARE(w->vsData->textMatrix(row, List::ColFormaPago), QStringLiteral("TRANSFERENCIA"));
         QCOMPARE(w->vsData->textMatrix(row, List::ColCuentaDestino),
                  QStringLiteral("BANCO INDUSTRIAL - 001-22 - DISTRIBUIDORA EL SOL"));
@@ -235,8 +238,8 @@ private slots:
                  QStringLiteral("BANCO INDUSTRIAL - 001-22 - DISTRIBUIDORA EL SOL"));
         QCOMPARE(w->vsData->cellChecked(row, List::ColNoNegociable), FlexGrid::Unchecked);
         QCOMPARE(w->vsData->textMatrix(row, List::ColBanco), QStringLiteral("BANCO UNO - 111 (Q)"));
-        QCOMPARE(w->vsData->textMatrix(row, List::ColAutoriza), QStringLiteral("ana"));
-        QVERIFY(w->vsData->textMatrix(row, List::ColFechaAutoriza) != QStringLiteral("01-May-2024 10:00:00 AM"));
+        QCOMPARE(w->vsData->textMatrix(row, List::ColAutoriza), autorizaBefore);
+        QCOMPARE(w->vsData->textMatrix(row, List::ColFechaAutoriza), fechaAutorizaBefore);
         QCOMPARE(w->vsData->textMatrix(row, List::ColFecha), fechaBefore);
 
         QCOMPARE(scalar(co, QStringLiteral("SELECT IdTipoPago || '|' || IdCuentaPago || '|' || NombreChequeCuenta || '|' || "
@@ -543,13 +546,22 @@ private slots:
         auto w = openList(&menu);
         QVERIFY(w);
         search(w, QStringLiteral("SERVICIOS"));
-        // "Agrupar" on a grouped row is refused.
-        selectRow(w, QStringLiteral("15"));
-        press(w, QStringLiteral("A"));
-        QCOMPARE(screens.dialogs.messages(),
-                 QStringList{"El documento ya pertenece a un grupo de pagos, debe deshacer el grupo antes de agruparlo"});
-        QVERIFY(!test::shownWindow<Grouping>());
+        // "Agrupar" on a grouped row opens the grouping dialog all the same; it
+        // offers only documents in no group, so the row's own group stays whole.
+        auto g = agrupar(w, QStringLiteral("15"));
+        QVERIFY(g);
+        QVERIFY(screens.dialogs.shown.isEmpty());
+        QCOMPARE(g->lvData->rowCount(), 1);
+        QCOMPARE(g->lvData->text(0, 0), QStringLiteral("13"));
+        QVERIFY(test::click(g, QStringLiteral("cMarcar")));
+        QVERIFY(test::click(g, QStringLiteral("cGrabar")));
+        QCOMPARE(screens.dialogs.messages(), QStringList{"Para generar un grupo debe seleccionar al menos 2 documentos"});
+        QVERIFY(test::click(g, QStringLiteral("cSalir")));
+        QTRY_VERIFY(!g);
         QVERIFY(w->isEnabled());
+        QCOMPARE(scalar(co, QStringLiteral("SELECT group_concat(IdCxP) FROM PagosCxPProgramacion WHERE IdGrupo = 7")),
+                 QStringLiteral("14,15"));
+        screens.dialogs.clear();
 
         auto d = doubleClick(w, QStringLiteral("15"));
         QVERIFY(d);

@@ -117,8 +117,8 @@ private slots:
         QTest::newRow("new") << "09" << 0 << "P1" << 2 << "Nuevo" << 1500.0 << "";
         QTest::newRow("new without supplier") << "09" << 0 << "" << 2 << "Nuevo" << 1.0
                                               << "El proveedor es un campo obligatorio";
-        QTest::newRow("new with a Cc form") << "09" << 0 << "P1" << 5 << "Nuevo" << 1.0
-                                            << "La forma de pago no se puede usar en un anticipo";
+        QTest::newRow("new with a Cc form") << "09" << 0 << "P1" << 5 << "Nuevo" << 1.0 << "";
+        QTest::newRow("change to a Cc form") << "10" << 1 << "P1" << 5 << "Cambiado" << 25.0 << "";
         QTest::newRow("new with a Cr form") << "09" << 0 << "P1" << 6 << "Nuevo" << 1.0
                                             << "La forma de pago no se puede usar en un anticipo";
         QTest::newRow("new with zero") << "09" << 0 << "P1" << 2 << "Nuevo" << 0.0 << "Ingrese un Valor Válido";

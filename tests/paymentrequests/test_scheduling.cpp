@@ -9,6 +9,10 @@
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/ListView.h"
+#include "reports/ReportsWindows.h"
+#include "reports/frmRep_CxP.h"
+#include "shell/shared/DataAccess.h"
+#include "shell/shared/TextHelpers.h"
 #include "shell/MenuTable.h"
 #include "shell/ShellWindows.h"
 #include "shell/shared/LoginState.h"
@@ -18,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace kelo;
 
@@ -216,9 +221,10 @@ private slots:
         QTest::newRow("an amount") << 11 << amt << "400" << "40.00" << "400.00" << "x-" << "" << "400" << "1,100.00";
         QTest::newRow("amount with separators") << 14 << amt << "250.50" << "100.00" << "250.50" << "-x" << ""
                                                 << "250.5" << "950.50";
-        QTest::newRow("above the balance") << 11 << amt << "1,000.01" << "0.00" << "0.00" << "--"
-                                           << "El monto a pagar no puede ser mayor al saldo del documento" << "none"
-                                           << "700.00";
+        QTest::newRow("above the balance") << 11 << amt << "1,000.01" << "100.00" << "1,000.00" << "-x" << ""
+                                           << "1000" << "1,700.00";
+        QTest::newRow("far above a part") << 14 << amt << "9999" << "100.00" << "250.50" << "-x" << "" << "250.5"
+                                          << "950.50";
         QTest::newRow("negative amount") << 13 << amt << "-5" << "25.00" << "200.00" << "x-"
                                          << "El monto a pagar debe ser un numero positivo" << "200" << "700.00";
         QTest::newRow("letters as amount") << 13 << amt << "xyz" << "25.00" << "200.00" << "x-"
@@ -289,7 +295,8 @@ private slots:
         g->setCol(Prog::ColProgramado);
         QTest::keyClick(g, Qt::Key_F2);
         QVERIFY(!g->isEditing());
-        QCOMPARE(g->textMatrix(4, Prog::ColProgramado), QString());
+        // The subtotal's scheduled amount is the sum of its documents', not an edit.
+        QCOMPARE(g->textMatrix(4, Prog::ColProgramado), QStringLiteral("0.00"));
         g->setRow(rowOf(g, QStringLiteral("11")));
         g->setCol(Prog::ColSaldo);
         QTest::keyClick(g, Qt::Key_F2);
@@ -318,6 +325,156 @@ private slots:
         QCOMPARE(checks(g, r), QStringLiteral("--"));
         QCOMPARE(stored(co, 11), QStringLiteral("none"));
         QCOMPARE(w->Programado->text(), QStringLiteral("700.00"));
+    }
+
+    void subtotalsAddTheScheduledAmounts()
+    {
+        CloseAll closer;
+        ScriptedDialogs dialogs;
+        test::TestCompany co;
+        test::seedPaymentRequests(co);
+        QWidget menu;
+        auto w = openScreen(&menu);
+        QVERIFY(w);
+        chooseCurrency(w, QStringLiteral("Q"));
+        QTest::mouseClick(w->cAceptar, Qt::LeftButton);
+        FlexGrid* g = w->vsData;
+        const int sub2 = 10, grand = 12;
+        QCOMPARE(g->textMatrix(4, Prog::ColFactura), QStringLiteral("Sub Total Proveedor: "));
+        QCOMPARE(g->textMatrix(4, Prog::ColProgramado), QStringLiteral("500.00"));
+        QCOMPARE(g->textMatrix(sub2, Prog::ColProgramado), QStringLiteral("200.00"));
+        QCOMPARE(g->textMatrix(grand, Prog::ColProgramado), QStringLiteral("700.00"));
+        QCOMPARE(g->textMatrix(grand, Prog::ColProgramado), w->Programado->text());
+        // Every accepted edit corrects its supplier's subtotal and the grand total.
+        typeCell(g, rowOf(g, QStringLiteral("11")), Prog::ColProgramado, QStringLiteral("400"));
+        QCOMPARE(g->textMatrix(4, Prog::ColProgramado), QStringLiteral("900.00"));
+        QCOMPARE(g->textMatrix(sub2, Prog::ColProgramado), QStringLiteral("200.00"));
+        QCOMPARE(g->textMatrix(grand, Prog::ColProgramado), QStringLiteral("1,100.00"));
+        clickBox(g, rowOf(g, QStringLiteral("13")), Prog::ColTotal);
+        QCOMPARE(g->textMatrix(sub2, Prog::ColProgramado), QStringLiteral("800.00"));
+        QCOMPARE(g->textMatrix(grand, Prog::ColProgramado), QStringLiteral("1,700.00"));
+        QCOMPARE(g->textMatrix(grand, Prog::ColProgramado), w->Programado->text());
+        // A refused edit changes no total.
+        typeCell(g, rowOf(g, QStringLiteral("15")), Prog::ColProgramado, QStringLiteral("-1"));
+        QCOMPARE(g->textMatrix(sub2, Prog::ColProgramado), QStringLiteral("800.00"));
+        QCOMPARE(g->textMatrix(grand, Prog::ColProgramado), QStringLiteral("1,700.00"));
+        // Reloaded, the server's amounts give the same totals.
+        QTest::mouseClick(w->cAceptar, Qt::LeftButton);
+        QCOMPARE(g->textMatrix(4, Prog::ColProgramado), QStringLiteral("900.00"));
+        QCOMPARE(g->textMatrix(grand, Prog::ColProgramado), QStringLiteral("1,700.00"));
+    }
+
+    void headingsReadAcrossAndKeysStayInSight()
+    {
+        CloseAll closer;
+        ScriptedDialogs dialogs;
+        test::TestCompany co;
+        test::seedPaymentRequests(co);
+        co.sql(QStringLiteral("UPDATE Proveedores SET Nombre = 'DISTRIBUIDORA DE REPUESTOS Y ACCESORIOS EL SOL' "
+                              "WHERE IdProveedor = 'P1'"));
+        QWidget menu;
+        auto w = openScreen(&menu);
+        QVERIFY(w);
+        w->showNormal();
+        w->resize(640, 480);
+        QCoreApplication::processEvents();
+        chooseCurrency(w, QStringLiteral("Q"));
+        QTest::mouseClick(w->cAceptar, Qt::LeftButton);
+        FlexGrid* g = w->vsData;
+        QCoreApplication::processEvents();
+        QFont bold = g->font();
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        const QString name = QStringLiteral("P1 - DISTRIBUIDORA DE REPUESTOS Y ACCESORIOS EL SOL");
+        QCOMPARE(g->textMatrix(1, Prog::ColFactura), name);
+        // The supplier's heading spans the row; the captions of the totals span the key columns.
+        QCOMPARE(g->rowMerge(1), qMakePair(int(Prog::ColFactura), int(Prog::ColDescripcion)));
+        QVERIFY(g->cellRect(1, Prog::ColFactura).width() > fm.horizontalAdvance(name));
+        for (int r : {4, 10, 12}) {
+            QCOMPARE(g->rowMerge(r), qMakePair(int(Prog::ColFactura), int(Prog::ColVence)));
+            QVERIFY(g->cellRect(r, Prog::ColFactura).width() > fm.horizontalAdvance(g->textMatrix(r, Prog::ColFactura)));
+        }
+        QCOMPARE(g->rowMerge(2), qMakePair(-1, -1));
+        // Scrolled right to the amounts to pay: the invoice and its dates stay where they were.
+        const int r11 = rowOf(g, QStringLiteral("11"));
+        const QRect key = g->cellRect(r11, Prog::ColFactura);
+        QScrollBar* bar = g->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        QCOMPARE(g->cellRect(r11, Prog::ColFactura), key);
+        QVERIFY(!g->cellRect(r11, Prog::ColVence).isEmpty());
+        QVERIFY(g->cellRect(r11, Prog::ColSaldo).isEmpty());
+        QVERIFY(!g->cellRect(r11, Prog::ColDescripcion).isEmpty());
+        QVERIFY(g->cellRect(1, Prog::ColFactura).width() > fm.horizontalAdvance(name));
+        for (int r : {4, 10, 12})
+            QVERIFY(g->cellRect(r, Prog::ColFactura).width() > fm.horizontalAdvance(g->textMatrix(r, Prog::ColFactura)));
+        // Editing in sight of the key columns.
+        typeCell(g, r11, Prog::ColProgramado, QStringLiteral("300"));
+        QCOMPARE(stored(co, 11), QStringLiteral("300"));
+        QCOMPARE(g->cellRect(r11, Prog::ColFactura), key);
+    }
+
+    void creditNotesAreNotOwed()
+    {
+        CloseAll closer;
+        ScriptedDialogs dialogs;
+        test::TestCompany co;
+        test::seedPaymentRequests(co);
+        co.sql(QStringLiteral(R"(
+            INSERT INTO DocumentosGastos (IdDocGasto, Descripcion, IdCuenta, Impuesto, NotaCredito)
+                VALUES (6, 'NOTA DE CREDITO', '210101001', 'N', 1);
+            INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, Saldo,
+                                     Estado, Observaciones) VALUES
+                (20, 'P1', 6, 'Q', 'A', '77', date('now', 'localtime', '-200 days'), date('now', 'localtime', '-200 days'),
+                 336, 336, 'V', 'Nota de credito'),
+                (21, 'P2', 6, 'Q', 'N', '5', date('now', 'localtime', '-3 days'), date('now', 'localtime', '-3 days'),
+                 40, 40, 'V', 'Otra nota');
+        )"));
+        registerReportsWindows();
+        QWidget menu;
+        auto w = openScreen(&menu);
+        QVERIFY(w);
+        chooseCurrency(w, QStringLiteral("Q"));
+        QTest::mouseClick(w->cAceptar, Qt::LeftButton);
+        FlexGrid* g = w->vsData;
+        // The notes are no documents to pay: not listed, not in the buckets nor the totals.
+        QCOMPARE(rowOf(g, QStringLiteral("20")), -1);
+        QCOMPARE(rowOf(g, QStringLiteral("21")), -1);
+        QCOMPARE(g->textMatrix(4, Prog::ColSaldo), QStringLiteral("1,500.00"));
+        QCOMPARE(g->textMatrix(4, Prog::ColDMas), QStringLiteral("0.00"));
+        QCOMPARE(g->textMatrix(10, Prog::ColSaldo), QStringLiteral("1,140.50"));
+        QCOMPARE(w->CPSaldo->text(), QStringLiteral("2,640.50"));
+        QVERIFY(dialogs.shown.isEmpty());
+
+        // The ageing report of the same date gives each supplier the same balance.
+        QPointer<frmRep_CxP> ar = qobject_cast<frmRep_CxP*>(OpenMenuScreen(QStringLiteral("AR01"), &menu));
+        QVERIFY(ar);
+        test::chooseId(ar->IdMoneda, QStringLiteral("Q"));
+        test::chooseId(ar->Tipo, QStringLiteral("L"));
+        test::chooseId(ar->Reporte, QStringLiteral("C"));
+        test::chooseId(ar->Detalle, QStringLiteral("R"));
+        RowSet ageing = RunCommand(ar->reportCommand());
+        QCOMPARE(ageing.size(), 2);
+        QCOMPARE(ageing.at(0, QStringLiteral("IdProveedor")).toString(), QStringLiteral("P1"));
+        QCOMPARE(FormatAmount(ageing.at(0, QStringLiteral("Saldo")).toDouble()), g->textMatrix(4, Prog::ColSaldo));
+        QCOMPARE(FormatAmount(ageing.at(0, QStringLiteral("DMas")).toDouble()), g->textMatrix(4, Prog::ColDMas));
+        QCOMPARE(ageing.at(1, QStringLiteral("IdProveedor")).toString(), QStringLiteral("P2"));
+        QCOMPARE(FormatAmount(ageing.at(1, QStringLiteral("Saldo")).toDouble()), g->textMatrix(10, Prog::ColSaldo));
+        QCOMPARE(FormatAmount(ageing.at(1, QStringLiteral("D30")).toDouble()), g->textMatrix(10, Prog::ColD30));
+        QCOMPARE(FormatAmount(ageing.at(0, QStringLiteral("Saldo")).toDouble() + ageing.at(1, QStringLiteral("Saldo")).toDouble()),
+                 w->CPSaldo->text());
+        ar->close();
+
+        // The scheduling printout counts the same.
+        QTest::mouseClick(w->cImprimir, Qt::LeftButton);
+        QPointer<ReportPreview> p = openPreview();
+        QVERIFY(p);
+        QCOMPARE(p->document().textsOf(QStringLiteral("Field32")),
+                 (QStringList{g->textMatrix(4, Prog::ColSaldo), g->textMatrix(10, Prog::ColSaldo)}));
+        QCOMPARE(p->document().textsOf(QStringLiteral("Field38")), QStringList{w->CPSaldo->text()});
+        QVERIFY(!p->document().textsOf(QStringLiteral("Field22")).contains(QStringLiteral("A-77")));
+        p->close();
     }
 
     void ageingPrintout()

@@ -1,5 +1,6 @@
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/Screen.h"
 #include <QVBoxLayout>
 #include "platform/widgets/FlexGrid.h"
 #include <QHeaderView>
@@ -766,6 +767,107 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(g.model()->rowCount(), 100000);
         QCOMPARE(g.textMatrix(100000, 2), QStringLiteral("NOMBRE 100000"));
+    }
+
+    void mergedCellsReadAcross()
+    {
+        FlexGrid g;
+        fillList(g);
+        showGrid(g);
+        const QString heading = QStringLiteral("00003 - DISTRIBUIDORA DE REPUESTOS Y ACCESORIOS, S.A.");
+        const int h = g.addItem(QStringLiteral("\t\t") + heading, 2);
+        for (int c = 1; c < 4; ++c) g.setColWidth(c, 600);
+        QVERIFY(g.cellRect(h, 2).width() < g.fontMetrics().horizontalAdvance(heading));
+        g.setColAlignment(2, FlexGrid::Align::Center);
+        g.setRowMerge(h, 2, 3);
+        QCOMPARE(g.rowMerge(h), qMakePair(2, 3));
+        // It reads from its start; the column's other cells keep their alignment.
+        QCOMPARE(g.model()->index(h - 1, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+        QCOMPARE(g.model()->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+        QCOMPARE(g.rowMerge(1), qMakePair(-1, -1));
+        QCoreApplication::processEvents();
+        // One cell over both columns, holding the first one's text.
+        QCOMPARE(g.cellRect(h, 2), g.cellRect(h, 2).united(g.cellRect(h, 3)));
+        QCOMPARE(g.cellRect(h, 2).width(), g.cellRect(1, 2).united(g.cellRect(1, 3)).width());
+        // Autosize leaves the merged text out: it reads across the merge.
+        g.autoSize(2);
+        QVERIFY(g.colWidth(2) < g.fontMetrics().horizontalAdvance(heading) * 15);
+        // The merge follows its row through inserts, filters and sorting.
+        g.addItem(QStringLiteral("\t0\tALFA\t1.00"), 1);
+        QCOMPARE(g.rowMerge(h + 1), qMakePair(2, 3));
+        g.setRowHidden(1, true);
+        QCoreApplication::processEvents();
+        QCOMPARE(g.cellRect(h + 1, 2).width(), g.cellRect(2, 2).united(g.cellRect(2, 3)).width());
+        g.sort(1);
+        QCoreApplication::processEvents();
+        const int moved = test::rowOf(&g, heading, 2);
+        QVERIFY(moved > 0);
+        QCOMPARE(g.rowMerge(moved), qMakePair(2, 3));
+        const int beta = test::rowOf(&g, QStringLiteral("BETA"), 2);
+        QCOMPARE(g.cellRect(moved, 2).width(), g.cellRect(beta, 2).united(g.cellRect(beta, 3)).width());
+        // Undone.
+        g.setRowMerge(moved, 2, 2);
+        QCOMPARE(g.rowMerge(moved), qMakePair(-1, -1));
+        QCoreApplication::processEvents();
+        QCOMPARE(g.cellRect(moved, 2).width(), g.cellRect(beta, 2).width());
+    }
+
+    void frozenColumnsStayInSight()
+    {
+        FlexGrid g;
+        g.setCols(12);
+        for (int c = 1; c < 12; ++c) {
+            g.setTextMatrix(0, c, QStringLiteral("C%1").arg(c));
+            g.setColWidth(c, 1500);
+        }
+        g.setColHidden(1, true);
+        for (int r = 0; r < 3; ++r) {
+            QStringList cells{QString()};
+            for (int c = 1; c < 12; ++c) cells << QStringLiteral("%1.%2").arg(r + 1).arg(c);
+            g.addItem(cells.join(QLatin1Char('\t')));
+        }
+        g.setFrozenCols(2);
+        QCOMPARE(g.frozenCols(), 2);
+        QCOMPARE(g.leftCol(), 3);
+        g.resize(500, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QCoreApplication::processEvents();
+        const int keyLeft = g.cellRect(1, 2).left();
+        QScrollBar* bar = g.horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        // Scrolled all the way right: the key column where it was, the last column in sight.
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        QVERIFY(g.leftCol() > 3);
+        QCOMPARE(g.cellRect(1, 2).left(), keyLeft);
+        QVERIFY(g.cellRect(1, 3).isEmpty());
+        QVERIFY(!g.cellRect(1, 11).isEmpty());
+        QVERIFY(g.cellRect(1, 11).right() <= g.viewport()->width());
+        QVERIFY(g.colHidden(1) && !g.colHidden(3));
+        // The keys bring a column back into sight; the frozen ones never leave.
+        g.setCurrentIndex(g.model()->index(0, g.leftCol() - 1));
+        QTest::keyClick(&g, Qt::Key_Left);
+        QCOMPARE(g.col(), g.leftCol());
+        g.setRow(2);
+        g.setCol(11);
+        g.showCell(2, 3);
+        QCOMPARE(g.leftCol(), 3);
+        QVERIFY(!g.cellRect(2, 3).isEmpty());
+        QCOMPARE(g.cellRect(2, 2).left(), keyLeft);
+        g.showCell(2, 11);
+        QVERIFY(!g.cellRect(2, 11).isEmpty());
+        QCOMPARE(bar->value(), bar->maximum());
+        // A merge that starts in a frozen column keeps its start while the rest scrolls.
+        g.setRowMerge(3, 2, 11);
+        QCoreApplication::processEvents();
+        QCOMPARE(g.cellRect(3, 2).left(), keyLeft);
+        QVERIFY(g.cellRect(3, 2).width() > g.cellRect(1, 2).width());
+        bar->setValue(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(g.leftCol(), 3);
+        QCOMPARE(g.cellRect(1, 2).left(), keyLeft);
+        QVERIFY(!g.cellRect(1, 3).isEmpty());
     }
 };
 

@@ -77,8 +77,8 @@ QString inputRefusal(CompanyDb& db, const Params& p)
                         params({{"T", Value::number(p.get(QStringLiteral("IdTipoPago")).toDouble())}}));
     if (form.size() == 0) return QStringLiteral("Seleccione una forma de pago");
     const QString handling = form.at(0, 0).toString();
-    // Such forms are never issued: an advance paid with one could not be validated.
-    if (handling == QLatin1String("Cr") || handling == QLatin1String("Cc"))
+    // A request proposes its form; the emission sets an issuable one before it pays.
+    if (handling == QLatin1String("Cr"))
         return QStringLiteral("La forma de pago no se puede usar en un anticipo");
     const QString currency = p.text(QStringLiteral("IdMoneda")).trimmed();
     if (query(db, "SELECT 1 FROM Monedas WHERE IdMoneda = @M", params({{"M", Value::text(currency)}})).size() == 0)

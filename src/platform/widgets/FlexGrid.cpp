@@ -68,6 +68,10 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
         const int c = section + m_fixedCols;
         if (c >= 0 && c < int(m_cols.size()) && size > 0) m_cols[size_t(c)].widthPx = size;
     });
+    // Spans live in model rows: they follow every publication.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applySpans(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { applySpans(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { applySpans(); });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { onViewCurrentChanged(); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { onViewSelectionChanged(); });
     resetModel();
@@ -395,7 +399,7 @@ void FlexGrid::setColHidden(int col, bool hidden)
     if (col < 0 || col >= cols()) return;
     m_cols[size_t(col)].hidden = hidden;
     if (col < m_fixedCols) verticalHeader()->setVisible(!hidden);
-    else QTableView::setColumnHidden(col - m_fixedCols, hidden);
+    else QTableView::setColumnHidden(col - m_fixedCols, hidden || scrolledOff(col));
 }
 
 // --- columns ---------------------------------------------------------------
@@ -439,7 +443,7 @@ void FlexGrid::applyColumns()
         int w = widthPx(c);
         if (w > 0) w = std::max(w, headerFitPx(c));
         if (h->sectionSize(section) != w || h->isSectionHidden(section)) h->resizeSection(section, w);
-        QTableView::setColumnHidden(section, ci.hidden);
+        QTableView::setColumnHidden(section, ci.hidden || scrolledOff(c));
     }
     QHeaderView* v = verticalHeader();
     if (m_fixedCols > 0) {
@@ -483,6 +487,8 @@ void FlexGrid::autoSize(int c1, int c2)
             bool anyCheck = false;
             for (int r = 1; r < rows(); ++r) {
                 const RowData& rd = m_rows[size_t(r - 1)];
+                // A merged cell's text spreads over its merge, not over this column.
+                if (rd.mergeFrom == c && rd.mergeTo > c) continue;
                 if (rd.style && size_t(c) < rd.style->size() && (*rd.style)[size_t(c)].check) anyCheck = true;
                 int len;
                 if (rd.src >= 0 && ci.bound >= 0 && ci.format.isEmpty()) {
@@ -660,7 +666,9 @@ void FlexGrid::clear()
         r.src = -1;
         r.cells.clear();
         r.style.reset();
+        r.mergeFrom = r.mergeTo = -1;
     }
+    applySpans();
     m_bound = RowSet();
     for (ColInfo& ci : m_cols) ci.bound = -1;
     if (!m_pending) {

@@ -150,6 +150,20 @@ public:
 
     void sort(int col, bool ascending = true);
 
+    // Merged cells: columns c1..c2 of a data row show as one cell with the
+    // text and look of c1, aligned left, so that a heading reads across the
+    // grid from its start. c2 <= c1 undoes it. rowMerge gives {c1, c2}, or
+    // {-1, -1} when the row has none.
+    void setRowMerge(int row, int c1, int c2);
+    QPair<int, int> rowMerge(int row) const;
+    // Frozen columns: the first n columns after the fixed one stay in sight
+    // when the grid scrolls right; the others then scroll by whole columns.
+    int frozenCols() const { return m_frozenCols; }
+    void setFrozenCols(int n);
+    // With frozen columns: the first scrolling column in sight.
+    int leftCol() const { return m_frozenCols > 0 ? m_leftCol : m_fixedCols; }
+    void setLeftCol(int c);
+
     // Mouse: the cell under the last mouse event (-1 outside the cells).
     int mouseRow() const { return m_mouseRow; }
     int mouseCol() const { return m_mouseCol; }
@@ -197,6 +211,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     friend class FlexGridModel;
@@ -218,6 +236,15 @@ private:
     int widthPx(int col) const;
     // The width the header's text needs in its section.
     int headerFitPx(int col) const;
+
+    // Merged cells and frozen columns.
+    int paneWidthPx(int col) const;
+    void applySpans();
+    int firstScrollCol() const { return m_fixedCols + m_frozenCols; }
+    bool scrolledOff(int col) const { return m_frozenCols > 0 && col >= firstScrollCol() && col < m_leftCol; }
+    void applyScrolledOff();
+    void syncScrollBar();
+    void bringColIntoSight(int col);
 
     // Model bookkeeping: the model shows the visible data rows as they were
     // at the last publication; changes the model cannot follow row by row
@@ -273,6 +300,11 @@ private:
     int m_keyCol = kAutoKey;
     QString m_keptKey;       // the key of the record current before a fill
     bool m_keepPending = false;
+    int m_frozenCols = 0;
+    int m_leftCol = 1;
+    bool m_anyMerge = false;
+    bool m_spansShown = false;
+    bool m_settingBar = false;
 
     FlexGridModel* m_model;
     FlexGridDelegate* m_delegate;

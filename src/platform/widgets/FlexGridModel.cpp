@@ -38,6 +38,8 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
     }
     case Qt::TextAlignmentRole: {
         Qt::Alignment a = Qt::AlignVCenter;
+        // A merged cell is a heading across the row: it reads from its start.
+        if (rd.mergeFrom == c && rd.mergeTo > c) return int(a | Qt::AlignLeft);
         switch (ci.align) {
         case FlexGrid::Align::Left: a |= Qt::AlignLeft; break;
         case FlexGrid::Align::Center: a |= Qt::AlignHCenter; break;

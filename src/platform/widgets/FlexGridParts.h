@@ -24,6 +24,8 @@ struct FlexGrid::CellStyle {
 struct FlexGrid::RowData {
     int src = -1;          // row of the bound answer, -1 when the row holds its own texts
     bool hidden = false;
+    qint16 mergeFrom = -1;   // merged columns, -1 when none
+    qint16 mergeTo = -1;
     QStringList cells;     // own texts by column (shorter lists read as empty)
     std::unique_ptr<std::vector<CellStyle>> style;
 };
