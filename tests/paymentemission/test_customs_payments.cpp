@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(list->vsData->rows(), 1);
         for (const char* key : {"M", "D", "V"}) list->tool(QString::fromLatin1(key))->trigger();
         emit list->vsData->dblClick();
-        QVERIFY(screens->dialogs.shown.isEmpty());
+        QVERIFY2(screens->dialogs.shown.isEmpty(), qPrintable(screens->dialogs.messages().join(u'|')));
         QVERIFY(!test::shownWindow<Editor>());
         QVERIFY(list->isEnabled());
     }

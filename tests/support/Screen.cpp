@@ -143,11 +143,15 @@ void doubleClickRow(ListView* list, int row)
 
 CloseAll::~CloseAll()
 {
-    QList<QPointer<QWidget>> open;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) open << w;
-    for (const auto& w : open)
-        if (w) w->close();
+    // A window waits for the dialogs it opened: pass again until all are shut.
+    for (int pass = 0; pass < 8; ++pass) {
+        QList<QPointer<QWidget>> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) open << w;
+        if (open.isEmpty()) break;
+        for (const auto& w : open)
+            if (w) w->close();
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -96,8 +96,12 @@ void KeloWindow::adoptDialog(QWidget* dialog)
 QList<QWidget*> KeloWindow::openDialogs() const
 {
     QList<QWidget*> out;
-    for (const QPointer<QWidget>& d : m_dialogs)
-        if (d && d->isVisible()) out.append(d.data());
+    for (const QPointer<QWidget>& d : m_dialogs) {
+        if (!d || !d->isVisible()) continue;
+        // A dialog that is closing may close its opener on its way out.
+        if (auto* kw = qobject_cast<KeloWindow*>(d.data()); kw && kw->m_closing) continue;
+        out.append(d.data());
+    }
     return out;
 }
 
@@ -122,6 +126,7 @@ void KeloWindow::closeEvent(QCloseEvent* e)
         return;
     }
     e->accept();
+    m_closing = true;
     if (!m_closedEmitted) {
         m_closedEmitted = true;
         emit closed();

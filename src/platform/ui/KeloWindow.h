@@ -69,6 +69,7 @@ private:
     bool m_keyPreview = false;
     bool m_closedEmitted = false;
     bool m_placed = false;
+    bool m_closing = false;   // its close was accepted
     QList<QPointer<QWidget>> m_dialogs;
 };
 
