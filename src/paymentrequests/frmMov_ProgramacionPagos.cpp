@@ -3,6 +3,7 @@
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
+#include "platform/widgets/AmountInput.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
@@ -107,6 +108,8 @@ frmMov_ProgramacionPagos::frmMov_ProgramacionPagos(QWidget* parent) : KeloWindow
     }
     vsData->setColDataType(ColDescripcion, FlexGrid::ColType::Text);
     vsData->setEditableColumns({ColPor, ColProgramado, ColTotal});
+    vsData->setColAmountInput(ColPor, AmountSpec{});
+    vsData->setColAmountInput(ColProgramado, AmountSpec{});
     connect(vsData, &FlexGrid::beforeEdit, this, &frmMov_ProgramacionPagos::beforeEdit);
     connect(vsData, &FlexGrid::afterEdit, this, &frmMov_ProgramacionPagos::afterEdit);
 
