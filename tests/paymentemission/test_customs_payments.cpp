@@ -16,6 +16,8 @@
 #include "support/CompanyCalls.h"
 #include "support/Screen.h"
 #include "support/TestMain.h"
+#include "platform/widgets/DatePicker.h"
+#include "platform/widgets/AmountInput.h"
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -70,7 +72,7 @@ void leave(QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }
 void fillValid(Editor* e)
 {
     test::typeInto(e->NumeroPoliza, QStringLiteral("4-2024-900"));
-    test::typeMasked(e->Fecha, QStringLiteral("02042024"));
+    test::typeInto(e->Fecha, QStringLiteral("02042024"));
     test::chooseId(e->IdRegimen, QStringLiteral("1"));
     test::typeInto(e->Fob, QStringLiteral("1000"));
     test::typeInto(e->Flete, QString());
@@ -81,7 +83,7 @@ void fillValid(Editor* e)
     leave(e->Dai);
     test::chooseId(e->IdBancoCuenta, QStringLiteral("1"));
     test::typeInto(e->Numero, QStringLiteral("778899"));
-    test::typeMasked(e->FechaDebito, QStringLiteral("03042024"));
+    test::typeInto(e->FechaDebito, QStringLiteral("03042024"));
     e->Observaciones->setFocus();
     e->Observaciones->setPlainText(QStringLiteral("Repuestos de abril"));
 }
@@ -488,12 +490,12 @@ private slots:
         QVERIFY(e);
         fillValid(e);
         if (broken == QLatin1String("poliza")) test::typeInto(e->NumeroPoliza, QStringLiteral("   "));
-        if (broken == QLatin1String("debitdate")) test::typeMasked(e->FechaDebito, QStringLiteral("0304"));
-        if (broken == QLatin1String("debitdate31feb")) test::typeMasked(e->FechaDebito, QStringLiteral("31022024"));
+        if (broken == QLatin1String("debitdate")) test::typeInto(e->FechaDebito, QStringLiteral("0304"));
+        if (broken == QLatin1String("debitdate31feb")) test::typeInto(e->FechaDebito, QStringLiteral("31022024"));
         if (broken == QLatin1String("regime")) e->IdRegimen->clearChoice();
         if (broken == QLatin1String("numero")) test::typeInto(e->Numero, QStringLiteral("000"));
         if (broken == QLatin1String("base")) test::typeInto(e->Tasa, QStringLiteral("0"));
-        if (broken == QLatin1String("date")) test::typeMasked(e->Fecha, QStringLiteral("3013"));
+        if (broken == QLatin1String("date")) test::typeInto(e->Fecha, QStringLiteral("3013"));
         if (broken == QLatin1String("notes")) e->Observaciones->setPlainText(QStringLiteral("  abcde \n"));
         if (broken == QLatin1String("account")) e->IdBancoCuenta->clearChoice();
         // The duty changes: a failed check still shows the VAT of what is shown.

@@ -58,7 +58,7 @@ QPointer<frmRep_CxP> openAgeing(test::Screens& screens)
     QPointer<frmRep_CxP> w = screens.open<frmRep_CxP>(QStringLiteral("frmRep_CxP"));
     if (!w) return w;
     test::chooseId(w->IdMoneda, QStringLiteral("Q"));
-    test::typeMasked(w->Fecha, QStringLiteral("30062024"));
+    test::typeInto(w->Fecha, QStringLiteral("30062024"));
     return w;
 }
 
@@ -72,8 +72,8 @@ template <class T> QPointer<T> openRange(test::Screens& screens, const QString& 
 {
     QPointer<T> w = screens.open<T>(name);
     if (!w) return w;
-    test::typeMasked(w->fInicial, from);
-    test::typeMasked(w->fFinal, to);
+    test::typeInto(w->fInicial, from);
+    test::typeInto(w->fFinal, to);
     return w;
 }
 
@@ -186,7 +186,7 @@ private slots:
         auto w = screens.open<frmRep_CxP>(QStringLiteral("frmRep_CxP"));
         QVERIFY(w);
         if (currency) test::chooseId(w->IdMoneda, QStringLiteral("Q"));
-        test::typeMasked(w->Fecha, date);
+        test::typeInto(w->Fecha, date);
         const QString before = lastNewWorkbookPath();
         QVERIFY(test::click(w, button));
         QCOMPARE(screens.dialogs.messages(), QStringList{message});

@@ -154,10 +154,10 @@ bool DatePicker::showsWholeDate() const
 
 void DatePicker::step(int delta)
 {
+    const Section s = sectionAt(hasSelectedText() ? selectionStart() : cursorPosition());
     if (isReadOnly() || !commit()) return;
     QDate d = date();
     if (!d.isValid()) return;
-    const Section s = sectionAt(hasSelectedText() ? selectionStart() : cursorPosition());
     d = s == DaySection ? d.addDays(delta) : s == MonthSection ? d.addMonths(delta) : d.addYears(delta);
     if (!d.isValid() || d < earliestStoredDate() || d > latestStoredDate()) return;
     setDate(d);
