@@ -203,7 +203,7 @@ void frmMov_LiquidacionesData::buildEntryTab(QWidget* tab)
     IdSucursal = named(new ComboList(tab), "IdSucursal");
     IdCentroCosto = named(new ComboList(tab), "IdCentroCosto");
     IdSeccion = named(new ComboList(tab), "IdSeccion");
-    Debe = amountBox(tab, "Debe", 25);
+    Debe = amountBox(tab, "Debe");
     cAgregar = named(new QPushButton(QStringLiteral("Agregar"), tab), "cAgregar");
     ValorF = named(new QLabel(tab), "ValorF");
 

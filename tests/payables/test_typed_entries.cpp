@@ -165,7 +165,8 @@ private slots:
         QTest::keyClick(ed->Fecha, Qt::Key_Return);
         QCOMPARE(ed->Fecha->text(), shown);
         QCOMPARE(screens.dialogs.messages(), messages);
-        // Vence is left empty: leaving it takes the document's date.
+        // Vence left empty takes the document's date when the focus leaves it.
+        ed->Vence->setDate(QDate());
         ed->Vence->setFocus(Qt::TabFocusReason);
         QTest::keyClick(ed->Vence, Qt::Key_Return);
         QCOMPARE(ed->Vence->text(), shown);
