@@ -169,7 +169,11 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::newRow("print, no currency") << "cImprimir" << false << "30062024" << "Seleccione una Moneda" << "";
         QTest::newRow("copy, no currency") << "btExcel" << false << "30062024" << "Seleccione una Moneda" << "";
-        QTest::newRow("print, month 13") << "cImprimir" << true << "30132024" << "Ingrese una fecha valida" << "Error";
+        // A typed text that is no date is refused as the box is left: the click does nothing.
+        QTest::newRow("print, month 13") << "cImprimir" << true << "30132024"
+                                         << "La fecha \"30132024\" no es valida: escriba dia, mes y año, por ejemplo "
+                                            "05/12/2026 o 05-dic-2026."
+                                         << "Error";
         QTest::newRow("copy, empty date") << "btExcel" << true << "" << "Ingrese una fecha valida" << "Error";
     }
     void ageingChecks()

@@ -1,4 +1,5 @@
 #include "AmountInput.h"
+#include "FocusKeeper.h"
 #include "platform/format/DisplayFormat.h"
 #include "platform/ui/UserDialogs.h"
 #include <QFocusEvent>
@@ -169,8 +170,10 @@ void AmountInput::focusOutEvent(QFocusEvent* e)
     // Another window or a menu taking the focus is not a leave. The check
     // comes first, so that what the leave sets off sees the value kept.
     const Qt::FocusReason r = e->reason();
-    if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason) commit();
+    const bool leave = r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason;
+    const bool kept = !leave || commit();
     MaskEdit::focusOutEvent(e);
+    if (!kept) keepFocusAfterRefusal(this, r);
 }
 
 void AmountInput::keyPressEvent(QKeyEvent* e)

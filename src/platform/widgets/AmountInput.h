@@ -33,7 +33,7 @@ AmountCheck checkAmountText(const QString& text, const AmountSpec& spec, bool co
 // point, a sign where the field takes none, more decimals or whole digits
 // than the column holds) is refused with a message, and the box goes back to
 // the value it held before the clerk began typing. Leaving the box, or Enter,
-// checks the text as a whole. Nothing is ever cut to fit: the box has no
+// checks the text as a whole; a leave refused keeps the focus in the box. Nothing is ever cut to fit: the box has no
 // length limit but the amount's own. It has the signals of the masked box
 // (leaving, F1, double-click) and no mask.
 class AmountInput : public MaskEdit {

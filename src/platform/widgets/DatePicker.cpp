@@ -1,5 +1,6 @@
 #include "DatePicker.h"
 #include "AmountInput.h"
+#include "FocusKeeper.h"
 #include "platform/format/DateEntry.h"
 #include "platform/format/DisplayFormat.h"
 #include <QAction>
@@ -200,8 +201,12 @@ void DatePicker::focusOutEvent(QFocusEvent* e)
 {
     const Qt::FocusReason r = e->reason();
     const bool leave = r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason;
-    if (leave) commit();
+    const bool kept = !leave || commit();
     QLineEdit::focusOutEvent(e);
+    if (!kept) {
+        keepFocusAfterRefusal(this, r);
+        return;
+    }
     QWidget* next = QApplication::focusWidget();
     if (leave && next && next != this && next->window() == window()) emit leaving(next);
 }

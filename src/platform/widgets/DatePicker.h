@@ -12,7 +12,7 @@ namespace kelo {
 // parseTypedDate reads, or the part under the caret (a click on the day and
 // "05" gives day 05; Up and Down step that part). Leaving the box, or Enter,
 // takes what was typed; a text that is not a date is refused with a message
-// and the earlier date comes back. Its text can also be written as a date
+// and the earlier date comes back (the focus stays in the box). Its text can also be written as a date
 // text, as openers write hand-over values into controls by name.
 class DatePicker : public QLineEdit {
     Q_OBJECT
