@@ -67,6 +67,8 @@ private slots:
         for (int r = 0; r < account->rowCount(); ++r)
             if (account->columnText(r, 0).startsWith(QStringLiteral("BANCO UNO - 111"))) account->selectRow(r);
         FlexGrid* g = w->vsPagosTFe;
+        w->SSTab1->setCurrentWidget(g->parentWidget());
+        QVERIFY(g->isVisible());
         QCOMPARE(g->textMatrix(1, 3), QStringLiteral("13"));
         ScriptedDialogs dialogs;
         test::typeCell(g, 1, 6, QStringLiteral("03/05/2024"));

@@ -374,7 +374,8 @@ private slots:
                                   << "fInicial";
         QTest::newRow("month 13, both wrong") << "frmRep_DetalleAbonos" << "01132024" << "99"
                                               << "Ingrese una Fecha Inicial Válida" << "fInicial";
-        QTest::newRow("no end") << "frmRep_EstadoCuenta" << "01012024" << "3106" << "Ingrese una Fecha Final Válida"
+        // A half-typed date is refused as its box is left; an end left empty is the window's check.
+        QTest::newRow("no end") << "frmRep_EstadoCuenta" << "01012024" << "" << "Ingrese una Fecha Final Válida"
                                 << "fFinal";
         QTest::newRow("start after end") << "frmRep_DetalleAbonos" << "01072024" << "30062024"
                                          << "Seleccione un rango valido de fecha" << "";
