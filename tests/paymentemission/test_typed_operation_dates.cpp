@@ -48,7 +48,7 @@ private slots:
         QTest::newRow("digits") << "10122026" << "10-Dec-2026" << "2026-12-10" << QStringList{};
         QTest::newRow("not a day") << "31/11/2026" << "03-May-2024" << "2024-05-03"
                                    << QStringList{kBadDate.arg("31/11/2026")};
-        QTest::newRow("words") << "mañana" << "03-May-2024" << "2024-05-03" << QStringList{kBadDate.arg("mañana")};
+        QTest::newRow("words") << "hoy" << "03-May-2024" << "2024-05-03" << QStringList{kBadDate.arg("hoy")};
     }
 
     void operationDate()
