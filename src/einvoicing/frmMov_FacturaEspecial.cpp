@@ -7,6 +7,7 @@
 #include "eFactura.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/widgets/AmountInput.h"
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
@@ -100,12 +101,11 @@ void frmMov_FacturaEspecial::buildForm()
     TipoCalculo->setObjectName(QStringLiteral("TipoCalculo"));
     TipoCompra = new ComboList(this);
     TipoCompra->setObjectName(QStringLiteral("TipoCompra"));
-    Total = lineEdit(this, QStringLiteral("Total"), 12);
-    Total->setAlignment(Qt::AlignRight);
-    Valor = lineEdit(this, QStringLiteral("Valor"), 12, true);
-    Valor->setAlignment(Qt::AlignRight);
-    Cantidad = lineEdit(this, QStringLiteral("Cantidad"), 12, true);
-    Cantidad->setAlignment(Qt::AlignRight);
+    Total = new AmountInput(QStringLiteral("Total"), this);
+    Valor = new AmountInput(QStringLiteral("Valor"), this);
+    Valor->setReadOnly(true);
+    Cantidad = new AmountInput(QStringLiteral("Cantidad"), this);
+    Cantidad->setReadOnly(true);
     CentroCosto = lineEdit(this, QStringLiteral("CentroCosto"));
     Descripcion = new QPlainTextEdit(this);
     Descripcion->setObjectName(QStringLiteral("Descripcion"));
@@ -166,8 +166,6 @@ void frmMov_FacturaEspecial::buildForm()
     root->setSizeConstraint(QLayout::SetFixedSize);
 
     useUpperCase(IdProveedor);
-    useAmountKeys(Total);
-    useAmountKeys(Cantidad);
     selectAllOnFocus(IdProveedor);
     selectAllOnFocus(Identidad);
     selectAllOnFocus(Total);
@@ -194,7 +192,8 @@ void frmMov_FacturaEspecial::onLoad()
 
 void frmMov_FacturaEspecial::LimpiarFactura()
 {
-    for (QLineEdit* e : {IdProveedor, Proveedor, Direccion, Nit, Identidad, IdGasto, Total, Valor, CentroCosto}) e->clear();
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{IdProveedor, Proveedor, Direccion, Nit, Identidad, IdGasto, Total, Valor,
+                                                           CentroCosto}) e->clear();
     setControlTag(IdGasto, QString());
     Descripcion->clear();
     for (QLabel* l : {IdSucursal, IdCentroCosto, IdSeccion}) l->clear();
@@ -294,7 +293,9 @@ bool frmMov_FacturaEspecial::eventFilter(QObject* watched, QEvent* e)
         QWidget* to = QApplication::focusWidget();
         const bool validates = to && to->window() == this && to != btAnular && to != cReImpre && to != cSalida;
         if (validates && isEnabled()) {
-            if (watched == Total) totalLeft();
+            if (watched == Total) {
+                if (Total->commit()) totalLeft();
+            }
             else if (!IdProveedor->text().isEmpty() && ValidarProveedor()) return false;
         }
     }

@@ -8,6 +8,7 @@ class QPushButton;
 
 namespace kelo {
 
+class AmountInput;
 class ComboList;
 
 // "Factura Especial": issues the invoice the company makes out for a
@@ -63,9 +64,9 @@ private:
     QLineEdit* IdGasto;
     ComboList* TipoCalculo;
     ComboList* TipoCompra;
-    QLineEdit* Total;
-    QLineEdit* Valor;
-    QLineEdit* Cantidad;
+    AmountInput* Total;
+    AmountInput* Valor;
+    AmountInput* Cantidad;
     QLineEdit* CentroCosto;
     QPlainTextEdit* Descripcion;
     QLabel* IdSucursal;

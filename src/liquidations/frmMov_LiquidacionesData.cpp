@@ -4,6 +4,7 @@
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
+#include "platform/widgets/AmountInput.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/MaskEdit.h"
@@ -42,14 +43,9 @@ QWidget* liveWindow(const QString& name)
     return nullptr;
 }
 
-QLineEdit* amountBox(QWidget* parent, const char* name, int maxLength)
+AmountInput* amountBox(QWidget* parent, const char* name, int decimals = 2)
 {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setMaxLength(maxLength);
-    b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    useAmountKeys(b);
-    return b;
+    return new AmountInput(QString::fromLatin1(name), parent, AmountSpec{decimals});
 }
 
 template <class T> T* named(T* w, const char* name)
@@ -73,10 +69,9 @@ void chooseById(ComboList* list, const QString& id, const QString& text)
     if (list->isEditable()) list->setEditText(text);
 }
 
-QString maskDate(const Value& v)
+QDate valueDate(const Value& v)
 {
-    const QDateTime d = v.toDateTime();
-    return d.isValid() ? d.date().toString(QStringLiteral("ddMMyyyy")) : QString();
+    return v.toDateTime().date();
 }
 
 } // namespace
@@ -139,18 +134,14 @@ void frmMov_LiquidacionesData::buildDocumentTab(QWidget* tab)
     Serie->setMaxLength(20);
     Numero = named(new QLineEdit(tab), "Numero");
     Numero->setMaxLength(50);
-    Fecha = named(new MaskEdit(tab), "Fecha");
-    Fecha->setMask(QStringLiteral("##-##-####"));
-    Vence = named(new MaskEdit(tab), "Vence");
-    Vence->setMask(QStringLiteral("##-##-####"));
+    Fecha = DatePicker::typedBox(QStringLiteral("Fecha"), tab);
+    Vence = DatePicker::typedBox(QStringLiteral("Vence"), tab);
     IdMoneda = named(new ComboList(tab), "IdMoneda");
-    Valor = amountBox(tab, "Valor", 12);
-    Tasa = amountBox(tab, "Tasa", 12);
-    Total = named(new QLineEdit(tab), "Total");
+    Valor = amountBox(tab, "Valor");
+    Tasa = amountBox(tab, "Tasa", 5);
+    Total = amountBox(tab, "Total");
     Total->setReadOnly(true);
-    Total->setMaxLength(12);
-    Total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Liquidar = amountBox(tab, "Liquidar", 12);
+    Liquidar = amountBox(tab, "Liquidar");
     Observaciones = named(new QPlainTextEdit(tab), "Observaciones");
     Observaciones->setTabChangesFocus(true);
     Observaciones->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -192,8 +183,8 @@ void frmMov_LiquidacionesData::buildDocumentTab(QWidget* tab)
     Valor->installEventFilter(this);
     Tasa->installEventFilter(this);
     Liquidar->installEventFilter(this);
-    connect(Vence, &MaskEdit::leaving, this, [this](QWidget*, bool&) {
-        if (Vence->isValueEmpty()) Vence->setValue(Fecha->value());
+    connect(Vence, &DatePicker::leaving, this, [this](QWidget*) {
+        if (!Vence->date().isValid()) Vence->setDate(Fecha->date());
     });
 }
 
@@ -212,7 +203,7 @@ void frmMov_LiquidacionesData::buildEntryTab(QWidget* tab)
     IdSucursal = named(new ComboList(tab), "IdSucursal");
     IdCentroCosto = named(new ComboList(tab), "IdCentroCosto");
     IdSeccion = named(new ComboList(tab), "IdSeccion");
-    Debe = amountBox(tab, "Debe", 25);
+    Debe = amountBox(tab, "Debe");
     cAgregar = named(new QPushButton(QStringLiteral("Agregar"), tab), "cAgregar");
     ValorF = named(new QLabel(tab), "ValorF");
 
@@ -279,8 +270,8 @@ ExecText frmMov_LiquidacionesData::saveCommand(bool isNew) const
     e.text(QStringLiteral("IdMoneda"), IdMoneda->tag()).lead(comma);
     e.text(QStringLiteral("Serie"), Serie->text()).lead(comma);
     e.text(QStringLiteral("Numero"), Numero->text()).lead(comma);
-    e.date(QStringLiteral("Fecha"), TypedDate(Fecha->text())).lead(comma);
-    e.date(QStringLiteral("Vence"), TypedDate(Vence->text())).lead(comma);
+    e.date(QStringLiteral("Fecha"), Fecha->date()).lead(comma);
+    e.date(QStringLiteral("Vence"), Vence->date()).lead(comma);
     e.num(QStringLiteral("Valor"), ValNoCommas(Valor->text())).lead(comma);
     e.num(QStringLiteral("Tasa"), ValNoCommas(Tasa->text())).lead(comma);
     e.num(QStringLiteral("Factor"), ValNoCommas(controlTag(Tasa))).lead(comma);
@@ -393,8 +384,8 @@ void frmMov_LiquidacionesData::clearDocumentFields()
     IdProveedor->clear();
     Serie->clear();
     Numero->clear();
-    Fecha->setValue(QString());
-    Vence->setValue(QString());
+    Fecha->setDate(QDate());
+    Vence->setDate(QDate());
     for (QLineEdit* b : {Valor, Tasa, Total, Liquidar}) b->clear();
     Observaciones->clear();
     setControlTag(cIdCxp, QString());
@@ -444,7 +435,7 @@ void frmMov_LiquidacionesData::Grabar()
     if (controlTag(IdProveedor).isEmpty()) message = QStringLiteral("El proveedor es un campo obligatorio");
     else if (IdDocGasto->currentText().isEmpty())
         message = QStringLiteral("Seleccione el documento que se obtendra como comprobante");
-    else if (!TypedDate(Fecha->text()).isValid() || !TypedDate(Vence->text()).isValid())
+    else if (!Fecha->date().isValid() || !Vence->date().isValid())
         message = QStringLiteral("Debe ingresar una fecha VALIDA");
     else if (Numero->text().trimmed().isEmpty()) message = QStringLiteral("Debe ingresar un numero VALIDO");
     else if (IdMoneda->tag().trimmed().isEmpty()) message = QStringLiteral("Debe seleccionar una moneda");
@@ -514,8 +505,8 @@ void frmMov_LiquidacionesData::GetDocCxP()
     chooseById(IdMoneda, Nz(rs.at(0, QStringLiteral("IdMoneda"))), Nz(rs.at(0, QStringLiteral("Moneda"))));
     Serie->setText(Nz(rs.at(0, QStringLiteral("Serie"))));
     Numero->setText(Nz(rs.at(0, QStringLiteral("Numero"))));
-    Fecha->setValue(maskDate(rs.at(0, QStringLiteral("Fecha"))));
-    Vence->setValue(maskDate(rs.at(0, QStringLiteral("Vence"))));
+    Fecha->setDate(valueDate(rs.at(0, QStringLiteral("Fecha"))));
+    Vence->setDate(valueDate(rs.at(0, QStringLiteral("Vence"))));
     const double saldo = rs.at(0, QStringLiteral("Saldo")).toDouble();
     Valor->setText(FormatAmount(saldo));
     if (IdMoneda->tag() == IdMonedaLQ->text()) {
@@ -541,8 +532,8 @@ void frmMov_LiquidacionesData::GetDocCxL()
     chooseById(IdMoneda, Nz(rs.at(0, QStringLiteral("IdMoneda"))), Nz(rs.at(0, QStringLiteral("Moneda"))));
     Serie->setText(Nz(rs.at(0, QStringLiteral("Serie"))));
     Numero->setText(Nz(rs.at(0, QStringLiteral("Numero"))));
-    Fecha->setValue(maskDate(rs.at(0, QStringLiteral("Fecha"))));
-    Vence->setValue(maskDate(rs.at(0, QStringLiteral("Vence"))));
+    Fecha->setDate(valueDate(rs.at(0, QStringLiteral("Fecha"))));
+    Vence->setDate(valueDate(rs.at(0, QStringLiteral("Vence"))));
     Valor->setText(FormatAmount(rs.at(0, QStringLiteral("ValorDoc")).toDouble()));
     Tasa->setText(FormatAmount(rs.at(0, QStringLiteral("Tasa")).toDouble(), 5));
     setControlTag(Tasa, Nz(rs.at(0, QStringLiteral("Factor"))));
@@ -768,6 +759,8 @@ bool frmMov_LiquidacionesData::eventFilter(QObject* watched, QEvent* e)
         }
     }
     if (e->type() == QEvent::FocusOut && isVisible() && isEnabled()) {
+        // What a leave sets off works on the amount kept.
+        if (auto* amount = qobject_cast<AmountInput*>(watched)) amount->commit();
         if (watched == Tasa) {
             Guarded([this] { RateStep(); });
         } else if (watched == Valor) {

@@ -14,7 +14,7 @@ namespace kelo {
 class ComboList;
 class DatePicker;
 class FlexGrid;
-class MaskEdit;
+class AmountInput;
 
 // "Ingreso de Documentos": one liquidation document of an advance (the
 // supplier document that liquidates part of it) and, on its second tab, the
@@ -39,13 +39,13 @@ public:
     ComboList* IdDocGasto;
     QLineEdit* Serie;
     QLineEdit* Numero;
-    MaskEdit* Fecha;
-    MaskEdit* Vence;
+    DatePicker* Fecha;
+    DatePicker* Vence;
     ComboList* IdMoneda;
-    QLineEdit* Valor;
-    QLineEdit* Tasa;
-    QLineEdit* Total;
-    QLineEdit* Liquidar;
+    AmountInput* Valor;
+    AmountInput* Tasa;
+    AmountInput* Total;
+    AmountInput* Liquidar;
     QPlainTextEdit* Observaciones;
     QLineEdit* Text1;
     QLabel* lMoneda;

@@ -4,6 +4,7 @@
 #include "platform/format/DisplayFormat.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/widgets/AmountInput.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
@@ -115,9 +116,10 @@ frmMov_LiquidacionesDoc::frmMov_LiquidacionesDoc(QWidget* parent) : KeloWindow(p
         vsData->setColAlignment(c, FlexGrid::Align::Right);
     }
     vsData->setEditableColumns({ColTasa, ColMonto});
+    vsData->setColAmountInput(ColTasa, AmountSpec{4});
+    vsData->setColAmountInput(ColMonto, AmountSpec{});
     connect(vsData, &FlexGrid::beforeEdit, this, &frmMov_LiquidacionesDoc::beforeEdit);
     connect(vsData, &FlexGrid::afterEdit, this, &frmMov_LiquidacionesDoc::afterEdit);
-    connect(vsData, &FlexGrid::keyPressEdit, this, [](int, int, int& key) { FilterNumericKey(key); });
     connect(vsData, &FlexGrid::dblClick, this, &frmMov_LiquidacionesDoc::EditDocument);
     connect(vsData, &FlexGrid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
         switch (key) {

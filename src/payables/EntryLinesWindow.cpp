@@ -4,6 +4,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/ComboList.h"
+#include "platform/widgets/AmountInput.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ControlText.h"
@@ -116,18 +117,11 @@ EntryLinesWindow::EntryLinesWindow(const QString& name, QWidget* parent) : KeloW
     // The taxed value and its label are blue, as the lines that carry one.
     lValorG = caption(this, QStringLiteral("Valor Grabado:"), QStringLiteral("lValorG"));
     paintForeground(lValorG, EntryLinesGrid::taxedColor());
-    ValorG = new MaskEdit(this);
-    ValorG->setObjectName(QStringLiteral("ValorG"));
+    ValorG = new AmountInput(QStringLiteral("ValorG"), this);
     paintForeground(ValorG, EntryLinesGrid::taxedColor());
     lValorE = caption(this, QStringLiteral("Valor Excento:"), QStringLiteral("lValorE"));
-    ValorE = new MaskEdit(this);
-    ValorE->setObjectName(QStringLiteral("ValorE"));
-    for (MaskEdit* box : {ValorG, ValorE}) {
-        box->setMaxLength(25);
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        useAmountKeys(box);
-        selectAllOnFocus(box);
-    }
+    ValorE = new AmountInput(QStringLiteral("ValorE"), this);
+    for (AmountInput* box : {ValorG, ValorE}) selectAllOnFocus(box);
     form->addWidget(lValorG, 5, 0);
     form->addWidget(ValorG, 5, 1);
     form->addWidget(lValorE, 5, 2);
@@ -195,7 +189,7 @@ EntryLinesWindow::EntryLinesWindow(const QString& name, QWidget* parent) : KeloW
 
     connect(IdSucursal, &ComboList::rowChosen, this, [this] { Guarded([this] { sucursalChosen(); }); });
     connect(IdCentroCosto, &ComboList::rowChosen, this, [this] { Guarded([this] { centroCostoChosen(); }); });
-    connect(FechaPol, &QDateEdit::dateChanged, this, [this] { fechaPolChanged(); });
+    connect(FechaPol, &DatePicker::dateChanged, this, [this] { fechaPolChanged(); });
 
     connect(cAgregar, &QPushButton::clicked, this, &EntryLinesWindow::Agregar);
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);

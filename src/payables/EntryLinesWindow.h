@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/AmountInput.h"
 #include "platform/widgets/DatePicker.h"
 #include "shell/shared/ExecText.h"
 #include <QPointer>
@@ -47,9 +48,9 @@ public:
     ComboList* IdCentroCosto;
     ComboList* IdSeccion;
     QLabel* lValorG;
-    MaskEdit* ValorG;
+    AmountInput* ValorG;
     QLabel* lValorE;
-    MaskEdit* ValorE;
+    AmountInput* ValorE;
     QPushButton* cAgregar;
     QLabel* lNota;
     EntryLinesGrid* vsData;

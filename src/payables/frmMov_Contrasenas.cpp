@@ -1,5 +1,6 @@
 #include "frmMov_Contrasenas.h"
 #include "platform/ui/FormLook.h"
+#include "platform/widgets/AmountInput.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
@@ -82,13 +83,8 @@ frmMov_Contrasenas::frmMov_Contrasenas(QWidget* parent) : KeloWindow(parent)
     Numero = new QLineEdit(this);
     Numero->setObjectName(QStringLiteral("Numero"));
     Numero->setMaxLength(50);
-    Fecha = new MaskEdit(this);
-    Fecha->setObjectName(QStringLiteral("Fecha"));
-    Fecha->setMask(QStringLiteral("##-##-####"));
-    Valor = new QLineEdit(this);
-    Valor->setObjectName(QStringLiteral("Valor"));
-    Valor->setMaxLength(20);
-    Valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Fecha = DatePicker::typedBox(QStringLiteral("Fecha"), this);
+    Valor = new AmountInput(QStringLiteral("Valor"), this);
     cAgregar = new QPushButton(QStringLiteral("Agregar"), this);
     cAgregar->setObjectName(QStringLiteral("cAgregar"));
     doc->addWidget(caption(this, QStringLiteral("Documento:")), 0, 0);
@@ -150,9 +146,6 @@ frmMov_Contrasenas::frmMov_Contrasenas(QWidget* parent) : KeloWindow(parent)
     useUpperCase(Numero);
     selectAllOnFocus(Serie);
     selectAllOnFocus(Numero);
-    selectAllOnFocus(Fecha);
-    useDigitKeys(Fecha);
-    useAmountKeys(Valor);
     selectAllOnFocus(Valor);
     // Installed after the key filters, so they see the events first.
     for (QWidget* w : {static_cast<QWidget*>(IdProveedor), static_cast<QWidget*>(lvData), static_cast<QWidget*>(Serie),
@@ -221,7 +214,7 @@ bool frmMov_Contrasenas::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
     } else if (watched == Valor) {
-        if (e->type() == QEvent::FocusOut && !Valor->text().isEmpty())
+        if (e->type() == QEvent::FocusOut && Valor->commit() && !Valor->text().isEmpty())
             Valor->setText(FormatAmount(ValNoCommas(Valor->text())));
     }
     return KeloWindow::eventFilter(watched, e);
@@ -315,7 +308,7 @@ void frmMov_Contrasenas::Agregar()
         problem = QStringLiteral("Seleccione una Moneda");
     else if (ValNoCommas(IdDocGasto->tag()) == 0)
         problem = QStringLiteral("Debe seleccionar un documento");
-    else if (!TypedDate(Fecha->text()).isValid())
+    else if (!Fecha->date().isValid())
         problem = QStringLiteral("Ingrese una fecha valida de factura");
     else if (Numero->text().trimmed().isEmpty())
         problem = QStringLiteral("El numero es obligatorio");
@@ -346,13 +339,13 @@ bool frmMov_Contrasenas::AgregarDocumento()
         }
     }
     lvData->addRow({type, IdDocGasto->currentText(), Serie->text(), Numero->text(),
-                    FormatDate(TypedDate(Fecha->text())), FormatAmount(ValNoCommas(Valor->text()))});
+                    FormatDate(Fecha->date()), FormatAmount(ValNoCommas(Valor->text()))});
     fDatos->setEnabled(false);
 
     if (askYesNo(QStringLiteral("Desea ingresar otro documento?"), QStringLiteral("Continuar?"))) {
         Serie->clear();
         Numero->clear();
-        Fecha->setValue(QString());
+        Fecha->setDate(QDate());
         Valor->clear();
         IdDocGasto->setFocus(Qt::OtherFocusReason);
     } else {
@@ -488,7 +481,7 @@ void frmMov_Contrasenas::LimpiarForma()
     fPago->setDate(QDate::currentDate());
     Serie->clear();
     Numero->clear();
-    Fecha->setValue(QString());
+    Fecha->setDate(QDate());
     Valor->clear();
     Observaciones->clear();
     setDefaultCurrency();

@@ -15,7 +15,7 @@ namespace kelo {
 
 class ComboList;
 class ListView;
-class MaskEdit;
+class AmountInput;
 
 // "Emision de Contraseñas de Pago": a supplier's receipt for the documents
 // he delivers. One supplier, currency and estimated payment date for the
@@ -35,8 +35,8 @@ public:
     ComboList* IdDocGasto;
     QLineEdit* Serie;
     QLineEdit* Numero;
-    MaskEdit* Fecha;
-    QLineEdit* Valor;
+    DatePicker* Fecha;
+    AmountInput* Valor;
     QPushButton* cAgregar;
     QLabel* Label9;
     ListView* lvData;

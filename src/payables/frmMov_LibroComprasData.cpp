@@ -1,5 +1,5 @@
 #include "frmMov_LibroComprasData.h"
-#include "platform/widgets/MaskEdit.h"
+#include "platform/widgets/AmountInput.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
@@ -44,14 +44,10 @@ frmMov_LibroComprasData::frmMov_LibroComprasData(QWidget* parent) : KeloWindow(p
         lDetalle[size_t(i)] = new QLabel(QString::fromLatin1(captions[i]), this);
         lDetalle[size_t(i)]->setObjectName(QStringLiteral("lDetalle"));
         lDetalle[size_t(i)]->setProperty("Index", i);
-        auto* box = new MaskEdit(this);
-        box->setObjectName(QStringLiteral("LCDetalle"));
+        auto* box = new AmountInput(QStringLiteral("LCDetalle"), this);
         box->setProperty("Index", i);
-        box->setMaxLength(15);
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box->setFont(boxFont);
         box->setMinimumWidth(170);
-        useAmountKeys(box);
         selectAllOnFocus(box);
         connect(box, &MaskEdit::leaving, this,
                 [box](QWidget*, bool&) { box->setText(FormatAmount(ValNoCommas(box->text()))); });

@@ -3,7 +3,8 @@
 #include "frmMov_MovimientoValida.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
-#include "platform/widgets/MaskEdit.h"
+#include "platform/widgets/AmountInput.h"
+#include "platform/widgets/DatePicker.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
@@ -74,19 +75,11 @@ frmMov_MovimientoData::frmMov_MovimientoData(QWidget* parent) : KeloWindow(paren
     Numero = new QLineEdit(this);
     Numero->setObjectName(QStringLiteral("Numero"));
     Numero->setMaxLength(50);
-    Fecha = new MaskEdit(this);
-    Fecha->setObjectName(QStringLiteral("Fecha"));
-    Fecha->setMask(QStringLiteral("##-##-####"));
-    Vence = new MaskEdit(this);
-    Vence->setObjectName(QStringLiteral("Vence"));
-    Vence->setMask(QStringLiteral("##-##-####"));
+    Fecha = DatePicker::typedBox(QStringLiteral("Fecha"), this);
+    Vence = DatePicker::typedBox(QStringLiteral("Vence"), this);
     IdMoneda = new ComboList(this);
     IdMoneda->setObjectName(QStringLiteral("IdMoneda"));
-    Valor = new QLineEdit(this);
-    Valor->setObjectName(QStringLiteral("Valor"));
-    Valor->setMaxLength(12);
-    Valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    useAmountKeys(Valor);
+    Valor = new AmountInput(QStringLiteral("Valor"), this);
     Observaciones = new QPlainTextEdit(this);
     Observaciones->setObjectName(QStringLiteral("Observaciones"));
     Observaciones->setTabChangesFocus(true);
@@ -121,9 +114,9 @@ frmMov_MovimientoData::frmMov_MovimientoData(QWidget* parent) : KeloWindow(paren
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(Valor, &QLineEdit::editingFinished, this, [this] { Valor->setText(FormatAmount(ValNoCommas(Valor->text()))); });
-    connect(Vence, &MaskEdit::leaving, this, [this](QWidget* next, bool&) {
+    connect(Vence, &DatePicker::leaving, this, [this](QWidget* next) {
         if (next == btRegresar) return;
-        if (Vence->isValueEmpty()) Vence->setValue(Fecha->value());
+        if (!Vence->date().isValid()) Vence->setDate(Fecha->date());
     });
     connect(btActualizar, &QPushButton::clicked, this, &frmMov_MovimientoData::Grabar);
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
@@ -156,8 +149,8 @@ ExecText frmMov_MovimientoData::saveCommand() const
     e.text(QStringLiteral("IdMoneda"), IdMoneda->tag()).lead(comma);
     e.text(QStringLiteral("Serie"), Serie->text()).lead(comma);
     e.text(QStringLiteral("Numero"), Numero->text()).lead(comma);
-    e.date(QStringLiteral("Fecha"), TypedDate(Fecha->text())).lead(comma);
-    e.date(QStringLiteral("Vence"), TypedDate(Vence->text())).lead(comma);
+    e.date(QStringLiteral("Fecha"), Fecha->date()).lead(comma);
+    e.date(QStringLiteral("Vence"), Vence->date()).lead(comma);
     e.num(QStringLiteral("Valor"), ValNoCommas(Valor->text())).lead(comma);
     e.text(QStringLiteral("Observaciones"), Observaciones->toPlainText()).lead(comma);
     e.text(QStringLiteral("IdUsuario"), ls().CurrentUser).lead(comma);
@@ -224,8 +217,8 @@ void frmMov_MovimientoData::LoadDocument()
     Numero->setText(Nz(rs.at(0, QStringLiteral("Numero")), QString()));
     const QDateTime f = rs.at(0, QStringLiteral("Fecha")).toDateTime();
     const QDateTime v = rs.at(0, QStringLiteral("Vence")).toDateTime();
-    Fecha->setValue(f.isValid() ? f.date().toString(QStringLiteral("ddMMyyyy")) : QString());
-    Vence->setValue(v.isValid() ? v.date().toString(QStringLiteral("ddMMyyyy")) : QString());
+    Fecha->setDate(f.date());
+    Vence->setDate(v.date());
     chooseById(IdMoneda, Nz(rs.at(0, QStringLiteral("IdMoneda")), QString()),
                Nz(rs.at(0, QStringLiteral("Moneda")), QString()));
     Valor->setText(FormatAmount(rs.at(0, QStringLiteral("Valor")).toDouble()));
@@ -270,7 +263,7 @@ void frmMov_MovimientoData::Grabar()
     if (controlTag(IdProveedor).isEmpty()) message = QStringLiteral("El proveedor es un campo obligatorio");
     else if (IdDocGasto->currentText().isEmpty())
         message = QStringLiteral("Seleccione el documento que se obtendra como comprobante");
-    else if (!TypedDate(Fecha->text()).isValid() || !TypedDate(Vence->text()).isValid())
+    else if (!Fecha->date().isValid() || !Vence->date().isValid())
         message = QStringLiteral("Debe ingresar una fecha VALIDA");
     else if (Numero->text().trimmed().isEmpty()) message = QStringLiteral("Debe ingresar un numero VALIDO");
     else if (IdMoneda->tag().trimmed().isEmpty()) message = QStringLiteral("Debe seleccionar una moneda");

@@ -10,7 +10,8 @@ class QPushButton;
 namespace kelo {
 
 class ComboList;
-class MaskEdit;
+class AmountInput;
+class DatePicker;
 
 // "Ingreso de Documentos": one payable document entered directly (supplier,
 // type, series, number, dates, currency, value, notes). DocumentCaller is the
@@ -29,10 +30,10 @@ public:
     ComboList* IdDocGasto;
     QLineEdit* Serie;
     QLineEdit* Numero;
-    MaskEdit* Fecha;
-    MaskEdit* Vence;
+    DatePicker* Fecha;
+    DatePicker* Vence;
     ComboList* IdMoneda;
-    QLineEdit* Valor;
+    AmountInput* Valor;
     QPlainTextEdit* Observaciones;
     QPushButton* btActualizar;
     QPushButton* btRegresar;

@@ -6,7 +6,8 @@
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/FlexGrid.h"
-#include "platform/widgets/MaskEdit.h"
+#include "platform/widgets/AmountInput.h"
+#include "platform/widgets/DatePicker.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
@@ -89,15 +90,10 @@ frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
     Numero = new QLineEdit(doc);
     Numero->setObjectName(QStringLiteral("Numero"));
     Numero->setMaxLength(50);
-    Fecha = new MaskEdit(doc);
-    Fecha->setObjectName(QStringLiteral("Fecha"));
-    Fecha->setMask(QStringLiteral("##-##-####"));
+    Fecha = DatePicker::typedBox(QStringLiteral("Fecha"), doc);
     IdMoneda = new ComboList(doc);
     IdMoneda->setObjectName(QStringLiteral("IdMoneda"));
-    Valor = new QLineEdit(doc);
-    Valor->setObjectName(QStringLiteral("Valor"));
-    Valor->setMaxLength(12);
-    Valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Valor = new AmountInput(QStringLiteral("Valor"), doc);
     fCredito = new QFrame(doc);
     fCredito->setObjectName(QStringLiteral("fCredito"));
     auto* fc = new QHBoxLayout(fCredito);
@@ -197,6 +193,8 @@ frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
     vsSaldo->setColHidden(2, true);
     for (int c : {6, 7, 8}) vsSaldo->setColAlignment(c, FlexGrid::Align::Right);
     vsSaldo->setEditableColumns({7, 8});
+    vsSaldo->setColAmountInput(7, AmountSpec{5});
+    vsSaldo->setColAmountInput(8, AmountSpec{});
     sdl->addWidget(vsSaldo);
     TabMain->addTab(sd, QStringLiteral("[F4] - Saldo Proveedor"));
 
@@ -218,7 +216,6 @@ frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
                         btActualizar, btRegresar};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
-    useAmountKeys(Valor);
 
     connect(IdMoneda, qOverload<int>(&QComboBox::activated), this,
             [this](int row) { IdMoneda->setTag(IdMoneda->columnText(row, 1)); });
@@ -290,7 +287,7 @@ bool frmMov_NotaCredito::eventFilter(QObject* watched, QEvent* e)
                 if (QApplication::focusWidget() != btRegresar) leaveNumero();
             });
     } else if (watched == Valor && e->type() == QEvent::FocusOut) {
-        if (!Valor->text().isEmpty()) Valor->setText(FormatAmount(ValNoCommas(Valor->text())));
+        if (Valor->commit() && !Valor->text().isEmpty()) Valor->setText(FormatAmount(ValNoCommas(Valor->text())));
     } else if (e->type() == QEvent::KeyRelease && watched->isWidgetType() &&
                static_cast<QWidget*>(watched)->window() == this && isEnabled()) {
         const int key = static_cast<QKeyEvent*>(e)->key();
@@ -387,7 +384,7 @@ ExecText frmMov_NotaCredito::saveCommand() const
         .lead(comma)
         .text(QStringLiteral("Numero"), Numero->text())
         .lead(comma)
-        .date(QStringLiteral("Fecha"), TypedDate(Fecha->text()))
+        .date(QStringLiteral("Fecha"), Fecha->date())
         .lead(comma)
         .numText(QStringLiteral("Valor"), Valor->text())
         .lead(comma)
@@ -407,7 +404,7 @@ void frmMov_NotaCredito::Grabar()
     QString problem;
     if (controlTag(IdProveedor).isEmpty())
         problem = QStringLiteral("El proveedor es un campo obligatorio");
-    else if (!TypedDate(Fecha->text()).isValid())
+    else if (!Fecha->date().isValid())
         problem = QStringLiteral("Debe ingresar una fecha VALIDA");
     else if (ValNoCommas(IdDocGasto->tag()) == 0)
         problem = QStringLiteral("Debe seleccionar un tipo de documento");

@@ -14,7 +14,8 @@ namespace kelo {
 
 class ComboList;
 class FlexGrid;
-class MaskEdit;
+class AmountInput;
+class DatePicker;
 
 // "Ingreso de Notas de Credito": records one credit note of a supplier (or
 // finds a recorded one) and applies its balance to the supplier's open
@@ -30,9 +31,9 @@ public:
     ComboList* IdDocGasto;
     QLineEdit* Serie;
     QLineEdit* Numero;
-    MaskEdit* Fecha;
+    DatePicker* Fecha;
     ComboList* IdMoneda;
-    QLineEdit* Valor;
+    AmountInput* Valor;
     QFrame* fCredito;
     QRadioButton* opSi;
     QRadioButton* opNo;

@@ -3,7 +3,8 @@
 #include "frmMov_PagoImpuestosDet.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/ComboList.h"
-#include "platform/widgets/MaskEdit.h"
+#include "platform/widgets/AmountInput.h"
+#include "platform/widgets/DatePicker.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
@@ -28,29 +29,16 @@ namespace {
 const QString kGet = QStringLiteral("zebGetPagosImpuestos");
 const QString kSet = QStringLiteral("zebSetPagosImpuestos");
 
-QLineEdit* amountBox(QWidget* parent, const char* name)
+AmountInput* amountBox(QWidget* parent, const char* name, int decimals = 2)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setMaxLength(12);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    useAmountKeys(box);
+    auto* box = new AmountInput(QString::fromLatin1(name), parent, AmountSpec{decimals});
     selectAllOnFocus(box);
     return box;
 }
 
-MaskEdit* dateBox(QWidget* parent, const char* name)
+DatePicker* dateBox(QWidget* parent, const char* name)
 {
-    auto* box = new MaskEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setMask(QStringLiteral("##-##-####"));
-    return box;
-}
-
-QString dayDigits(const Value& v)
-{
-    const QDateTime d = v.toDateTime();
-    return d.isValid() ? d.date().toString(QStringLiteral("ddMMyyyy")) : QString();
+    return DatePicker::typedBox(QString::fromLatin1(name), parent);
 }
 
 } // namespace
@@ -74,15 +62,13 @@ frmMov_PagoImpuestosData::frmMov_PagoImpuestosData(QWidget* parent) : KeloWindow
     Fob = amountBox(this, "Fob");
     Flete = amountBox(this, "Flete");
     Seguro = amountBox(this, "Seguro");
-    Tasa = amountBox(this, "Tasa");
-    // The computed boxes are locked; no length limit cuts what is computed.
+    Tasa = amountBox(this, "Tasa", 5);
+    // The computed boxes are locked.
     Base = amountBox(this, "Base");
     Base->setReadOnly(true);
-    Base->setMaxLength(32767);
     Dai = amountBox(this, "Dai");
     Iva = amountBox(this, "Iva");
     Iva->setReadOnly(true);
-    Iva->setMaxLength(32767);
     IdBancoCuenta = new ComboList(this);
     IdBancoCuenta->setObjectName(QStringLiteral("IdBancoCuenta"));
     Numero = new QLineEdit(this);
@@ -193,8 +179,8 @@ ExecText frmMov_PagoImpuestosData::saveCommand() const
     // The debit number may be longer than a number holds: its digits go as typed.
     e.digits(QStringLiteral("Numero"), Numero->text()).lead(comma);
     e.text(QStringLiteral("NumeroPoliza"), NumeroPoliza->text()).lead(comma);
-    e.date(QStringLiteral("Fecha"), TypedDate(Fecha->text())).lead(comma);
-    e.date(QStringLiteral("FechaDebito"), TypedDate(FechaDebito->text())).lead(comma);
+    e.date(QStringLiteral("Fecha"), Fecha->date()).lead(comma);
+    e.date(QStringLiteral("FechaDebito"), FechaDebito->date()).lead(comma);
     e.num(QStringLiteral("Base"), ValNoCommas(Base->text())).lead(comma);
     e.num(QStringLiteral("Dai"), ValNoCommas(Dai->text())).lead(comma);
     e.num(QStringLiteral("Iva"), ValNoCommas(Iva->text())).lead(comma);
@@ -248,8 +234,8 @@ void frmMov_PagoImpuestosData::LoadPayment()
     };
     Numero->setText(text("Numero"));
     NumeroPoliza->setText(text("NumeroPoliza"));
-    Fecha->setValue(dayDigits(rs.at(0, QStringLiteral("Fecha"))));
-    FechaDebito->setValue(dayDigits(rs.at(0, QStringLiteral("FechaDebito"))));
+    Fecha->setDate(rs.at(0, QStringLiteral("Fecha")).toDateTime().date());
+    FechaDebito->setDate(rs.at(0, QStringLiteral("FechaDebito")).toDateTime().date());
     IdRegimen->showId(text("IdRegimen"), text("Regimen"));
     Fob->setText(amount("Fob"));
     Flete->setText(amount("Flete"));
@@ -318,6 +304,8 @@ bool frmMov_PagoImpuestosData::eventFilter(QObject* watched, QEvent* e)
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         const bool moved = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
         auto* box = qobject_cast<QLineEdit*>(watched);
+        // What a leave sets off works on the amount kept.
+        if (auto* amount = qobject_cast<AmountInput*>(watched); amount && moved) amount->commit();
         // An applied payment shows what was applied; nothing is computed again.
         if (moved && box && !m_applied && !leavingForSalir() && QApplication::focusWidget() &&
             QApplication::focusWidget()->window() == this) {
@@ -344,7 +332,7 @@ bool frmMov_PagoImpuestosData::ValidatePayment()
     if (NumeroPoliza->text().trimmed().isEmpty()) {
         message = QStringLiteral("El numero de poliza es obligatorio");
         focus = NumeroPoliza;
-    } else if (!TypedDate(FechaDebito->text()).isValid()) {
+    } else if (!FechaDebito->date().isValid()) {
         message = QStringLiteral("La fecha del debito es obligatoria");
         focus = FechaDebito;
     } else if (ValNoCommas(IdRegimen->tag()) == 0) {
@@ -355,7 +343,7 @@ bool frmMov_PagoImpuestosData::ValidatePayment()
         focus = Numero;
     } else if (ValNoCommas(Base->text()) == 0) {
         message = QStringLiteral("La base obligatoria");
-    } else if (!TypedDate(Fecha->text()).isValid()) {
+    } else if (!Fecha->date().isValid()) {
         message = QStringLiteral("Ingrese una fecha válida");
         focus = Fecha;
     } else if (Observaciones->toPlainText().trimmed().size() <= 5) {

@@ -11,7 +11,8 @@ class QPushButton;
 namespace kelo {
 
 class ComboList;
-class MaskEdit;
+class AmountInput;
+class DatePicker;
 
 // "Pago de Impuestos": one customs-duty payment, new (IsNewRecord) or the
 // one whose key is the Tag. It computes the taxable base and the VAT,
@@ -24,18 +25,18 @@ public:
     ~frmMov_PagoImpuestosData() override;
 
     QLineEdit* NumeroPoliza;
-    MaskEdit* Fecha;
+    DatePicker* Fecha;
     ComboList* IdRegimen;
-    QLineEdit* Fob;
-    QLineEdit* Flete;
-    QLineEdit* Seguro;
-    QLineEdit* Tasa;
-    QLineEdit* Base;
-    QLineEdit* Dai;
-    QLineEdit* Iva;
+    AmountInput* Fob;
+    AmountInput* Flete;
+    AmountInput* Seguro;
+    AmountInput* Tasa;
+    AmountInput* Base;
+    AmountInput* Dai;
+    AmountInput* Iva;
     ComboList* IdBancoCuenta;
     QLineEdit* Numero;
-    MaskEdit* FechaDebito;
+    DatePicker* FechaDebito;
     QPlainTextEdit* Observaciones;
     QLabel* lblOrdenes;
     // Shown over the fields of an applied payment, which opens for reading only.

@@ -5,7 +5,7 @@
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/FlexGrid.h"
-#include "platform/widgets/MaskEdit.h"
+#include "platform/widgets/DatePicker.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
@@ -52,9 +52,7 @@ frmMov_PagosCheque::frmMov_PagosCheque(frmMov_PagosEmision* emission, QWidget* p
     Label1 = label(QStringLiteral("Label1"), QStringLiteral("Banco y Cuenta:"), this);
     lblBancoCuenta = label(QStringLiteral("lblBancoCuenta"), QString(), this);
     Label4 = label(QStringLiteral("Label4"), QStringLiteral("Fecha:"), this);
-    Fecha = new MaskEdit(this);
-    Fecha->setObjectName(QStringLiteral("Fecha"));
-    Fecha->setMask(QStringLiteral("##-##-####"));
+    Fecha = DatePicker::typedBox(QStringLiteral("Fecha"), this);
     Label2 = label(QStringLiteral("Label2"), QStringLiteral("Correlativo:"), this);
     Correlativo = new ComboList(this);
     Correlativo->setObjectName(QStringLiteral("Correlativo"));
@@ -98,7 +96,7 @@ void frmMov_PagosCheque::onLoad()
     prnCheques->setCurrentIndex(prnCheques->findText(printer));
     prnCheques->setEditText(printer);
     QDateTime today;
-    if (Guarded([&] { today = ServerDate(); })) Fecha->setText(today.date().toString(QStringLiteral("dd-MM-yyyy")));
+    if (Guarded([&] { today = ServerDate(); })) Fecha->setDate(today.date());
 }
 
 void frmMov_PagosCheque::onActivate() { fillSeries(); }
@@ -136,7 +134,7 @@ ExecText frmMov_PagosCheque::registrationCommand(qint64 number, int row) const
     FlexGrid* g = m_emission->vsChequesI;
     ExecText c = ExecText::proc(QStringLiteral("zebSetPagosCxP")).opt(QStringLiteral("06"));
     c.num(QStringLiteral("NumChe"), double(number)).lead(QStringLiteral(","));
-    c.text(QStringLiteral("Fecha"), DateToSqlText(Fecha->text())).lead(QStringLiteral(","));
+    c.text(QStringLiteral("Fecha"), DateToSqlText(Fecha->dateText())).lead(QStringLiteral(","));
     c.text(QStringLiteral("IdOrigen"), g->textMatrix(row, frmMov_PagosEmision::ColOrigen)).lead(QStringLiteral(","));
     c.text(QStringLiteral("IdTipo"), g->textMatrix(row, frmMov_PagosEmision::ColTipo)).lead(QStringLiteral(","));
     c.num(QStringLiteral("IdTabla"), ValNoCommas(g->textMatrix(row, frmMov_PagosEmision::ColId))).lead(QStringLiteral(","));
@@ -147,7 +145,7 @@ ExecText frmMov_PagosCheque::registrationCommand(qint64 number, int row) const
 
 void frmMov_PagosCheque::Imprimir()
 {
-    if (DateToSqlText(Fecha->text()).isEmpty()) {
+    if (DateToSqlText(Fecha->dateText()).isEmpty()) {
         ShowError(QStringLiteral("Ingrese una fecha valida"));
         return;
     }

@@ -10,7 +10,7 @@ class QPushButton;
 namespace kelo {
 
 class ComboList;
-class MaskEdit;
+class DatePicker;
 class frmMov_PagosEmision;
 
 // "Emision de Cheques": numbers, registers and prints the cheques of the
@@ -25,7 +25,7 @@ public:
     QLabel* Label1;
     QLabel* lblBancoCuenta;
     QLabel* Label4;
-    MaskEdit* Fecha;
+    DatePicker* Fecha;
     QLabel* Label2;
     ComboList* Correlativo;
     QLabel* Label3;

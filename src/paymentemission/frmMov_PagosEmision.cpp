@@ -204,14 +204,7 @@ FlexGrid* frmMov_PagosEmision::paymentGrid(const QString& name, bool cheques)
     connect(g, &FlexGrid::beforeEdit, this, [](int, int col, bool& cancel) {
         if (col != ColSexta) cancel = true;
     });
-    if (!cheques) {
-        // The operation date is kept as a date, or not at all.
-        connect(g, &FlexGrid::afterEdit, this, [g](int row, int col) {
-            if (col != ColSexta || row < 1) return;
-            const QDateTime d = parseDateText(g->textMatrix(row, col).trimmed());
-            g->setTextMatrix(row, col, d.isValid() ? FormatDate(d.date()) : QString());
-        });
-    }
+    if (!cheques) g->setColDateInput(ColSexta);
     g->setMinimumSize(900, 340);
     return g;
 }

@@ -1,5 +1,6 @@
 #include "PaymentForm.h"
 #include "platform/ui/FormLook.h"
+#include "platform/widgets/AmountInput.h"
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
@@ -60,10 +61,10 @@ PaymentForm::PaymentForm(QWidget* host, Setup setup) : QObject(host), m_host(hos
     chkNoNegociable->setObjectName(QStringLiteral("chkNoNegociable"));
     IdBancoCuenta = new ComboList(host);
     IdBancoCuenta->setObjectName(QStringLiteral("IdBancoCuenta"));
-    Comision = new QLineEdit(host);
+    // A box that takes any key refuses what is not a number on save.
+    Comision = m_setup.amountKeysOnCommission ? new AmountInput(host) : new QLineEdit(host);
     Comision->setObjectName(QStringLiteral("Comision"));
     Comision->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (m_setup.amountKeysOnCommission) useAmountKeys(Comision);
     selectAllOnFocus(Comision);
     for (ComboList* list : {IdTipoPago, IdCuentaPago, IdBancoCuenta}) list->setMinimumContentsLength(30);
 

@@ -37,7 +37,7 @@ public:
         std::function<ExecText()> destinationAccounts;
         // First row: Nombre and RazonSocial.
         std::function<ExecText()> payeeNames;
-        // The commission box takes only digits, one point, Backspace, Enter and Esc.
+        // The commission box is an amount box (AmountInput).
         bool amountKeysOnCommission = true;
         // When set, leaving the payee box empty (or with blanks) puts this text in it.
         std::function<QString()> payeeWhenLeftEmpty;

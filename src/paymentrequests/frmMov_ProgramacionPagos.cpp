@@ -3,6 +3,7 @@
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
+#include "platform/widgets/AmountInput.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
@@ -109,6 +110,8 @@ frmMov_ProgramacionPagos::frmMov_ProgramacionPagos(QWidget* parent) : KeloWindow
     vsData->setEditableColumns({ColPor, ColProgramado, ColTotal});
     // The document's invoice and dates stay in sight beside the amounts to pay.
     vsData->setFrozenCols(ColVence);
+    vsData->setColAmountInput(ColPor, AmountSpec{});
+    vsData->setColAmountInput(ColProgramado, AmountSpec{});
     connect(vsData, &FlexGrid::beforeEdit, this, &frmMov_ProgramacionPagos::beforeEdit);
     connect(vsData, &FlexGrid::afterEdit, this, &frmMov_ProgramacionPagos::afterEdit);
 

@@ -2,6 +2,7 @@
 #include "frmMov_SolicitudPagoCon.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/widgets/AmountInput.h"
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
@@ -67,11 +68,7 @@ frmMov_SolicitudPagoData::frmMov_SolicitudPagoData(QWidget* parent) : KeloWindow
     IdTipoPago->setObjectName(QStringLiteral("IdTipoPago"));
     IdMoneda = new ComboList(this);
     IdMoneda->setObjectName(QStringLiteral("IdMoneda"));
-    Valor = new QLineEdit(this);
-    Valor->setObjectName(QStringLiteral("Valor"));
-    Valor->setMaxLength(12);
-    Valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    useAmountKeys(Valor);
+    Valor = new AmountInput(QStringLiteral("Valor"), this);
     selectAllOnFocus(Valor);
     Observaciones = new QPlainTextEdit(this);
     Observaciones->setObjectName(QStringLiteral("Observaciones"));

@@ -9,6 +9,7 @@ class QPushButton;
 
 namespace kelo {
 
+class AmountInput;
 class ComboList;
 
 // "Solicitud de Anticipo": enters a new advance request (IsNewRecord) or
@@ -23,7 +24,7 @@ public:
     QLineEdit* IdProveedor;
     ComboList* IdTipoPago;
     ComboList* IdMoneda;
-    QLineEdit* Valor;
+    AmountInput* Valor;
     QPlainTextEdit* Observaciones;
     QPushButton* btActualizar;
     QPushButton* btRegresar;

@@ -4,7 +4,7 @@
 #include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
-#include "platform/widgets/MaskEdit.h"
+#include "platform/widgets/DatePicker.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
@@ -31,12 +31,8 @@ SupplierRangeReport::SupplierRangeReport(QWidget* parent) : KeloWindow(parent)
     IdProveedor->setReadOnly(true);
     paintBoxBackground(IdProveedor, 0xC0E0FF);
     IdProveedor->installEventFilter(this);
-    fInicial = new MaskEdit(this);
-    fInicial->setObjectName(QStringLiteral("fInicial"));
-    fInicial->setMask(QStringLiteral("##-##-####"));
-    fFinal = new MaskEdit(this);
-    fFinal->setObjectName(QStringLiteral("fFinal"));
-    fFinal->setMask(QStringLiteral("##-##-####"));
+    fInicial = DatePicker::typedBox(QStringLiteral("fInicial"), this);
+    fFinal = DatePicker::typedBox(QStringLiteral("fFinal"), this);
 
     const QColor band = vbColor(0xC0FFFF);
     m_form = new QGridLayout;
@@ -80,15 +76,15 @@ SupplierRangeReport::SupplierRangeReport(QWidget* parent) : KeloWindow(parent)
 
 QString SupplierRangeReport::supplier() const { return controlTag(IdProveedor); }
 
-QDate SupplierRangeReport::startDate() const { return TypedDate(fInicial->text()); }
+QDate SupplierRangeReport::startDate() const { return fInicial->date(); }
 
-QDate SupplierRangeReport::endDate() const { return TypedDate(fFinal->text()); }
+QDate SupplierRangeReport::endDate() const { return fFinal->date(); }
 
 QString SupplierRangeReport::callDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QString SupplierRangeReport::rangeLine() const
 {
-    return QStringLiteral("Del: ") + fInicial->text() + QStringLiteral("  Al: ") + fFinal->text();
+    return QStringLiteral("Del: ") + fInicial->dateText() + QStringLiteral("  Al: ") + fFinal->dateText();
 }
 
 bool SupplierRangeReport::eventFilter(QObject* watched, QEvent* e)

@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace kelo {
 
-class MaskEdit;
+class DatePicker;
 class ReportPreview;
 class Workbook;
 
@@ -27,8 +27,8 @@ public:
     explicit SupplierRangeReport(QWidget* parent = nullptr);
 
     QLineEdit* IdProveedor;   // name shown; the supplier's code in its Tag
-    MaskEdit* fInicial;
-    MaskEdit* fFinal;
+    DatePicker* fInicial;
+    DatePicker* fFinal;
     QLabel* lblExport;
     QProgressBar* pbExp;
     QPushButton* cGenerar;

@@ -6,7 +6,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/FlexGrid.h"
-#include "platform/widgets/MaskEdit.h"
+#include "platform/widgets/DatePicker.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/LookupOpener.h"
@@ -55,9 +55,7 @@ frmRep_CxP::frmRep_CxP(QWidget* parent) : KeloWindow(parent)
                          {QStringLiteral("Cuenta por Pagar"), QStringLiteral("C")}, 1);
     Detalle = twoRowList(this, QStringLiteral("Detalle"), {QStringLiteral("Detallado"), QStringLiteral("D")},
                          {QStringLiteral("Resumido"), QStringLiteral("R")}, 0);
-    Fecha = new MaskEdit(this);
-    Fecha->setObjectName(QStringLiteral("Fecha"));
-    Fecha->setMask(QStringLiteral("##-##-####"));
+    Fecha = DatePicker::typedBox(QStringLiteral("Fecha"), this);
 
     auto* form = new QGridLayout;
     form->addWidget(caption(this, QStringLiteral("Proveedor:")), 0, 0);
@@ -112,7 +110,7 @@ void frmRep_CxP::onLoad()
     Guarded([this] {
         FillCombo(IdMoneda, QStringLiteral("Descripcion"), QStringLiteral("IdMoneda"),
                   ExecText::sql(QStringLiteral("Select IdMoneda, Descripcion From Monedas")));
-        Fecha->setValue(ServerDate().date().toString(QStringLiteral("ddMMyyyy")));
+        Fecha->setDate(ServerDate().date());
     });
 }
 
@@ -141,7 +139,7 @@ ExecText frmRep_CxP::reportCommand() const
         .text(QStringLiteral("IdMoneda"), IdMoneda->tag())
         .text(QStringLiteral("Tipo"), Tipo->tag())
         .text(QStringLiteral("TipoTran"), Reporte->tag())
-        .text(QStringLiteral("Fecha"), DateToSqlText(Fecha->text()));
+        .text(QStringLiteral("Fecha"), DateToSqlText(Fecha->dateText()));
 }
 
 bool frmRep_CxP::parametersValid()
@@ -150,7 +148,7 @@ bool frmRep_CxP::parametersValid()
         showMessage(QStringLiteral("Seleccione una Moneda"), QString(), UserDialogs::Icon::None);
         return false;
     }
-    if (DateToSqlText(Fecha->text()).isEmpty()) {
+    if (DateToSqlText(Fecha->dateText()).isEmpty()) {
         ShowError(QStringLiteral("Ingrese una fecha valida"));
         return false;
     }
@@ -166,7 +164,7 @@ ReportPreview* frmRep_CxP::Imprimir()
     layout->control(QStringLiteral("lLinea1")).setText(QStringLiteral("CUENTA POR PAGAR"));
     layout->control(QStringLiteral("lLinea2")).setText(IdMoneda->currentText());
     layout->control(QStringLiteral("lLinea3")).setText(Tipo->currentText());
-    layout->control(QStringLiteral("lLinea4")).setText(Reporte->currentText() + QStringLiteral(" Al: ") + Fecha->text());
+    layout->control(QStringLiteral("lLinea4")).setText(Reporte->currentText() + QStringLiteral(" Al: ") + Fecha->dateText());
     return OpenReport(layout, reportCommand());
 }
 

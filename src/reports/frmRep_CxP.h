@@ -9,7 +9,7 @@ namespace kelo {
 
 class ComboList;
 class FlexGrid;
-class MaskEdit;
+class DatePicker;
 class ReportPreview;
 
 // "Reporte de Cuenta por Pagar": the ageing of one currency on one date, for
@@ -25,7 +25,7 @@ public:
     ComboList* Tipo;
     ComboList* Reporte;
     ComboList* Detalle;
-    MaskEdit* Fecha;
+    DatePicker* Fecha;
     FlexGrid* vsData;
     QPushButton* btExcel;
     QPushButton* cImprimir;

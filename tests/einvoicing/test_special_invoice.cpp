@@ -9,6 +9,7 @@
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/TextHelpers.h"
 #include "support/CertifierStandIn.h"
 #include "support/TestMain.h"
 #include "support/Windows.h"
@@ -159,6 +160,28 @@ private slots:
         }
         QVERIFY(!CalcularRetenciones(0, descontar, factor).computed);
         QVERIFY(!CalcularRetenciones(-5, descontar, factor).computed);
+    }
+
+    // The amount to pay and the invoice's value hold every amount with its
+    // grouping, never cut; a letter in the amount is refused with a message
+    // and the amount typed before stays.
+    void amountToPayIsNeverCut()
+    {
+        auto* w = openScreen();
+        QVERIFY(w);
+        fill(w, QStringLiteral("12345678.95"), true);
+        QCOMPARE(edit(w, "Total")->text(), QStringLiteral("12,345,678.95"));
+        // The value with what is absorbed, shown whole.
+        const double value = ValNoCommas(edit(w, "Valor")->text());
+        QVERIFY(value > 14000000);
+        QCOMPARE(edit(w, "Valor")->text(), FormatAmount(value));
+        dialogs->clear();
+        edit(w, "Total")->setFocus();
+        edit(w, "Total")->selectAll();
+        QTest::keyClicks(edit(w, "Total"), QStringLiteral("1O0"));
+        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("El valor \"1O\" no es un numero: escriba solo digitos, "
+                                                                 "comas de miles y un punto decimal.")});
+        QCOMPARE(edit(w, "Total")->text(), QStringLiteral("12,345,678.95"));
     }
 
     void screenComputesAsTheUserTypes()

@@ -23,6 +23,8 @@
 #include "support/CompanyCalls.h"
 #include "support/Screen.h"
 #include "support/TestMain.h"
+#include "platform/widgets/DatePicker.h"
+#include "platform/widgets/AmountInput.h"
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -620,8 +622,8 @@ private slots:
         QCOMPARE(controlTag(ed->IdProveedor), QStringLiteral("P0001"));
         test::chooseId(ed->IdDocGasto, QStringLiteral("2"));
         test::typeInto(ed->Numero, QStringLiteral("5501"));
-        test::typeMasked(ed->Fecha, QStringLiteral("20032021"));
-        test::typeMasked(ed->Vence, QStringLiteral("20032021"));
+        test::typeInto(ed->Fecha, QStringLiteral("20032021"));
+        test::typeInto(ed->Vence, QStringLiteral("20032021"));
         test::chooseId(ed->IdMoneda, QStringLiteral("Q"));
         test::typeInto(ed->Valor, QStringLiteral("75"));
         ed->Observaciones->setPlainText(QStringLiteral("Fletes"));

@@ -6,6 +6,7 @@
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
+#include "platform/widgets/AmountInput.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/MaskEdit.h"
@@ -128,8 +129,8 @@ void fill(frmMov_LiquidacionesData* w, const QString& currency, const QString& v
     chooseText(w->IdDocGasto, QStringLiteral("FACTURA"));
     typeInto(w->Serie, QStringLiteral("A"));
     typeInto(w->Numero, number);
-    typeMasked(w->Fecha, QStringLiteral("05032021"));
-    typeMasked(w->Vence, QStringLiteral("05042021"));
+    test::typeInto(w->Fecha, QStringLiteral("05032021"));
+    test::typeInto(w->Vence, QStringLiteral("05042021"));
     chooseText(w->IdMoneda, currency);
     typeInto(w->Valor, value);
     typeInto(w->Tasa, rate);
@@ -224,8 +225,8 @@ private slots:
         fill(w, QStringLiteral("QUETZALES"), QStringLiteral("450"), QString(), QStringLiteral("400"));
         if (fault == "supplier") setControlTag(w->IdProveedor, QString());
         if (fault == "type") w->IdDocGasto->clearChoice();
-        if (fault == "date") w->Fecha->setValue(QString());
-        if (fault == "due") typeMasked(w->Vence, QStringLiteral("31022021"));
+        if (fault == "date") w->Fecha->setDate(QDate());
+        if (fault == "due") test::typeInto(w->Vence, QStringLiteral("31022021"));
         if (fault == "number") w->Numero->setText(QStringLiteral("  "));
         if (fault == "currency") w->IdMoneda->clearChoice();
         if (fault == "notes") w->Observaciones->setPlainText(QStringLiteral("\n\n"));

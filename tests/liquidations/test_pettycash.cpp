@@ -20,6 +20,8 @@
 #include "support/Screen.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "platform/widgets/DatePicker.h"
+#include "platform/widgets/AmountInput.h"
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -596,8 +598,8 @@ private slots:
         setControlTag(ed->IdProveedor, QStringLiteral("P0002"));
         chooseText(ed->IdDocGasto, QStringLiteral("RECIBO"));
         typeInto(ed->Numero, QStringLiteral("9001"));
-        typeMasked(ed->Fecha, QStringLiteral("10032021"));
-        typeMasked(ed->Vence, QStringLiteral("10032021"));
+        test::typeInto(ed->Fecha, QStringLiteral("10032021"));
+        test::typeInto(ed->Vence, QStringLiteral("10032021"));
         chooseText(ed->IdMoneda, QStringLiteral("QUETZALES"));
         typeInto(ed->Valor, QStringLiteral("42.10"));
         ed->Observaciones->setPlainText(QStringLiteral("Fotocopias"));

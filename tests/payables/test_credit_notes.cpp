@@ -12,6 +12,8 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "platform/widgets/DatePicker.h"
+#include "platform/widgets/AmountInput.h"
 #include "support/Screen.h"
 #include <QApplication>
 #include <QLabel>
@@ -83,7 +85,7 @@ void fillNote(frmMov_NotaCredito* w)
     chooseId(w->IdDocGasto, QStringLiteral("6"));
     w->Serie->setText(QStringLiteral("NC"));
     w->Numero->setText(QStringLiteral("9"));
-    w->Fecha->setValue(QStringLiteral("05042024"));
+    w->Fecha->setDateText(QStringLiteral("05042024"));
     chooseId(w->IdMoneda, QStringLiteral("Q"));
     w->Valor->setText(QStringLiteral("1,120.00"));
     w->Observaciones->setPlainText(QStringLiteral("Devolución de O'Brien"));
@@ -242,7 +244,7 @@ private slots:
         QVERIFY(w);
         fillNote(w);
         if (blank == "IdProveedor") setSupplier(w, QString(), QString());
-        if (blank == "Fecha") w->Fecha->setValue(QStringLiteral("31022024"));
+        if (blank == "Fecha") w->Fecha->setText(QStringLiteral("31022024"));
         if (blank == "IdDocGasto") w->IdDocGasto->clearChoice();
         if (blank == "Numero") w->Numero->setText(QStringLiteral("  "));
         if (blank == "IdMoneda") w->IdMoneda->clearChoice();

@@ -17,6 +17,8 @@
 #include "support/CompanyCalls.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "platform/widgets/DatePicker.h"
+#include "platform/widgets/AmountInput.h"
 #include "support/Screen.h"
 #include <QAction>
 #include <QToolBar>
@@ -91,8 +93,8 @@ void fillNew(frmMov_MovimientoData* w)
     chooseText(w->IdDocGasto, QStringLiteral("FACTURA"));
     typeInto(w->Serie, QStringLiteral("B"));
     typeInto(w->Numero, QStringLiteral("4410"));
-    typeMasked(w->Fecha, QStringLiteral("05032021"));
-    typeMasked(w->Vence, QStringLiteral("04042021"));
+    test::typeInto(w->Fecha, QStringLiteral("05032021"));
+    test::typeInto(w->Vence, QStringLiteral("04042021"));
     chooseText(w->IdMoneda, QStringLiteral("QUETZALES"));
     typeInto(w->Valor, QStringLiteral("1,250.50"));
     w->Observaciones->setPlainText(QStringLiteral("Compra de papelería"));
@@ -428,8 +430,8 @@ private slots:
         fillNew(ed);
         if (blank == "supplier") setControlTag(ed->IdProveedor, QString());
         if (blank == "type") ed->IdDocGasto->clearChoice();
-        if (blank == "date") typeMasked(ed->Fecha, QStringLiteral("31022021"));
-        if (blank == "due") typeMasked(ed->Vence, QStringLiteral("99992021"));
+        if (blank == "date") test::typeInto(ed->Fecha, QStringLiteral("31022021"));
+        if (blank == "due") test::typeInto(ed->Vence, QStringLiteral("99992021"));
         if (blank == "number") ed->Numero->setText(QStringLiteral("   "));
         if (blank == "currency") ed->IdMoneda->clearChoice();
         if (blank == "notes") ed->Observaciones->setPlainText(QStringLiteral(" \n "));
@@ -454,7 +456,7 @@ private slots:
         ed->show();
         ed->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(ed));
-        typeMasked(ed->Fecha, QStringLiteral("05032021"));
+        test::typeInto(ed->Fecha, QStringLiteral("05032021"));
         ed->Vence->setFocus();
         QTest::keyClick(ed->Vence, Qt::Key_Tab);
         QCOMPARE(ed->Vence->text(), QStringLiteral("05-03-2021"));

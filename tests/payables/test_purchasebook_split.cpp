@@ -101,7 +101,8 @@ private slots:
             QCOMPARE(box->objectName(), QStringLiteral("LCDetalle"));
             QCOMPARE(box->property("Index").toInt(), i);
             QCOMPARE(box->text(), QStringLiteral("0.00"));
-            QCOMPARE(box->maxLength(), 15);
+            // No length limit cuts an amount: the amount's own limits refuse it instead.
+            QCOMPARE(box->maxLength(), 32767);
             QVERIFY(box->alignment() & Qt::AlignRight);
         }
         QVERIFY(!caller.isEnabled());
@@ -220,15 +221,19 @@ private slots:
         QVERIFY(dialogs.shown.isEmpty());
     }
 
-    void amountFieldsTakeOnlyAmountKeys()
+    void amountFieldsTakeOnlyAmounts()
     {
-        CloseAll closeAll;
+        test::Screens screens;
         SplitCaller caller;
         QVERIFY(showActive(&caller));
         QPointer<frmMov_LibroComprasData> dlg = openSplit(&caller, QStringLiteral("10"));
         QVERIFY(dlg);
+        // A letter is refused with a message and the amount held stays.
         typeInto(dlg->LCDetalle[0], QStringLiteral("1a2.5.0-"));
-        QCOMPARE(dlg->LCDetalle[0]->text(), QStringLiteral("12.50"));
+        QCOMPARE(dlg->LCDetalle[0]->text(), QStringLiteral("0.00"));
+        QCOMPARE(screens.dialogs.messages(),
+                 QStringList{QStringLiteral("El valor \"1a\" no es un numero: escriba solo digitos, comas de miles y "
+                                            "un punto decimal.")});
     }
 
     void leavingWithoutConfirmingWritesNothing_data()

@@ -23,6 +23,8 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "platform/widgets/DatePicker.h"
+#include "platform/widgets/AmountInput.h"
 #include "support/Screen.h"
 #include <QAction>
 #include <QApplication>
@@ -697,7 +699,7 @@ private slots:
             issue->IdDocGasto->selectRow(doc - 1);
             issue->Serie->setText(serie);
             issue->Numero->setText(numero);
-            issue->Fecha->setValue(QStringLiteral("05032021"));
+            issue->Fecha->setDateText(QStringLiteral("05032021"));
             issue->Valor->setText(valor);
             issue->Agregar();
         };

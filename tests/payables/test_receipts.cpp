@@ -18,6 +18,8 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "platform/widgets/DatePicker.h"
+#include "platform/widgets/AmountInput.h"
 #include "support/Screen.h"
 #include <QApplication>
 #include <QDateEdit>
@@ -119,7 +121,7 @@ void addLine(frmMov_Contrasenas* w, const QString& docId, const QString& serie, 
     chooseDocument(w, docId);
     typeInto(w->Serie, serie);
     typeInto(w->Numero, numero);
-    w->Fecha->setValue(QString());
+    w->Fecha->setDate(QDate());
     typeInto(w->Fecha, fecha);
     typeInto(w->Valor, valor);
     QTest::mouseClick(w->cAgregar, Qt::LeftButton);
@@ -212,10 +214,13 @@ private slots:
                                      << "Debe seleccionar un documento";
         QTest::newRow("empty date") << "P0001" << "Q" << "1" << "1001" << "" << "100"
                                     << "Ingrese una fecha valida de factura";
+        // A typed text that is no date is refused as the box is left; the box stays empty.
         QTest::newRow("no such day") << "P0001" << "Q" << "1" << "1001" << "31022021" << "100"
-                                     << "Ingrese una fecha valida de factura";
+                                     << "La fecha \"31022021\" no es valida: escriba dia, mes y año, por ejemplo "
+                                        "05/12/2026 o 05-dic-2026.|Ingrese una fecha valida de factura";
         QTest::newRow("half a date") << "P0001" << "Q" << "1" << "1001" << "0503" << "100"
-                                     << "Ingrese una fecha valida de factura";
+                                     << "La fecha \"0503\" no es valida: escriba dia, mes y año, por ejemplo "
+                                        "05/12/2026 o 05-dic-2026.|Ingrese una fecha valida de factura";
         QTest::newRow("blank number") << "P0001" << "Q" << "1" << "   " << "05032021" << "100"
                                       << "El numero es obligatorio";
         QTest::newRow("zero value") << "P0001" << "Q" << "1" << "1001" << "05032021" << "0"
@@ -256,7 +261,7 @@ private slots:
 
         ScriptedDialogs dialogs;
         addLine(w, doc, QStringLiteral("A"), numero, fecha, valor);
-        QCOMPARE(dialogs.messages(), QStringList{message});
+        QCOMPARE(dialogs.messages(), message.split(QLatin1Char('|')));
         QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
         QCOMPARE(dialogs.shown.last().icon, UserDialogs::Icon::Information);
         QCOMPARE(w->lvData->rowCount(), 0);
@@ -300,7 +305,7 @@ private slots:
         if (another) {
             QVERIFY(w->Serie->text().isEmpty());
             QVERIFY(w->Numero->text().isEmpty());
-            QVERIFY(w->Fecha->isValueEmpty());
+            QVERIFY(w->Fecha->text().isEmpty());
             QVERIFY(w->Valor->text().isEmpty());
             QCOMPARE(w->IdDocGasto->currentText(), QStringLiteral("FACTURA"));
             QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->IdDocGasto));
@@ -345,7 +350,7 @@ private slots:
         // Pasted text is not turned to capitals; it is set as it stands.
         w->Serie->setText(serie2);
         w->Numero->setText(numero2);
-        w->Fecha->setValue(QStringLiteral("06032021"));
+        w->Fecha->setDateText(QStringLiteral("06032021"));
         w->Valor->setText(QStringLiteral("50"));
         QTest::mouseClick(w->cAgregar, Qt::LeftButton);
         if (accepted) {
@@ -368,16 +373,26 @@ private slots:
         QVERIFY(w);
         typeInto(w->Serie, QStringLiteral("fa-b"));
         typeInto(w->Numero, QStringLiteral("x12"));
+        // A letter in the value is refused with a message; the value typed before stays.
+        typeInto(w->Valor, QStringLiteral("1234.56"));
+        // Leaving the value reformats it.
+        w->Observaciones->setFocus();
+        QCOMPARE(w->Valor->text(), QStringLiteral("1,234.56"));
+        ScriptedDialogs dialogs;
         typeInto(w->Valor, QStringLiteral("12a34.5.6"));
         QCOMPARE(w->Serie->text(), QStringLiteral("FA-B"));
         QCOMPARE(w->Numero->text(), QStringLiteral("X12"));
-        QCOMPARE(w->Valor->text(), QStringLiteral("1234.56"));
-        // Leaving the value reformats it.
+        QCOMPARE(w->Valor->text(), QStringLiteral("1,234.56"));
+        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("El valor \"12a\" no es un numero: escriba solo "
+                                                                "digitos, comas de miles y un punto decimal.")});
         w->Observaciones->setFocus();
         QCOMPARE(w->Valor->text(), QStringLiteral("1,234.56"));
         QCOMPARE(w->Serie->maxLength(), 20);
         QCOMPARE(w->Numero->maxLength(), 50);
-        QCOMPARE(w->Valor->maxLength(), 20);
+        // The value is never cut: it holds the largest amount with its grouping.
+        typeInto(w->Valor, QStringLiteral("9999999999999.99"));
+        w->Observaciones->setFocus();
+        QCOMPARE(w->Valor->text(), QStringLiteral("9,999,999,999,999.99"));
     }
 
     void deleteKeyRemovesLineButHeaderStaysLocked()
@@ -820,7 +835,7 @@ private slots:
             QVERIFY(w->Serie->text().isEmpty());
             QVERIFY(w->Numero->text().isEmpty());
             QVERIFY(w->Valor->text().isEmpty());
-            QVERIFY(w->Fecha->isValueEmpty());
+            QVERIFY(w->Fecha->text().isEmpty());
             QVERIFY(w->Observaciones->toPlainText().isEmpty());
             // The document type keeps its choice.
             QCOMPARE(w->IdDocGasto->tag(), QStringLiteral("2"));

@@ -16,6 +16,8 @@
 #include "support/CompanyCalls.h"
 #include "support/Screen.h"
 #include "support/TestMain.h"
+#include "platform/widgets/DatePicker.h"
+#include "platform/widgets/AmountInput.h"
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -70,7 +72,7 @@ void leave(QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }
 void fillValid(Editor* e)
 {
     test::typeInto(e->NumeroPoliza, QStringLiteral("4-2024-900"));
-    test::typeMasked(e->Fecha, QStringLiteral("02042024"));
+    test::typeInto(e->Fecha, QStringLiteral("02042024"));
     test::chooseId(e->IdRegimen, QStringLiteral("1"));
     test::typeInto(e->Fob, QStringLiteral("1000"));
     test::typeInto(e->Flete, QString());
@@ -81,7 +83,7 @@ void fillValid(Editor* e)
     leave(e->Dai);
     test::chooseId(e->IdBancoCuenta, QStringLiteral("1"));
     test::typeInto(e->Numero, QStringLiteral("778899"));
-    test::typeMasked(e->FechaDebito, QStringLiteral("03042024"));
+    test::typeInto(e->FechaDebito, QStringLiteral("03042024"));
     e->Observaciones->setFocus();
     e->Observaciones->setPlainText(QStringLiteral("Repuestos de abril"));
 }
@@ -494,6 +496,24 @@ private slots:
                  shown);
     }
 
+    // A minus sign in an amount is refused with a message, never dropped:
+    // the insurance keeps the amount it held.
+    void amountsRefuseASign()
+    {
+        auto list = openList();
+        QVERIFY(list);
+        auto e = openNew(list);
+        QVERIFY(e);
+        test::typeInto(e->Seguro, QStringLiteral("25"));
+        leave(e->Seguro);
+        QCOMPARE(e->Seguro->text(), QStringLiteral("25.00"));
+        screens->dialogs.clear();
+        test::typeInto(e->Seguro, QStringLiteral("-50"));
+        leave(e->Seguro);
+        QCOMPARE(screens->dialogs.messages(), QStringList{QStringLiteral("El valor \"-\" no puede ser negativo.")});
+        QCOMPARE(e->Seguro->text(), QStringLiteral("25.00"));
+    }
+
     void computationFunctions_data()
     {
         QTest::addColumn<double>("fob");
@@ -529,7 +549,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
         QTest::newRow("declaration") << "poliza" << "El numero de poliza es obligatorio" << "NumeroPoliza";
-        QTest::newRow("debit date incomplete") << "debitdate" << "La fecha del debito es obligatoria" << "FechaDebito";
+        QTest::newRow("debit date emptied") << "debitdate" << "La fecha del debito es obligatoria" << "FechaDebito";
         QTest::newRow("debit date impossible") << "debitdate31feb" << "La fecha del debito es obligatoria" << "FechaDebito";
         QTest::newRow("regime") << "regime" << "Debe seleccionar un regimen" << "IdRegimen";
         QTest::newRow("debit zeros") << "numero" << "El numero de débito es obligatorio" << "Numero";
@@ -549,12 +569,13 @@ private slots:
         QVERIFY(e);
         fillValid(e);
         if (broken == QLatin1String("poliza")) test::typeInto(e->NumeroPoliza, QStringLiteral("   "));
-        if (broken == QLatin1String("debitdate")) test::typeMasked(e->FechaDebito, QStringLiteral("0304"));
-        if (broken == QLatin1String("debitdate31feb")) test::typeMasked(e->FechaDebito, QStringLiteral("31022024"));
+        // A typed text that is no date never stays in a date box; one written there is still refused on save.
+        if (broken == QLatin1String("debitdate")) test::typeInto(e->FechaDebito, QString());
+        if (broken == QLatin1String("debitdate31feb")) e->FechaDebito->setText(QStringLiteral("31022024"));
         if (broken == QLatin1String("regime")) e->IdRegimen->clearChoice();
         if (broken == QLatin1String("numero")) test::typeInto(e->Numero, QStringLiteral("000"));
         if (broken == QLatin1String("base")) test::typeInto(e->Tasa, QStringLiteral("0"));
-        if (broken == QLatin1String("date")) test::typeMasked(e->Fecha, QStringLiteral("3013"));
+        if (broken == QLatin1String("date")) e->Fecha->setText(QStringLiteral("3013"));
         if (broken == QLatin1String("notes")) e->Observaciones->setPlainText(QStringLiteral("  abcde \n"));
         if (broken == QLatin1String("account")) e->IdBancoCuenta->clearChoice();
         // The duty changes: a failed check still shows the VAT of what is shown.

@@ -6,7 +6,9 @@
 #include "paymentrequests/frmMov_SolicitudPagoData.h"
 #include "platform/reporting/ReportPreview.h"
 #include "platform/ui/UserDialogs.h"
+#include "platform/widgets/AmountInput.h"
 #include "platform/widgets/ComboList.h"
+#include "platform/widgets/DatePicker.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/ListView.h"
 #include "shell/MenuTable.h"
@@ -187,8 +189,23 @@ private slots:
 
         ed->IdTipoPago->selectRow(0);
         ed->IdMoneda->selectRow(0);
+        // A letter or a minus sign is refused with a message; the box keeps what it held.
         ed->Valor->setFocus();
+        dialogs.clear();
         QTest::keyClicks(ed->Valor, QStringLiteral("15a00-"));
+        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("El valor \"15a\" no es un numero: escriba solo digitos, "
+                                                                "comas de miles y un punto decimal.")});
+        QCOMPARE(ed->Valor->text(), QString());
+        ed->Observaciones->setFocus();
+        ed->Valor->setFocus();
+        const QString held = ed->Valor->text();
+        QTest::keyClicks(ed->Valor, QStringLiteral("-500"));
+        QCOMPARE(dialogs.lastMessage(), QStringLiteral("El valor \"-\" no puede ser negativo."));
+        QCOMPARE(ed->Valor->text(), held);
+        ed->Observaciones->setFocus();
+        ed->Valor->setFocus();
+        dialogs.clear();
+        QTest::keyClicks(ed->Valor, QStringLiteral("1500"));
         QCOMPARE(ed->Valor->text(), QStringLiteral("1500"));
         ed->Observaciones->setFocus();
         QCOMPARE(ed->Valor->text(), QStringLiteral("1,500.00"));

@@ -368,8 +368,14 @@ private slots:
         QVERIFY(host);
         PaymentForm* f = host->form;
         QCOMPARE(f->Comision->alignment() & Qt::AlignRight, Qt::AlignRight);
+        // A letter is refused with a message and the commission typed before stays.
+        f->setCommission(125.5);
+        screens.dialogs.clear();
         test::typeInto(f->Comision, QStringLiteral("1a2b5.5.0"));
         QCOMPARE(f->Comision->text(), QStringLiteral("125.50"));
+        QCOMPARE(screens.dialogs.messages(),
+                 QStringList{QStringLiteral("El valor \"1a\" no es un numero: escriba solo digitos, comas de miles y "
+                                            "un punto decimal.")});
         leave(f->Comision, host.data());
         QCOMPARE(f->Comision->text(), QStringLiteral("125.50"));
         test::typeInto(f->Comision, QStringLiteral("1250"));

@@ -213,11 +213,13 @@ private slots:
                                            << "1,700.00";
         QTest::newRow("above a hundred") << 11 << pct << "150" << "0.00" << "0.00" << "--"
                                          << "El porcentaje a pagar debe ser un numero entre 0 y 100" << "none" << "700.00";
+        // The cells are amount cells: a sign or a letter is refused as typed, the row stays.
         QTest::newRow("negative percent") << 11 << pct << "-10" << "0.00" << "0.00" << "--"
-                                          << "El porcentaje a pagar debe ser un numero entre 0 y 100" << "none" << "700.00";
+                                          << "El valor \"-\" no puede ser negativo." << "none" << "700.00";
         QTest::newRow("letters as percent") << 13 << pct << "abc" << "25.00" << "200.00" << "x-"
-                                            << "El porcentaje a pagar debe ser un numero entre 0 y 100" << "200"
-                                            << "700.00";
+                                            << "El valor \"a\" no es un numero: escriba solo digitos, comas de miles y "
+                                               "un punto decimal."
+                                            << "200" << "700.00";
         QTest::newRow("an amount") << 11 << amt << "400" << "40.00" << "400.00" << "x-" << "" << "400" << "1,100.00";
         QTest::newRow("amount with separators") << 14 << amt << "250.50" << "100.00" << "250.50" << "-x" << ""
                                                 << "250.5" << "950.50";
@@ -226,9 +228,11 @@ private slots:
         QTest::newRow("far above a part") << 14 << amt << "9999" << "100.00" << "250.50" << "-x" << "" << "250.5"
                                           << "950.50";
         QTest::newRow("negative amount") << 13 << amt << "-5" << "25.00" << "200.00" << "x-"
-                                         << "El monto a pagar debe ser un numero positivo" << "200" << "700.00";
+                                         << "El valor \"-\" no puede ser negativo." << "200" << "700.00";
         QTest::newRow("letters as amount") << 13 << amt << "xyz" << "25.00" << "200.00" << "x-"
-                                           << "El monto a pagar debe ser un numero positivo" << "200" << "700.00";
+                                           << "El valor \"x\" no es un numero: escriba solo digitos, comas de miles y "
+                                              "un punto decimal."
+                                           << "200" << "700.00";
         QTest::newRow("zero amount") << 13 << amt << "0" << "0.00" << "0.00" << "--" << "" << "0" << "500.00";
     }
 

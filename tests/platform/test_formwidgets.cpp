@@ -50,10 +50,10 @@ private slots:
         box.setFocus();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         // The day section is current: typing a day changes only the day.
-        box.setSelectedSection(QDateTimeEdit::DaySection);
+        box.setSelectedSection(DatePicker::DaySection);
         QTest::keyClicks(&box, QStringLiteral("15"));
         QCOMPARE(box.date(), QDate(2024, 4, 15));
-        box.setSelectedSection(QDateTimeEdit::DaySection);
+        box.setSelectedSection(DatePicker::DaySection);
         QTest::keyClick(&box, Qt::Key_Up);
         QCOMPARE(box.date(), QDate(2024, 4, 16));
         QCOMPARE(box.text(), QStringLiteral("16-Apr-2024"));

@@ -59,7 +59,7 @@ QPointer<frmRep_CxP> openAgeing(test::Screens& screens)
     QPointer<frmRep_CxP> w = screens.open<frmRep_CxP>(QStringLiteral("frmRep_CxP"));
     if (!w) return w;
     test::chooseId(w->IdMoneda, QStringLiteral("Q"));
-    test::typeMasked(w->Fecha, QStringLiteral("30062024"));
+    test::typeInto(w->Fecha, QStringLiteral("30062024"));
     return w;
 }
 
@@ -73,8 +73,8 @@ template <class T> QPointer<T> openRange(test::Screens& screens, const QString& 
 {
     QPointer<T> w = screens.open<T>(name);
     if (!w) return w;
-    test::typeMasked(w->fInicial, from);
-    test::typeMasked(w->fFinal, to);
+    test::typeInto(w->fInicial, from);
+    test::typeInto(w->fFinal, to);
     return w;
 }
 
@@ -170,7 +170,11 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::newRow("print, no currency") << "cImprimir" << false << "30062024" << "Seleccione una Moneda" << "";
         QTest::newRow("copy, no currency") << "btExcel" << false << "30062024" << "Seleccione una Moneda" << "";
-        QTest::newRow("print, month 13") << "cImprimir" << true << "30132024" << "Ingrese una fecha valida" << "Error";
+        // A typed text that is no date is refused as the box is left: the click does nothing.
+        QTest::newRow("print, month 13") << "cImprimir" << true << "30132024"
+                                         << "La fecha \"30132024\" no es valida: escriba dia, mes y año, por ejemplo "
+                                            "05/12/2026 o 05-dic-2026."
+                                         << "Error";
         QTest::newRow("copy, empty date") << "btExcel" << true << "" << "Ingrese una fecha valida" << "Error";
     }
     void ageingChecks()
@@ -187,7 +191,7 @@ private slots:
         auto w = screens.open<frmRep_CxP>(QStringLiteral("frmRep_CxP"));
         QVERIFY(w);
         if (currency) test::chooseId(w->IdMoneda, QStringLiteral("Q"));
-        test::typeMasked(w->Fecha, date);
+        test::typeInto(w->Fecha, date);
         const QString before = lastNewWorkbookPath();
         QVERIFY(test::click(w, button));
         QCOMPARE(screens.dialogs.messages(), QStringList{message});
@@ -412,7 +416,8 @@ private slots:
                                   << "fInicial";
         QTest::newRow("month 13, both wrong") << "frmRep_DetalleAbonos" << "01132024" << "99"
                                               << "Ingrese una Fecha Inicial Válida" << "fInicial";
-        QTest::newRow("no end") << "frmRep_EstadoCuenta" << "01012024" << "3106" << "Ingrese una Fecha Final Válida"
+        // A half-typed date is refused as its box is left; an end left empty is the window's check.
+        QTest::newRow("no end") << "frmRep_EstadoCuenta" << "01012024" << "" << "Ingrese una Fecha Final Válida"
                                 << "fFinal";
         QTest::newRow("start after end") << "frmRep_DetalleAbonos" << "01072024" << "30062024"
                                          << "Seleccione un rango valido de fecha" << "";

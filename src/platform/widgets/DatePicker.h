@@ -1,25 +1,85 @@
 #pragma once
-#include <QDateEdit>
+#include <QDate>
+#include <QLineEdit>
 #include <QString>
 
 namespace kelo {
 
-// The date box of every screen: "dd-MMM-yyyy" with English month
-// abbreviations whatever the machine's locale, a calendar drop-down, and the
-// date as the server calls write it. Its text can also be written as a date
+// The date box of every screen and the editor of every date cell. It shows
+// its date "dd-MMM-yyyy" with English month abbreviations whatever the
+// machine's locale (or in the format a screen sets, such as "dd-MM-yyyy"),
+// has a calendar drop-down, and takes typing: the whole date in any form
+// parseTypedDate reads, or the part under the caret (a click on the day and
+// "05" gives day 05; Up and Down step that part). Leaving the box, or Enter,
+// takes what was typed; a text that is not a date is refused with a message
+// and the earlier date comes back (the focus stays in the box). Its text can also be written as a date
 // text, as openers write hand-over values into controls by name.
-class DatePicker : public QDateEdit {
+class DatePicker : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString text READ dateText WRITE setDateText)
 public:
+    enum Section { DaySection, MonthSection, YearSection };
+
     explicit DatePicker(QWidget* parent = nullptr);
     DatePicker(const QString& name, QWidget* parent);
+    // A box for a date typed as day, month and year: it starts empty, may be
+    // left empty and shows "dd-MM-yyyy".
+    static DatePicker* typedBox(const QString& name, QWidget* parent);
 
-    // "dd-MMM-yyyy".
+    // The date the box shows; invalid when it is empty or shows no date.
+    QDate date() const;
+    // An invalid date empties a box that may be empty and is ignored by another.
+    void setDate(const QDate& d);
+    // The date in the box's format; empty when it shows none.
     QString dateText() const;
-    // Takes a date text as the servers and lists write it ("2024-04-22",
-    // "22-Apr-2024", a time after it allowed); anything else leaves the box as it is.
+    // Takes a date text as the servers, lists and clerks write it ("2024-04-22",
+    // "22-Apr-2024", "22/04/2024", a time after it allowed); anything else
+    // leaves the box as it is.
     void setDateText(const QString& text);
+
+    QString displayFormat() const { return m_format; }
+    void setDisplayFormat(const QString& format);
+    // A box that may be left empty (a date not given yet); others always hold one.
+    bool allowEmpty() const { return m_allowEmpty; }
+    void setAllowEmpty(bool on) { m_allowEmpty = on; }
+
+    // Takes what was typed; a text that is no date is refused: the message
+    // is shown, the earlier date comes back and false is returned.
+    bool commit();
+    bool refusedEdit() const { return m_refused; }
+    void setSelectedSection(Section s);
+
+signals:
+    void dateChanged(const QDate& date);
+    // The focus moved on to next, another control of the same window, after
+    // what was typed was taken (or refused).
+    void leaving(QWidget* next);
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    struct Span {
+        int start = 0;
+        int length = 0;
+    };
+    Span span(Section s) const;
+    Section sectionAt(int pos) const;
+    bool showsWholeDate() const;
+    void step(int delta);
+    void popupCalendar();
+    void changed(const QString& text);
+    void edited(const QString& text);
+
+    QString m_format;
+    bool m_allowEmpty = false;
+    QString m_prev, m_cur;
+    QString m_before;
+    bool m_editing = false;
+    bool m_refused = false;
+    QDate m_last;
 };
 
 } // namespace kelo

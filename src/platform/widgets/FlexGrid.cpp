@@ -782,6 +782,19 @@ void FlexGrid::finishEditing()
     }
 }
 
+void FlexGrid::setColAmountInput(int col, const AmountSpec& spec)
+{
+    if (col < 0 || col >= cols()) return;
+    m_cols[size_t(col)].input = ColInfo::Input::Amount;
+    m_cols[size_t(col)].amount = spec;
+}
+
+void FlexGrid::setColDateInput(int col)
+{
+    if (col < 0 || col >= cols()) return;
+    m_cols[size_t(col)].input = ColInfo::Input::Date;
+}
+
 bool FlexGrid::askBeforeEdit(int row, int col)
 {
     if (!m_editable || !colEditable(col) || row < 1) return false;

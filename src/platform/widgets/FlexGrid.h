@@ -10,6 +10,7 @@ namespace kelo {
 
 class FlexGridModel;
 class FlexGridDelegate;
+struct AmountSpec;
 
 // The list grid of every screen. Grid rows and columns count as the screens
 // count them: row 0 is the header row (shown as the frozen top header), data
@@ -147,6 +148,11 @@ public:
     bool isEditing() const;
     // Leaves the editor, keeping what was typed.
     void finishEditing();
+    // The cells of a column are typed as amounts (AmountInput) or dates
+    // (DatePicker, shown "dd-MMM-yyyy", empty allowed): a typed text that is
+    // none is refused with a message and the cell keeps its value.
+    void setColAmountInput(int col, const AmountSpec& spec);
+    void setColDateInput(int col);
 
     void sort(int col, bool ascending = true);
 

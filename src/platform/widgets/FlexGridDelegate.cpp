@@ -1,4 +1,5 @@
 #include "FlexGridParts.h"
+#include "DatePicker.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,7 +13,20 @@ QWidget* FlexGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     int r, c;
     if (!g->m_model->cell(index, r, c)) return nullptr;
     if (!g->askBeforeEdit(r, c)) return nullptr;
-    auto* ed = new QLineEdit(parent);
+    QLineEdit* ed = nullptr;
+    const FlexGrid::ColInfo& info = g->m_cols[size_t(c)];
+    if (info.input == FlexGrid::ColInfo::Input::Amount) {
+        auto* amount = new AmountInput(parent, info.amount);
+        // After a refusal the edit is over: the cell keeps its value.
+        connect(amount, &AmountInput::refused, amount, [amount] { amount->setReadOnly(true); });
+        ed = amount;
+    } else if (info.input == FlexGrid::ColInfo::Input::Date) {
+        auto* date = new DatePicker(parent);
+        date->setAllowEmpty(true);
+        ed = date;
+    } else {
+        ed = new QLineEdit(parent);
+    }
     ed->setFrame(false);
     ed->setProperty("flexRow", r);
     ed->setProperty("flexCol", c);
@@ -28,6 +42,9 @@ void FlexGridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const 
 {
     auto* le = qobject_cast<QLineEdit*>(editor);
     if (!le) return;
+    // A refused amount or date leaves the cell as it was, without an AfterEdit.
+    if (auto* amount = qobject_cast<AmountInput*>(le); amount && (!amount->commit() || amount->refusedEdit())) return;
+    if (auto* date = qobject_cast<DatePicker*>(le); date && (!date->commit() || date->refusedEdit())) return;
     g->commitEdit(le->property("flexRow").toInt(), le->property("flexCol").toInt(), le->text());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "FlexGrid.h"
+#include "AmountInput.h"
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -39,6 +40,8 @@ struct FlexGrid::ColInfo {
     bool hidden = false;
     int widthPx = -1;
     int bound = -1;        // column of the bound answer
+    enum class Input { Text, Amount, Date } input = Input::Text;   // what its cell editor takes
+    AmountSpec amount;
 };
 
 namespace flexgrid {

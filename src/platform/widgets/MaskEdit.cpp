@@ -1,4 +1,5 @@
 #include "MaskEdit.h"
+#include "FocusKeeper.h"
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -162,6 +163,12 @@ void MaskEdit::focusOutEvent(QFocusEvent* e)
 }
 
 void MaskEdit::dropPendingClick() { new ClickDropper(this); }
+
+void keepFocusAfterRefusal(QWidget* box, Qt::FocusReason leftBy)
+{
+    if (leftBy == Qt::MouseFocusReason && QApplication::mouseButtons() != Qt::NoButton) new ClickDropper(box);
+    box->setFocus(Qt::OtherFocusReason);
+}
 
 void MaskEdit::keyPressEvent(QKeyEvent* e)
 {

@@ -1,0 +1,498 @@
+#include "support/TestMain.h"
+#include "platform/format/DateEntry.h"
+#include "platform/ui/UserDialogs.h"
+#include "platform/widgets/AmountInput.h"
+#include "platform/widgets/DatePicker.h"
+#include "platform/widgets/FlexGrid.h"
+#include <QLocale>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+using namespace kelo;
+
+namespace {
+
+const QString kNotNumber =
+    QStringLiteral("El valor \"%1\" no es un numero: escriba solo digitos, comas de miles y un punto decimal.");
+const QString kBadDate =
+    QStringLiteral("La fecha \"%1\" no es valida: escriba dia, mes y año, por ejemplo 05/12/2026 o 05-dic-2026.");
+
+// A window with the box under test and another control to leave to.
+struct Form {
+    QWidget window;
+    QLineEdit* other;
+    explicit Form(QWidget* box)
+    {
+        auto* l = new QVBoxLayout(&window);
+        box->setParent(&window);
+        l->addWidget(box);
+        other = new QLineEdit(&window);
+        other->setObjectName(QStringLiteral("other"));
+        l->addWidget(other);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+};
+
+void typeOver(QLineEdit* box, const QString& text)
+{
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+void leave(Form& f)
+{
+    f.other->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+}
+
+// A grid with an amount column (2) and a date column (3), one row.
+void fillGrid(FlexGrid& g)
+{
+    g.setCols(4);
+    g.setRows(1);
+    g.setTextMatrix(0, 1, QStringLiteral("Documento"));
+    g.setTextMatrix(0, 2, QStringLiteral("a Liquidar"));
+    g.setTextMatrix(0, 3, QStringLiteral("Fecha Operacion"));
+    g.addItem(QStringLiteral("\tA-1\t0.00\t14-Dec-2026"));
+    g.setEditableColumns({2, 3});
+    g.setColAmountInput(2, AmountSpec{});
+    g.setColDateInput(3);
+    g.resize(640, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QCoreApplication::processEvents();
+}
+
+QLineEdit* editor(FlexGrid& g)
+{
+    for (QLineEdit* e : g.viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) return e;
+    return nullptr;
+}
+
+void typeCell(FlexGrid& g, int row, int col, const QString& text)
+{
+    g.setFocus();
+    g.setRow(row);
+    g.setCol(col);
+    QTest::keyClick(&g, Qt::Key_F2);
+    QLineEdit* ed = editor(g);
+    QVERIFY(ed);
+    ed->selectAll();
+    QTest::keyClicks(ed, text);
+    QTest::keyClick(ed, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestTypedInputs : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    // --- the date parser -------------------------------------------------------
+
+    void typedDates_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        const QDate dec5(2026, 12, 5);
+        QTest::newRow("slashes") << "05/12/2026" << dec5;
+        QTest::newRow("dashes") << "05-12-2026" << dec5;
+        QTest::newRow("points") << "05.12.2026" << dec5;
+        QTest::newRow("single digits") << "5/12/2026" << dec5;
+        QTest::newRow("single month") << "05-1-2027" << QDate(2027, 1, 5);
+        QTest::newRow("digits only") << "05122026" << dec5;
+        QTest::newRow("spanish abbreviation") << "05-dic-2026" << dec5;
+        QTest::newRow("spanish upper case") << "05-DIC-2026" << dec5;
+        QTest::newRow("spanish with slashes") << "10/ago/2026" << QDate(2026, 8, 10);
+        QTest::newRow("english abbreviation") << "05-Dec-2026" << dec5;
+        QTest::newRow("english lower case") << "03-jun-2024" << QDate(2024, 6, 3);
+        QTest::newRow("spanish month name") << "1 enero 2026" << QDate(2026, 1, 1);
+        QTest::newRow("spanish set") << "15-set-2026" << QDate(2026, 9, 15);
+        QTest::newRow("blanks around") << "  04/01/2027 " << QDate(2027, 1, 4);
+        QTest::newRow("leap day") << "29/02/2024" << QDate(2024, 2, 29);
+        QTest::newRow("server iso") << "2026-12-05" << dec5;
+        QTest::newRow("server stamp") << "2026-12-05 10:20:30.000" << dec5;
+        QTest::newRow("list stamp") << "05-Dec-2026 10:20:30" << dec5;
+        QTest::newRow("not a day") << "31/02/2026" << QDate();
+        QTest::newRow("month 13") << "05/13/2026" << QDate();
+        QTest::newRow("two-digit year") << "05/12/26" << QDate();
+        QTest::newRow("seven digits") << "0512202" << QDate();
+        QTest::newRow("day only") << "05" << QDate();
+        QTest::newRow("unknown month") << "05-xyz-2026" << QDate();
+        QTest::newRow("letters in year") << "05/12/2O26" << QDate();
+        QTest::newRow("before the server's dates") << "01/01/1700" << QDate();
+        QTest::newRow("mask remains") << "05--D-ec-2" << QDate();
+        QTest::newRow("empty") << "" << QDate();
+        QTest::newRow("words") << "mañana" << QDate();
+    }
+
+    void typedDates()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QCOMPARE(parseTypedDate(typed), date);
+    }
+
+    // --- the amount check --------------------------------------------------------
+
+    void amountTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("plain") << "12345678.95" << 2 << true << true << 12345678.95 << "";
+        QTest::newRow("grouped") << "12,345,678.95" << 2 << true << true << 12345678.95 << "";
+        QTest::newRow("largest") << "9,999,999,999,999.99" << 2 << true << true << 9999999999999.99 << "";
+        QTest::newRow("twelve digits") << "999,999,999,999.99" << 2 << true << true << 999999999999.99 << "";
+        QTest::newRow("empty") << "" << 2 << true << true << 0.0 << "";
+        QTest::newRow("point first") << ".5" << 2 << true << true << 0.5 << "";
+        QTest::newRow("leading zeros") << "0000000000000000012" << 2 << true << true << 12.0 << "";
+        QTest::newRow("rate") << "7.75123" << 5 << true << true << 7.75123 << "";
+        QTest::newRow("letter l") << "3l00.5O" << 2 << false << false << 0.0 << kNotNumber.arg("3l00.5O");
+        QTest::newRow("letter O") << "2OOO" << 2 << false << false << 0.0 << kNotNumber.arg("2OOO");
+        QTest::newRow("two points") << "1.2.3" << 2 << false << false << 0.0 << kNotNumber.arg("1.2.3");
+        QTest::newRow("comma after point") << "1.2,3" << 2 << false << false << 0.0 << kNotNumber.arg("1.2,3");
+        QTest::newRow("minus") << "-500" << 2 << false << false << 0.0
+                               << "El valor \"-500\" no puede ser negativo.";
+        QTest::newRow("minus alone") << "-" << 2 << false << false << 0.0 << "El valor \"-\" no puede ser negativo.";
+        QTest::newRow("three decimals") << "12.345" << 2 << false << false << 0.0
+                                        << "El valor \"12.345\" tiene mas de 2 decimales.";
+        QTest::newRow("too large") << "99999999999999" << 2 << false << false << 0.0
+                                   << "El valor \"99999999999999\" es mayor que el maximo que admite "
+                                      "(9,999,999,999,999.99).";
+        QTest::newRow("unfinished group while typing") << "1,2" << 2 << false << true << 12.0 << "";
+        QTest::newRow("unfinished group at the end") << "1,2" << 2 << true << false << 0.0 << kNotNumber.arg("1,2");
+        QTest::newRow("decimal comma") << "12,50" << 2 << true << false << 0.0 << kNotNumber.arg("12,50");
+        QTest::newRow("point alone at the end") << "." << 2 << true << false << 0.0 << kNotNumber.arg(".");
+        QTest::newRow("point alone while typing") << "." << 2 << false << true << 0.0 << "";
+    }
+
+    void amountTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, decimals);
+        QFETCH(bool, complete);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        QFETCH(QString, message);
+        const AmountCheck c = checkAmountText(text, AmountSpec{decimals}, complete);
+        QCOMPARE(c.ok, ok);
+        QCOMPARE(c.message, message);
+        if (ok) QCOMPARE(c.value, value);
+    }
+
+    void negativeWhereAllowed()
+    {
+        AmountSpec spec;
+        spec.negative = true;
+        const AmountCheck c = checkAmountText(QStringLiteral("-1,500.25"), spec, true);
+        QVERIFY(c.ok);
+        QCOMPARE(c.value, -1500.25);
+        QVERIFY(!checkAmountText(QStringLiteral("1-5"), spec, false).ok);
+    }
+
+    // --- the amount box ------------------------------------------------------------
+
+    // Typed over "0.00" and left: what the box shows, and the message.
+    void amountBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("eight digits and cents") << "12345678.95" << "12345678.95" << QStringList{};
+        QTest::newRow("twelve digits") << "999999999999.99" << "999999999999.99" << QStringList{};
+        QTest::newRow("grouped as typed") << "999,999,999,999.99" << "999,999,999,999.99" << QStringList{};
+        QTest::newRow("letters") << "3l" << "0.00" << QStringList{kNotNumber.arg("3l")};
+        QTest::newRow("letters then digits") << "3l00.5O" << "0.00" << QStringList{kNotNumber.arg("3l")};
+        QTest::newRow("letter O") << "2OOO" << "0.00" << QStringList{kNotNumber.arg("2O")};
+        QTest::newRow("minus") << "-500" << "0.00" << QStringList{"El valor \"-\" no puede ser negativo."};
+        QTest::newRow("bad grouping on leaving") << "1,2" << "0.00" << QStringList{kNotNumber.arg("1,2")};
+        QTest::newRow("third decimal") << "5.255" << "0.00"
+                                       << QStringList{"El valor \"5.255\" tiene mas de 2 decimales."};
+    }
+
+    void amountBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, messages);
+        ScriptedDialogs dialogs;
+        auto* box = new AmountInput(QStringLiteral("Valor"), nullptr);
+        Form f(box);
+        box->setText(QStringLiteral("0.00"));
+        typeOver(box, typed);
+        leave(f);
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(dialogs.messages(), messages);
+        if (!messages.isEmpty()) QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+        // What is read is what is shown.
+        QCOMPARE(box->amount(), QLocale::c().toDouble(shown.remove(QLatin1Char(','))));
+    }
+
+    void amountBoxHasNoLengthLimit()
+    {
+        AmountInput box;
+        box.setText(QStringLiteral("9,999,999,999,999.99"));
+        QCOMPARE(box.text(), QStringLiteral("9,999,999,999,999.99"));
+        QCOMPARE(box.amount(), 9999999999999.99);
+    }
+
+    void amountBoxChecksOnEnter()
+    {
+        ScriptedDialogs dialogs;
+        auto* box = new AmountInput(QStringLiteral("Valor"), nullptr);
+        Form f(box);
+        box->setText(QStringLiteral("10.00"));
+        typeOver(box, QStringLiteral("1,2"));
+        QSignalSpy entered(box, &QLineEdit::returnPressed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(dialogs.messages(), QStringList{kNotNumber.arg("1,2")});
+        QCOMPARE(box->text(), QStringLiteral("10.00"));
+        QCOMPARE(entered.count(), 0);
+        // Typing on goes to the message; the box takes keys again once it has the focus back.
+        QTest::keyClicks(box, QStringLiteral("99"));
+        QCOMPARE(box->text(), QStringLiteral("10.00"));
+        leave(f);
+        typeOver(box, QStringLiteral("1,234"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(entered.count(), 1);
+        QCOMPARE(box->amount(), 1234.0);
+    }
+
+    // --- the date box ----------------------------------------------------------------
+
+    void dateBoxTakesTyping_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("slashes") << "05/12/2026" << QDate(2026, 12, 5) << "05-Dec-2026" << QStringList{};
+        QTest::newRow("dashes") << "10-12-2026" << QDate(2026, 12, 10) << "10-Dec-2026" << QStringList{};
+        QTest::newRow("digits") << "05122026" << QDate(2026, 12, 5) << "05-Dec-2026" << QStringList{};
+        QTest::newRow("spanish") << "10-dic-2026" << QDate(2026, 12, 10) << "10-Dec-2026" << QStringList{};
+        QTest::newRow("english") << "03-Jun-2024" << QDate(2024, 6, 3) << "03-Jun-2024" << QStringList{};
+        QTest::newRow("not a day") << "31/02/2026" << QDate(2026, 12, 14) << "14-Dec-2026"
+                                   << QStringList{kBadDate.arg("31/02/2026")};
+        QTest::newRow("half typed") << "05-Dec" << QDate(2026, 12, 14) << "14-Dec-2026"
+                                    << QStringList{kBadDate.arg("05-Dec")};
+        QTest::newRow("emptied") << "" << QDate(2026, 12, 14) << "14-Dec-2026"
+                                 << QStringList{"Escriba una fecha: dia, mes y año, por ejemplo 05/12/2026 o "
+                                                "05-dic-2026."};
+    }
+
+    void dateBoxTakesTyping()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, messages);
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Guatemala));
+        ScriptedDialogs dialogs;
+        auto* box = new DatePicker(QStringLiteral("Fecha"), nullptr);
+        Form f(box);
+        box->setDate(QDate(2026, 12, 14));
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        if (typed.isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
+        else QTest::keyClicks(box, typed);
+        leave(f);
+        QCOMPARE(box->date(), date);
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(dialogs.messages(), messages);
+    }
+
+    // A click on a part of the date and typing changes that part only.
+    void dateBoxPartUnderTheCaret_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("clickAt");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("day") << "dd-MMM-yyyy" << 1 << "05" << QDate(2026, 12, 5);
+        QTest::newRow("day at its start") << "dd-MMM-yyyy" << 0 << "05" << QDate(2026, 12, 5);
+        QTest::newRow("month in spanish") << "dd-MMM-yyyy" << 4 << "ene" << QDate(2026, 1, 14);
+        QTest::newRow("month as digits") << "dd-MMM-yyyy" << 5 << "06" << QDate(2026, 6, 14);
+        QTest::newRow("year") << "dd-MMM-yyyy" << 9 << "2027" << QDate(2027, 12, 14);
+        QTest::newRow("day of a numeric box") << "dd-MM-yyyy" << 1 << "05" << QDate(2026, 12, 5);
+        QTest::newRow("month of a numeric box") << "dd-MM-yyyy" << 3 << "3" << QDate(2026, 3, 14);
+    }
+
+    void dateBoxPartUnderTheCaret()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, clickAt);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        ScriptedDialogs dialogs;
+        auto* box = new DatePicker(QStringLiteral("Fecha"), nullptr);
+        box->setDisplayFormat(format);
+        Form f(box);
+        box->setDate(QDate(2026, 12, 14));
+        box->setFocus(Qt::MouseFocusReason);
+        box->setCursorPosition(clickAt);
+        QTest::keyClicks(box, typed);
+        QCOMPARE(box->date(), date);
+        leave(f);
+        QCOMPARE(box->date(), date);
+        QCOMPARE(box->text(), box->dateText());
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void dateBoxStepsAndSignals()
+    {
+        auto* box = new DatePicker(QStringLiteral("Fecha"), nullptr);
+        Form f(box);
+        box->setDate(QDate(2024, 4, 22));
+        QSignalSpy changed(box, &DatePicker::dateChanged);
+        box->setFocus();
+        box->setSelectedSection(DatePicker::MonthSection);
+        QTest::keyClick(box, Qt::Key_Up);
+        QCOMPARE(box->date(), QDate(2024, 5, 22));
+        box->setSelectedSection(DatePicker::YearSection);
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(box->date(), QDate(2023, 5, 22));
+        QCOMPARE(box->text(), QStringLiteral("22-May-2023"));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.last().first().toDate(), QDate(2023, 5, 22));
+    }
+
+    void typedBoxMayBeEmpty()
+    {
+        ScriptedDialogs dialogs;
+        DatePicker* box = DatePicker::typedBox(QStringLiteral("Vence"), nullptr);
+        Form f(box);
+        QVERIFY(box->text().isEmpty());
+        QVERIFY(!box->date().isValid());
+        typeOver(box, QStringLiteral("04/01/2027"));
+        leave(f);
+        QCOMPARE(box->text(), QStringLiteral("04-01-2027"));
+        QCOMPARE(box->date(), QDate(2027, 1, 4));
+        typeOver(box, QStringLiteral("04/0"));
+        leave(f);
+        QCOMPARE(box->text(), QStringLiteral("04-01-2027"));
+        QCOMPARE(dialogs.messages(), QStringList{kBadDate.arg("04/0")});
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        leave(f);
+        QVERIFY(box->text().isEmpty());
+        QVERIFY(!box->date().isValid());
+        QCOMPARE(dialogs.messages().size(), 1);
+    }
+
+    // --- grid cells --------------------------------------------------------------------
+
+    void amountCells_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("afterEdits");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("amount") << "1500.25" << "1500.25" << 1 << QStringList{};
+        QTest::newRow("large") << "999,999,999,999.99" << "999,999,999,999.99" << 1 << QStringList{};
+        QTest::newRow("letters") << "2OOO" << "0.00" << 0 << QStringList{kNotNumber.arg("2O")};
+        QTest::newRow("minus") << "-50" << "0.00" << 0 << QStringList{"El valor \"-\" no puede ser negativo."};
+        QTest::newRow("bad grouping") << "2,00" << "0.00" << 0 << QStringList{kNotNumber.arg("2,00")};
+        QTest::newRow("too large") << "12345678901234" << "0.00" << 0
+                                   << QStringList{"El valor \"12345678901234\" es mayor que el maximo que admite "
+                                                  "(9,999,999,999,999.99)."};
+    }
+
+    void amountCells()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, cell);
+        QFETCH(int, afterEdits);
+        QFETCH(QStringList, messages);
+        ScriptedDialogs dialogs;
+        FlexGrid g;
+        fillGrid(g);
+        int after = 0;
+        connect(&g, &FlexGrid::afterEdit, this, [&](int, int) { ++after; });
+        typeCell(g, 1, 2, typed);
+        QVERIFY(!g.isEditing());
+        QCOMPARE(g.textMatrix(1, 2), cell);
+        QCOMPARE(after, afterEdits);
+        QCOMPARE(dialogs.messages(), messages);
+    }
+
+    void dateCells_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("afterEdits");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("slashes") << "10/12/2026" << "10-Dec-2026" << 1 << QStringList{};
+        QTest::newRow("dashes") << "10-12-2026" << "10-Dec-2026" << 1 << QStringList{};
+        QTest::newRow("spanish") << "10-dic-2026" << "10-Dec-2026" << 1 << QStringList{};
+        QTest::newRow("english") << "10-Dec-2026" << "10-Dec-2026" << 1 << QStringList{};
+        QTest::newRow("emptied") << "" << "" << 1 << QStringList{};
+        QTest::newRow("not a date") << "32/12/2026" << "14-Dec-2026" << 0 << QStringList{kBadDate.arg("32/12/2026")};
+        QTest::newRow("words") << "hoy" << "14-Dec-2026" << 0 << QStringList{kBadDate.arg("hoy")};
+    }
+
+    void dateCells()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, cell);
+        QFETCH(int, afterEdits);
+        QFETCH(QStringList, messages);
+        ScriptedDialogs dialogs;
+        FlexGrid g;
+        fillGrid(g);
+        int after = 0;
+        connect(&g, &FlexGrid::afterEdit, this, [&](int, int) { ++after; });
+        if (typed.isEmpty()) {
+            g.setFocus();
+            g.setRow(1);
+            g.setCol(3);
+            QTest::keyClick(&g, Qt::Key_F2);
+            QLineEdit* ed = editor(g);
+            QVERIFY(ed);
+            ed->selectAll();
+            QTest::keyClick(ed, Qt::Key_Delete);
+            QTest::keyClick(ed, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        } else {
+            typeCell(g, 1, 3, typed);
+        }
+        QVERIFY(!g.isEditing());
+        QCOMPARE(g.textMatrix(1, 3), cell);
+        QCOMPARE(after, afterEdits);
+        QCOMPARE(dialogs.messages(), messages);
+    }
+
+    // In a date cell, a click on the day and "05" gives day 05.
+    void dateCellPartUnderTheCaret()
+    {
+        ScriptedDialogs dialogs;
+        FlexGrid g;
+        fillGrid(g);
+        g.setFocus();
+        g.setRow(1);
+        g.setCol(3);
+        QTest::keyClick(&g, Qt::Key_F2);
+        QLineEdit* ed = editor(g);
+        QVERIFY(ed);
+        ed->deselect();
+        ed->setCursorPosition(1);
+        QTest::keyClicks(ed, QStringLiteral("05"));
+        QTest::keyClick(ed, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(g.textMatrix(1, 3), QStringLiteral("05-Dec-2026"));
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+};
+
+KELO_TEST_MAIN(TestTypedInputs)
+#include "test_typed_inputs.moc"
