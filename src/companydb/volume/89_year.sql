@@ -34,7 +34,7 @@ SELECT printf('V%04d', k),
        CASE WHEN k % 7 = 0 THEN CASE WHEN k % 2 = 0 THEN 'US' ELSE 'MX' END ELSE 'GT' END,
        printf('2%03d-%04d', k % 1000, (k * 37) % 10000), printf('ventas%d@proveedor.com.gt', k),
        CASE WHEN k % 7 = 0 THEN NULL ELSE printf('%d-%d', 1000000 + k * 131, k % 10) END,
-       CASE WHEN k % 7 = 0 THEN CASE WHEN k % 13 = 0 THEN 'EUR' ELSE 'US$' END
+       CASE WHEN k % 7 = 0 THEN CASE WHEN (k / 7) % 3 = 2 THEN 'EUR' ELSE 'US$' END
             WHEN k % 11 = 0 THEN 'US$' ELSE 'Q' END,
        'S', 'demo', v.Desde || ' 08:00:00'
 FROM s, kelo_base v;
