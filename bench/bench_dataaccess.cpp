@@ -10,6 +10,7 @@
 // the program tunes it at start; KELO_BENCH_DEFAULT_ALLOCATOR=1 keeps the
 // allocator's defaults, to compare.
 #include "BenchSupport.h"
+#include "platform/os/TimeZone.h"
 #include "support/TestCompany.h"
 #include "companydb/CompanyDb.h"
 #include "shell/shared/DataAccess.h"
@@ -128,6 +129,7 @@ void line(const char* what, double layer, double direct, const char* unit)
 
 int main(int argc, char** argv)
 {
+    kelo::FixProcessTimeZone();
     const bool smoke = bench::takeSmoke(argc, argv);
     const bool tuned = qEnvironmentVariableIntValue("KELO_BENCH_DEFAULT_ALLOCATOR") != 1 && TuneAllocator();
     QCoreApplication app(argc, argv);

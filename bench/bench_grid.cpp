@@ -2,6 +2,7 @@
 // read of the same rows. Not a test: it prints the times and the ratios.
 //   bench_grid [--smoke] [rows]
 #include "BenchSupport.h"
+#include "platform/os/TimeZone.h"
 #include "platform/os/Allocator.h"
 #include "support/TestCompany.h"
 #include "platform/excel/Workbook.h"
@@ -29,6 +30,7 @@ const char* kQuery = "SELECT IdCxP, Proveedor, Documento, Fecha, Valor, Saldo, I
 
 int main(int argc, char** argv)
 {
+    kelo::FixProcessTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool smoke = bench::takeSmoke(argc, argv);
     // The allocator as the program tunes it at start (KELO_BENCH_DEFAULT_ALLOCATOR=1: its defaults).

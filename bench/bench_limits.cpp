@@ -5,6 +5,7 @@
 // tests check what these do and this program says how long it took.
 //   bench_limits [--smoke]
 #include "BenchSupport.h"
+#include "platform/os/TimeZone.h"
 #include "support/TestCompany.h"
 #include "platform/data/DbError.h"
 #include "platform/widgets/FlexGrid.h"
@@ -152,6 +153,7 @@ void unreachableServer()
 
 int main(int argc, char** argv)
 {
+    kelo::FixProcessTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (bench::takeSmoke(argc, argv)) g_rows = 2000;
     KeloApplication app(argc, argv);

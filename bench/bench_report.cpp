@@ -5,6 +5,7 @@
 // documents with texts outside WinAnsi.
 //   bench_report [--smoke] [lines]
 #include "BenchSupport.h"
+#include "platform/os/TimeZone.h"
 #include "platform/os/Allocator.h"
 #include "platform/reporting/ReportLayout.h"
 #include "platform/reporting/ReportOutput.h"
@@ -110,6 +111,7 @@ RowSet journalRows(int n)
 
 int main(int argc, char** argv)
 {
+    kelo::FixProcessTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool smoke = bench::takeSmoke(argc, argv);
     // The allocator as the program tunes it at start (KELO_BENCH_DEFAULT_ALLOCATOR=1: its defaults).

@@ -4,6 +4,7 @@
 // same rows. Not a test: it prints the times and the ratios with their aims.
 //   bench_reports [--smoke] [documents] [payment rows]
 #include "BenchSupport.h"
+#include "platform/os/TimeZone.h"
 #include "platform/excel/Workbook.h"
 #include "platform/os/Allocator.h"
 #include "reports/ReportExport.h"
@@ -38,6 +39,7 @@ const char* kPaymentRows =
 
 int main(int argc, char** argv)
 {
+    kelo::FixProcessTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool smoke = bench::takeSmoke(argc, argv);
     if (qEnvironmentVariableIntValue("KELO_BENCH_DEFAULT_ALLOCATOR") != 1) TuneAllocator();

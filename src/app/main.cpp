@@ -6,6 +6,7 @@
 #include "paymentrequests/PaymentRequestsWindows.h"
 #include "platform/os/Allocator.h"
 #include "platform/os/SingleInstance.h"
+#include "platform/os/TimeZone.h"
 #include "reports/ReportsWindows.h"
 #include "shell/ShellWindows.h"
 #include "shell/Startup.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    kelo::FixProcessTimeZone();
     kelo::TuneAllocator();
     kelo::KeloApplication app(argc, argv);
     // The program ends only where it says so (leaving the login, closing the

@@ -11,6 +11,7 @@ namespace kelo::companydb {
 namespace {
 
 const QLatin1String kReplace("--replace");
+const QLatin1String kYear("--year");
 
 // The first of the files that is already there; "" when none is.
 QString existing(const QStringList& files)
@@ -32,6 +33,7 @@ int runAdminCommand(const QStringList& argsIn, QTextStream& out, QTextStream& er
 {
     QStringList args = argsIn;
     const bool replace = args.removeAll(kReplace) > 0;
+    const bool year = args.removeAll(kYear) > 0;
     try {
         if (args.size() == 2 && args[0] == QLatin1String("create-demo")) {
             const QDir dir(args[1]);
@@ -39,10 +41,14 @@ int runAdminCommand(const QStringList& argsIn, QTextStream& out, QTextStream& er
             for (const QString& f : demoCompanyFiles()) files << dir.filePath(f);
             const QString there = existing(files);
             if (!replace && !there.isEmpty()) return refuse(err, there);
-            createDemoCompany(args[1]);
+            createDemoCompany(args[1], year ? kYearDocuments : 0);
             WriteRegionalSettings();
             out << QStringLiteral("Empresa de demostración creada en %1").arg(args[1]) << Qt::endl;
             return 0;
+        }
+        if (year) {
+            err << QStringLiteral("--year solo acompaña a create-demo") << Qt::endl;
+            return 2;
         }
         if (args.size() == 2 && args[0] == QLatin1String("create")) {
             if (!replace && QFileInfo::exists(args[1])) return refuse(err, args[1]);
@@ -53,7 +59,7 @@ int runAdminCommand(const QStringList& argsIn, QTextStream& out, QTextStream& er
         err << e.text() << Qt::endl;
         return 1;
     }
-    err << QStringLiteral("uso: kelo-admin create-demo CARPETA [--replace] | create ARCHIVO [--replace]") << Qt::endl;
+    err << QStringLiteral("uso: kelo-admin create-demo CARPETA [--year] [--replace] | create ARCHIVO [--replace]") << Qt::endl;
     return 2;
 }
 

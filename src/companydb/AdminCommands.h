@@ -5,10 +5,12 @@
 namespace kelo::companydb {
 
 // The commands of kelo-admin (arguments after the program's name):
-//   create-demo FOLDER [--replace]   the demo company: Kelo.ini and its database
+//   create-demo FOLDER [--year] [--replace]
+//                                    the demo company: Kelo.ini and its database
 //                                    files in FOLDER, and the regional values
 //                                    the program checks at start (as an installer
-//                                    sets them)
+//                                    sets them); --year adds a year of business
+//                                    (kYearDocuments documents) to demo.db
 //   create FILE [--replace]          an empty company database
 // Existing files are never replaced without --replace. Returns the exit code.
 int runAdminCommand(const QStringList& args, QTextStream& out, QTextStream& err);

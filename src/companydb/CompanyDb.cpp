@@ -244,11 +244,11 @@ bool hasColumn(sqlite3* db, const QString& table, const QString& column)
 }
 
 // For a file made before applied scripts were recorded: the script has run
-// when every table, view and column it creates is there.
+// when every table, view, index and column it creates is there.
 bool looksApplied(sqlite3* db, const QString& sql)
 {
     static const QRegularExpression creates(
-        QStringLiteral("\\bCREATE\\s+(?:TEMP\\s+|TEMPORARY\\s+)?(?:TABLE|VIEW)\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?[\"\\[]?(\\w+)"),
+        QStringLiteral("\\bCREATE\\s+(?:TEMP\\s+|TEMPORARY\\s+|UNIQUE\\s+)?(?:TABLE|VIEW|INDEX)\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?[\"\\[]?(\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression adds(
         QStringLiteral("\\bALTER\\s+TABLE\\s+[\"\\[]?(\\w+)[\"\\]]?\\s+ADD\\s+(?:COLUMN\\s+)?[\"\\[]?(\\w+)"),
@@ -575,6 +575,11 @@ CompanyDb::CompanyDb(sqlite3* db, const QString& path, bool setUp) : m_db(db), m
     sqlite3_create_function(m_db, "kelo_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnFold, nullptr,
                             nullptr);
     sqlite3_exec(m_db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    // A company file of a year is some 100-200 MB: reads go through a memory
+    // map of it, and the page cache holds the indexes a list walks (the
+    // default 2 MB made one list read every page again and again).
+    sqlite3_exec(m_db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
 }
 
 CompanyDb::~CompanyDb()

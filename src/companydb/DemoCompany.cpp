@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <sqlite3.h>
 #include <iterator>
 
 namespace kelo::companydb {
@@ -86,7 +87,35 @@ QStringList demoCompanyFiles()
     return {QStringLiteral("demo.db"), QStringLiteral("sucursal.db"), QStringLiteral("central.db")};
 }
 
-void createDemoCompany(const QString& folder)
+void addYearOfBusiness(CompanyDb& db, int documents)
+{
+    if (documents <= 0) return;
+    static const QString script = [] {
+        QFile f(QStringLiteral(":/companydb/volume/89_year.sql"));
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }();
+    if (script.isEmpty()) throw DbError(QStringLiteral("Falta el guion del año de la empresa de demostración."));
+    sqlite3* h = db.handle();
+    auto exec = [h](const QByteArray& sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(err ? err : "");
+            sqlite3_free(err);
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw DbError(QStringLiteral("No se pudo preparar el año de la empresa de demostración: %1").arg(msg));
+        }
+    };
+    exec("BEGIN IMMEDIATE");
+    exec("CREATE TEMP TABLE kelo_volumen (Docs INTEGER, Desde TEXT)");
+    db.execSql(QStringLiteral("INSERT INTO temp.kelo_volumen (Docs, Desde) VALUES (?, ?)"),
+               {Value::number(documents), Value::text(QDate::currentDate().addDays(-364).toString(Qt::ISODate))});
+    exec(script.toUtf8());
+    exec("DROP TABLE temp.kelo_volumen");
+    exec("COMMIT");
+}
+
+void createDemoCompany(const QString& folder, int yearDocuments)
 {
     QDir().mkpath(folder);
     const QByteArray logo = demoLogo();
@@ -117,7 +146,10 @@ void createDemoCompany(const QString& folder)
         h->execSql(QStringLiteral("UPDATE SYSDATA SET LOGO=?, NOMCORP=?, IdAgencia=?, IdCentral=?, ConCentral=?"),
                    {Value::blob(logo), Value::text(QString::fromUtf8(e.company)), Value::text(QString::fromLatin1(e.agency)),
                     Value::text(QString::fromLatin1(e.central)), Value::text(QString::fromLatin1(e.centralServer))});
-        if (qstrcmp(e.file, "demo.db") == 0) demoAdjustments(*h);
+        if (qstrcmp(e.file, "demo.db") == 0) {
+            demoAdjustments(*h);
+            addYearOfBusiness(*h, yearDocuments);
+        }
         // The branch registers its special invoices through the older path (GFACE).
         if (qstrcmp(e.file, "sucursal.db") == 0)
             h->execSql(QStringLiteral("UPDATE Parametros SET Valor = 'N' WHERE Parametro = 'FEL'"), {});

@@ -117,6 +117,63 @@ private slots:
         QCOMPARE(admin.run({"otra"}), 2);
     }
 
+    // --year adds a year of business to the demo company, with the same
+    // logins; without it the demo stays small. Only create-demo takes it.
+    void theYearIsAddedOnlyWhenAsked()
+    {
+        QTemporaryDir small, year;
+        Admin admin;
+        QCOMPARE(admin.run({"create-demo", small.path()}), 0);
+        QCOMPARE(admin.run({"create-demo", "--year", year.path()}), 0);
+        QVERIFY2(admin.out.contains(year.path()), qPrintable(admin.out));
+        auto count = [](const QString& folder, const char* sql) {
+            auto h = companydb::CompanyDb::open(QDir(folder).filePath("demo.db"));
+            return h->execSql(QString::fromLatin1(sql), {}).at(0, 0).toInt();
+        };
+        QVERIFY(count(small.path(), "SELECT count(*) FROM PagosCxPEnc") < 1000);
+        QVERIFY(count(year.path(), "SELECT count(*) FROM PagosCxPEnc") >= 100000);
+        QVERIFY(count(year.path(), "SELECT count(*) FROM PagosCxPEnc x WHERE x.IdProveedor LIKE 'V%' AND NOT EXISTS "
+                                   "(SELECT 1 FROM PagosCxPDet l WHERE l.IdCxP = x.IdCxP)") == 0);
+        QVERIFY(count(year.path(), "SELECT count(*) FROM PagosCxPEnc x WHERE x.IdProveedor LIKE 'V%' AND x.Estado = 'V' "
+                                   "AND x.IdDiario IS NULL") == 0);
+        // A document's balance is its value less what the payments paid of it.
+        QCOMPARE(count(year.path(), "SELECT count(*) FROM PagosCxPEnc x WHERE x.IdProveedor LIKE 'V%' AND x.Estado = 'V' "
+                                    "AND round(x.Saldo, 2) <> round(x.Valor - (SELECT total(d.Valor) FROM "
+                                    "BancosMovimientosDet d WHERE d.IdCxP = x.IdCxP), 2)"),
+                 0);
+        QVERIFY(count(year.path(), "SELECT count(*) FROM BancosMovimientos") >= 60000);
+        QVERIFY(count(year.path(), "SELECT count(*) FROM PagosSolicitudes") >= 3000);
+        QVERIFY(count(year.path(), "SELECT count(DISTINCT IdMoneda) FROM PagosCxPEnc") >= 3);
+        QVERIFY(count(year.path(), "SELECT count(DISTINCT IdProveedor) FROM PagosCxPEnc") >= 100);
+        // The year's entries balance, and its payments pay documents of their supplier.
+        QVERIFY(count(year.path(), "SELECT count(*) FROM ContaDiario WHERE IdDiario IN (SELECT IdDiario FROM PagosCxPEnc "
+                                   "WHERE IdProveedor LIKE 'V%' UNION SELECT IdDiario FROM BancosMovimientos WHERE "
+                                   "IdProveedor LIKE 'V%')") >= 150000);
+        QCOMPARE(count(year.path(), "SELECT count(*) FROM (SELECT d.IdDiario FROM ContaDiarioDet d WHERE d.IdDiario IN "
+                                    "(SELECT IdDiario FROM PagosCxPEnc WHERE IdProveedor LIKE 'V%' UNION SELECT IdDiario "
+                                    "FROM BancosMovimientos WHERE IdProveedor LIKE 'V%') GROUP BY d.IdDiario "
+                                    "HAVING round(sum(d.Debe) - sum(d.Haber), 2) <> 0)"),
+                 0);
+        QCOMPARE(count(year.path(), "SELECT count(*) FROM BancosMovimientosDet d JOIN BancosMovimientos m ON "
+                                    "m.IdMovBanco = d.IdMovBanco JOIN PagosCxPEnc x ON x.IdCxP = d.IdCxP "
+                                    "WHERE m.IdProveedor LIKE 'V%' AND (x.IdProveedor <> m.IdProveedor "
+                                    "OR x.IdMoneda <> m.IdMoneda)"),
+                 0);
+        auto users = [](const QString& folder) {
+            auto h = companydb::CompanyDb::open(QDir(folder).filePath("demo.db"));
+            const RowSet rs = h->execSql(QStringLiteral("SELECT group_concat(IdUsuario || ':' || Activo, ',') FROM "
+                                                        "(SELECT IdUsuario, Activo FROM Usuarios ORDER BY IdUsuario)"),
+                                         {});
+            return rs.at(0, 0).toString();
+        };
+        QCOMPARE(users(year.path()), users(small.path()));
+
+        QTemporaryDir other;
+        QCOMPARE(admin.run({"create", QDir(other.path()).filePath("nueva.db"), "--year"}), 2);
+        QVERIFY2(admin.err.contains("--year"), qPrintable(admin.err));
+        QVERIFY(!QFile::exists(QDir(other.path()).filePath("nueva.db")));
+    }
+
     // The demo's first start goes straight on: creating it wrote the regional
     // values that the start-up rule checks.
     void theDemoLogsInOnItsFirstStart()

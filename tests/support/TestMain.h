@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/os/TimeZone.h"
 #include "platform/ui/UserDialogs.h"
 #include "shell/shared/KeloApplication.h"
 #include <QTest>
@@ -8,6 +9,7 @@
 #define KELO_TEST_MAIN(TestObject)                                   \
     int main(int argc, char** argv)                                  \
     {                                                                \
+        kelo::FixProcessTimeZone();                                  \
         qputenv("QT_QPA_PLATFORM", "offscreen");                     \
         kelo::KeloApplication app(argc, argv);                       \
         app.setAttribute(Qt::AA_Use96Dpi, true);                     \

@@ -105,8 +105,8 @@ FROM PagosCxPEnc x
 LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
 WHERE (trim(coalesce(@IdProveedor, '')) = ''
        OR upper(rtrim(x.IdProveedor)) = upper(rtrim(@IdProveedor)))
-  AND x.Estado <> 'A'
-  AND date(x.Fecha) BETWEEN date(kelo_date(@fInicial)) AND date(kelo_date(@fFinal))
+  AND x.Estado IN ('P', 'V')
+  AND x.Fecha >= date(kelo_date(@fInicial)) AND x.Fecha < date(kelo_date(@fFinal), '+1 day')
 ORDER BY x.Fecha, x.IdCxP;
 
 -- @option 23

@@ -1,0 +1,329 @@
+// Reports on a generated company of a few thousand documents: the report
+// statements give the same rows as the plainer statements they replaced, and
+// their plans read the big tables through indexes.
+#include "support/TestCompany.h"
+#include "support/TestMain.h"
+#include "companydb/CompanyDb.h"
+#include "companydb/DemoCompany.h"
+#include <QDate>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace kelo;
+using companydb::CompanyDb;
+using companydb::Params;
+
+Q_DECLARE_METATYPE(companydb::Params)
+
+namespace {
+
+// The statements as they were before the date ranges became index ranges
+// and the purchase book read only the lines of its documents.
+const char* kBookOlder = R"sql(WITH r AS (SELECT date(kelo_date(@FechaDel)) AS Desde, date(kelo_date(@FechaAl)) AS Hasta),
+docs AS (
+    SELECT x.IdCxP, x.Fecha, x.Serie, x.Numero, x.IdProveedor,
+           coalesce(t.TD, CASE WHEN t.Impuesto = 'S' THEN 'FC' ELSE '' END) AS TD
+    FROM PagosCxPEnc x JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto, r
+    WHERE x.Estado = 'V' AND t.NotaCredito = 0 AND date(x.Fecha) BETWEEN r.Desde AND r.Hasta
+),
+lineas AS (
+    SELECT l.IdCxP, l.Exento, l.Iva,
+           CASE WHEN l.vBienes + l.vServicios > 0 THEN round(l.Base * l.vServicios / l.ValorG, 2)
+                WHEN l.TipoLC = 'S' THEN l.Base ELSE 0 END AS Servicios,
+           l.Base
+    FROM vLibroComprasLineas l
+)
+SELECT d.Fecha, d.TD,
+       trim(CASE WHEN trim(d.Serie) <> '' THEN trim(d.Serie) || '-' ELSE '' END || trim(d.Numero)) AS Numero,
+       nullif(trim(p.Nit), '') AS Nit, p.Nombre,
+       round(coalesce(sum(l.Base - l.Servicios), 0), 2) AS Bienes,
+       round(coalesce(sum(l.Servicios), 0), 2) AS Servicios,
+       0 AS Importaciones,
+       round(coalesce(sum(l.Exento), 0), 2) AS Excentos,
+       round(coalesce(sum(l.Iva), 0), 2) AS Iva
+FROM docs d
+JOIN Proveedores p ON p.IdProveedor = d.IdProveedor
+LEFT JOIN lineas l ON l.IdCxP = d.IdCxP
+WHERE d.TD <> ''
+GROUP BY d.IdCxP
+ORDER BY date(d.Fecha), d.IdCxP;)sql";
+const char* kBook = R"sql(WITH r AS (SELECT date(kelo_date(@FechaDel)) AS Desde, date(kelo_date(@FechaAl)) AS Hasta),
+docs AS (
+    SELECT x.IdCxP, x.Fecha, x.Serie, x.Numero, x.IdProveedor,
+           coalesce(t.TD, CASE WHEN t.Impuesto = 'S' THEN 'FC' ELSE '' END) AS TD
+    FROM PagosCxPEnc x JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto, r
+    WHERE x.Estado = 'V' AND t.NotaCredito = 0 AND date(x.Fecha) BETWEEN r.Desde AND r.Hasta
+),
+lineas AS (
+    SELECT l.IdCxP, l.Iva,
+           CASE WHEN l.TipoLC = 'I' THEN l.Base + l.Exento ELSE 0 END AS Importaciones,
+           CASE WHEN l.TipoLC = 'I' THEN 0 ELSE l.Exento END AS Exento,
+           CASE WHEN l.TipoLC = 'I' THEN 0
+                WHEN l.vBienes + l.vServicios > 0 THEN round(l.Base * l.vServicios / l.ValorG, 2)
+                WHEN l.TipoLC = 'S' THEN l.Base ELSE 0 END AS Servicios,
+           CASE WHEN l.TipoLC = 'I' THEN 0 ELSE l.Base END AS Base
+    FROM vLibroComprasLineas l
+)
+SELECT d.Fecha, d.TD,
+       trim(CASE WHEN trim(d.Serie) <> '' THEN trim(d.Serie) || '-' ELSE '' END || trim(d.Numero)) AS Numero,
+       nullif(trim(p.Nit), '') AS Nit, p.Nombre,
+       round(coalesce(sum(l.Base - l.Servicios), 0), 2) AS Bienes,
+       round(coalesce(sum(l.Servicios), 0), 2) AS Servicios,
+       round(coalesce(sum(l.Importaciones), 0), 2) AS Importaciones,
+       round(coalesce(sum(l.Exento), 0), 2) AS Excentos,
+       round(coalesce(sum(l.Iva), 0), 2) AS Iva
+FROM docs d
+JOIN Proveedores p ON p.IdProveedor = d.IdProveedor
+LEFT JOIN lineas l ON l.IdCxP = d.IdCxP
+WHERE d.TD <> ''
+GROUP BY d.IdCxP
+ORDER BY date(d.Fecha), d.IdCxP;)sql";
+const char* kDocumentsOfRange = R"sql(SELECT x.IdCxP, 0 AS IdMovBanco, coalesce(t.Descripcion, '') AS Transaccion, x.Serie, x.Numero, x.Fecha, x.Vence,
+       x.IdMoneda AS Moneda, x.Valor, x.Saldo, x.IdUsuarioCrea, x.FechaCrea
+FROM PagosCxPEnc x
+LEFT JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto
+WHERE (trim(coalesce(@IdProveedor, '')) = ''
+       OR upper(rtrim(x.IdProveedor)) = upper(rtrim(@IdProveedor)))
+  AND x.Estado <> 'A'
+  AND date(x.Fecha) BETWEEN date(kelo_date(@fInicial)) AND date(kelo_date(@fFinal))
+ORDER BY x.Fecha, x.IdCxP;)sql";
+const char* kStatement = R"sql(WITH r AS (SELECT date(kelo_date(@fInicial)) AS Desde, date(kelo_date(@fFinal)) AS Hasta),
+mv AS (
+    SELECT v.* FROM vProveedoresMovimientos v
+    WHERE v.IdMoneda = @IdMoneda
+      AND (coalesce(@IdProveedor, '') = '' OR upper(rtrim(v.IdProveedor)) = upper(rtrim(@IdProveedor)))
+),
+inicial AS (
+    SELECT mv.IdProveedor, round(sum(mv.Cargos) - sum(mv.Abonos), 2) AS Saldo
+    FROM mv, r WHERE date(mv.Fecha) < r.Desde GROUP BY mv.IdProveedor
+),
+rango AS (
+    SELECT mv.* FROM mv, r WHERE date(mv.Fecha) BETWEEN r.Desde AND r.Hasta
+),
+cuentas AS (
+    SELECT IdProveedor FROM inicial WHERE Saldo <> 0
+    UNION SELECT IdProveedor FROM rango
+),
+filas AS (
+    SELECT IdProveedor, Fecha, Orden, Clave, Transaccion, Serie, Numero, BancoCuenta, Cargos, Abonos, 0 AS Saldo
+    FROM rango
+    UNION ALL
+    SELECT c.IdProveedor, r.Desde || ' 00:00:00', 0, 0, 'SALDO INICIAL', '', '', '', 0, 0, coalesce(i.Saldo, 0)
+    FROM cuentas c CROSS JOIN r LEFT JOIN inicial i ON i.IdProveedor = c.IdProveedor
+)
+SELECT f.IdProveedor, coalesce(p.Nombre, f.IdProveedor) AS Proveedor, f.Transaccion, f.Fecha, f.Serie, f.Numero,
+       f.BancoCuenta, @IdMoneda AS IdMoneda, f.Cargos, f.Abonos, f.Saldo
+FROM filas f LEFT JOIN Proveedores p ON p.IdProveedor = f.IdProveedor
+WHERE (SELECT Desde FROM r) IS NOT NULL AND (SELECT Hasta FROM r) IS NOT NULL
+ORDER BY Proveedor, f.IdProveedor, date(f.Fecha), f.Orden, f.Clave;
+)sql";
+
+// The tables a year makes big: none of them may be read from end to end.
+const QStringList kBigTables = {QStringLiteral("PagosCxPEnc"), QStringLiteral("PagosCxPDet"),
+                                QStringLiteral("BancosMovimientos"), QStringLiteral("BancosMovimientosDet"),
+                                QStringLiteral("ContaDiario"), QStringLiteral("ContaDiarioDet")};
+
+QString valueText(const Value& v)
+{
+    switch (v.kind()) {
+    case Value::Kind::Null: return QStringLiteral("<null>");
+    case Value::Kind::DateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case Value::Kind::Number: return QString::number(v.toDouble(), 'f', 6);
+    default: return v.toString();
+    }
+}
+
+// The rows of an answer as text, one line each, column names first.
+QStringList rowsOf(const RowSet& rs)
+{
+    QStringList out{rs.columnNames().join(QLatin1Char('|'))};
+    for (int r = 0; r < rs.size(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rs.columnCount(); ++c) {
+            Value v = rs.at(r, c);
+            // The statement's handler types its dates; the plain statement leaves them as text.
+            if (v.kind() == Value::Kind::Text) {
+                const QDateTime d = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                if (d.isValid()) v = Value::dateTime(d);
+            }
+            cells << valueText(v);
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestReportVolume : public QObject {
+    Q_OBJECT
+    QTemporaryDir folder;
+    std::unique_ptr<CompanyDb> db;
+    QDate today;
+
+    Params params(const QList<std::pair<QString, Value>>& values)
+    {
+        Params p;
+        for (const auto& [name, v] : values) p.set(name, v);
+        return p;
+    }
+
+    QString day(int daysBeforeToday) const { return today.addDays(-daysBeforeToday).toString(Qt::ISODate); }
+    Value date(int daysBeforeToday) const
+    {
+        return Value::dateTime(QDateTime(today.addDays(-daysBeforeToday), QTime(0, 0)));
+    }
+
+    // Root page -> table of the big tables and their indexes.
+    QHash<int, QString> bigRootPages()
+    {
+        QHash<int, QString> out;
+        const RowSet rs = db->execSql(QStringLiteral("SELECT rootpage, tbl_name FROM sqlite_schema WHERE rootpage > 0"), {});
+        for (int r = 0; r < rs.size(); ++r)
+            if (kBigTables.contains(rs.at(r, 1).toString())) out.insert(int(rs.at(r, 0).toInt()), rs.at(r, 1).toString());
+        return out;
+    }
+
+    // The big tables a statement reads from end to end (a cursor on the
+    // table or one of its indexes rewound), and whether it builds an
+    // automatic index: from the statement's program.
+    QStringList fullReads(const QString& sql, const Params& p, bool* automaticIndex)
+    {
+        const QHash<int, QString> big = bigRootPages();
+        const RowSet prog = db->run(QStringLiteral("EXPLAIN ") + sql, p);
+        QHash<int, QString> cursorTable;
+        QStringList out;
+        *automaticIndex = false;
+        for (int r = 0; r < prog.size(); ++r) {
+            const QString op = prog.at(r, QStringLiteral("opcode")).toString();
+            const int p1 = int(prog.at(r, QStringLiteral("p1")).toInt());
+            const int p2 = int(prog.at(r, QStringLiteral("p2")).toInt());
+            if (op == QLatin1String("OpenRead") && big.contains(p2)) cursorTable.insert(p1, big.value(p2));
+            if ((op == QLatin1String("Rewind") || op == QLatin1String("Last")) && cursorTable.contains(p1))
+                out << cursorTable.value(p1);
+        }
+        const RowSet plan = db->run(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, p);
+        for (int r = 0; r < plan.size(); ++r)
+            if (plan.at(r, QStringLiteral("detail")).toString().contains(QLatin1String("AUTOMATIC"))) *automaticIndex = true;
+        out.removeDuplicates();
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(folder.isValid());
+        today = QDate::currentDate();
+        companydb::createDemoCompany(folder.path(), 3000);
+        db = CompanyDb::open(QDir(folder.path()).filePath(QStringLiteral("demo.db")));
+        // The generator's company: documents over the year, most paid.
+        QVERIFY(db->execSql(QStringLiteral("SELECT count(*) FROM PagosCxPEnc"), {}).at(0, 0).toInt() >= 3000);
+        QVERIFY(db->execSql(QStringLiteral("SELECT count(*) FROM BancosMovimientos"), {}).at(0, 0).toInt() >= 1500);
+        QVERIFY(db->execSql(QStringLiteral("SELECT count(DISTINCT IdMoneda) FROM PagosCxPEnc"), {}).at(0, 0).toInt() >= 3);
+    }
+
+    void sameRowsAsBefore_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<Params>("values");
+        const QString lc = QStringLiteral("zebSetPagosLC");
+        const QString rep = QStringLiteral("zebRepPagosCxP");
+        const QString cxp = QStringLiteral("zebGetPagosCxP");
+        auto book = [&](int from, int to) {
+            return params({{QStringLiteral("FechaDel"), date(from)}, {QStringLiteral("FechaAl"), date(to)}});
+        };
+        QTest::newRow("purchase book, the year") << lc << "02" << kBook << book(364, 0);
+        QTest::newRow("purchase book, one month") << lc << "02" << kBook << book(120, 90);
+        QTest::newRow("purchase book, one day") << lc << "02" << kBook << book(200, 200);
+        QTest::newRow("older purchase book, the year") << lc << "01" << kBookOlder << book(364, 0);
+        QTest::newRow("older purchase book, a quarter") << lc << "01" << kBookOlder << book(180, 90);
+        auto range = [&](const char* supplier, int from, int to, const char* currency) {
+            return params({{QStringLiteral("IdProveedor"), Value::text(QString::fromLatin1(supplier))},
+                           {QStringLiteral("fInicial"), Value::text(day(from))},
+                           {QStringLiteral("fFinal"), Value::text(day(to))},
+                           {QStringLiteral("IdMoneda"), Value::text(QString::fromLatin1(currency))}});
+        };
+        QTest::newRow("documents of a range, all suppliers") << cxp << "19" << kDocumentsOfRange << range("", 300, 30, "Q");
+        QTest::newRow("documents of a range, one supplier") << cxp << "19" << kDocumentsOfRange << range("v0003", 364, 0, "Q");
+        QTest::newRow("documents of one day") << cxp << "19" << kDocumentsOfRange << range("", 100, 100, "Q");
+        QTest::newRow("statement, quetzales, the year") << rep << "06" << kStatement << range("", 364, 0, "Q");
+        QTest::newRow("statement, dollars, a quarter") << rep << "06" << kStatement << range("", 200, 110, "US$");
+        QTest::newRow("statement, one supplier, one day") << rep << "06" << kStatement << range("V0005", 150, 150, "Q");
+        QTest::newRow("statement, euros, late in the year") << rep << "06" << kStatement << range("", 60, 0, "EUR");
+    }
+
+    void sameRowsAsBefore()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QString, option);
+        QFETCH(QString, before);
+        QFETCH(Params, values);
+        Params call = values;
+        call.set(QStringLiteral("Opcion"), Value::text(option));
+        const QStringList now = rowsOf(db->call(procedure, call));
+        const QStringList then = rowsOf(db->run(before, values));
+        QVERIFY2(then.size() > 1 || procedure == QLatin1String("zebGetPagosCxP"), "the range holds rows");
+        QCOMPARE(now.size(), then.size());
+        for (int i = 0; i < now.size(); ++i) QCOMPARE(now.at(i), then.at(i));
+    }
+
+    // The check itself: the purchase book as it was read every document and
+    // built an index of the lines on each run.
+    void theCheckSeesWholeReadsAndAutomaticIndexes()
+    {
+        bool automatic = false;
+        const QStringList scanned = fullReads(QString::fromUtf8(kBook),
+                                              params({{QStringLiteral("FechaDel"), date(364)},
+                                                      {QStringLiteral("FechaAl"), date(0)}}),
+                                              &automatic);
+        QVERIFY2(scanned.contains(QStringLiteral("PagosCxPEnc")), qPrintable(scanned.join(QLatin1String(", "))));
+        QVERIFY(automatic);
+    }
+
+    void reportsReadTheBigTablesThroughIndexes_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<Params>("values");
+        QTest::addColumn<bool>("noAutomaticIndex");
+        const Params year = params({{QStringLiteral("FechaDel"), date(364)}, {QStringLiteral("FechaAl"), date(0)},
+                                    {QStringLiteral("fInicial"), Value::text(day(364))},
+                                    {QStringLiteral("fFinal"), Value::text(day(0))},
+                                    {QStringLiteral("IdProveedor"), Value::text(QString())},
+                                    {QStringLiteral("IdMoneda"), Value::text(QStringLiteral("Q"))},
+                                    {QStringLiteral("Fecha"), Value::text(day(30))},
+                                    {QStringLiteral("Tipo"), Value::text(QStringLiteral("L"))},
+                                    {QStringLiteral("TipoTran"), Value::text(QStringLiteral("C"))}});
+        QTest::newRow("payments applied") << "zebRepPagosCxP" << "01" << year << true;
+        QTest::newRow("purchase book") << "zebSetPagosLC" << "02" << year << true;
+        QTest::newRow("older purchase book") << "zebSetPagosLC" << "01" << year << true;
+        QTest::newRow("documents of a range") << "zebGetPagosCxP" << "19" << year << true;
+        // The ageings look the payments after their day up in the small set of them.
+        QTest::newRow("ageing, detailed") << "zebRepPagosCxP" << "07" << year << false;
+        QTest::newRow("ageing, summary") << "zebRepPagosCxP" << "08" << year << false;
+    }
+
+    void reportsReadTheBigTablesThroughIndexes()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QString, option);
+        QFETCH(Params, values);
+        QFETCH(bool, noAutomaticIndex);
+        QString sql = CompanyDb::procedureBlock(procedure, option).trimmed();
+        QVERIFY(!sql.isEmpty());
+        if (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
+        bool automatic = false;
+        const QStringList scanned = fullReads(sql, values, &automatic);
+        QVERIFY2(scanned.isEmpty(), qPrintable(scanned.join(QLatin1String(", "))));
+        if (noAutomaticIndex) QVERIFY(!automatic);
+    }
+};
+
+
+KELO_TEST_MAIN(TestReportVolume)
+#include "test_report_volume.moc"
