@@ -254,8 +254,8 @@ void frmMov_PagoImpuestosData::LoadPayment()
 void frmMov_PagoImpuestosData::showApplied()
 {
     m_applied = true;
-    for (QLineEdit* box : {NumeroPoliza, static_cast<QLineEdit*>(Fecha), Fob, Flete, Seguro, Tasa, Base, Dai, Iva, Numero,
-                           static_cast<QLineEdit*>(FechaDebito)})
+    for (QLineEdit* box : std::initializer_list<QLineEdit*>{NumeroPoliza, Fecha, Fob, Flete, Seguro, Tasa, Base, Dai, Iva,
+                                                           Numero, FechaDebito})
         box->setReadOnly(true);
     Observaciones->setReadOnly(true);
     IdRegimen->setEnabled(false);

@@ -285,7 +285,7 @@ private slots:
         chooseId(w->IdDocGasto, QStringLiteral("6"));
         w->Serie->setText(QStringLiteral("NC"));
         w->Numero->setText(QStringLiteral("9"));
-        w->Fecha->setValue(QStringLiteral("05042024"));
+        w->Fecha->setDateText(QStringLiteral("05042024"));
         w->Valor->setText(QStringLiteral("100.00"));
         w->Observaciones->setPlainText(QStringLiteral("Devolucion"));
         QTest::mouseClick(w->btActualizar, Qt::LeftButton);

@@ -344,8 +344,8 @@ private slots:
         chooseText(ed->IdDocGasto, QStringLiteral("FACTURA"));
         typeInto(ed->Serie, QStringLiteral("B"));
         typeInto(ed->Numero, QStringLiteral("4411"));
-        typeMasked(ed->Fecha, QStringLiteral("05032021"));
-        typeMasked(ed->Vence, QStringLiteral("04042021"));
+        typeInto(ed->Fecha, QStringLiteral("05032021"));
+        typeInto(ed->Vence, QStringLiteral("04042021"));
         typeInto(ed->Valor, QStringLiteral("100"));
         ed->Observaciones->setPlainText(QStringLiteral("Compra"));
         QTest::mouseClick(ed->btActualizar, Qt::LeftButton);

@@ -347,8 +347,8 @@ private slots:
         QCOMPARE(e->lblEstado->isVisible(), applied);
         QCOMPARE(e->lblEstado->text(), QStringLiteral("PAGO APLICADO: SOLO CONSULTA, NO SE PUEDE MODIFICAR"));
         QCOMPARE(e->btActualizar->isEnabled(), !applied);
-        for (QLineEdit* box : {e->NumeroPoliza, static_cast<QLineEdit*>(e->Fecha), e->Fob, e->Flete, e->Seguro, e->Tasa,
-                               e->Dai, e->Numero, static_cast<QLineEdit*>(e->FechaDebito)})
+        for (QLineEdit* box : std::initializer_list<QLineEdit*>{e->NumeroPoliza, e->Fecha, e->Fob, e->Flete, e->Seguro,
+                                                               e->Tasa, e->Dai, e->Numero, e->FechaDebito})
             QCOMPARE(box->isReadOnly(), applied);
         QCOMPARE(e->Observaciones->isReadOnly(), applied);
         QCOMPARE(e->IdRegimen->isEnabled(), !applied);

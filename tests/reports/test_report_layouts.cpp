@@ -14,6 +14,7 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/LoginState.h"
 #include "support/PdfFile.h"
+#include "platform/widgets/DatePicker.h"
 #include "support/Screen.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -76,15 +77,15 @@ class TestReportLayouts : public QObject {
             test::chooseId(w->Tipo, dollars ? QStringLiteral("E") : QStringLiteral("L"));
             if (which.contains(QLatin1String("resumido"))) test::chooseId(w->Detalle, QStringLiteral("R"));
             if (which.contains(QLatin1String("anticipos"))) test::chooseId(w->Reporte, QStringLiteral("A"));
-            test::typeMasked(w->Fecha, typed(today));
+            test::typeInto(w->Fecha, typed(today));
             test::click(w, QStringLiteral("cImprimir"));
         } else if (which.startsWith(QLatin1String("AR00")) || which.startsWith(QLatin1String("AR03"))) {
             const bool statement = which.startsWith(QLatin1String("AR03"));
             QPointer<SupplierRangeReport> w = screens.open<SupplierRangeReport>(
                 statement ? QStringLiteral("frmRep_EstadoCuenta") : QStringLiteral("frmRep_DetalleAbonos"));
             if (!w) return {};
-            test::typeMasked(w->fInicial, typed(today.addYears(-1)));
-            test::typeMasked(w->fFinal, typed(today));
+            test::typeInto(w->fInicial, typed(today.addYears(-1)));
+            test::typeInto(w->fFinal, typed(today));
             if (statement)
                 test::chooseId(static_cast<frmRep_EstadoCuenta*>(w.data())->IdMoneda,
                                which.contains(QLatin1String("US$")) ? QStringLiteral("US$") : QStringLiteral("Q"));
