@@ -138,10 +138,7 @@ void SupplierRangeReport::exportRows(const ExecText& command, const QString& pro
 {
     // Where to save comes first: a cancelled dialog leaves the server alone.
     const std::optional<QString> path = chooseWorkbookFile(QStringLiteral("Exportar a Excel"), proposedName);
-    if (!path) {
-        showMessage(QStringLiteral("No se generó el archivo."), QStringLiteral("Excel"));
-        return;
-    }
+    if (!path) return;
     RowSet rows;
     if (!Guarded([&] { rows = RunCommand(command); })) return;
     // An empty result still gives its workbook: the headings alone.

@@ -196,9 +196,8 @@ void arRep_CxPDetallado::reportEnd()
         else
             showMessage(QStringLiteral("No se pudo generar el archivo: %1").arg(error), QStringLiteral("Error"),
                         UserDialogs::Icon::Critical);
-    } else {
-        showMessage(QStringLiteral("No se generó el archivo."), QStringLiteral("Excel"));
     }
+    // Cancelled: the report closes without a file and without a word.
     closePreview();
 }
 

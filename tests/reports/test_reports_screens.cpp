@@ -256,7 +256,7 @@ private slots:
         preview = previews().value(0);
         QVERIFY(preview);
         preview->findChild<QAction*>(QStringLiteral("acToolExcel"))->trigger();
-        QCOMPARE(screens.dialogs.messages(), QStringList{QStringLiteral("No se generó el archivo.")});
+        QVERIFY(screens.dialogs.messages().isEmpty());
     }
 
     // The payments-applied workbook: its columns, formats and bold headings,
@@ -336,8 +336,7 @@ private slots:
         screens.dialogs.answer(UserDialogs::Answer::No);
         QVERIFY(test::click(w, QStringLiteral("cGenerar")));
         QCOMPARE(screens.dialogs.messages(),
-                 (QStringList{QStringLiteral("El archivo Abonos.XLSX ya existe. Desea reemplazarlo?"),
-                              QStringLiteral("No se generó el archivo.")}));
+                 (QStringList{QStringLiteral("El archivo Abonos.XLSX ya existe. Desea reemplazarlo?")}));
         QFile f(typed);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
@@ -349,7 +348,7 @@ private slots:
             QVERIFY(test::click(w, QStringLiteral("cGenerar")));
             QCOMPARE(log.calls.size(), 0);
         }
-        QCOMPARE(screens.dialogs.messages(), QStringList{QStringLiteral("No se generó el archivo.")});
+        QVERIFY(screens.dialogs.messages().isEmpty());
 
         // A folder that cannot be written.
         screens.dialogs.clear();
