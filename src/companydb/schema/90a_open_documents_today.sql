@@ -10,7 +10,7 @@ SELECT x.IdCxP, x.IdProveedor, p.Nombre, x.IdMoneda,
        CASE WHEN coalesce(p.IdPais, '') IN ('', 'GT') THEN 'L' ELSE 'E' END AS Tipo,
        trim(CASE WHEN trim(x.Serie) <> '' THEN trim(x.Serie) || '-' ELSE '' END || trim(x.Numero)) AS Factura,
        x.Fecha, x.Vence, x.Saldo, x.Observaciones AS Descripcion,
-       CAST((SELECT julianday(date(GETDATE()))) - julianday(date(x.Vence)) AS INTEGER) AS Dias,
+       CAST((SELECT julianday(date(GETDATE()))) - julianday(x.Vence, 'start of day') AS INTEGER) AS Dias,
        coalesce(s.Cantidad, 0) AS Programado
 FROM Proveedores p
 CROSS JOIN PagosCxPEnc x ON x.IdProveedor = p.IdProveedor
