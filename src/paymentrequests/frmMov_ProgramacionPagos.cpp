@@ -10,6 +10,7 @@
 #include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -223,6 +224,18 @@ void frmMov_ProgramacionPagos::GetProgramacion()
             throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(QString::fromLatin1(cols[i])));
     }
     vsData->setRedraw(false);
+    // A list shows each due date many times and mostly empty buckets: their
+    // texts are made once.
+    const QString zero = FormatAmount(0.0);
+    const auto amountText = [&zero](double v) { return v == 0.0 ? zero : FormatAmount(v); };
+    QHash<qint64, QString> dates;
+    const auto dateOf = [&dates](const Value& v) {
+        const QDate d = v.kind() == Value::Kind::DateTime ? v.toDateTime().date() : QDate();
+        if (!d.isValid()) return dateText(v);
+        auto it = dates.constFind(d.toJulianDay());
+        if (it == dates.constEnd()) it = dates.insert(d.toJulianDay(), FormatDate(d));
+        return *it;
+    };
     // Saldo, the five buckets and the scheduled amount.
     double sums[7] = {};
     double grand[7] = {};
@@ -259,17 +272,17 @@ void frmMov_ProgramacionPagos::GetProgramacion()
             const int r = vsData->addItem(QString());
             vsData->setTextMatrix(r, ColId, rs.at(i, idx[2]).toString());
             vsData->setTextMatrix(r, ColFactura, rs.at(i, idx[3]).toString());
-            vsData->setTextMatrix(r, ColFecha, dateText(rs.at(i, idx[4])));
-            vsData->setTextMatrix(r, ColVence, dateText(rs.at(i, idx[5])));
+            vsData->setTextMatrix(r, ColFecha, dateOf(rs.at(i, idx[4])));
+            vsData->setTextMatrix(r, ColVence, dateOf(rs.at(i, idx[5])));
             for (int k = 0; k < 6; ++k) {
                 const double v = rs.at(i, idx[6 + k]).toDouble();
-                vsData->setTextMatrix(r, ColSaldo + k, FormatAmount(v));
+                vsData->setTextMatrix(r, ColSaldo + k, amountText(v));
                 sums[k] += v;
                 grand[k] += v;
             }
-            vsData->setTextMatrix(r, ColPor, FormatAmount(rs.at(i, idx[12]).toDouble()));
+            vsData->setTextMatrix(r, ColPor, amountText(rs.at(i, idx[12]).toDouble()));
             const double programado = rs.at(i, idx[13]).toDouble();
-            vsData->setTextMatrix(r, ColProgramado, FormatAmount(programado));
+            vsData->setTextMatrix(r, ColProgramado, amountText(programado));
             vsData->setCellChecked(r, ColParcial, FlexGrid::Unchecked);
             vsData->setCellChecked(r, ColTotal, FlexGrid::Unchecked);
             if (programado > 0) setMarks(r);

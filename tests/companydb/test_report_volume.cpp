@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -121,6 +122,21 @@ WHERE (SELECT Desde FROM r) IS NOT NULL AND (SELECT Hasta FROM r) IS NOT NULL
 ORDER BY Proveedor, f.IdProveedor, date(f.Fecha), f.Orden, f.Clave;
 )sql";
 
+// The open documents as the scheduling screen read them while the server's
+// date was taken once per row.
+const char* kOpenOlder = R"sql(CREATE TEMP VIEW vPagosCxPAbiertosAntes AS
+SELECT x.IdCxP, x.IdProveedor, p.Nombre, x.IdMoneda,
+       CASE WHEN coalesce(p.IdPais, '') IN ('', 'GT') THEN 'L' ELSE 'E' END AS Tipo,
+       trim(CASE WHEN trim(x.Serie) <> '' THEN trim(x.Serie) || '-' ELSE '' END || trim(x.Numero)) AS Factura,
+       x.Fecha, x.Vence, x.Saldo, x.Observaciones AS Descripcion,
+       CAST(julianday(date(GETDATE())) - julianday(date(x.Vence)) AS INTEGER) AS Dias,
+       coalesce(s.Cantidad, 0) AS Programado
+FROM PagosCxPEnc x
+JOIN Proveedores p ON p.IdProveedor = x.IdProveedor
+JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto AND t.NotaCredito = 0
+LEFT JOIN PagosCxPProgramacion s ON s.IdCxP = x.IdCxP
+WHERE x.Estado = 'V' AND x.Saldo > 0)sql";
+
 // The tables a year makes big: none of them may be read from end to end.
 const QStringList kBigTables = {QStringLiteral("PagosCxPEnc"), QStringLiteral("PagosCxPDet"),
                                 QStringLiteral("BancosMovimientos"), QStringLiteral("BancosMovimientosDet"),
@@ -136,13 +152,18 @@ QString valueText(const Value& v)
     }
 }
 
-// The rows of an answer as text, one line each, column names first.
-QStringList rowsOf(const RowSet& rs)
+// The rows of an answer as text, one line each, column names first; a
+// column may be left out (the moment of the call).
+QStringList rowsOf(const RowSet& rs, const QString& without = QString())
 {
-    QStringList out{rs.columnNames().join(QLatin1Char('|'))};
+    const int skip = without.isEmpty() ? -1 : rs.columnIndex(without);
+    QStringList names = rs.columnNames();
+    if (skip >= 0) names.removeAt(skip);
+    QStringList out{names.join(QLatin1Char('|'))};
     for (int r = 0; r < rs.size(); ++r) {
         QStringList cells;
         for (int c = 0; c < rs.columnCount(); ++c) {
+            if (c == skip) continue;
             Value v = rs.at(r, c);
             // The statement's handler types its dates; the plain statement leaves them as text.
             if (v.kind() == Value::Kind::Text) {
@@ -223,6 +244,7 @@ private slots:
         QVERIFY(db->execSql(QStringLiteral("SELECT count(*) FROM PagosCxPEnc"), {}).at(0, 0).toInt() >= 3000);
         QVERIFY(db->execSql(QStringLiteral("SELECT count(*) FROM BancosMovimientos"), {}).at(0, 0).toInt() >= 1500);
         QVERIFY(db->execSql(QStringLiteral("SELECT count(DISTINCT IdMoneda) FROM PagosCxPEnc"), {}).at(0, 0).toInt() >= 3);
+        db->execSql(QString::fromUtf8(kOpenOlder), {});
     }
 
     void sameRowsAsBefore_data()
@@ -272,6 +294,77 @@ private slots:
         for (int i = 0; i < now.size(); ++i) QCOMPARE(now.at(i), then.at(i));
     }
 
+    // The open documents and the scheduling list against the view as it was,
+    // with the due dates moved so that the documents fall in other buckets
+    // of today's ageing (as if it were another day).
+    void openDocumentsAsBefore_data()
+    {
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("supplier");
+        QTest::newRow("today, quetzales, local") << 0 << "Q" << "L" << "";
+        QTest::newRow("today, dollars, foreign") << 0 << "US$" << "E" << "";
+        QTest::newRow("a month later, quetzales, local") << -30 << "Q" << "L" << "";
+        QTest::newRow("two months earlier, euros, foreign") << 61 << "EUR" << "E" << "";
+        QTest::newRow("a year later, dollars, local") << -365 << "US$" << "L" << "";
+        QTest::newRow("a week earlier, one supplier") << 7 << "Q" << "L" << "v0003";
+    }
+
+    void openDocumentsAsBefore()
+    {
+        QFETCH(int, shift);
+        QFETCH(QString, currency);
+        QFETCH(QString, type);
+        QFETCH(QString, supplier);
+        const auto move = [&](int days) {
+            db->execSql(QStringLiteral("UPDATE PagosCxPEnc SET Vence = datetime(Vence, ?)"),
+                        {Value::text(QStringLiteral("%1 days").arg(days))});
+        };
+        move(shift);
+        const auto back = qScopeGuard([&] { move(-shift); });
+        const QStringList now = rowsOf(db->execSql(QStringLiteral("SELECT * FROM vPagosCxPAbiertos ORDER BY IdCxP"), {}));
+        const QStringList then =
+            rowsOf(db->execSql(QStringLiteral("SELECT * FROM vPagosCxPAbiertosAntes ORDER BY IdCxP"), {}));
+        QVERIFY(then.size() > 100);
+        QCOMPARE(now, then);
+
+        const Params values = params({{QStringLiteral("IdMoneda"), Value::text(currency)},
+                                      {QStringLiteral("Tipo"), Value::text(type)},
+                                      {QStringLiteral("IdProveedor"), Value::text(supplier)}});
+        Params call = values;
+        call.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("02")));
+        const QString before = CompanyDb::procedureBlock(QStringLiteral("zebGetPagosCxP"), QStringLiteral("02"))
+                                   .replace(QLatin1String("FROM vPagosCxPAbiertos"),
+                                            QLatin1String("FROM vPagosCxPAbiertosAntes"));
+        const QStringList listed = rowsOf(db->call(QStringLiteral("zebGetPagosCxP"), call), QStringLiteral("REPORTDATE"));
+        const QStringList listedThen = rowsOf(db->run(before, values), QStringLiteral("REPORTDATE"));
+        QVERIFY(listedThen.size() > 1);
+        QCOMPARE(listed.size(), listedThen.size());
+        for (int i = 0; i < listed.size(); ++i) QCOMPARE(listed.at(i), listedThen.at(i));
+    }
+
+    // The scheduling list reads the open documents supplier by supplier
+    // through their index, takes the date once, and sorts no more than
+    // each supplier's documents.
+    void schedulingReadsTheOpenDocumentsThroughTheirIndex()
+    {
+        QString sql = CompanyDb::procedureBlock(QStringLiteral("zebGetPagosCxP"), QStringLiteral("02")).trimmed();
+        if (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
+        const Params values = params({{QStringLiteral("IdMoneda"), Value::text(QStringLiteral("Q"))},
+                                      {QStringLiteral("Tipo"), Value::text(QStringLiteral("L"))},
+                                      {QStringLiteral("IdProveedor"), Value::text(QString())}});
+        const RowSet plan = db->run(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values);
+        QStringList details;
+        for (int r = 0; r < plan.size(); ++r) details << plan.at(r, QStringLiteral("detail")).toString();
+        const QString text = details.join(QLatin1Char('\n'));
+        QVERIFY2(text.contains(QLatin1String("USING INDEX PagosCxPEnc_Abiertos (Estado=? AND IdMoneda=? AND IdProveedor=?)")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("CORRELATED")), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("TEMP B-TREE FOR ORDER BY")), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("AUTOMATIC")), qPrintable(text));
+    }
+
     // The check itself: the purchase book as it was read every document and
     // built an index of the lines on each run.
     void theCheckSeesWholeReadsAndAutomaticIndexes()
@@ -303,6 +396,7 @@ private slots:
         QTest::newRow("purchase book") << "zebSetPagosLC" << "02" << year << true;
         QTest::newRow("older purchase book") << "zebSetPagosLC" << "01" << year << true;
         QTest::newRow("documents of a range") << "zebGetPagosCxP" << "19" << year << true;
+        QTest::newRow("payment scheduling") << "zebGetPagosCxP" << "02" << year << true;
         // The ageings look the payments after their day up in the small set of them.
         QTest::newRow("ageing, detailed") << "zebRepPagosCxP" << "07" << year << false;
         QTest::newRow("ageing, summary") << "zebRepPagosCxP" << "08" << year << false;
