@@ -399,6 +399,8 @@ struct ReportEngine {
                 }
                 if (ctl.summary == ReportControl::Summary::PageCount && !ctl.m_textSet)
                     pageCounts.push_back({pageIndex, pg.items.size(), ctl.outputFormat});
+                if (it.text == ctl.m_placedText) it.text = ctl.m_placedText;
+                else ctl.m_placedText = it.text;
                 ReportFonts::fitText(it);
                 break;
             }
@@ -738,7 +740,7 @@ const ReportDocument& ReportLayout::run(const RowSet& rows) { return execute(&ro
 
 const ReportDocument& ReportLayout::execute(const RowSet* given)
 {
-    if (m_running) return m_document;
+    if (m_running) return *m_document;
     struct Running {
         ReportLayout& l;
         explicit Running(ReportLayout& x) : l(x) { l.m_running = true; }
@@ -755,11 +757,11 @@ const ReportDocument& ReportLayout::execute(const RowSet* given)
     reportStart();
     m_rows = given ? *given : dcRepo.open();
     ReportEngine engine(*this, m_rows, false, 0);
-    m_document = engine.runPages();
+    *m_document = engine.runPages();
     m_hasRun = true;
     reportEnd();
     if (m_preview && !m_closeRequested) m_preview->setDocument(m_document);
-    return m_document;
+    return *m_document;
 }
 
 } // namespace kelo

@@ -127,6 +127,8 @@ private:
     int m_resetGroup = -1;
     double m_sum = 0;
     qint64 m_count = 0;
+    // The text last placed, so that a text repeated row after row is held once.
+    QString m_placedText;
 };
 
 class ReportSection {
@@ -241,7 +243,7 @@ public:
     // the pages, report end. A failing query throws and no pages are kept.
     const ReportDocument& run();
     const ReportDocument& run(const RowSet& rows);
-    const ReportDocument& document() const { return m_document; }
+    const ReportDocument& document() const { return *m_document; }
     bool hasRun() const { return m_hasRun; }
 
     // While running, for format events.
@@ -280,7 +282,8 @@ private:
     ReportSection* m_reportFooter;
     std::vector<ReportGroup> m_groups;
     QHash<QString, ReportControl*> m_byName;
-    ReportDocument m_document;
+    // Shared with the preview that shows it.
+    std::shared_ptr<ReportDocument> m_document = std::make_shared<ReportDocument>();
     bool m_hasRun = false;
     bool m_running = false;
     int m_pageNumber = 0;

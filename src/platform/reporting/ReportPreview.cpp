@@ -55,7 +55,7 @@ const double kZooms[] = {25, 50, 75, 100, 125, 150, 200, 300};
 
 void ReportPreview::setPrintHook(PrintHook hook) { printHook() = std::move(hook); }
 
-ReportPreview::ReportPreview(QWidget* parent) : KeloWindow(parent)
+ReportPreview::ReportPreview(QWidget* parent) : KeloWindow(parent), m_doc(std::make_shared<ReportDocument>())
 {
     setObjectName(QStringLiteral("ReportPreview"));
     auto* box = new QVBoxLayout(this);
@@ -148,7 +148,7 @@ ReportPreview* ReportPreview::open(std::shared_ptr<ReportLayout> layout)
     layout->m_preview = w;
     w->setWindowTitle(layout->caption);
     if (layout->previewZoom > 0) w->setZoom(layout->previewZoom);
-    w->setDocument(layout->document());
+    w->setDocument(layout->m_document);
     w->syncLayoutTools();
     w->show();
     return w;
@@ -163,10 +163,26 @@ ReportPreview* ReportPreview::open(const ReportDocument& doc, const QString& tit
     return w;
 }
 
-void ReportPreview::setDocument(const ReportDocument& doc)
+ReportPreview* ReportPreview::open(ReportDocument&& doc, const QString& title)
 {
-    m_doc = doc;
-    m_page = m_doc.pageCount() > 0 ? qBound(1, m_page, m_doc.pageCount()) : 0;
+    auto* w = new ReportPreview;
+    w->setWindowTitle(title.isEmpty() ? doc.title : title);
+    w->setDocument(std::move(doc));
+    w->show();
+    return w;
+}
+
+void ReportPreview::setDocument(const ReportDocument& doc) { setDocument(std::make_shared<ReportDocument>(doc)); }
+
+void ReportPreview::setDocument(ReportDocument&& doc)
+{
+    setDocument(std::make_shared<ReportDocument>(std::move(doc)));
+}
+
+void ReportPreview::setDocument(std::shared_ptr<const ReportDocument> doc)
+{
+    m_doc = doc ? std::move(doc) : std::make_shared<ReportDocument>();
+    m_page = m_doc->pageCount() > 0 ? qBound(1, m_page, m_doc->pageCount()) : 0;
     showPage();
 }
 
@@ -227,7 +243,7 @@ void ReportPreview::showPage()
         return;
     }
     // Only the page shown is painted.
-    const QImage img = ReportOutput::renderPage(m_doc.page(m_page - 1), m_zoom / 100.0);
+    const QImage img = ReportOutput::renderPage(m_doc->page(m_page - 1), m_zoom / 100.0);
     lImagen->setPixmap(QPixmap::fromImage(img));
     lImagen->resize(img.size());
 }
@@ -258,7 +274,7 @@ void ReportPreview::syncLayoutTools()
 
 QString ReportPreview::baseFileName() const
 {
-    QString name = windowTitle().isEmpty() ? m_doc.title : windowTitle();
+    QString name = windowTitle().isEmpty() ? m_doc->title : windowTitle();
     name.remove(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")));
     name = name.trimmed();
     return name.isEmpty() ? QStringLiteral("Reporte") : name;
@@ -267,8 +283,8 @@ QString ReportPreview::baseFileName() const
 bool ReportPreview::print()
 {
     if (pageCount() == 0) return false;
-    if (printHook()) return printHook()(m_doc, this);
-    return printWithDialog(m_doc, this);
+    if (printHook()) return printHook()(*m_doc, this);
+    return printWithDialog(*m_doc, this);
 }
 
 bool ReportPreview::saveAsPdf()
@@ -283,7 +299,7 @@ bool ReportPreview::saveAsPdf()
     QString path = chosen->trimmed();
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
     QString error;
-    if (!ReportOutput::writePdf(m_doc, path, &error)) {
+    if (!ReportOutput::writePdf(*m_doc, path, &error)) {
         showMessage(error, QStringLiteral("Error"), UserDialogs::Icon::Critical);
         return false;
     }
@@ -302,7 +318,7 @@ bool ReportPreview::exportToExcel()
     QString path = chosen->trimmed();
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xlsx");
     QString error;
-    if (!ReportOutput::writeExcel(m_doc, path, &error)) {
+    if (!ReportOutput::writeExcel(*m_doc, path, &error)) {
         showMessage(error, QStringLiteral("Error"), UserDialogs::Icon::Critical);
         return false;
     }
