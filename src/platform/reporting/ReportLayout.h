@@ -13,6 +13,7 @@ namespace kelo {
 class ReportLayout;
 class ReportSection;
 class ReportPreview;
+struct ReportEngine;
 
 // Twips per unit.
 namespace twips {
@@ -245,6 +246,9 @@ public:
     const ReportDocument& run(const RowSet& rows);
     const ReportDocument& document() const { return *m_document; }
     bool hasRun() const { return m_hasRun; }
+    // True while the pages after the first are still being laid out for the
+    // preview (see ReportPreview::open); the document grows meanwhile.
+    bool layingOut() const { return m_engine != nullptr; }
 
     // While running, for format events.
     int pageNumber() const { return m_pageNumber; }
@@ -271,6 +275,14 @@ private:
     friend class ReportPreview;
     friend struct ReportEngine;
     const ReportDocument& execute(const RowSet* given);
+    // Runs the layout; with mayStream, a long report stops once its first
+    // page is whole and answers true: continueRun lays out the rest.
+    bool start(const RowSet* given, bool mayStream);
+    bool startRun();
+    // Lays out more rows for a moment; true once the report has ended.
+    bool continueRun();
+    // Drops a run left unfinished (its preview closed).
+    void abandonRun();
     void registerControl(ReportControl* c);
     ReportSection* newSection(ReportSection::Kind kind, const QString& name);
 
@@ -292,6 +304,7 @@ private:
     QStringList m_tools;
     QPointer<ReportPreview> m_preview;
     bool m_closeRequested = false;
+    std::unique_ptr<ReportEngine> m_engine;
 };
 
 } // namespace kelo

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -133,14 +134,21 @@ ReportPreview::ReportPreview(QWidget* parent) : KeloWindow(parent), m_doc(std::m
     }
 }
 
-ReportPreview::~ReportPreview() = default;
+ReportPreview::~ReportPreview()
+{
+    if (m_layout) m_layout->abandonRun();
+}
 
 ReportPreview* ReportPreview::open(std::shared_ptr<ReportLayout> layout)
 {
     if (!layout) return nullptr;
+    bool streaming = false;
     if (!layout->hasRun()) {
-        layout->run();
-        if (layout->closeRequested()) return nullptr;
+        streaming = layout->startRun();
+        if (layout->closeRequested()) {
+            layout->abandonRun();
+            return nullptr;
+        }
     }
     layout->m_closeRequested = false;
     auto* w = new ReportPreview;
@@ -151,7 +159,29 @@ ReportPreview* ReportPreview::open(std::shared_ptr<ReportLayout> layout)
     w->setDocument(layout->m_document);
     w->syncLayoutTools();
     w->show();
+    if (streaming) QTimer::singleShot(0, w, [w] { w->layOutMore(); });
     return w;
+}
+
+bool ReportPreview::layingOut() const { return m_layout && m_layout->layingOut(); }
+
+// The pages after the first are laid out from the event loop, a step at a
+// time, so that the first page shows and the window answers meanwhile.
+void ReportPreview::layOutMore()
+{
+    std::shared_ptr<ReportLayout> keep = m_layout;
+    if (!keep || !keep->layingOut()) return;
+    bool done = true;
+    try {
+        done = keep->continueRun();
+    } catch (const std::exception& e) {
+        showPager();
+        showMessage(QString::fromLocal8Bit(e.what()), QStringLiteral("Error"), UserDialogs::Icon::Critical);
+        return;
+    }
+    if (done) return;
+    showPager();
+    QTimer::singleShot(0, this, [this] { layOutMore(); });
 }
 
 ReportPreview* ReportPreview::open(const ReportDocument& doc, const QString& title)
@@ -182,7 +212,7 @@ void ReportPreview::setDocument(ReportDocument&& doc)
 void ReportPreview::setDocument(std::shared_ptr<const ReportDocument> doc)
 {
     m_doc = doc ? std::move(doc) : std::make_shared<ReportDocument>();
-    m_page = m_doc->pageCount() > 0 ? qBound(1, m_page, m_doc->pageCount()) : 0;
+    m_page = pageCount() > 0 ? qBound(1, m_page, pageCount()) : 0;
     showPage();
 }
 
@@ -226,7 +256,7 @@ void ReportPreview::zoomOut()
         }
 }
 
-void ReportPreview::showPage()
+void ReportPreview::showPager()
 {
     const int n = pageCount();
     lPagina->setText(QStringLiteral("Página %1 de %2").arg(m_page).arg(n));
@@ -234,9 +264,16 @@ void ReportPreview::showPage()
     acAnterior->setEnabled(m_page > 1);
     acSiguiente->setEnabled(m_page < n);
     acUltima->setEnabled(m_page < n);
-    acImprimir->setEnabled(n > 0);
-    acPdf->setEnabled(n > 0);
-    acExcel->setEnabled(n > 0);
+    // Printed or saved, a report is whole.
+    const bool whole = n > 0 && !layingOut();
+    acImprimir->setEnabled(whole);
+    acPdf->setEnabled(whole);
+    acExcel->setEnabled(whole);
+}
+
+void ReportPreview::showPage()
+{
+    showPager();
     if (m_page < 1) {
         lImagen->clear();
         lImagen->resize(0, 0);
@@ -282,14 +319,14 @@ QString ReportPreview::baseFileName() const
 
 bool ReportPreview::print()
 {
-    if (pageCount() == 0) return false;
+    if (pageCount() == 0 || layingOut()) return false;
     if (printHook()) return printHook()(*m_doc, this);
     return printWithDialog(*m_doc, this);
 }
 
 bool ReportPreview::saveAsPdf()
 {
-    if (pageCount() == 0) return false;
+    if (pageCount() == 0 || layingOut()) return false;
     UserDialogs::SaveRequest r;
     r.title = QStringLiteral("Guardar como PDF");
     r.filter = QStringLiteral("Documento PDF (*.pdf)");
@@ -308,7 +345,7 @@ bool ReportPreview::saveAsPdf()
 
 bool ReportPreview::exportToExcel()
 {
-    if (pageCount() == 0) return false;
+    if (pageCount() == 0 || layingOut()) return false;
     UserDialogs::SaveRequest r;
     r.title = QStringLiteral("Exportar a Excel");
     r.filter = QStringLiteral("Libro de Excel (*.xlsx)");

@@ -41,7 +41,10 @@ public:
     ReportLayout* layout() const { return m_layout.get(); }
 
     int page() const { return m_page; }   // 1-based; 0 when there is no page
-    int pageCount() const { return m_doc->pageCount(); }
+    // Pages laid out so far: while a long report still lays out, the pages
+    // that are whole; the count grows until the layout ends.
+    int pageCount() const { return m_doc->pageCount() - (layingOut() ? 1 : 0); }
+    bool layingOut() const;
     void setPage(int page);
     void firstPage() { setPage(1); }
     void previousPage() { setPage(m_page - 1); }
@@ -75,6 +78,8 @@ private:
     friend class ReportLayout;
     void syncLayoutTools();
     void showPage();
+    void showPager();
+    void layOutMore();
     QString baseFileName() const;
 
     std::shared_ptr<const ReportDocument> m_doc;
