@@ -405,9 +405,7 @@ struct ReportEngine {
                 }
                 if (ctl.summary == ReportControl::Summary::PageCount && !ctl.m_textSet)
                     pageCounts.push_back({pageIndex, pg.items.size(), ctl.outputFormat});
-                if (it.text == ctl.m_placedText) it.text = ctl.m_placedText;
-                else ctl.m_placedText = it.text;
-                ReportFonts::fitText(it);
+                fitPlaced(ctl, it);
                 break;
             }
             case ReportControl::Kind::Line:
@@ -445,6 +443,31 @@ struct ReportEngine {
         }
     }
 
+    // Fits a control's text into its box, as the control did last time when
+    // text, box and font are the same; the text is then shared.
+    static void fitPlaced(ReportControl& ctl, ReportItem& it)
+    {
+        auto& last = ctl.m_placed;
+        if (last && it.text == last->text && it.rect.size() == last->box && it.wrap == last->wrap
+            && it.font == last->font) {
+            it.text = last->text;
+            it.font = last->fitFont;
+            it.wrap = last->fitWrap;
+            it.clipped = last->clipped;
+            return;
+        }
+        ReportControl::Placed p;
+        p.text = it.text;
+        p.box = it.rect.size();
+        p.font = it.font;
+        p.wrap = it.wrap;
+        ReportFonts::fitText(it);
+        p.fitFont = it.font;
+        p.fitWrap = it.wrap;
+        p.clipped = it.clipped;
+        last = std::move(p);
+    }
+
     void openPage()
     {
         doc().pages.push_back(ReportPage{pageSize, {}});
@@ -474,9 +497,9 @@ struct ReportEngine {
         if (band) return;
         ReportSection& pf = L.pageFooter();
         bind(pf);
-        if (!pf.visible) return;
-        const Laid laid = measure(pf);
-        put(pf, laid, pageSize.height() - L.page.bottomMargin - pf.height);
+        if (pf.visible) put(pf, measure(pf), pageSize.height() - L.page.bottomMargin - pf.height);
+        // A page is whole: the room its list grew into is given back.
+        current().items.shrink_to_fit();
     }
 
     // Report header and page header: where the page starts, no break.

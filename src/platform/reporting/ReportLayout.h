@@ -128,8 +128,18 @@ private:
     int m_resetGroup = -1;
     double m_sum = 0;
     qint64 m_count = 0;
-    // The text last placed, so that a text repeated row after row is held once.
-    QString m_placedText;
+    // The text last placed and how it was fitted into its box: a text
+    // repeated row after row is held once and measured once.
+    struct Placed {
+        QString text;
+        QSizeF box;
+        ReportFont font;
+        bool wrap = false;
+        ReportFont fitFont;
+        bool fitWrap = false;
+        bool clipped = false;
+    };
+    std::optional<Placed> m_placed;
 };
 
 class ReportSection {
