@@ -167,8 +167,12 @@ void report(const char* title, const QString& code, const std::function<void()>&
     Measure last = first;
     int pages = 0;
     if (preview) {
+        // A long report lays out its other pages after the first is shown.
+        const Measure rest = measure([&] {
+            while (preview->layingOut()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+            preview->lastPage();
+        });
         pages = preview->pageCount();
-        const Measure rest = measure([&] { preview->lastPage(); });
         last.shownMs += rest.shownMs;
         last.peak = std::max(first.peak, rest.peak);
     }

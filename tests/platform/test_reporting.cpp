@@ -1291,6 +1291,87 @@ private slots:
         QTRY_VERIFY(w.isNull());
     }
 
+    void previewShowsFirstPageWhileTheRestLaysOut()
+    {
+        test::TestCompany co;
+        const RowSet rows = manyLines(co, 2500);
+        JournalLayout reference;
+        reference.dcRepo.setRows(rows);
+        const ReportDocument& whole = reference.run();
+        QVERIFY(whole.pageCount() > 2);
+
+        auto rep = std::make_shared<JournalLayout>();
+        rep->dcRepo.setRows(rows);
+        QPointer<ReportPreview> w = ReportPreview::open(rep);
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->layingOut());
+        QVERIFY(!rep->hasRun());
+        QCOMPARE(w->page(), 1);
+        QVERIFY(w->pageCount() >= 1);
+        QVERIFY(w->pageCount() < whole.pageCount());
+        auto* label = w->findChild<QLabel*>(QStringLiteral("lPagina"));
+        QCOMPARE(label->text(), QStringLiteral("Página 1 de %1").arg(w->pageCount()));
+        QVERIFY(!w->findChild<QLabel*>(QStringLiteral("lImagen"))->pixmap().isNull());
+        for (const char* name : {"acImprimir", "acPdf", "acExcel"})
+            QVERIFY(!w->findChild<QAction*>(QLatin1String(name))->isEnabled());
+        // The rows of the first page are the first rows of the whole report.
+        QCOMPARE(w->document().textsOf(QStringLiteral("fCuenta")).first(), whole.textsOf(QStringLiteral("fCuenta")).first());
+
+        int seen = w->pageCount();
+        while (w && w->layingOut()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QVERIFY(w);
+            QVERIFY(w->pageCount() >= seen);
+            seen = w->pageCount();
+            QCOMPARE(label->text(), QStringLiteral("Página 1 de %1").arg(seen));
+        }
+        QVERIFY(rep->hasRun());
+        QCOMPARE(w->pageCount(), whole.pageCount());
+        QCOMPARE(label->text(), QStringLiteral("Página 1 de %1").arg(whole.pageCount()));
+        for (int p = 0; p < whole.pageCount(); ++p) QCOMPARE(w->document().texts(p), whole.texts(p));
+        QCOMPARE(&w->document(), &rep->document());
+        for (const char* name : {"acImprimir", "acPdf", "acExcel"})
+            QVERIFY(w->findChild<QAction*>(QLatin1String(name))->isEnabled());
+        w->lastPage();
+        QCOMPARE(w->page(), whole.pageCount());
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    void previewClosedWhileLayingOutLeavesTheLayoutUsable()
+    {
+        test::TestCompany co;
+        const RowSet rows = manyLines(co, 2500);
+        auto rep = std::make_shared<JournalLayout>();
+        rep->dcRepo.setRows(rows);
+        QPointer<ReportPreview> w = ReportPreview::open(rep);
+        QVERIFY(w);
+        QVERIFY(rep->layingOut());
+        w->close();
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(!rep->layingOut());
+        JournalLayout reference;
+        reference.dcRepo.setRows(rows);
+        const ReportDocument& doc = rep->run();
+        QCOMPARE(doc.pageCount(), reference.run().pageCount());
+        QCOMPARE(doc.textsOf(QStringLiteral("fCuenta")), reference.document().textsOf(QStringLiteral("fCuenta")));
+    }
+
+    void previewSharesTheLayoutsDocument()
+    {
+        test::TestCompany co;
+        auto rep = std::make_shared<JournalLayout>();
+        rep->dcRepo.setRows(manyLines(co, 120));
+        rep->run();
+        QPointer<ReportPreview> w = ReportPreview::open(rep);
+        QVERIFY(w);
+        QVERIFY(!w->layingOut());
+        QCOMPARE(&w->document(), &rep->document());
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
     void previewSavesPdfAndExcel()
     {
         test::TestCompany co;

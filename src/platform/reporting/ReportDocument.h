@@ -31,28 +31,30 @@ struct ReportItem {
     enum class Kind : unsigned char { Text, Line, Rect, Picture };
     enum class Fit : unsigned char { Stretch, Zoom, Clip };
 
+    // The small members come first and together: a year's report holds
+    // millions of items, and padding between them is paid on each.
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     Kind kind = Kind::Text;
+    Fit fit = Fit::Stretch;
+    bool wrap = false;
+    bool border = false;
+    // Texts only: the box cannot show the whole text, even in the smallest
+    // size the layout engine shrinks a text to; what does not fit is cut.
+    bool clipped = false;
     QString name;        // control name, or the section's name for its back colour
     QString section;     // section (or print job) that placed it
     QRectF rect;         // text box, rectangle, picture box; for lines the box of both ends
     QLineF line;         // lines only
     QString text;
     ReportFont font;
-    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
-    bool wrap = false;
     QColor color = Qt::black;   // text, line and border colour
     QColor fill;                // back colour; invalid means transparent
-    bool border = false;
     double penWidth = 15;       // twips
     QImage picture;
-    Fit fit = Fit::Stretch;
     // Fields that show data (a column's value, a sum, a count) keep the value
     // and the format their text was made with, for exports; null otherwise.
     Value value;
     QString format;
-    // Texts only: the box cannot show the whole text, even in the smallest
-    // size the layout engine shrinks a text to; what does not fit is cut.
-    bool clipped = false;
 };
 
 struct ReportPage {

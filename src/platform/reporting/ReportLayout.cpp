@@ -2,6 +2,8 @@
 #include "platform/format/DisplayFormat.h"
 #include "ReportFonts.h"
 #include "ReportPreview.h"
+#include <QElapsedTimer>
+#include <exception>
 #include <stdexcept>
 
 namespace kelo {
@@ -202,7 +204,10 @@ struct ReportEngine {
     RowSet rows;
     int rowCount = 0;
     bool band;
-    ReportDocument doc;
+    // The pages go to the engine's own document; a layout that streams its
+    // pages to the preview moves them to the one the preview shows.
+    ReportDocument own;
+    ReportDocument* docp = &own;
     QSizeF pageSize;
     double left = 0;
     double width = 0;
@@ -352,12 +357,13 @@ struct ReportEngine {
         return laid.height > 0 || !s.controls().empty();
     }
 
-    ReportPage& current() { return doc.pages.back(); }
+    ReportDocument& doc() { return *docp; }
+    ReportPage& current() { return doc().pages.back(); }
 
     void put(ReportSection& s, const Laid& laid, double top)
     {
         ReportPage& pg = current();
-        const int pageIndex = int(doc.pages.size()) - 1;
+        const int pageIndex = int(doc().pages.size()) - 1;
         if (s.backColor.isValid() && laid.height > 0) {
             ReportItem it;
             it.kind = ReportItem::Kind::Rect;
@@ -399,7 +405,7 @@ struct ReportEngine {
                 }
                 if (ctl.summary == ReportControl::Summary::PageCount && !ctl.m_textSet)
                     pageCounts.push_back({pageIndex, pg.items.size(), ctl.outputFormat});
-                ReportFonts::fitText(it);
+                fitPlaced(ctl, it);
                 break;
             }
             case ReportControl::Kind::Line:
@@ -437,9 +443,34 @@ struct ReportEngine {
         }
     }
 
+    // Fits a control's text into its box, as the control did last time when
+    // text, box and font are the same; the text is then shared.
+    static void fitPlaced(ReportControl& ctl, ReportItem& it)
+    {
+        auto& last = ctl.m_placed;
+        if (last && it.text == last->text && it.rect.size() == last->box && it.wrap == last->wrap
+            && it.font == last->font) {
+            it.text = last->text;
+            it.font = last->fitFont;
+            it.wrap = last->fitWrap;
+            it.clipped = last->clipped;
+            return;
+        }
+        ReportControl::Placed p;
+        p.text = it.text;
+        p.box = it.rect.size();
+        p.font = it.font;
+        p.wrap = it.wrap;
+        ReportFonts::fitText(it);
+        p.fitFont = it.font;
+        p.fitWrap = it.wrap;
+        p.clipped = it.clipped;
+        last = std::move(p);
+    }
+
     void openPage()
     {
-        doc.pages.push_back(ReportPage{pageSize, {}});
+        doc().pages.push_back(ReportPage{pageSize, {}});
         ++L.m_pageNumber;
         y = band ? 0 : L.page.topMargin;
         pageHasBody = false;
@@ -466,9 +497,9 @@ struct ReportEngine {
         if (band) return;
         ReportSection& pf = L.pageFooter();
         bind(pf);
-        if (!pf.visible) return;
-        const Laid laid = measure(pf);
-        put(pf, laid, pageSize.height() - L.page.bottomMargin - pf.height);
+        if (pf.visible) put(pf, measure(pf), pageSize.height() - L.page.bottomMargin - pf.height);
+        // A page is whole: the room its list grew into is given back.
+        current().items.shrink_to_fit();
     }
 
     // Report header and page header: where the page starts, no break.
@@ -562,42 +593,62 @@ struct ReportEngine {
         }
     }
 
-    void layoutRows()
+    // The rows are laid out in steps (see ReportLayout::startRun): first the
+    // report's start, then rows a number at a time, then its end.
+    int nextRow = 0;
+
+    void beginRows()
     {
-        const int ng = int(L.m_groups.size());
         openGroups = 0;
+        nextRow = 0;
         setRow(rowCount > 0 ? 0 : -1);
         if (rowCount > 0) rows.moveFirst();
         openPage();
-        for (int r = 0; r < rowCount; ++r) {
-            int level = 0;
-            if (r > 0) {
-                level = ng;
-                for (int g = 0; g < ng; ++g)
-                    if (groupKey(g, r) != groupKey(g, r - 1)) {
-                        level = g;
-                        break;
-                    }
-                if (level < ng) {
-                    for (int g = ng - 1; g >= level; --g) {
-                        place(*L.m_groups[size_t(g)].footer);
-                        openGroups = g;
-                    }
+    }
+
+    bool rowsDone() const { return nextRow >= rowCount; }
+
+    void layOutRow(int r)
+    {
+        const int ng = int(L.m_groups.size());
+        int level = 0;
+        if (r > 0) {
+            level = ng;
+            for (int g = 0; g < ng; ++g)
+                if (groupKey(g, r) != groupKey(g, r - 1)) {
+                    level = g;
+                    break;
                 }
-                rows.moveNext();
-            }
-            setRow(r);
-            if (r == 0 || level < ng) {
-                resetGroupSums(level);
-                for (int g = level; g < ng; ++g) {
-                    place(*L.m_groups[size_t(g)].header);
-                    openGroups = g + 1;
+            if (level < ng) {
+                for (int g = ng - 1; g >= level; --g) {
+                    place(*L.m_groups[size_t(g)].footer);
+                    openGroups = g;
                 }
             }
-            accumulate(r, false);
-            place(L.detail());
-            accumulate(r, true);
+            rows.moveNext();
         }
+        setRow(r);
+        if (r == 0 || level < ng) {
+            resetGroupSums(level);
+            for (int g = level; g < ng; ++g) {
+                place(*L.m_groups[size_t(g)].header);
+                openGroups = g + 1;
+            }
+        }
+        accumulate(r, false);
+        place(L.detail());
+        accumulate(r, true);
+    }
+
+    // Lays out up to count rows; the pages grow as they go.
+    void stepRows(int count)
+    {
+        for (const int end = qMin(rowCount, nextRow + qMax(count, 1)); nextRow < end; ++nextRow) layOutRow(nextRow);
+    }
+
+    void endRows()
+    {
+        const int ng = int(L.m_groups.size());
         if (rowCount > 0)
             for (int g = ng - 1; g >= 0; --g) {
                 place(*L.m_groups[size_t(g)].footer);
@@ -606,17 +657,24 @@ struct ReportEngine {
         place(L.reportFooter());
         closePage();
         for (const PageCountRef& ref : pageCounts) {
-            ReportItem& it = doc.pages[size_t(ref.page)].items[ref.item];
-            it.text = DisplayFormat::apply(Value::number(doc.pageCount()), ref.format);
+            ReportItem& it = doc().pages[size_t(ref.page)].items[ref.item];
+            it.text = DisplayFormat::apply(Value::number(doc().pageCount()), ref.format);
             ReportFonts::fitText(it);
         }
+        doc().title = L.caption;
+    }
+
+    void layoutRows()
+    {
+        beginRows();
+        stepRows(rowCount);
+        endRows();
     }
 
     ReportDocument runPages()
     {
         layoutRows();
-        doc.title = L.caption;
-        return std::move(doc);
+        return std::move(doc());
     }
 
     // A subreport: its report start, its own rows, one band.
@@ -637,7 +695,7 @@ struct ReportEngine {
         L.m_rows = rows;
         layoutRows();
         L.reportEnd();
-        ReportPage p = doc.pages.empty() ? ReportPage{} : std::move(doc.pages.front());
+        ReportPage p = doc().pages.empty() ? ReportPage{} : std::move(doc().pages.front());
         // Everything of a band lies on its one page: its height is where the
         // last section ended.
         p.size = QSizeF(width, y);
@@ -736,14 +794,30 @@ const ReportDocument& ReportLayout::run() { return execute(nullptr); }
 
 const ReportDocument& ReportLayout::run(const RowSet& rows) { return execute(&rows); }
 
+namespace {
+// A report of more rows than this shows its first page while the rest lays
+// out; a shorter one is laid out at once.
+constexpr int kStreamRows = 2000;
+// Each step from the event loop lays out rows for about this long.
+constexpr qint64 kStepMs = 40;
+} // namespace
+
 const ReportDocument& ReportLayout::execute(const RowSet* given)
 {
-    if (m_running) return m_document;
+    if (m_running) return *m_document;
+    start(given, false);
+    return *m_document;
+}
+
+bool ReportLayout::start(const RowSet* given, bool mayStream)
+{
     struct Running {
         ReportLayout& l;
+        bool keep = false;
         explicit Running(ReportLayout& x) : l(x) { l.m_running = true; }
         ~Running()
         {
+            if (keep) return;
             l.m_running = false;
             l.m_row = -1;
         }
@@ -754,12 +828,65 @@ const ReportDocument& ReportLayout::execute(const RowSet* given)
     m_row = -1;
     reportStart();
     m_rows = given ? *given : dcRepo.open();
-    ReportEngine engine(*this, m_rows, false, 0);
-    m_document = engine.runPages();
+    auto engine = std::make_unique<ReportEngine>(*this, m_rows, false, 0);
+    engine->beginRows();
+    if (mayStream && m_rows.size() > kStreamRows) {
+        while (!engine->rowsDone() && engine->doc().pageCount() < 2) engine->stepRows(1);
+        if (!engine->rowsDone()) {
+            // The first page is whole: the preview shows it from here on
+            // while the engine adds the others to the same document.
+            *m_document = std::move(engine->own);
+            engine->docp = m_document.get();
+            m_engine = std::move(engine);
+            guard.keep = true;
+            return true;
+        }
+    }
+    engine->stepRows(m_rows.size());
+    engine->endRows();
+    *m_document = std::move(engine->own);
     m_hasRun = true;
     reportEnd();
     if (m_preview && !m_closeRequested) m_preview->setDocument(m_document);
-    return m_document;
+    return false;
+}
+
+bool ReportLayout::startRun() { return start(nullptr, true); }
+
+bool ReportLayout::continueRun()
+{
+    if (!m_engine) return true;
+    struct Ending {
+        ReportLayout& l;
+        bool done = false;
+        ~Ending()
+        {
+            if (!done && std::uncaught_exceptions() == 0) return;
+            l.m_engine.reset();
+            l.m_running = false;
+            l.m_row = -1;
+        }
+    } ending{*this};
+    QElapsedTimer t;
+    t.start();
+    do m_engine->stepRows(64);
+    while (!m_engine->rowsDone() && t.elapsed() < kStepMs);
+    if (!m_engine->rowsDone()) return false;
+    m_engine->endRows();
+    ending.done = true;
+    m_engine.reset();
+    m_hasRun = true;
+    reportEnd();
+    if (m_preview && !m_closeRequested) m_preview->setDocument(m_document);
+    return true;
+}
+
+void ReportLayout::abandonRun()
+{
+    if (!m_engine) return;
+    m_engine.reset();
+    m_running = false;
+    m_row = -1;
 }
 
 } // namespace kelo

@@ -13,6 +13,7 @@ namespace kelo {
 class ReportLayout;
 class ReportSection;
 class ReportPreview;
+struct ReportEngine;
 
 // Twips per unit.
 namespace twips {
@@ -127,6 +128,18 @@ private:
     int m_resetGroup = -1;
     double m_sum = 0;
     qint64 m_count = 0;
+    // The text last placed and how it was fitted into its box: a text
+    // repeated row after row is held once and measured once.
+    struct Placed {
+        QString text;
+        QSizeF box;
+        ReportFont font;
+        bool wrap = false;
+        ReportFont fitFont;
+        bool fitWrap = false;
+        bool clipped = false;
+    };
+    std::optional<Placed> m_placed;
 };
 
 class ReportSection {
@@ -241,8 +254,11 @@ public:
     // the pages, report end. A failing query throws and no pages are kept.
     const ReportDocument& run();
     const ReportDocument& run(const RowSet& rows);
-    const ReportDocument& document() const { return m_document; }
+    const ReportDocument& document() const { return *m_document; }
     bool hasRun() const { return m_hasRun; }
+    // True while the pages after the first are still being laid out for the
+    // preview (see ReportPreview::open); the document grows meanwhile.
+    bool layingOut() const { return m_engine != nullptr; }
 
     // While running, for format events.
     int pageNumber() const { return m_pageNumber; }
@@ -269,6 +285,14 @@ private:
     friend class ReportPreview;
     friend struct ReportEngine;
     const ReportDocument& execute(const RowSet* given);
+    // Runs the layout; with mayStream, a long report stops once its first
+    // page is whole and answers true: continueRun lays out the rest.
+    bool start(const RowSet* given, bool mayStream);
+    bool startRun();
+    // Lays out more rows for a moment; true once the report has ended.
+    bool continueRun();
+    // Drops a run left unfinished (its preview closed).
+    void abandonRun();
     void registerControl(ReportControl* c);
     ReportSection* newSection(ReportSection::Kind kind, const QString& name);
 
@@ -280,7 +304,8 @@ private:
     ReportSection* m_reportFooter;
     std::vector<ReportGroup> m_groups;
     QHash<QString, ReportControl*> m_byName;
-    ReportDocument m_document;
+    // Shared with the preview that shows it.
+    std::shared_ptr<ReportDocument> m_document = std::make_shared<ReportDocument>();
     bool m_hasRun = false;
     bool m_running = false;
     int m_pageNumber = 0;
@@ -289,6 +314,7 @@ private:
     QStringList m_tools;
     QPointer<ReportPreview> m_preview;
     bool m_closeRequested = false;
+    std::unique_ptr<ReportEngine> m_engine;
 };
 
 } // namespace kelo

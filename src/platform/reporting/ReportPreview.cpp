@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -55,7 +56,7 @@ const double kZooms[] = {25, 50, 75, 100, 125, 150, 200, 300};
 
 void ReportPreview::setPrintHook(PrintHook hook) { printHook() = std::move(hook); }
 
-ReportPreview::ReportPreview(QWidget* parent) : KeloWindow(parent)
+ReportPreview::ReportPreview(QWidget* parent) : KeloWindow(parent), m_doc(std::make_shared<ReportDocument>())
 {
     setObjectName(QStringLiteral("ReportPreview"));
     auto* box = new QVBoxLayout(this);
@@ -133,14 +134,21 @@ ReportPreview::ReportPreview(QWidget* parent) : KeloWindow(parent)
     }
 }
 
-ReportPreview::~ReportPreview() = default;
+ReportPreview::~ReportPreview()
+{
+    if (m_layout) m_layout->abandonRun();
+}
 
 ReportPreview* ReportPreview::open(std::shared_ptr<ReportLayout> layout)
 {
     if (!layout) return nullptr;
+    bool streaming = false;
     if (!layout->hasRun()) {
-        layout->run();
-        if (layout->closeRequested()) return nullptr;
+        streaming = layout->startRun();
+        if (layout->closeRequested()) {
+            layout->abandonRun();
+            return nullptr;
+        }
     }
     layout->m_closeRequested = false;
     auto* w = new ReportPreview;
@@ -148,10 +156,32 @@ ReportPreview* ReportPreview::open(std::shared_ptr<ReportLayout> layout)
     layout->m_preview = w;
     w->setWindowTitle(layout->caption);
     if (layout->previewZoom > 0) w->setZoom(layout->previewZoom);
-    w->setDocument(layout->document());
+    w->setDocument(layout->m_document);
     w->syncLayoutTools();
     w->show();
+    if (streaming) QTimer::singleShot(0, w, [w] { w->layOutMore(); });
     return w;
+}
+
+bool ReportPreview::layingOut() const { return m_layout && m_layout->layingOut(); }
+
+// The pages after the first are laid out from the event loop, a step at a
+// time, so that the first page shows and the window answers meanwhile.
+void ReportPreview::layOutMore()
+{
+    std::shared_ptr<ReportLayout> keep = m_layout;
+    if (!keep || !keep->layingOut()) return;
+    bool done = true;
+    try {
+        done = keep->continueRun();
+    } catch (const std::exception& e) {
+        showPager();
+        showMessage(QString::fromLocal8Bit(e.what()), QStringLiteral("Error"), UserDialogs::Icon::Critical);
+        return;
+    }
+    if (done) return;
+    showPager();
+    QTimer::singleShot(0, this, [this] { layOutMore(); });
 }
 
 ReportPreview* ReportPreview::open(const ReportDocument& doc, const QString& title)
@@ -163,10 +193,26 @@ ReportPreview* ReportPreview::open(const ReportDocument& doc, const QString& tit
     return w;
 }
 
-void ReportPreview::setDocument(const ReportDocument& doc)
+ReportPreview* ReportPreview::open(ReportDocument&& doc, const QString& title)
 {
-    m_doc = doc;
-    m_page = m_doc.pageCount() > 0 ? qBound(1, m_page, m_doc.pageCount()) : 0;
+    auto* w = new ReportPreview;
+    w->setWindowTitle(title.isEmpty() ? doc.title : title);
+    w->setDocument(std::move(doc));
+    w->show();
+    return w;
+}
+
+void ReportPreview::setDocument(const ReportDocument& doc) { setDocument(std::make_shared<ReportDocument>(doc)); }
+
+void ReportPreview::setDocument(ReportDocument&& doc)
+{
+    setDocument(std::make_shared<ReportDocument>(std::move(doc)));
+}
+
+void ReportPreview::setDocument(std::shared_ptr<const ReportDocument> doc)
+{
+    m_doc = doc ? std::move(doc) : std::make_shared<ReportDocument>();
+    m_page = pageCount() > 0 ? qBound(1, m_page, pageCount()) : 0;
     showPage();
 }
 
@@ -210,7 +256,7 @@ void ReportPreview::zoomOut()
         }
 }
 
-void ReportPreview::showPage()
+void ReportPreview::showPager()
 {
     const int n = pageCount();
     lPagina->setText(QStringLiteral("Página %1 de %2").arg(m_page).arg(n));
@@ -218,16 +264,23 @@ void ReportPreview::showPage()
     acAnterior->setEnabled(m_page > 1);
     acSiguiente->setEnabled(m_page < n);
     acUltima->setEnabled(m_page < n);
-    acImprimir->setEnabled(n > 0);
-    acPdf->setEnabled(n > 0);
-    acExcel->setEnabled(n > 0);
+    // Printed or saved, a report is whole.
+    const bool whole = n > 0 && !layingOut();
+    acImprimir->setEnabled(whole);
+    acPdf->setEnabled(whole);
+    acExcel->setEnabled(whole);
+}
+
+void ReportPreview::showPage()
+{
+    showPager();
     if (m_page < 1) {
         lImagen->clear();
         lImagen->resize(0, 0);
         return;
     }
     // Only the page shown is painted.
-    const QImage img = ReportOutput::renderPage(m_doc.page(m_page - 1), m_zoom / 100.0);
+    const QImage img = ReportOutput::renderPage(m_doc->page(m_page - 1), m_zoom / 100.0);
     lImagen->setPixmap(QPixmap::fromImage(img));
     lImagen->resize(img.size());
 }
@@ -258,7 +311,7 @@ void ReportPreview::syncLayoutTools()
 
 QString ReportPreview::baseFileName() const
 {
-    QString name = windowTitle().isEmpty() ? m_doc.title : windowTitle();
+    QString name = windowTitle().isEmpty() ? m_doc->title : windowTitle();
     name.remove(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")));
     name = name.trimmed();
     return name.isEmpty() ? QStringLiteral("Reporte") : name;
@@ -266,14 +319,14 @@ QString ReportPreview::baseFileName() const
 
 bool ReportPreview::print()
 {
-    if (pageCount() == 0) return false;
-    if (printHook()) return printHook()(m_doc, this);
-    return printWithDialog(m_doc, this);
+    if (pageCount() == 0 || layingOut()) return false;
+    if (printHook()) return printHook()(*m_doc, this);
+    return printWithDialog(*m_doc, this);
 }
 
 bool ReportPreview::saveAsPdf()
 {
-    if (pageCount() == 0) return false;
+    if (pageCount() == 0 || layingOut()) return false;
     UserDialogs::SaveRequest r;
     r.title = QStringLiteral("Guardar como PDF");
     r.filter = QStringLiteral("Documento PDF (*.pdf)");
@@ -283,7 +336,7 @@ bool ReportPreview::saveAsPdf()
     QString path = chosen->trimmed();
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
     QString error;
-    if (!ReportOutput::writePdf(m_doc, path, &error)) {
+    if (!ReportOutput::writePdf(*m_doc, path, &error)) {
         showMessage(error, QStringLiteral("Error"), UserDialogs::Icon::Critical);
         return false;
     }
@@ -292,7 +345,7 @@ bool ReportPreview::saveAsPdf()
 
 bool ReportPreview::exportToExcel()
 {
-    if (pageCount() == 0) return false;
+    if (pageCount() == 0 || layingOut()) return false;
     UserDialogs::SaveRequest r;
     r.title = QStringLiteral("Exportar a Excel");
     r.filter = QStringLiteral("Libro de Excel (*.xlsx)");
@@ -302,7 +355,7 @@ bool ReportPreview::exportToExcel()
     QString path = chosen->trimmed();
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xlsx");
     QString error;
-    if (!ReportOutput::writeExcel(m_doc, path, &error)) {
+    if (!ReportOutput::writeExcel(*m_doc, path, &error)) {
         showMessage(error, QStringLiteral("Error"), UserDialogs::Icon::Critical);
         return false;
     }

@@ -30,13 +30,21 @@ public:
     // closed its preview while it ran.
     static ReportPreview* open(std::shared_ptr<ReportLayout> layout);
     static ReportPreview* open(const ReportDocument& doc, const QString& title);
+    static ReportPreview* open(ReportDocument&& doc, const QString& title);
 
+    // The preview keeps the document it is given; a shared document is not
+    // copied (a year's report is hundreds of megabytes).
     void setDocument(const ReportDocument& doc);
-    const ReportDocument& document() const { return m_doc; }
+    void setDocument(ReportDocument&& doc);
+    void setDocument(std::shared_ptr<const ReportDocument> doc);
+    const ReportDocument& document() const { return *m_doc; }
     ReportLayout* layout() const { return m_layout.get(); }
 
     int page() const { return m_page; }   // 1-based; 0 when there is no page
-    int pageCount() const { return m_doc.pageCount(); }
+    // Pages laid out so far: while a long report still lays out, the pages
+    // that are whole; the count grows until the layout ends.
+    int pageCount() const { return m_doc->pageCount() - (layingOut() ? 1 : 0); }
+    bool layingOut() const;
     void setPage(int page);
     void firstPage() { setPage(1); }
     void previousPage() { setPage(m_page - 1); }
@@ -70,9 +78,11 @@ private:
     friend class ReportLayout;
     void syncLayoutTools();
     void showPage();
+    void showPager();
+    void layOutMore();
     QString baseFileName() const;
 
-    ReportDocument m_doc;
+    std::shared_ptr<const ReportDocument> m_doc;
     std::shared_ptr<ReportLayout> m_layout;
     int m_page = 0;
     double m_zoom = 100;
