@@ -256,8 +256,8 @@ int main(int argc, char** argv)
     const QDate today = QDate::currentDate();
     const QDate start = today.addDays(-364);
     auto setRange = [&](SupplierRangeReport* w) {
-        w->fInicial->setValue(start.toString(QStringLiteral("ddMMyyyy")));
-        w->fFinal->setValue(today.toString(QStringLiteral("ddMMyyyy")));
+        w->fInicial->setDate(start);
+        w->fFinal->setDate(today);
     };
     std::printf("\nreports over the year (aims: first page %.0f ms, last page %.0f ms, preview %.0f MB)\n",
                 kFirstPageAim, kWholeAim, kPeakAim);

@@ -254,7 +254,7 @@ void frmMov_PagoImpuestosData::LoadPayment()
 void frmMov_PagoImpuestosData::showApplied()
 {
     m_applied = true;
-    for (QLineEdit* box : {NumeroPoliza, static_cast<QLineEdit*>(Fecha), Fob, Flete, Seguro, Tasa, Base, Dai, Iva, Numero,
+    for (QLineEdit* box : std::initializer_list<QLineEdit*>{NumeroPoliza, static_cast<QLineEdit*>(Fecha), Fob, Flete, Seguro, Tasa, Base, Dai, Iva, Numero,
                            static_cast<QLineEdit*>(FechaDebito)})
         box->setReadOnly(true);
     Observaciones->setReadOnly(true);
