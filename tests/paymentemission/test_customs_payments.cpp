@@ -347,7 +347,7 @@ private slots:
         QCOMPARE(e->lblEstado->isVisible(), applied);
         QCOMPARE(e->lblEstado->text(), QStringLiteral("PAGO APLICADO: SOLO CONSULTA, NO SE PUEDE MODIFICAR"));
         QCOMPARE(e->btActualizar->isEnabled(), !applied);
-        for (QLineEdit* box : {e->NumeroPoliza, static_cast<QLineEdit*>(e->Fecha), e->Fob, e->Flete, e->Seguro, e->Tasa,
+        for (QLineEdit* box : std::initializer_list<QLineEdit*>{e->NumeroPoliza, static_cast<QLineEdit*>(e->Fecha), e->Fob, e->Flete, e->Seguro, e->Tasa,
                                e->Dai, e->Numero, static_cast<QLineEdit*>(e->FechaDebito)})
             QCOMPARE(box->isReadOnly(), applied);
         QCOMPARE(e->Observaciones->isReadOnly(), applied);

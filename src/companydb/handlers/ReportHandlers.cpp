@@ -1,5 +1,6 @@
 #include "HandlerKit.h"
 #include "Handlers.h"
+#include "platform/data/Value.h"
 
 // The reports' options that SQL alone cannot answer as the client reads them.
 
@@ -157,8 +158,13 @@ RowSet statement(CompanyDb& db, const Params& p)
         Value* row = out.addRow();
         for (int c = 0; c < cols; ++c) row[c] = raw.at(r, c);
         if (fecha >= 0 && row[fecha].kind() == Value::Kind::Text) {
-            const QDateTime d = QDateTime::fromString(row[fecha].toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            if (d.isValid()) row[fecha] = Value::dateTime(d);
+            // Only "yyyy-MM-dd HH:mm:ss" becomes a date, read without the general parser.
+            const QString t = row[fecha].toString();
+            if (t.size() == 19 && t.at(4) == u'-' && t.at(7) == u'-' && t.at(10) == u' ' && t.at(13) == u':'
+                && t.at(16) == u':') {
+                const QDateTime d = parseDateText(t);
+                if (d.isValid()) row[fecha] = Value::dateTime(d);
+            }
         }
     }
     return out;
