@@ -29,6 +29,7 @@
 #include "reports/frmRep_LibroCompras.h"
 #include "shell/MenuTable.h"
 #include "shell/ShellWindows.h"
+#include "shell/shared/ControlText.h"
 #include "shell/shared/KeloApplication.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/ProgramEnd.h"
@@ -296,6 +297,15 @@ int main(int argc, char** argv)
                auto* w = shownWindow<frmRep_EstadoCuenta>("frmRep_EstadoCuenta");
                setRange(w);
                w->IdMoneda->selectId(QStringLiteral("Q"));
+           },
+           [&] { shownWindow<frmRep_EstadoCuenta>("frmRep_EstadoCuenta")->PrintReport(); });
+    report("statement of account, one supplier", QStringLiteral("AR03"),
+           [&] {
+               auto* w = shownWindow<frmRep_EstadoCuenta>("frmRep_EstadoCuenta");
+               setRange(w);
+               w->IdMoneda->selectId(QStringLiteral("Q"));
+               w->IdProveedor->setText(QStringLiteral("V0003"));
+               setControlTag(w->IdProveedor, QStringLiteral("V0003"));
            },
            [&] { shownWindow<frmRep_EstadoCuenta>("frmRep_EstadoCuenta")->PrintReport(); });
 

@@ -96,18 +96,43 @@ void frmRep_LibroCompras::Generar()
     RowSet rs;
     if (!Guarded([&] { rs = RunCommand(command); })) return;
     const char* const amounts[] = {"Bienes", "Servicios", "Importaciones", "Excentos", "Iva"};
+    // The columns looked up once; the book runs in date order, so a day's
+    // text is made once and shared by its rows.
+    auto column = [&](const QString& name) {
+        const int c = rs.columnIndex(name);
+        if (c < 0 && rs.size() > 0) (void)rs.at(0, name); // the missing column's own error
+        return c;
+    };
+    const int fecha = column(QStringLiteral("Fecha"));
+    const int td = column(QStringLiteral("TD"));
+    const int numero = column(QStringLiteral("Numero"));
+    const int nit = column(QStringLiteral("Nit"));
+    const int nombre = column(QStringLiteral("Nombre"));
+    int amount[5];
+    for (int i = 0; i < 5; ++i) amount[i] = column(QString::fromLatin1(amounts[i]));
+    const QString cf = QStringLiteral("C/F");
+    QDate lastDay;
+    QString lastDayText;
     vsData->setRedraw(false);
     vsData->setRows(rs.size() + 1);
     for (int r = 0; r < rs.size(); ++r) {
         const int row = r + 1;
-        const Value fecha = rs.at(r, QStringLiteral("Fecha"));
-        vsData->setTextMatrix(row, ColFecha, fecha.isNull() ? QString() : FormatDate(fecha.toDateTime().date()));
-        vsData->setTextMatrix(row, ColTD, rs.at(r, QStringLiteral("TD")).toString());
-        vsData->setTextMatrix(row, ColNumero, rs.at(r, QStringLiteral("Numero")).toString());
-        vsData->setTextMatrix(row, ColNit, Nz(rs.at(r, QStringLiteral("Nit")), QStringLiteral("C/F")));
-        vsData->setTextMatrix(row, ColNombre, rs.at(r, QStringLiteral("Nombre")).toString());
-        for (int i = 0; i < 5; ++i)
-            vsData->setTextMatrix(row, ColBienes + i, FormatAmount(rs.at(r, QString::fromLatin1(amounts[i])).toDouble()));
+        const Value& f = rs.at(r, fecha);
+        if (f.isNull()) {
+            vsData->setTextMatrix(row, ColFecha, QString());
+        } else {
+            const QDate day = f.toDateTime().date();
+            if (day != lastDay || lastDayText.isNull()) {
+                lastDay = day;
+                lastDayText = FormatDate(day);
+            }
+            vsData->setTextMatrix(row, ColFecha, lastDayText);
+        }
+        vsData->setTextMatrix(row, ColTD, rs.at(r, td).toString());
+        vsData->setTextMatrix(row, ColNumero, rs.at(r, numero).toString());
+        vsData->setTextMatrix(row, ColNit, Nz(rs.at(r, nit), cf));
+        vsData->setTextMatrix(row, ColNombre, rs.at(r, nombre).toString());
+        for (int i = 0; i < 5; ++i) vsData->setTextMatrix(row, ColBienes + i, FormatAmount(rs.at(r, amount[i]).toDouble()));
     }
     vsData->setRedraw(true);
     vsData->autoSize(ColFecha, ColIva);

@@ -192,6 +192,17 @@ class TestReportVolume : public QObject {
         return p;
     }
 
+    // The first supplier after `after` with valid documents in quetzales (and in dollars if asked).
+    QString firstSupplier(const QString& after, bool dollarsToo)
+    {
+        const RowSet rs = db->execSql(QStringLiteral("SELECT min(IdProveedor) FROM PagosCxPEnc "
+                                                     "WHERE IdMoneda = 'Q' AND Estado = 'V' AND IdProveedor > ? "
+                                                     "AND (? = 0 OR IdProveedor IN (SELECT IdProveedor FROM PagosCxPEnc "
+                                                     "               WHERE IdMoneda = 'US$' AND Estado = 'V'))"),
+                                      {Value::text(after), Value::number(dollarsToo ? 1 : 0)});
+        return rs.size() > 0 ? rs.at(0, 0).toString() : QString();
+    }
+
     QString day(int daysBeforeToday) const { return today.addDays(-daysBeforeToday).toString(Qt::ISODate); }
     Value date(int daysBeforeToday) const
     {
@@ -363,6 +374,68 @@ private slots:
         QVERIFY2(!text.contains(QLatin1String("CORRELATED")), qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("TEMP B-TREE FOR ORDER BY")), qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("AUTOMATIC")), qPrintable(text));
+    }
+
+    // A supplier's statement gathers documents moved to or from it and credit
+    // notes applied across currencies: the same rows as the whole view gave.
+    void statementOfMovedAndForeignDocuments_data()
+    {
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("currency");
+        const QString from = firstSupplier(QStringLiteral(""), true);
+        const QString to = firstSupplier(from, false);
+        QVERIFY(!from.isEmpty() && !to.isEmpty());
+        // Documents of the first supplier moved to the second on different
+        // days, some after their payments and some before.
+        QVERIFY(db->execSql(QStringLiteral(
+            "INSERT INTO PagosCxPTraslados (IdCxP, IdProveedorO, IdProveedorD, Saldo, IdUsuarioCrea, FechaCrea) "
+            "SELECT x.IdCxP, x.IdProveedor, ?, x.Valor, 'demo', datetime(x.Fecha, '+' || (x.IdCxP % 60) || ' day') "
+            "FROM PagosCxPEnc x WHERE x.IdProveedor = ? AND x.Estado = 'V' "
+            "AND x.IdCxP NOT IN (SELECT IdCxP FROM PagosCxPTraslados) ORDER BY x.IdCxP LIMIT 25"),
+                            {Value::text(to), Value::text(from)}).size() == 0);
+        db->execSql(QStringLiteral("UPDATE PagosCxPEnc SET IdProveedor = ? WHERE IdCxP IN "
+                                   "(SELECT IdCxP FROM PagosCxPTraslados WHERE IdProveedorO = ? AND IdProveedorD = ?)"),
+                    {Value::text(to), Value::text(from), Value::text(to)});
+        // Documents in dollars of either supplier applied to their documents in quetzales.
+        for (const QString& who : {from, to})
+            db->execSql(QStringLiteral(
+                "INSERT INTO PagosCxPAbonos (IdCxP, IdCxPAbona, Abono, Tasa, Total, IdUsuarioCrea, FechaCrea) "
+                "SELECT n.IdCxP, x.IdCxP, 10 + n.IdCxP % 7, 7.8, round((10 + n.IdCxP % 7) * 7.8, 2), 'demo', n.Fecha "
+                "FROM (SELECT IdCxP, Fecha FROM PagosCxPEnc WHERE IdProveedor = ?1 AND IdMoneda = 'US$' AND Estado = 'V' "
+                "      ORDER BY IdCxP LIMIT 4) n, "
+                "     (SELECT IdCxP FROM PagosCxPEnc WHERE IdProveedor = ?1 AND IdMoneda = 'Q' AND Estado = 'V' "
+                "      ORDER BY IdCxP DESC LIMIT 3) x"),
+                        {Value::text(who)});
+        QVERIFY(db->execSql(QStringLiteral("SELECT count(*) FROM PagosCxPTraslados"), {}).at(0, 0).toInt() >= 10);
+        QTest::newRow("moved from, quetzales, the year") << from << 364 << 0 << "Q";
+        QTest::newRow("moved to, quetzales, the year") << to << 364 << 0 << "Q";
+        QTest::newRow("moved from, dollars, the year") << from << 364 << 0 << "US$";
+        QTest::newRow("moved from, written loosely") << from.toLower() + QStringLiteral("  ") << 364 << 0 << "Q";
+        QTest::newRow("moved to, an opening balance only") << to << 20 << 10 << "Q";
+        QTest::newRow("every supplier, quetzales, a quarter") << QString() << 180 << 90 << "Q";
+        QTest::newRow("every supplier, dollars, the year") << QString() << 364 << 0 << "US$";
+        QTest::newRow("no such supplier") << QStringLiteral("NADIE") << 364 << 0 << "Q";
+    }
+
+    void statementOfMovedAndForeignDocuments()
+    {
+        QFETCH(QString, supplier);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, currency);
+        const Params values = params({{QStringLiteral("IdProveedor"), Value::text(supplier)},
+                                      {QStringLiteral("fInicial"), Value::text(day(from))},
+                                      {QStringLiteral("fFinal"), Value::text(day(to))},
+                                      {QStringLiteral("IdMoneda"), Value::text(currency)}});
+        Params call = values;
+        call.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("06")));
+        const QStringList now = rowsOf(db->call(QStringLiteral("zebRepPagosCxP"), call));
+        const QStringList then = rowsOf(db->run(QString::fromUtf8(kStatement), values));
+        if (supplier != QLatin1String("NADIE")) QVERIFY2(then.size() > 1, "the range holds rows");
+        QCOMPARE(now.size(), then.size());
+        for (int i = 0; i < now.size(); ++i) QCOMPARE(now.at(i), then.at(i));
     }
 
     // The check itself: the purchase book as it was read every document and

@@ -152,6 +152,49 @@ private slots:
         QCOMPARE(DisplayFormat::date(Value::text(QStringLiteral("Pendiente"))), QStringLiteral("Pendiente"));
         QCOMPARE(DisplayFormat::date(Value()), QString());
     }
+
+    // The program's own date texts read back as the C locale reads them, in
+    // any case and with or without the time.
+    void shownDatesReadBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("day and month") << "05-Mar-2026" << QDateTime(QDate(2026, 3, 5), QTime(0, 0));
+        QTest::newRow("one-digit day") << "5-Mar-2026" << QDateTime(QDate(2026, 3, 5), QTime(0, 0));
+        QTest::newRow("upper case") << "31-DEC-1999" << QDateTime(QDate(1999, 12, 31), QTime(0, 0));
+        QTest::newRow("lower case") << "01-jan-2024" << QDateTime(QDate(2024, 1, 1), QTime(0, 0));
+        QTest::newRow("with the time") << "22-Apr-2024 15:04:05" << QDateTime(QDate(2024, 4, 22), QTime(15, 4, 5));
+        QTest::newRow("blanks around") << "  22-Apr-2024 " << QDateTime(QDate(2024, 4, 22), QTime(0, 0));
+        QTest::newRow("leap day") << "29-Feb-2024" << QDateTime(QDate(2024, 2, 29), QTime(0, 0));
+        QTest::newRow("no such day") << "30-Feb-2024" << QDateTime();
+        QTest::newRow("no such month") << "05-Mzo-2024" << QDateTime();
+        QTest::newRow("Spanish month") << "05-Ene-2024" << QDateTime();
+        QTest::newRow("no such hour") << "05-Mar-2024 25:00:00" << QDateTime();
+        QTest::newRow("short year") << "05-Mar-24" << QDateTime();
+        QTest::newRow("text after") << "05-Mar-2024x" << QDateTime();
+    }
+
+    void shownDatesReadBack()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        const QDateTime read = parseDateText(text);
+        QCOMPARE(read.isValid(), expected.isValid());
+        if (expected.isValid()) QCOMPARE(read, expected);
+        // The general reader agrees.
+        const QString t = text.trimmed();
+        const int a = int(t.indexOf(u'-'));
+        const QString normal = t.left(a + 1) + t.mid(a + 1, 1).toUpper() + t.mid(a + 2, 2).toLower() + t.mid(a + 4);
+        QDateTime general;
+        for (const char* f : {"dd-MMM-yyyy HH:mm:ss", "dd-MMM-yyyy", "d-MMM-yyyy"}) {
+            general = QLocale::c().toDateTime(normal, QString::fromLatin1(f));
+            if (general.isValid()) break;
+        }
+        QCOMPARE(general, read);
+        // Shown again through a grid's date format.
+        if (expected.isValid())
+            QCOMPARE(DisplayFormat::text(text, QStringLiteral("DD/MM/YYYY")), expected.date().toString(QStringLiteral("dd/MM/yyyy")));
+    }
 };
 
 KELO_TEST_MAIN(TestDisplayFormat)

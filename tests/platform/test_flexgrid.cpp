@@ -669,6 +669,40 @@ private slots:
         QCOMPARE(g.row(), 1);
     }
 
+    // A formatted column is as wide as its longest shown text, wherever that
+    // text lies among rows that repeat one another.
+    void autoSizeOfFormattedTexts_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("texts");
+        const QStringList days{"2021-05-03", "2021-05-03", "2021-05-03", "2021-09-15", "2021-09-15", "2021-05-03"};
+        QTest::newRow("long date") << "dddd, mmmm dd, yyyy" << days;
+        QTest::newRow("days in the program's form") << "dddd, mmmm dd, yyyy"
+                                                   << QStringList{"03-May-2021", "03-may-2021", "15-Sep-2021", "", "03-May-2021"};
+        QTest::newRow("amounts") << "#,##0.00" << QStringList{"1", "1", "1", "1234567.5", "1", "12"};
+        QTest::newRow("texts") << "" << QStringList{"a", "a", "a", "a much longer text", "a", ""};
+    }
+
+    void autoSizeOfFormattedTexts()
+    {
+        QFETCH(QString, format);
+        QFETCH(QStringList, texts);
+        FlexGrid g;
+        g.setCols(2);
+        g.setFixedCols(1);
+        g.setColFormat(1, format);
+        // Many rows, the longest one once, deep in the list.
+        const int n = 40 * int(texts.size());
+        g.setRows(n + 1);
+        for (int r = 1; r <= n; ++r) g.setTextMatrix(r, 1, texts.at((r - 1) / 40));
+        showGrid(g);
+        g.autoSize(1);
+        int widest = 0;
+        for (int r = 1; r <= n; ++r) widest = std::max(widest, g.fontMetrics().horizontalAdvance(g.displayText(r, 1)));
+        QVERIFY(widest > 0);
+        QVERIFY2(g.columnWidth(0) >= widest, qPrintable(QStringLiteral("%1 < %2").arg(g.columnWidth(0)).arg(widest)));
+    }
+
     void widthsAndAutoSize()
     {
         FlexGrid g;

@@ -14,6 +14,7 @@
 #include "reports/frmRep_LibroCompras.h"
 #include "shell/MenuTable.h"
 #include "shell/shared/ControlText.h"
+#include "shell/shared/DataAccess.h"
 #include "support/CompanyCalls.h"
 #include "support/Screen.h"
 #include "support/TestMain.h"
@@ -514,6 +515,16 @@ private slots:
         QCOMPARE(test::column(w->vsData, 6), (QStringList{"1,000.00", "267.86", "1,000.00", "0.00", "0.00", "200.00"}));
         QCOMPARE(test::column(w->vsData, 8), (QStringList{"0.00", "0.00", "0.00", "0.00", "11,700.00", "0.00"}));
         QCOMPARE(w->vsData->textMatrix(0, 9), QStringLiteral("Excentas"));
+        // Each row's day in the program's form, shown by the column as
+        // day/month/year, rows of one day alike; the column fits its texts.
+        const RowSet answer = RunCommand(w->bookCommand());
+        QCOMPARE(w->vsData->dataRows(), answer.size());
+        for (int r = 0; r < answer.size(); ++r) {
+            const QDate day = answer.at(r, QStringLiteral("Fecha")).toDateTime().date();
+            QCOMPARE(w->vsData->textMatrix(r + 1, 1), DisplayFormat::date(day));
+            QCOMPARE(w->vsData->displayText(r + 1, 1), day.toString(QStringLiteral("dd/MM/yyyy")));
+        }
+        QVERIFY(w->vsData->columnWidth(0) >= w->vsData->fontMetrics().horizontalAdvance(w->vsData->displayText(1, 1)));
 
         QVERIFY(test::click(w, QStringLiteral("btExcel")));
         const test::XlsxBook book = test::readXlsx(lastNewWorkbookPath());

@@ -67,6 +67,50 @@ QDateTime parseIsoFast(QStringView s, bool* matched)
     return QDateTime(date, time);
 }
 
+// "d-MMM-yyyy[ HH:mm:ss]", the program's own date texts (English month
+// abbreviations in any case), which grids hold and read back once a row.
+QDateTime parseShownFast(QStringView s, bool* matched)
+{
+    *matched = false;
+    static const char* const months[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                         "jul", "aug", "sep", "oct", "nov", "dec"};
+    const qsizetype n = s.size();
+    auto digit = [&](qsizetype at) { return at < n && s[at] >= u'0' && s[at] <= u'9'; };
+    auto num = [&](qsizetype at, qsizetype len) {
+        int v = 0;
+        for (qsizetype i = at; i < at + len; ++i) v = v * 10 + int(s[i].unicode() - u'0');
+        return v;
+    };
+    if (!digit(0)) return {};
+    const qsizetype dayLen = digit(1) ? 2 : 1;
+    qsizetype at = dayLen;
+    if (at + 9 > n || s[at] != u'-' || s[at + 4] != u'-') return {};
+    int month = 0;
+    for (int m = 0; m < 12 && month == 0; ++m) {
+        bool same = true;
+        for (int k = 0; k < 3 && same; ++k) same = s[at + 1 + k].toLower() == QLatin1Char(months[m][k]);
+        if (same) month = m + 1;
+    }
+    if (month == 0) return {};
+    at += 5;
+    for (int k = 0; k < 4; ++k)
+        if (!digit(at + k)) return {};
+    const int day = num(0, dayLen), year = num(at, 4);
+    at += 4;
+    int h = 0, mi = 0, sec = 0;
+    if (at != n) {
+        if (n - at != 9 || s[at] != u' ' || s[at + 3] != u':' || s[at + 6] != u':') return {};
+        for (qsizetype k : {1, 2, 4, 5, 7, 8})
+            if (!digit(at + k)) return {};
+        h = num(at + 1, 2), mi = num(at + 4, 2), sec = num(at + 7, 2);
+    }
+    *matched = true;
+    const QDate date(year, month, day);
+    const QTime time(h, mi, sec);
+    if (!date.isValid() || !time.isValid()) return {};
+    return QDateTime(date, time);
+}
+
 } // namespace
 
 QDateTime parseDateText(const QString& in)
@@ -76,6 +120,8 @@ QDateTime parseDateText(const QString& in)
     bool matched = false;
     const QDateTime fast = parseIsoFast(s, &matched);
     if (matched) return fast;
+    const QDateTime shown = parseShownFast(s, &matched);
+    if (matched && shown.isValid()) return shown;
     static const char* isoForms[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
                                      "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"};
     for (const char* f : isoForms) {

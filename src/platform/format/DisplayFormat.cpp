@@ -394,10 +394,10 @@ const char* const kDayFull[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "F
 
 QString two(int n) { return QString::number(n).rightJustified(2, u'0'); }
 
-QString formatDate(const QDateTime& dt, const std::vector<DatePart>& parts, bool twelveHour)
+// From the date and time apart: a local QDateTime made only to be shown
+// costs a time-zone conversion.
+QString formatDate(const QDate& d, const QTime& t, const std::vector<DatePart>& parts, bool twelveHour)
 {
-    const QDate d = dt.date();
-    const QTime t = dt.time();
     int hour = t.hour();
     if (twelveHour) {
         hour %= 12;
@@ -432,6 +432,11 @@ QString formatDate(const QDateTime& dt, const std::vector<DatePart>& parts, bool
         }
     }
     return out;
+}
+
+QString formatDate(const QDateTime& dt, const std::vector<DatePart>& parts, bool twelveHour)
+{
+    return formatDate(dt.date(), dt.time(), parts, twelveHour);
 }
 
 // ---------------------------------------------------------------- compiled formats
@@ -637,7 +642,7 @@ QString DisplayFormat::amount(double v, int decimals)
 QString DisplayFormat::date(const QDate& d)
 {
     if (!d.isValid()) return {};
-    return formatDate(QDateTime(d, QTime(0, 0)), compiledFor(dateFormat()).date, false);
+    return formatDate(d, QTime(0, 0), compiledFor(dateFormat()).date, false);
 }
 
 QString DisplayFormat::date(const Value& v)

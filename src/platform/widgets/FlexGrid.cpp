@@ -232,6 +232,8 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
     if (r.src >= 0 && m_cols[size_t(col)].bound >= 0) materialize(r);
     if (r.cells.size() <= col) {
         if (text.isEmpty()) return;
+        // A row filled cell by cell grows once, not once a cell.
+        if (r.cells.capacity() < cols()) r.cells.reserve(cols());
         r.cells.resize(col + 1);
     }
     r.cells[col] = text;
@@ -485,6 +487,9 @@ void FlexGrid::autoSize(int c1, int c2)
             Cand best[kKeep];
             int kept = 0, minLen = -1;
             bool anyCheck = false;
+            // A formatted text's length, kept for the rows that repeat it.
+            QString lastRaw;
+            int lastLen = -1;
             for (int r = 1; r < rows(); ++r) {
                 const RowData& rd = m_rows[size_t(r - 1)];
                 // A merged cell's text spreads over its merge, not over this column.
@@ -495,8 +500,19 @@ void FlexGrid::autoSize(int c1, int c2)
                     const Value& v = m_bound.at(rd.src, ci.bound);
                     len = v.kind() == Value::Kind::DateTime ? 11 + (v.toDateTime().time() == QTime(0, 0) ? 0 : 12)
                                                             : int(v.toString().size());
-                } else {
+                } else if (rd.src >= 0 && ci.bound >= 0) {
                     len = int(shownText(rd, c).size());
+                } else {
+                    const QString raw = c < rd.cells.size() ? rd.cells[c] : QString();
+                    if (ci.format.isEmpty()) {
+                        len = int(raw.size());
+                    } else {
+                        if (lastLen < 0 || raw != lastRaw) {
+                            lastRaw = raw;
+                            lastLen = int(shownText(rd, c).size());
+                        }
+                        len = lastLen;
+                    }
                 }
                 if (len <= minLen && kept == kKeep) continue;
                 if (kept < kKeep) best[kept++] = {len, r};
