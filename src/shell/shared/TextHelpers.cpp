@@ -199,12 +199,6 @@ QString DateToSqlText(const QString& typed)
     return day + QLatin1Char('-') + QLatin1String(abbr[month - 1]) + QLatin1Char('-') + year;
 }
 
-QDate TypedDate(const QString& typed)
-{
-    if (DateToSqlText(typed).isEmpty()) return {};
-    return QDate(typed.mid(6, 4).toInt(), typed.mid(3, 2).trimmed().toInt(), typed.mid(0, 2).trimmed().toInt());
-}
-
 QString FormatAccount(const QString& code)
 {
     return FormatAccount(code, ls().ContaFormatoCuentas);

@@ -24,8 +24,6 @@ Value Nz(const Value& v, const Value& defaultValue);
 QString Nz(const Value& v, const QString& defaultText = QString());
 // "05/03/2021" (day/month/year typed in a mask) -> "05-MAR-2021"; "" when not a date.
 QString DateToSqlText(const QString& typed);
-// The date typed in a day-month-year mask ("05-03-2021", "05/03/2021"); invalid when it is none.
-QDate TypedDate(const QString& typed);
 // Pours an account code into the company mask (ContaFormatoCuentas).
 QString FormatAccount(const QString& code);
 QString FormatAccount(const QString& code, const QString& mask);
