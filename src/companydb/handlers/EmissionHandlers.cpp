@@ -337,4 +337,6 @@ void registerEmissionHandlers()
     CompanyDb::registerHandler(kRequests, QStringLiteral("07"), waitingList);
 }
 
+KELO_HANDLERS(registerEmissionHandlers)
+
 } // namespace kelo::companydb
