@@ -355,4 +355,6 @@ void registerAdjustmentHandlers()
     CompanyDb::registerHandler(kSet, QStringLiteral("21"), removeApplication);
 }
 
+KELO_HANDLERS(registerAdjustmentHandlers)
+
 } // namespace kelo::companydb

@@ -376,4 +376,6 @@ void registerAdvanceHandlers()
     CompanyDb::registerHandler(kSet, QStringLiteral("07"), validateAdvance);
 }
 
+KELO_HANDLERS(registerAdvanceHandlers)
+
 } // namespace kelo::companydb

@@ -196,4 +196,6 @@ void registerDocumentHandlers()
     CompanyDb::registerHandler(kDocuments, QStringLiteral("18"), addLine);
 }
 
+KELO_HANDLERS(registerDocumentHandlers)
+
 } // namespace kelo::companydb

@@ -364,4 +364,6 @@ void registerPayablesHandlers()
     CompanyDb::registerHandler(kReceipts, QStringLiteral("10"), validateEntry);
 }
 
+KELO_HANDLERS(registerPayablesHandlers)
+
 } // namespace kelo::companydb
