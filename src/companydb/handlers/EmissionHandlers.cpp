@@ -164,7 +164,7 @@ RowSet issue(CompanyDb& db, const Params& p, bool cheque)
     } else if (cheque) {
         return issued(QStringLiteral("La fecha del cheque no es valida."));
     } else {
-        date = sqlDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        date = todayText();
     }
 
     // Entry: the supplier's accounts and the commission to the debit, the
