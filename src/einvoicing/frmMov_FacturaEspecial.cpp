@@ -24,7 +24,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -186,7 +185,6 @@ void frmMov_FacturaEspecial::buildForm()
 void frmMov_FacturaEspecial::onLoad()
 {
     LimpiarFactura();
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     IdProveedor->setFocus();
 }
 

@@ -129,11 +129,7 @@ ListView* CatalogListWindow::addListView()
 void CatalogListWindow::fillListView(const RowSet& answer, const QStringList& columns)
 {
     QList<int> at;
-    for (const QString& c : columns) {
-        const int i = answer.columnIndex(c);
-        if (i < 0) throw DbError(QStringLiteral("La respuesta del servidor no trae la columna %1.").arg(c));
-        at << i;
-    }
+    for (const QString& c : columns) at << answer.fieldIndex(c);
     m_listView->clearRows();
     for (int r = 0; r < answer.size(); ++r) {
         QStringList texts;

@@ -677,11 +677,7 @@ void frmCat_ProveedoresNData::LoadCuentasBancarias()
     const QStringList names{QStringLiteral("IdTabla"), QStringLiteral("Banco"), QStringLiteral("Cuenta"),
                             QStringLiteral("Nombre"), QStringLiteral("Detalle")};
     QList<int> at;
-    for (const QString& n : names) {
-        const int c = rs.columnIndex(n);
-        if (c < 0) throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(n));
-        at << c;
-    }
+    for (const QString& n : names) at << rs.fieldIndex(n);
     showBankList();
     lvData->clearRows();
     for (int r = 0; r < rs.size(); ++r) {
@@ -746,11 +742,8 @@ void frmCat_ProveedoresNData::deleteBankAccount()
 void frmCat_ProveedoresNData::getGastosProv()
 {
     RowSet rs = RunCommand(expensesCommand());
-    const int cId = rs.columnIndex(QStringLiteral("IdGasto"));
-    const int cName = rs.columnIndex(QStringLiteral("Gasto"));
-    if (cId < 0 || cName < 0)
-        throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1")
-                          .arg(cId < 0 ? QStringLiteral("IdGasto") : QStringLiteral("Gasto")));
+    const int cId = rs.fieldIndex(QStringLiteral("IdGasto"));
+    const int cName = rs.fieldIndex(QStringLiteral("Gasto"));
     lvGastos->clearRows();
     for (int r = 0; r < rs.size(); ++r) lvGastos->addRow({rs.at(r, cId).toString(), rs.at(r, cName).toString()});
     if (lvGastos->rowCount() > 0 && lvGastos->selectedRow() < 0) lvGastos->selectRow(0);

@@ -9,7 +9,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,7 +84,6 @@ zCentroCosto::zCentroCosto(QWidget* parent) : KeloWindow(parent)
     connect(btRegresar, &QToolButton::clicked, this, &QWidget::close);
 
     setFixedSize(429, 195);   // 6435 x 2925 twips
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 zCentroCosto::~zCentroCosto() { release(); }

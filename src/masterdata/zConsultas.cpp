@@ -13,7 +13,6 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QScreen>
 
 namespace kelo {
 
@@ -143,7 +142,6 @@ zConsultas::zConsultas(QWidget* parent) : KeloWindow(parent)
     });
     connect(lvData, &ListView::rowDoubleClicked, this, [this](int) { ReturnLookup(); });
 
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 zConsultas::~zConsultas() { release(); }
@@ -175,11 +173,8 @@ void zConsultas::RunLookup()
     // leaves the rows that were there.
     Guarded([&] {
         RowSet rs = RunCommand(command);
-        const int code = rs.columnIndex(QString::fromLatin1(k->codeColumn));
-        const int name = rs.columnIndex(QString::fromLatin1(k->nameColumn));
-        if (code < 0 || name < 0)
-            throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1")
-                              .arg(QString::fromLatin1(code < 0 ? k->codeColumn : k->nameColumn)));
+        const int code = rs.fieldIndex(QString::fromLatin1(k->codeColumn));
+        const int name = rs.fieldIndex(QString::fromLatin1(k->nameColumn));
         lvData->setUpdatesEnabled(false);
         lvData->clearRows();
         for (int r = 0; r < rs.size(); ++r) lvData->addRow({rs.at(r, code).toString(), rs.at(r, name).toString()});

@@ -24,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -163,7 +162,6 @@ frmMov_Contrasenas::frmMov_Contrasenas(QWidget* parent) : KeloWindow(parent)
 
     adjustSize();
     setFixedSize(sizeHint());
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 frmMov_Contrasenas::~frmMov_Contrasenas() = default;

@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -122,7 +121,6 @@ frmMov_MovimientoData::frmMov_MovimientoData(QWidget* parent) : KeloWindow(paren
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
 
     resize(520, 420);
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 frmMov_MovimientoData::~frmMov_MovimientoData() = default;

@@ -1,5 +1,6 @@
 #include "frmMov_ProgramacionPagos.h"
 #include "arRep_CuentaPorPagar.h"
+#include "platform/format/DisplayFormat.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
@@ -25,12 +26,6 @@ namespace {
 
 const QColor kSupplierColor = FlexGrid::vbColor(0xC0FFFF);
 const QColor kTotalColor = FlexGrid::vbColor(0xFFC0C0);
-
-QString dateText(const Value& v)
-{
-    const QDateTime d = v.toDateTime();
-    return d.isValid() ? FormatDate(d.date()) : v.toString();
-}
 
 // A text that reads as a whole as a number (thousands separators allowed).
 bool numericText(const QString& text, double* value)
@@ -218,11 +213,7 @@ void frmMov_ProgramacionPagos::GetProgramacion()
     const char* const cols[] = {"IdProveedor", "Nombre", "IdCxP", "Factura", "Fecha", "Vence", "Saldo", "D0",
                                 "D30", "D60", "D90", "DMAS", "Por", "Programado", "Descripcion"};
     int idx[15];
-    for (int i = 0; i < 15; ++i) {
-        idx[i] = rs.columnIndex(QString::fromLatin1(cols[i]));
-        if (idx[i] < 0)
-            throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(QString::fromLatin1(cols[i])));
-    }
+    for (int i = 0; i < 15; ++i) idx[i] = rs.fieldIndex(QString::fromLatin1(cols[i]));
     vsData->setRedraw(false);
     // A list shows each due date many times and mostly empty buckets: their
     // texts are made once.
@@ -231,7 +222,7 @@ void frmMov_ProgramacionPagos::GetProgramacion()
     QHash<qint64, QString> dates;
     const auto dateOf = [&dates](const Value& v) {
         const QDate d = v.kind() == Value::Kind::DateTime ? v.toDateTime().date() : QDate();
-        if (!d.isValid()) return dateText(v);
+        if (!d.isValid()) return DisplayFormat::date(v);
         auto it = dates.constFind(d.toJulianDay());
         if (it == dates.constEnd()) it = dates.insert(d.toJulianDay(), FormatDate(d));
         return *it;

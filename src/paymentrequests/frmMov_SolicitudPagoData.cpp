@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -114,7 +113,6 @@ frmMov_SolicitudPagoData::frmMov_SolicitudPagoData(QWidget* parent) : KeloWindow
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
 
     resize(553, 287);
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 frmMov_SolicitudPagoData::~frmMov_SolicitudPagoData() = default;

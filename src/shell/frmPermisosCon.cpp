@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -84,7 +83,6 @@ frmPermisosCon::frmPermisosCon(QWidget* parent) : KeloWindow(parent)
     connect(cSalida, &QPushButton::clicked, this, &QWidget::close);
 
     setFixedSize(538, 320);   // 8070 x 4800 twips
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 frmPermisosCon::~frmPermisosCon() = default;

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -111,7 +110,6 @@ zFiltro::zFiltro(QWidget* parent) : KeloWindow(parent)
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
 
     setFixedSize(312, 233);   // 4680 x 3495 twips
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 zFiltro::~zFiltro() { release(); }

@@ -9,6 +9,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include <QHeaderView>
 #include "platform/reporting/ReportPreview.h"
+#include "platform/ui/FormLook.h"
 #include "platform/ui/KeloWindow.h"
 #include "platform/ui/Translations.h"
 #include "platform/ui/UserDialogs.h"
@@ -135,6 +136,78 @@ private slots:
         QVERIFY((plainWindow->frameGeometry().center() - screenCentre()).manhattanLength() <= 4);
         placed->close();
         plainWindow->close();
+    }
+
+    // A window told its place in twips opens there; an opener's move still wins.
+    void windowPlacedInTwipsOpensThere()
+    {
+        auto* w = new KeloWindow;
+        w->resize(300, 200);
+        w->placeAtTwips(1500, 3000);
+        QVERIFY(test::showActive(w));
+        QCOMPARE(w->pos(), QPoint(100, 200));
+
+        auto* moved = new KeloWindow;
+        moved->resize(300, 200);
+        moved->placeAtTwips(1500, 3000);
+        moved->move(10, 20);
+        QVERIFY(test::showActive(moved));
+        QCOMPARE(moved->pos(), QPoint(10, 20));
+        w->close();
+        moved->close();
+    }
+
+    void twipsToPixels_data()
+    {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("zero") << 0 << 0;
+        QTest::newRow("one pixel") << 15 << 1;
+        QTest::newRow("under half") << 7 << 0;
+        QTest::newRow("over half") << 8 << 1;
+        QTest::newRow("1000") << 1000 << 67;
+        QTest::newRow("window width") << 11175 << 745;
+        QTest::newRow("negative") << -8 << -1;
+    }
+
+    void twipsToPixels()
+    {
+        QFETCH(int, twips);
+        QFETCH(int, pixels);
+        QCOMPARE(kelo::twipsToPixels(twips), pixels);
+    }
+
+    // Screens open centred on the screen by the window base's placement.
+    void screensOpenCentred_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* name : {"frmMov_SolicitudPagoCon", "frmMov_PagosEmision", "frmCon_BancosCheques"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void screensOpenCentred()
+    {
+        QFETCH(QString, window);
+        test::TestCompany co;
+        co.loginAs(QStringLiteral("ana"));
+        test::CloseAll closer;
+        ScriptedDialogs dialogs;
+        registerPaymentRequestsWindows();
+        registerPaymentEmissionWindows();
+        QPointer<KeloWindow> w = WindowRegistry::create(window);
+        QVERIFY(w);
+        QVERIFY(test::showActive(w));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect frame = w->frameGeometry();
+        if (frame.width() <= area.width())
+            QVERIFY2(qAbs(frame.center().x() - screenCentre().x()) <= 2, qPrintable(QString::number(frame.x())));
+        else
+            QCOMPARE(frame.left(), area.left());
+        if (frame.height() <= area.height())
+            QVERIFY2(qAbs(frame.center().y() - screenCentre().y()) <= 2, qPrintable(QString::number(frame.y())));
+        else
+            QCOMPARE(frame.top(), area.top());
+        w->close();
     }
 
     void aLongCaptionWidensAFixedWindow()

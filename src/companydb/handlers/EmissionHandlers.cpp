@@ -190,7 +190,7 @@ IssueOrder checkIssue(CompanyDb& db, const Params& p, bool cheque)
     } else if (cheque) {
         return refused(QStringLiteral("La fecha del cheque no es valida."));
     } else {
-        o.date = sqlDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        o.date = todayText();
     }
     return o;
 }

@@ -75,12 +75,6 @@ const Mapped& mapped(const QString& name)
     return *it;
 }
 
-QString key(const ReportFont& f)
-{
-    return f.family + QLatin1Char('|') + QString::number(f.size) + QLatin1Char('|') + QLatin1Char(f.bold ? 'b' : '-')
-        + QLatin1Char(f.italic ? 'i' : '-') + QLatin1Char(f.underline ? 'u' : '-');
-}
-
 QFont build(const ReportFont& f)
 {
     const Mapped& m = mapped(f.family);
@@ -111,24 +105,13 @@ struct Entry {
     std::unique_ptr<QFontMetricsF> metrics;
 };
 
-Entry& entry(const ReportFont& f)
+const Entry& entry(const ReportFont& f)
 {
-    static QHash<QString, std::shared_ptr<Entry>> cache;
-    // Printouts use few fonts, item after item: the last one answers most asks.
-    static ReportFont lastFont;
-    static Entry* last = nullptr;
-    if (last && f == lastFont) return *last;
-    const QString k = key(f);
-    auto it = cache.find(k);
-    if (it == cache.end()) {
-        auto e = std::make_shared<Entry>();
-        e->font = build(f);
-        e->metrics = std::make_unique<QFontMetricsF>(e->font);
-        it = cache.insert(k, e);
-    }
-    lastFont = f;
-    last = it->get();
-    return *last;
+    static PerFont<Entry> fonts;
+    return fonts.get(f, [](Entry& e, const ReportFont& font) {
+        e.font = build(font);
+        e.metrics = std::make_unique<QFontMetricsF>(e.font);
+    });
 }
 
 } // namespace
