@@ -62,7 +62,6 @@ ExecText frmMov_LiquidacionesFiltros::suppliersCommand()
 
 void frmMov_LiquidacionesFiltros::onLoad()
 {
-    m_opener = ls().Callers.EntryCaller;
     Guarded([this] { FillCombo(IdProveedor, QStringLiteral("Nombre"), QStringLiteral("IdProveedor"), suppliersCommand()); });
     if (m_opener && m_opener->objectName() == kSecondList) cQuitarFiltro->setEnabled(false);
 }

@@ -90,9 +90,10 @@ zCentroCosto::zCentroCosto(QWidget* parent) : KeloWindow(parent)
 
 zCentroCosto::~zCentroCosto() { release(); }
 
+void zCentroCosto::setHandOver(const LookupHandOver& h) { m_caller = h.LookupCaller; }
+
 void zCentroCosto::onLoad()
 {
-    m_caller = ls().Lookup.LookupCaller;
     fillBranches();
     IdSucursal->setFocus(Qt::OtherFocusReason);
 }
