@@ -2,7 +2,6 @@
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
-#include "shell/shared/LoginState.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>

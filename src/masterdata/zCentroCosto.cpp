@@ -3,7 +3,6 @@
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
-#include "shell/shared/LoginState.h"
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
