@@ -192,26 +192,27 @@ bool frmMov_CajaChicaCon::hasSelection() const { return vsData->row() > 0 && vsD
 void frmMov_CajaChicaCon::NewDocument()
 {
     if (!isEnabled()) return;
-    ls().Callers.DocumentCaller = this;
-    ls().Callers.IsNewRecord = true;
-    openChild(this, new frmMov_MovimientoData);
+    auto* editor = new frmMov_MovimientoData;
+    editor->setDocumentCaller(this);
+    editor->setNewRecord(true);
+    openChild(this, editor);
 }
 
 void frmMov_CajaChicaCon::EditDocument()
 {
     if (!isEnabled() || !hasSelection()) return;
-    ls().Callers.DocumentCaller = this;
     auto* editor = new frmMov_MovimientoData;
+    editor->setDocumentCaller(this);
+    editor->setNewRecord(false);
     editor->setTag(vsData->textMatrix(vsData->row(), 1));
-    ls().Callers.IsNewRecord = false;
     openChild(this, editor);
 }
 
 void frmMov_CajaChicaCon::ValidateDocument()
 {
     if (!isEnabled() || !hasSelection()) return;
-    ls().Callers.EntryCaller = this;
     auto* valida = new frmMov_MovimientoValida;
+    valida->setEntryCaller(this);
     valida->setTag(vsData->textMatrix(vsData->row(), 1));
     openChild(this, valida);
 }

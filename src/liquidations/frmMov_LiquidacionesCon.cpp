@@ -72,8 +72,8 @@ void openPostingDate(QWidget* list, FlexGrid* grid)
 
 void openLiquidationFilters(QWidget* list)
 {
-    ls().Callers.EntryCaller = list;
     auto* filters = new frmMov_LiquidacionesFiltros;
+    filters->setEntryCaller(list);
     attachDialog(list, filters);
     filters->show();
     filters->raise();

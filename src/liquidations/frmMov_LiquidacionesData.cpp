@@ -325,11 +325,11 @@ void frmMov_LiquidacionesData::onLoad()
 
 void frmMov_LiquidacionesData::takeMode()
 {
-    // The opener may set IsNewRecord after the Tag, which already loaded the
-    // window; the mode is taken when the window is first used.
+    // The opener may hand the mode over after the Tag, which already loaded
+    // the window; the mode is taken when the window is first used.
     if (m_modeTaken) return;
     m_modeTaken = true;
-    m_isNew = ls().Callers.IsNewRecord;
+    m_isNew = m_openAsNew;
     showLinesTab(!m_isNew);
 }
 
@@ -403,7 +403,6 @@ void frmMov_LiquidacionesData::LimpiarForma()
     // and the next save inserts a new one with its own lines.
     setTag(QString());
     m_isNew = true;
-    ls().Callers.IsNewRecord = true;
     showLinesTab(false);
     SSTab1->setCurrentIndex(0);
     btLimpiar->setEnabled(true);
@@ -470,7 +469,6 @@ void frmMov_LiquidacionesData::Grabar()
         return;
     }
     m_isNew = false;
-    ls().Callers.IsNewRecord = false;
     showLinesTab(true);
     if (ValNoCommas(controlTag(cIdCxp)) == 0) return;
 

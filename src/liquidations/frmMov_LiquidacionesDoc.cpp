@@ -411,9 +411,9 @@ void frmMov_LiquidacionesDoc::RemoveDocument()
 void frmMov_LiquidacionesDoc::AddDocument()
 {
     if (!isEnabled()) return;
-    ls().Callers.IsNewRecord = true;
-    ls().Callers.DocumentCaller = this;
     auto* editor = new frmMov_MovimientoData;
+    editor->setDocumentCaller(this);
+    editor->setNewRecord(true);
     editor->ensureLoaded();
     editor->IdProveedor->setText(IdProveedor->text());
     setControlTag(editor->IdProveedor, controlTag(IdProveedor));
@@ -425,10 +425,10 @@ void frmMov_LiquidacionesDoc::EditDocument()
     if (!isEnabled() || !hasSelection()) return;
     const int row = vsData->row();
     if (ValNoCommas(vsData->textMatrix(row, ColColor)) != 0) return;
-    ls().Callers.DocumentCaller = this;
     auto* editor = new frmMov_MovimientoData;
+    editor->setDocumentCaller(this);
+    editor->setNewRecord(false);
     editor->setTag(vsData->textMatrix(row, ColId));
-    ls().Callers.IsNewRecord = false;
     openChild(this, editor);
 }
 

@@ -1,7 +1,6 @@
 #include "CatalogWindows.h"
 #include "platform/data/RowSet.h"
 #include "platform/ui/UserDialogs.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/KeyToolBar.h"
@@ -10,6 +9,7 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QAction>
 #include <QFrame>
@@ -187,7 +187,7 @@ void CatalogListWindow::modifyRecord()
 
 void CatalogListWindow::openEditor(bool isNew, const QString& key)
 {
-    ls().Callers.IsNewRecord = isNew;
+    m_editorForNew = isNew;
     CatalogEditWindow* w = createEditWindow();
     w->setListWindow(this);
     w->setNewRecord(isNew);
@@ -446,17 +446,7 @@ void CatalogEditWindow::accountLeaving(MaskEdit* field, QWidget* next, bool& ref
 
 void CatalogEditWindow::openAccountPicker(MaskEdit* field)
 {
-    ls().Lookup.LookupKind = 1;
-    ls().Lookup.LookupMode = QStringLiteral("MED");
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupAccountTarget = field;
-    Guarded([] {
-        KeloWindow* picker = WindowRegistry::create(QStringLiteral("zCuentasConta"));
-        if (!picker) return;
-        picker->show();
-        picker->raise();
-        picker->activateWindow();
-    });
+    OpenAccountLookup(this, field, 1, QStringLiteral("MED"));
 }
 
 void CatalogEditWindow::save()

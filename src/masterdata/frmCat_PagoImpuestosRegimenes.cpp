@@ -82,7 +82,7 @@ CatalogEditWindow* frmCat_PagoImpuestosRegimenes::createEditWindow()
 {
     auto* w = new frmCat_PagoImpuestosRegimenesData;
     // The key of the regime travels in the edit window's Tag.
-    if (!ls().Callers.IsNewRecord) w->setTag(chosenKey());
+    if (!editorForNewRecord()) w->setTag(chosenKey());
     return w;
 }
 

@@ -3,7 +3,6 @@
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
-#include "shell/shared/LoginState.h"
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -88,9 +87,10 @@ zCentroCosto::zCentroCosto(QWidget* parent) : KeloWindow(parent)
 
 zCentroCosto::~zCentroCosto() { release(); }
 
+void zCentroCosto::setHandOver(const LookupHandOver& h) { m_caller = h.LookupCaller; }
+
 void zCentroCosto::onLoad()
 {
-    m_caller = ls().Lookup.LookupCaller;
     fillBranches();
     IdSucursal->setFocus(Qt::OtherFocusReason);
 }

@@ -4,7 +4,6 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
-#include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
 #include <QApplication>
 #include <QClipboard>
@@ -146,16 +145,17 @@ zConsultas::zConsultas(QWidget* parent) : KeloWindow(parent)
 
 zConsultas::~zConsultas() { release(); }
 
+void zConsultas::setHandOver(const LookupHandOver& h)
+{
+    m_caller = h.LookupCaller;
+    m_mode = h.LookupMode.toUpper();
+    m_kind = h.LookupKind;
+    m_target = h.LookupTarget;
+    m_target2 = h.LookupTarget2;
+}
+
 void zConsultas::onLoad()
 {
-    m_caller = ls().Lookup.LookupCaller;
-    if (m_caller) m_caller->setEnabled(false);
-    ls().Lookup.LookupMode = ls().Lookup.LookupMode.toUpper();
-    m_mode = ls().Lookup.LookupMode;
-    m_kind = ls().Lookup.LookupKind;
-    m_target = ls().Lookup.LookupTarget;
-    m_target2 = ls().Lookup.LookupTarget2;
-
     if (const LookupKindInfo* k = kindInfo(m_kind)) {
         lvData->addColumn(QString::fromUtf8(k->header1), k->width1);
         lvData->addColumn(QString::fromUtf8(k->header2), k->width2);

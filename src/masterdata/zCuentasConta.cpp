@@ -101,12 +101,16 @@ ExecText zCuentasConta::listCommand(const QString& filter) const
     return ExecText::proc(QStringLiteral("zebGetContaCuentas")).opt(option).text(QStringLiteral("Cuenta"), filter);
 }
 
+void zCuentasConta::setHandOver(const LookupHandOver& h)
+{
+    m_kind = h.LookupKind;
+    m_mode = h.LookupMode;
+    m_caller = h.LookupCaller;
+    m_target = h.LookupAccountTarget;
+}
+
 void zCuentasConta::onLoad()
 {
-    m_kind = ls().Lookup.LookupKind;
-    m_mode = ls().Lookup.LookupMode;
-    m_caller = ls().Lookup.LookupCaller;
-    m_target = ls().Lookup.LookupAccountTarget;
     AccountListSql = listCommand(QString());
     FillAccounts();
     txtFiltro->setFocus(Qt::OtherFocusReason);

@@ -3,11 +3,11 @@
 #include "platform/widgets/DatePicker.h"
 #include "arPartida.h"
 #include "platform/ui/UserDialogs.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -134,17 +134,7 @@ bool frmMov_AnulacionDocumentos::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_AnulacionDocumentos::openSupplierLookup()
 {
-    if (!isEnabled()) return;
-    KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
-    if (!lookup) return;
-    ls().Lookup.LookupKind = 19;
-    ls().Lookup.LookupMode = QStringLiteral("TAG");
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupTarget = IdProveedor;
-    setEnabled(false);
-    lookup->show();
-    lookup->raise();
-    lookup->activateWindow();
+    OpenLookup(this, IdProveedor, 19, QStringLiteral("TAG"));
 }
 
 ExecText frmMov_AnulacionDocumentos::listCommand() const

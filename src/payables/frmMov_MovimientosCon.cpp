@@ -110,19 +110,19 @@ bool frmMov_MovimientosCon::hasSelection() const { return vsData->row() > 0 && v
 void frmMov_MovimientosCon::NewDocument()
 {
     if (!isEnabled()) return;
-    ls().Callers.IsNewRecord = true;
-    ls().Callers.DocumentCaller = this;
     auto* editor = new frmMov_MovimientoData;
+    editor->setDocumentCaller(this);
+    editor->setNewRecord(true);
     openChild(this, editor);
 }
 
 void frmMov_MovimientosCon::EditDocument()
 {
     if (!isEnabled() || !hasSelection()) return;
-    ls().Callers.DocumentCaller = this;
     auto* editor = new frmMov_MovimientoData;
+    editor->setDocumentCaller(this);
+    editor->setNewRecord(false);
     editor->setTag(vsData->textMatrix(vsData->row(), 1));
-    ls().Callers.IsNewRecord = false;
     openChild(this, editor);
 }
 
@@ -142,8 +142,8 @@ void frmMov_MovimientosCon::DeleteDocument()
 void frmMov_MovimientosCon::ValidateDocument()
 {
     if (!isEnabled() || !hasSelection()) return;
-    ls().Callers.EntryCaller = this;
     auto* valida = new frmMov_MovimientoValida;
+    valida->setEntryCaller(this);
     valida->setTag(vsData->textMatrix(vsData->row(), 1));
     openChild(this, valida);
 }

@@ -2,7 +2,6 @@
 #include "platform/ui/FormLook.h"
 #include "arPartida.h"
 #include "platform/ui/UserDialogs.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/AmountInput.h"
@@ -11,6 +10,7 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QApplication>
 #include <QFocusEvent>
@@ -297,16 +297,7 @@ bool frmMov_NotaCredito::eventFilter(QObject* watched, QEvent* e)
 void frmMov_NotaCredito::openSupplierLookup()
 {
     if (!isEnabled() || m_idCxP != 0) return;
-    KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
-    if (!lookup) return;
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupMode = QStringLiteral("TAG");
-    ls().Lookup.LookupTarget = IdProveedor;
-    ls().Lookup.LookupKind = 19;
-    setEnabled(false);
-    lookup->show();
-    lookup->raise();
-    lookup->activateWindow();
+    OpenLookup(this, IdProveedor, 19, QStringLiteral("TAG"));
 }
 
 void frmMov_NotaCredito::leaveNumero()

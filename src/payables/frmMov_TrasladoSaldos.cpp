@@ -1,10 +1,10 @@
 #include "frmMov_TrasladoSaldos.h"
 #include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -138,18 +138,7 @@ bool frmMov_TrasladoSaldos::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_TrasladoSaldos::openSupplierLookup(QLineEdit* code, QLineEdit* name)
 {
-    if (!isEnabled()) return;
-    KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
-    if (!lookup) return;
-    ls().Lookup.LookupKind = 19;
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupTarget = code;
-    ls().Lookup.LookupTarget2 = name;
-    ls().Lookup.LookupMode = QStringLiteral("TXT");
-    setEnabled(false);
-    lookup->show();
-    lookup->raise();
-    lookup->activateWindow();
+    OpenLookup(this, code, 19, QStringLiteral("TXT"), name);
 }
 
 void frmMov_TrasladoSaldos::CargarProveedor(const QString& code, const QString& side)

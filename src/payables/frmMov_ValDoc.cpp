@@ -173,8 +173,8 @@ void frmMov_ValDoc::SetAllMarks(bool ticked)
 void frmMov_ValDoc::Modificar()
 {
     if (!isEnabled() || vsData->row() <= 0 || vsData->rows() < 2) return;
-    ls().Callers.EntryCaller = this;
     auto* valida = new frmMov_MovimientoValida;
+    valida->setEntryCaller(this);
     valida->setTag(vsData->textMatrix(vsData->row(), ColIdTabla));
     openChild(this, valida);
 }

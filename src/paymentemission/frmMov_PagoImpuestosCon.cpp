@@ -160,10 +160,11 @@ void frmMov_PagoImpuestosCon::GetCxPImp()
 
 bool frmMov_PagoImpuestosCon::hasSelection() const { return vsData->row() > 0 && vsData->rows() >= 2; }
 
-void frmMov_PagoImpuestosCon::openEditor(const QString& key)
+void frmMov_PagoImpuestosCon::openEditor(bool isNew, const QString& key)
 {
     auto* editor = new frmMov_PagoImpuestosData;
     editor->setList(this);
+    editor->setNewPayment(isNew);
     if (!key.isEmpty()) editor->setTag(key);
     openChild(this, editor);
 }
@@ -171,15 +172,13 @@ void frmMov_PagoImpuestosCon::openEditor(const QString& key)
 void frmMov_PagoImpuestosCon::NewPayment()
 {
     if (!isEnabled()) return;
-    ls().Callers.IsNewRecord = true;
-    openEditor(QString());
+    openEditor(true, QString());
 }
 
 void frmMov_PagoImpuestosCon::ModifyPayment()
 {
     if (!isEnabled() || !hasSelection()) return;
-    ls().Callers.IsNewRecord = false;
-    openEditor(vsData->textMatrix(vsData->row(), 1));
+    openEditor(false, vsData->textMatrix(vsData->row(), 1));
 }
 
 void frmMov_PagoImpuestosCon::DeletePayment()

@@ -90,8 +90,8 @@ frmMov_SolicitudPagoCon::frmMov_SolicitudPagoCon(QWidget* parent) : KeloWindow(p
     connect(mnLimpiar, &QAction::triggered, this, &frmMov_SolicitudPagoCon::LimpiarFiltros);
     connect(vsData, &FlexGrid::mouseDown, this, [this](int button, int row, int col) {
         if (button != 2) return;
-        ls().Filter.MouseCol = col;
-        ls().Filter.MouseRow = row;
+        m_mouseCol = col;
+        m_mouseRow = row;
         if (vsData->rows() > 1) mnFiltros->popup(QCursor::pos());
     });
 
@@ -208,9 +208,9 @@ QString frmMov_SolicitudPagoCon::numbers(const QList<int>& rows) const
 
 void frmMov_SolicitudPagoCon::openEditor(bool isNew, const QString& number)
 {
-    ls().Callers.IsNewRecord = isNew;
     auto* editor = new frmMov_SolicitudPagoData;
     editor->setList(this);
+    editor->setNewRecord(isNew);
     editor->setTag(number);
     openChild(this, editor);
 }
@@ -363,7 +363,7 @@ void frmMov_SolicitudPagoCon::ImprimirSolicitudes()
 void frmMov_SolicitudPagoCon::AplicarFiltros()
 {
     if (!isEnabled()) return;
-    zFiltro::openFor(this, vsData);
+    zFiltro::openFor(this, vsData, m_mouseRow, m_mouseCol);
 }
 
 void frmMov_SolicitudPagoCon::LimpiarFiltros()

@@ -164,7 +164,6 @@ void frmMov_SolicitudPagoData::onActivate()
 {
     if (m_loaded) return;
     m_loaded = true;
-    m_isNew = ls().Callers.IsNewRecord;
     if (!m_isNew) Guarded([this] { GetSolicitud(); });
 }
 
@@ -225,10 +224,7 @@ bool frmMov_SolicitudPagoData::checkInput()
 
 void frmMov_SolicitudPagoData::Grabar()
 {
-    if (!m_loaded) {
-        m_loaded = true;
-        m_isNew = ls().Callers.IsNewRecord;
-    }
+    m_loaded = true;
     if (!checkInput()) return;
     QString error;
     if (!Guarded([&] { error = ErrorText(RunCommand(saveCommand())); })) return;

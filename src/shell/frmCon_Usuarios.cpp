@@ -47,9 +47,15 @@ frmCon_Usuarios::frmCon_Usuarios(QWidget* parent) : KeloWindow(parent)
 
 frmCon_Usuarios::~frmCon_Usuarios() = default;
 
-ExecText frmCon_Usuarios::grantCall(const QString& userId)
+void frmCon_Usuarios::setGrant(QWidget* entryCaller, const ExecText& permisosAddSql)
 {
-    ExecText call = ls().UserList.PermisosAddSql;
+    m_entryCaller = entryCaller;
+    m_permisosAddSql = permisosAddSql;
+}
+
+ExecText frmCon_Usuarios::grantCall(const QString& userId) const
+{
+    ExecText call = m_permisosAddSql;
     call.text(QStringLiteral("IDUSUARIO"), userId).lead(QStringLiteral(" , "));
     return call;
 }
@@ -93,7 +99,7 @@ void frmCon_Usuarios::closeEvent(QCloseEvent* e)
 {
     KeloWindow::closeEvent(e);
     // The opener lists the users again as it becomes active.
-    if (e->isAccepted()) returnToOpener(ls().Callers.EntryCaller);
+    if (e->isAccepted()) returnToOpener(m_entryCaller);
 }
 
 } // namespace kelo

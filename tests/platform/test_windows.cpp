@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <memory>
 
 using namespace kelo;
 
@@ -42,6 +43,22 @@ QStringList buttonTexts(QMessageBox* box)
 
 QPoint screenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
 
+// What a window of the registry test is handed by its opener.
+struct Handed {
+    QString text;
+};
+
+class HandedWindow : public KeloWindow {
+public:
+    void setHandOver(const Handed& h)
+    {
+        received = h.text;
+        handed = true;
+    }
+    QString received;
+    bool handed = false;
+};
+
 } // namespace
 
 // What the user sees of Qt itself (its own buttons and menus) and where the
@@ -50,6 +67,38 @@ class TestWindows : public QObject {
     Q_OBJECT
 
 private slots:
+    // The registry passes what an opener hands over to a window that takes
+    // it; a window opened with nothing, or with what it does not take, gets
+    // no hand-over, and a window that takes nothing ignores it.
+    void registryHandsOver_data()
+    {
+        QTest::addColumn<int>("given");   // 0 nothing, 1 a Handed, 2 something else
+        QTest::addColumn<bool>("handed");
+        QTest::newRow("handed") << 1 << true;
+        QTest::newRow("nothing") << 0 << false;
+        QTest::newRow("other type") << 2 << false;
+    }
+
+    void registryHandsOver()
+    {
+        QFETCH(int, given);
+        QFETCH(bool, handed);
+        WindowRegistry::add(QStringLiteral("HandedWindow"), WindowRegistry::handingOver<HandedWindow, Handed>());
+        WindowRegistry::add(QStringLiteral("PlainWindow"), [] { return new KeloWindow; });
+        const WindowRegistry::Args args = given == 1 ? WindowRegistry::Args(Handed{QStringLiteral("x'1")})
+                                          : given == 2 ? WindowRegistry::Args(QStringLiteral("x'1"))
+                                                       : WindowRegistry::Args();
+        std::unique_ptr<KeloWindow> w(WindowRegistry::create(QStringLiteral("HandedWindow"), args));
+        auto* h = dynamic_cast<HandedWindow*>(w.get());
+        QVERIFY(h);
+        QCOMPARE(h->handed, handed);
+        QCOMPARE(h->received, handed ? QStringLiteral("x'1") : QString());
+        QCOMPARE(h->objectName(), QStringLiteral("HandedWindow"));
+        std::unique_ptr<KeloWindow> plain(WindowRegistry::create(QStringLiteral("PlainWindow"), args));
+        QVERIFY(plain);
+        QCOMPARE(plain->objectName(), QStringLiteral("PlainWindow"));
+    }
+
     void cleanup() { test::CloseAll{}; }
 
     void qtSpeaksSpanishFromStartUp()
