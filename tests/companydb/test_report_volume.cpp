@@ -391,6 +391,32 @@ private slots:
 
     // A supplier's statement gathers documents moved to or from it and credit
     // notes applied across currencies: the same rows as the whole view gave.
+    // The purchase book reads only the expense lines of its documents, and
+    // the VAT of each line's group from the index alone.
+    void purchaseBookReadsOnlyTheLinesItNeeds_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("purchase book") << "02";
+        QTest::newRow("older purchase book") << "01";
+    }
+
+    void purchaseBookReadsOnlyTheLinesItNeeds()
+    {
+        QFETCH(QString, option);
+        QString sql = CompanyDb::procedureBlock(QStringLiteral("zebSetPagosLC"), option).trimmed();
+        if (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
+        const RowSet plan = db->run(QStringLiteral("EXPLAIN QUERY PLAN ") + sql,
+                                    params({{QStringLiteral("FechaDel"), date(364)}, {QStringLiteral("FechaAl"), date(0)}}));
+        QStringList details;
+        for (int r = 0; r < plan.size(); ++r) details << plan.at(r, QStringLiteral("detail")).toString();
+        const QString text = details.join(QLatin1Char('\n'));
+        QVERIFY2(text.contains(QLatin1String("SEARCH l USING INDEX PagosCxPDet_CxPTipo (IdCxP=? AND Tipo=?)")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String(
+                     "SEARCH i USING COVERING INDEX PagosCxPDet_CxPTipo (IdCxP=? AND Tipo=? AND IdGrupo=?)")),
+                 qPrintable(text));
+    }
+
     void statementOfMovedAndForeignDocuments_data()
     {
         QTest::addColumn<QString>("supplier");
