@@ -153,9 +153,9 @@ private slots:
         QCOMPARE(g.rows(), 9);
         // Into an empty grid: the first row becomes current, as with addItem.
         g.setRows(1);
-        QCOMPARE(g.addRows({{QString(), QStringLiteral("1")}, {QString(), QStringLiteral("2")}}), 1);
+        QCOMPARE(g.addRows({{QString(), QStringLiteral("8")}, {QString(), QStringLiteral("9")}}), 1);
         QCOMPARE(g.row(), 1);
-        QCOMPARE(g.textMatrix(2, 1), QStringLiteral("2"));
+        QCOMPARE(g.textMatrix(2, 1), QStringLiteral("9"));
     }
 
     // A list filled again in one go keeps its current record by its key.
