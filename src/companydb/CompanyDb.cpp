@@ -13,6 +13,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 // The class's core: opening and creating a company file, and answering a
 // call. The procedure files, the C++ handlers, the SQL functions, the schema
@@ -311,26 +314,57 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
             dateCol.resize(cols);
             for (int c = 0; c < cols; ++c) dateCol[c] = isDateType(sqlite3_column_decltype(st, c));
         }
+        // A long answer repeats its texts down a column (a supplier's name on
+        // each of its documents, the report's date on every row) and a year
+        // holds few distinct days: a text equal to the one above shares that
+        // cell's value, and each date text is read once.
+        struct TextKey {
+            using is_transparent = void;
+            size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        };
+        constexpr size_t kDatesKept = 4096;
+        std::vector<std::string> above(size_t(std::max(cols, 0)));
+        std::vector<Value> aboveValue(size_t(std::max(cols, 0)));
+        std::vector<bool> aboveSet(size_t(std::max(cols, 0)), false);
+        std::vector<std::unordered_map<std::string, Value, TextKey, std::equal_to<>>> dates(
+            size_t(std::max(cols, 0)));
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (cols == 0) continue;
             // Cells are filled in place: no allocation per row beyond the values.
             Value* row = rs.addRow();
             for (int c = 0; c < cols; ++c) {
-                switch (sqlite3_column_type(st, c)) {
+                const int type = sqlite3_column_type(st, c);
+                if (type != SQLITE_TEXT) aboveSet[size_t(c)] = false;
+                switch (type) {
                 case SQLITE_INTEGER: row[c] = Value::number(double(sqlite3_column_int64(st, c))); break;
                 case SQLITE_FLOAT: row[c] = Value::number(sqlite3_column_double(st, c)); break;
                 case SQLITE_TEXT: {
                     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                    QString s = QString::fromUtf8(t, sqlite3_column_bytes(st, c));
-                    if (dateCol[c]) {
-                        const QDateTime d = parseDateText(s);
-                        if (d.isValid()) {
-                            row[c] = Value::dateTime(d);
-                            break;
-                        }
+                    const std::string_view bytes(t, size_t(sqlite3_column_bytes(st, c)));
+                    const size_t k = size_t(c);
+                    if (aboveSet[k] && above[k] == bytes) {
+                        row[c] = aboveValue[k];
+                        break;
                     }
-                    row[c] = Value::text(s);
+                    Value v;
+                    if (dateCol[c]) {
+                        auto known = dates[k].find(bytes);
+                        if (known != dates[k].end()) {
+                            v = known->second;
+                        } else {
+                            const QString s = QString::fromUtf8(t, qsizetype(bytes.size()));
+                            const QDateTime d = parseDateText(s);
+                            v = d.isValid() ? Value::dateTime(d) : Value::text(s);
+                            if (dates[k].size() < kDatesKept) dates[k].emplace(std::string(bytes), v);
+                        }
+                    } else {
+                        v = Value::text(QString::fromUtf8(t, qsizetype(bytes.size())));
+                    }
+                    above[k].assign(bytes);
+                    aboveValue[k] = v;
+                    aboveSet[k] = true;
+                    row[c] = std::move(v);
                     break;
                 }
                 case SQLITE_BLOB: {

@@ -109,6 +109,73 @@ private slots:
         QCOMPARE(g.textMatrix(g.rows() - 1, 3), QStringLiteral("c"));
     }
 
+    // Many rows added in one go read as rows added one by one, with one
+    // insertion for the view whether it draws or not.
+    void addRowsInOneGo_data()
+    {
+        QTest::addColumn<bool>("redraw");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("drawing, shown") << true << true;
+        QTest::newRow("redraw off, shown") << false << true;
+        QTest::newRow("drawing, not shown") << true << false;
+    }
+
+    void addRowsInOneGo()
+    {
+        QFETCH(bool, redraw);
+        QFETCH(bool, shown);
+        FlexGrid g;
+        fillList(g);
+        if (shown) showGrid(g);
+        g.setRow(2);
+        QSignalSpy inserted(g.model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(g.model(), &QAbstractItemModel::modelReset);
+        g.setRedraw(redraw);
+        std::vector<QStringList> texts;
+        texts.push_back({QString(), QStringLiteral("5"), QStringLiteral("EPSILON"), QStringLiteral("1.00")});
+        texts.push_back({});
+        texts.push_back({QString(), QStringLiteral("6"), QString(), QString(), QStringLiteral("de mas")});
+        texts.push_back({QStringLiteral("x"), QStringLiteral("7"), QStringLiteral("ZETA")});
+        QCOMPARE(g.addRows(std::move(texts)), 5);
+        g.setRedraw(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(g.rows(), 9);
+        QCOMPARE(g.model()->rowCount(), 8);
+        QCOMPARE(inserted.size() + reset.size(), 1);
+        QCOMPARE(g.textMatrix(5, 2), QStringLiteral("EPSILON"));
+        QCOMPARE(g.textMatrix(6, 1), QString());
+        QCOMPARE(g.textMatrix(7, 1), QStringLiteral("6"));
+        QCOMPARE(g.textMatrix(7, 3), QString());   // cells beyond the columns are dropped
+        QCOMPARE(g.textMatrix(8, 0), QStringLiteral("x"));
+        QCOMPARE(g.textMatrix(8, 2), QStringLiteral("ZETA"));
+        QCOMPARE(g.model()->data(g.model()->index(7, 1)).toString(), QStringLiteral("ZETA"));
+        QCOMPARE(g.row(), 2);   // the current row stays where it was
+        QCOMPARE(g.addRows({}), 9);
+        QCOMPARE(g.rows(), 9);
+        // Into an empty grid: the first row becomes current, as with addItem.
+        g.setRows(1);
+        QCOMPARE(g.addRows({{QString(), QStringLiteral("8")}, {QString(), QStringLiteral("9")}}), 1);
+        QCOMPARE(g.row(), 1);
+        QCOMPARE(g.textMatrix(2, 1), QStringLiteral("9"));
+    }
+
+    // A list filled again in one go keeps its current record by its key.
+    void addRowsKeepsTheCurrentRecord()
+    {
+        FlexGrid g;
+        fillList(g);
+        showGrid(g);
+        g.setRow(3);   // GAMA, key 3
+        g.setRedraw(false);
+        g.setRows(1);
+        g.addRows({{QString(), QStringLiteral("4"), QStringLiteral("DELTA")},
+                   {QString(), QStringLiteral("1"), QStringLiteral("ACME")},
+                   {QString(), QStringLiteral("3"), QStringLiteral("GAMA")}});
+        g.setRedraw(true);
+        QCOMPARE(g.row(), 3);
+        QCOMPARE(g.textMatrix(g.row(), 2), QStringLiteral("GAMA"));
+    }
+
     void focusKeepsTheHeaderRowCurrent()
     {
         QWidget w;

@@ -707,6 +707,33 @@ int FlexGrid::addItem(const QString& tabText, int row)
     return row;
 }
 
+int FlexGrid::addRows(std::vector<QStringList> texts)
+{
+    const int old = rows();
+    if (texts.empty()) return old;
+    const int n = int(texts.size());
+    auto append = [&] {
+        m_rows.reserve(m_rows.size() + texts.size());
+        for (QStringList& cells : texts) {
+            RowData rd;
+            if (cells.size() > cols()) cells.resize(cols());
+            while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
+            rd.cells = std::move(cells);
+            m_rows.push_back(std::move(rd));
+        }
+    };
+    if (!m_pending && m_pubIdentity && m_redraw) {
+        m_model->insertRowsAt(old - 1, old + n - 2, [&] { append(); m_pubCount = int(m_rows.size()); });
+    } else {
+        append();
+        invalidateLayout();
+    }
+    afterRowCountChange(old);
+    const int kc = keyCol();
+    for (int r = old; r < rows() && m_keepPending; ++r) restoreKeyAt(r, textMatrix(r, kc));
+    return old;
+}
+
 void FlexGrid::removeItem(int row)
 {
     if (row < 1 || row >= rows()) return;

@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kelo {
 
@@ -148,6 +149,9 @@ public:
     // Appends a row (row < 0) or inserts it at row; the cells come from a
     // tab-separated text starting at column 0. Returns the new row's number.
     int addItem(const QString& tabText, int row = -1);
+    // Appends many rows at once, each a list of cell texts from column 0: one
+    // insertion for the view however many rows. Returns the first new row.
+    int addRows(std::vector<QStringList> texts);
     void removeItem(int row);
     // Empties every data cell (texts, checks, colours); rows, columns and headers stay.
     void clear();
