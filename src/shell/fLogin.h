@@ -16,7 +16,6 @@ class fLogin : public KeloWindow {
     Q_OBJECT
 public:
     explicit fLogin(QWidget* parent = nullptr);
-    ~fLogin() override;
 
     // The login window that is open, if any (the company list editor reloads it).
     static fLogin* current();
@@ -37,6 +36,10 @@ public:
     QPushButton* cSalir = nullptr;
 
 protected:
+    // It deletes itself once closed, so it is made with new only: a login
+    // window on the stack or as a member does not compile.
+    ~fLogin() override;
+
     void onLoad() override;
     void onActivate() override;
     void closeEvent(QCloseEvent* e) override;

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <sqlite3.h>
+#include <type_traits>
 
 using namespace kelo;
 
@@ -573,6 +574,67 @@ private slots:
         QPointer<fLogin> w2 = openLogin();
         w2->close();
         QCOMPARE(ended, 2);
+    }
+
+    void leavingDeletesTheWindow_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("withButton");
+
+        QTest::newRow("Salir at once") << QString() << true;
+        QTest::newRow("window closed at once") << QString() << false;
+        QTest::newRow("Salir after a refused login") << QStringLiteral("refused") << true;
+        QTest::newRow("window closed after the company editor") << QStringLiteral("editor") << false;
+    }
+
+    // The window the program starts with goes as the program ends: it deletes
+    // itself on the event loop's way out, and nothing of it is freed twice.
+    void leavingDeletesTheWindow()
+    {
+        // Deleting itself, it cannot live on the stack or inside another object.
+        static_assert(!std::is_destructible_v<fLogin>);
+
+        QFETCH(QString, before);
+        QFETCH(bool, withButton);
+        WindowRegistry::add(QStringLiteral("frmCat_Conexiones"), [] { return new KeloWindow; });
+        ls().CmdUser.clear();
+        ls().CmdPassword.clear();
+        ls().CmdCompanyRow.clear();
+
+        QVERIFY(SubMain({}));
+        QCOMPARE(ls().AutoLogin, 0);
+        QPointer<fLogin> w = fLogin::current();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
+
+        if (before == QLatin1String("refused")) {
+            typeAndLogin(w, QStringLiteral("juan"), QStringLiteral("equivocada"));
+            QCOMPARE(dialogs->lastMessage(), QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS"));
+            QVERIFY(w);
+        } else if (before == QLatin1String("editor")) {
+            QTest::mouseClick(w->cEmpresas, Qt::LeftButton);
+            QVERIFY(!w->isEnabled());
+            QPointer<KeloWindow> editor;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t != w && t->isVisible() && qobject_cast<KeloWindow*>(t)) editor = static_cast<KeloWindow*>(t);
+            QVERIFY(editor);
+            editor->close();
+            QTRY_VERIFY(w->isEnabled());
+            QVERIFY(!editor);
+        }
+        QCOMPARE(ended, 0);
+
+        if (withButton)
+            QTest::mouseClick(w->cSalir, Qt::LeftButton);
+        else
+            QVERIFY(w->close());
+        QCOMPARE(ended, 1);
+        QCOMPARE(fLogin::current(), nullptr);
+        QVERIFY(w);   // deleted later, as the event loop ends
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+        QCOMPARE(ended, 1);
     }
 
     void companyEditor()
