@@ -49,7 +49,7 @@ class TestInvoiceLayouts : public QObject {
     static QImage picture(const ReportDocument& doc, const QString& name)
     {
         const auto f = doc.first(name);
-        return f ? f->picture : QImage();
+        return f ? f->picture() : QImage();
     }
 
 private slots:
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(doc.first(QStringLiteral("QRCode2"))->rect.top() - qr->rect.top(), 7290.0);
         for (const ReportItem& item : doc.page(0).items)
             if (item.kind == ReportItem::Kind::Text && !item.text.isEmpty())
-                QVERIFY2(!item.rect.intersects(qr->rect), qPrintable(item.name));
+                QVERIFY2(!item.rect.intersects(qr->rect), qPrintable(item.name()));
         QCOMPARE(DecodeQr(picture(doc, QStringLiteral("QRCode"))), QStringList{kPage + kUuid1});
         QCOMPARE(DecodeQr(picture(doc, QStringLiteral("QRCode2"))), QStringList{kPage + kUuid1});
 

@@ -68,7 +68,7 @@ QStringList detailColors(const ReportDocument& doc)
 {
     QStringList out;
     for (const auto& f : doc.findByName(QStringLiteral("Detail")))
-        if (f->kind == ReportItem::Kind::Rect) out << f->fill.name();
+        if (f->kind == ReportItem::Kind::Rect) out << f->fill().name();
     return out;
 }
 
@@ -115,9 +115,9 @@ private slots:
         QCOMPARE(doc.first(QStringLiteral("Numero"))->text, QStringLiteral("4521"));
         const auto head = doc.first(QStringLiteral("Label18"));
         QCOMPARE(head->rect, QRectF(720, 720 + 1260, 1530, 270));
-        QVERIFY(head->font.bold);
-        QCOMPARE(head->font.family, QStringLiteral("Arial Narrow"));
-        QCOMPARE(head->font.size, 8.5);
+        QVERIFY(head->font().bold);
+        QCOMPARE(head->font().family, QStringLiteral("Arial Narrow"));
+        QCOMPARE(head->font().size, 8.5);
         QCOMPARE((QStringList{doc.first(QStringLiteral("Label19"))->text, doc.first(QStringLiteral("Label21"))->text,
                               doc.first(QStringLiteral("Label23"))->text, doc.first(QStringLiteral("Label24"))->text}),
                  (QStringList{"Descripcion", "Centro de Costo", "Debe", "Haber"}));
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(doc.first(QStringLiteral("Field15"))->text, QStringLiteral("1"));
         const auto slash = doc.first(QStringLiteral("Line5"));
         QCOMPARE(slash->kind, ReportItem::Kind::Line);
-        QCOMPARE(slash->line, QLineF(720 + 9990, 720 + 540, 720 + 10170, 720 + 360));
+        QCOMPARE(slash->line(), QLineF(720 + 9990, 720 + 540, 720 + 10170, 720 + 360));
         QCOMPARE(doc.first(QStringLiteral("Shape1"))->kind, ReportItem::Kind::Rect);
     }
 
@@ -246,12 +246,12 @@ private slots:
         QCOMPARE(doc.textsOf(QStringLiteral("Field18")), (QStringList{"112.00", "112.00", "224.00"}));
         const auto lines = doc.findByName(QStringLiteral("IdCuenta"));
         QCOMPARE(lines[0]->rect.topLeft(), QPointF(720 + 90, 720 + 4695));
-        QCOMPARE(lines[0]->font.size, 6.0);
+        QCOMPARE(lines[0]->font().size, 6.0);
 
         // The group footer once, after the last line, with the sums.
         QCOMPARE(doc.textsOf(QStringLiteral("Field23")), QStringList{"448.00"});
         QCOMPARE(doc.textsOf(QStringLiteral("Field24")), QStringList{"0.00"});
-        QVERIFY(doc.first(QStringLiteral("Field23"))->font.bold);
+        QVERIFY(doc.first(QStringLiteral("Field23"))->font().bold);
         QVERIFY(doc.first(QStringLiteral("Field23"))->rect.top() >= lines.back()->rect.top() + 165);
 
         // The footer: signature, report date, user and "PAGINA: n DE: m".

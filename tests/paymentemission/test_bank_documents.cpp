@@ -202,9 +202,9 @@ private slots:
         QVERIFY(doc.fromPrintableArea);
         QCOMPARE(textAtPos(doc, 0, x, y), text);
         const ReportItem* it = textAt(doc, 0, x, y);
-        QVERIFY(it->font.bold);
-        QCOMPARE(it->font.size, 10.0);
-        QCOMPARE(it->font.family, text == QLatin1String("NO NEGOCIABLE") ? QStringLiteral("Draft 6cpi")
+        QVERIFY(it->font().bold);
+        QCOMPARE(it->font().size, 10.0);
+        QCOMPARE(it->font().family, text == QLatin1String("NO NEGOCIABLE") ? QStringLiteral("Draft 6cpi")
                                                                           : QStringLiteral("Draft 17cpi"));
     }
 

@@ -127,15 +127,14 @@ private slots:
         doc.fromPrintableArea = true;
         ReportItem line;
         line.kind = ReportItem::Kind::Line;
-        line.line = QLineF(0, 100, 5000, 100);
-        line.rect = QRectF(line.line.p1(), line.line.p2()).normalized();
+        line.setLine(QLineF(0, 100, 5000, 100));
         doc.pages.push_back(ReportPage{QSizeF(12240, 15840), {line}});
         const ReportDocument sheet = DirectPrinter::onPdfSheet(doc);
         const double m = DirectPrinter::kPdfMarginTwips;
-        QCOMPARE(sheet.page(0).items[0].line, QLineF(m, 100 + m, 5000 + m, 100 + m));
+        QCOMPARE(sheet.page(0).items[0].line(), QLineF(m, 100 + m, 5000 + m, 100 + m));
         // A laid-out report is already placed on its paper: it does not move.
         doc.fromPrintableArea = false;
-        QCOMPARE(DirectPrinter::onPdfSheet(doc).page(0).items[0].line, line.line);
+        QCOMPARE(DirectPrinter::onPdfSheet(doc).page(0).items[0].line(), line.line());
     }
 };
 

@@ -121,7 +121,7 @@ QStringList textsOfSection(const ReportDocument& doc, const QString& section)
     QStringList out;
     for (const ReportPage& p : doc.pages)
         for (const ReportItem& it : p.items)
-            if (it.section == section && it.kind == ReportItem::Kind::Text) out << it.text;
+            if (it.section() == section && it.kind == ReportItem::Kind::Text) out << it.text;
     return out;
 }
 
@@ -137,19 +137,19 @@ QImage referencePage(const ReportPage& page, double dpi, double shiftTexts = 0)
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     p.scale(scale, scale);
     for (const ReportItem& it : page.items) {
-        if (it.fill.isValid()) p.fillRect(it.rect, it.fill);
+        if (it.fill().isValid()) p.fillRect(it.rect, it.fill());
         if (it.border) {
-            p.setPen(QPen(it.color, it.penWidth));
+            p.setPen(QPen(it.color(), it.penWidth()));
             p.setBrush(Qt::NoBrush);
             p.drawRect(it.rect);
         }
         if (it.kind == ReportItem::Kind::Line) {
-            p.setPen(QPen(it.color, it.penWidth, Qt::SolidLine, Qt::FlatCap));
-            p.drawLine(it.line);
+            p.setPen(QPen(it.color(), it.penWidth(), Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(it.line());
         }
         if (it.kind != ReportItem::Kind::Text || it.text.isEmpty()) continue;
-        p.setFont(ReportFonts::font(it.font));
-        p.setPen(it.color);
+        p.setFont(ReportFonts::font(it.font()));
+        p.setPen(it.color());
         p.drawText(it.rect.translated(shiftTexts, 0), int(it.align) | (it.wrap ? Qt::TextWordWrap : 0), it.text);
     }
     return img;
@@ -202,8 +202,7 @@ ReportItem textItem(const QRectF& r, const QString& text, const QString& family,
     ReportItem it;
     it.rect = r;
     it.text = text;
-    it.font.family = family;
-    it.font.size = size;
+    it.setFont(ReportFont{family, size});
     it.align = align;
     return it;
 }
@@ -227,11 +226,19 @@ ReportDocument sampleDocument()
     ReportItem bold = textItem(QRectF(720, 1080, 9000, 300),
                                QStringLiteral("¿Qué año? ¡Sí! Pingüino, acción, está, índice, ópera, útil"),
                                QStringLiteral("Times New Roman"), 11);
-    bold.font.bold = true;
+    {
+        ReportFont f = bold.font();
+        f.bold = true;
+        bold.setFont(f);
+    }
     one.items.push_back(bold);
     ReportItem amount = textItem(QRectF(7200, 1440, 3000, 270), QStringLiteral("Q 1,234.56"), QStringLiteral("Courier New"),
                                  10, Qt::AlignRight | Qt::AlignTop);
-    amount.font.italic = true;
+    {
+        ReportFont f = amount.font();
+        f.italic = true;
+        amount.setFont(f);
+    }
     one.items.push_back(amount);
     one.items.push_back(textItem(QRectF(4000, 1440, 3000, 270), QStringLiteral("Total a pagar"),
                                  QStringLiteral("Arial Narrow"), 8.5, Qt::AlignRight | Qt::AlignVCenter));
@@ -243,16 +250,20 @@ ReportDocument sampleDocument()
     note.wrap = true;
     one.items.push_back(note);
     ReportItem underlined = textItem(QRectF(4000, 2000, 3000, 270), QStringLiteral("Firma y sello"), arial, 10);
-    underlined.font.underline = true;
+    {
+        ReportFont f = underlined.font();
+        f.underline = true;
+        underlined.setFont(f);
+    }
     one.items.push_back(underlined);
 
     ReportItem shade;
     shade.kind = ReportItem::Kind::Rect;
     shade.rect = QRectF(720, 3200, 5000, 400);
-    shade.fill = QColor(0xC0, 0xC0, 0xC0);
+    shade.setFill(QColor(0xC0, 0xC0, 0xC0));
     one.items.push_back(shade);
     ReportItem onShade = textItem(QRectF(720, 3260, 2000, 270), QStringLiteral("Sombreado"), arial, 10);
-    onShade.color = Qt::darkBlue;
+    onShade.setColor(Qt::darkBlue);
     one.items.push_back(onShade);
     ReportItem box;
     box.kind = ReportItem::Kind::Rect;
@@ -261,15 +272,14 @@ ReportDocument sampleDocument()
     one.items.push_back(box);
     ReportItem rule;
     rule.kind = ReportItem::Kind::Line;
-    rule.line = QLineF(720, 4100, 10800, 4100);
-    rule.rect = QRectF(rule.line.p1(), rule.line.p2()).normalized();
-    rule.penWidth = 30;
+    rule.setLine(QLineF(720, 4100, 10800, 4100));
+    rule.setPenWidth(30);
     one.items.push_back(rule);
 
     ReportItem logo;
     logo.kind = ReportItem::Kind::Picture;
     logo.rect = QRectF(720, 4400, 1600, 800);
-    logo.picture = twoColours();
+    logo.setPicture(twoColours());
     one.items.push_back(logo);
     QImage half(30, 30, QImage::Format_ARGB32);
     half.fill(Qt::transparent);
@@ -277,7 +287,7 @@ ReportDocument sampleDocument()
     ReportItem stamp;
     stamp.kind = ReportItem::Kind::Picture;
     stamp.rect = QRectF(3000, 4400, 900, 900);
-    stamp.picture = half;
+    stamp.setPicture(half);
     stamp.fit = ReportItem::Fit::Zoom;
     one.items.push_back(stamp);
     doc.pages.push_back(one);
@@ -451,8 +461,8 @@ private slots:
         // Printing order: header A, its lines, footer A, header B, ..., totals.
         QStringList order;
         for (const ReportItem& it : doc.page(0).items)
-            if (it.name == QLatin1String("fGrupo") || it.name == QLatin1String("fCuenta")
-                || it.name == QLatin1String("sDebe") || it.name == QLatin1String("tDebe"))
+            if (it.name() == QLatin1String("fGrupo") || it.name() == QLatin1String("fCuenta")
+                || it.name() == QLatin1String("sDebe") || it.name() == QLatin1String("tDebe"))
                 order << it.text;
         QCOMPARE(order, QStringList({"A", "Caja", "Bancos", "Proveedores", "1,234.50", "B", "Caja", "Ventas", "0.25",
                                      "1,234.75"}));
@@ -481,15 +491,15 @@ private slots:
         for (int p = 0; p < doc.pageCount(); ++p) {
             QStringList numbers, counts;
             for (const ReportItem& it : doc.page(p).items) {
-                if (it.name == QLatin1String("fPagina")) numbers << it.text;
-                if (it.name == QLatin1String("fPaginas")) counts << it.text;
+                if (it.name() == QLatin1String("fPagina")) numbers << it.text;
+                if (it.name() == QLatin1String("fPaginas")) counts << it.text;
             }
             QCOMPARE(numbers, QStringList({QString::number(p + 1)}));
             QCOMPARE(counts, QStringList({total}));
             // Nothing of the body runs into the page footer.
             const double footerTop = 15840 - 720 - 400;
             for (const ReportItem& it : doc.page(p).items)
-                if (it.section != QLatin1String("PageFooter")) QVERIFY(it.rect.bottom() <= footerTop + 0.5);
+                if (it.section() != QLatin1String("PageFooter")) QVERIFY(it.rect.bottom() <= footerTop + 0.5);
             QCOMPARE(doc.page(p).size, QSizeF(12240, 15840));
         }
         // Every line printed once, in order; the sums run over all pages.
@@ -531,10 +541,10 @@ private slots:
             double firstLine = 1e9, lastLine = 0;
             QString firstAccount;
             for (const ReportItem& it : doc.page(p).items) {
-                if (it.name == QLatin1String("hCuenta") && !heading) heading = &it;
-                if (it.name == QLatin1String("fGrupo") && !group) group = &it;
-                if (it.name == QLatin1String("IdCuenta") && firstAccount.isEmpty()) firstAccount = it.text;
-                if (it.name == QLatin1String("fCuenta")) {
+                if (it.name() == QLatin1String("hCuenta") && !heading) heading = &it;
+                if (it.name() == QLatin1String("fGrupo") && !group) group = &it;
+                if (it.name() == QLatin1String("IdCuenta") && firstAccount.isEmpty()) firstAccount = it.text;
+                if (it.name() == QLatin1String("fCuenta")) {
                     firstLine = qMin(firstLine, it.rect.top());
                     lastLine = qMax(lastLine, it.rect.top());
                 }
@@ -549,7 +559,7 @@ private slots:
             QCOMPARE(group->text, first <= lines / 2 ? QStringLiteral("A") : QStringLiteral("B"));
             // No header at the foot of a page without a line under it.
             for (const ReportItem& it : doc.page(p).items)
-                if (it.name == QLatin1String("fGrupo")) QVERIFY2(it.rect.top() < lastLine, qPrintable(where));
+                if (it.name() == QLatin1String("fGrupo")) QVERIFY2(it.rect.top() < lastLine, qPrintable(where));
         }
         // Each line printed once; the sums are those without the repeats.
         QCOMPARE(doc.textsOf(QStringLiteral("fCuenta")).size(), lines);
@@ -610,24 +620,24 @@ private slots:
         QCOMPARE(it.rect.size(), box);
         QCOMPARE(it.clipped, expected == QLatin1String("clipped"));
         QCOMPARE(doc.clipped().size(), size_t(expected == QLatin1String("clipped") ? 1 : 0));
-        QVERIFY(it.font.size <= size);
-        QVERIFY(it.font.size >= ReportFonts::smallestSize(size));
+        QVERIFY(it.font().size <= size);
+        QVERIFY(it.font().size >= ReportFonts::smallestSize(size));
         if (expected == QLatin1String("as designed")) {
-            QCOMPARE(it.font.size, size);
+            QCOMPARE(it.font().size, size);
             QCOMPARE(it.wrap, wrap);
         } else if (expected == QLatin1String("smaller")) {
-            QVERIFY(it.font.size < size);
-            QVERIFY(ReportFonts::fits(it.font, box, text, it.wrap));
+            QVERIFY(it.font().size < size);
+            QVERIFY(ReportFonts::fits(it.font(), box, text, it.wrap));
             // As large as fits: a quarter point more would not.
-            ReportFont larger = it.font;
+            ReportFont larger = it.font();
             larger.size += 0.25;
             QVERIFY(!ReportFonts::fits(larger, box, text, false) && !ReportFonts::fits(larger, box, text, true));
         } else if (expected == QLatin1String("wrapped")) {
-            QCOMPARE(it.font.size, size);
+            QCOMPARE(it.font().size, size);
             QVERIFY(it.wrap);
-            QVERIFY(ReportFonts::fits(it.font, box, text, true));
+            QVERIFY(ReportFonts::fits(it.font(), box, text, true));
         } else {
-            QCOMPARE(it.font.size, ReportFonts::smallestSize(size));
+            QCOMPARE(it.font().size, ReportFonts::smallestSize(size));
         }
         // Written as a PDF and read back, a text that fits keeps every word.
         if (expected != QLatin1String("clipped")) {
@@ -662,9 +672,9 @@ private slots:
         const ReportDocument& doc = rep.run(lines(co));
         QStringList order;
         for (const ReportItem& it : doc.page(0).items)
-            if (it.name == QLatin1String("fGrupo") || it.name == QLatin1String("fNombre")
-                || it.name == QLatin1String("sCuenta") || it.name == QLatin1String("sDebe"))
-                order << it.name + QLatin1Char('=') + it.text;
+            if (it.name() == QLatin1String("fGrupo") || it.name() == QLatin1String("fNombre")
+                || it.name() == QLatin1String("sCuenta") || it.name() == QLatin1String("sDebe"))
+                order << it.name() + QLatin1Char('=') + it.text;
         QCOMPARE(order, QStringList({"fGrupo=A", "fNombre=Caja", "sCuenta=1.00", "fNombre=Bancos", "sCuenta=6.00",
                                      "sDebe=7.00", "fGrupo=B", "fNombre=Bancos", "sCuenta=8.00", "sDebe=8.00"}));
     }
@@ -713,7 +723,7 @@ private slots:
 
         QStringList fills;
         for (const auto& f : doc.findByName(QStringLiteral("Detail")))
-            fills << f->fill.name();
+            fills << f->fill().name();
         QCOMPARE(fills, QStringList({"#ffffff", "#c0c0c0", "#ffffff", "#c0c0c0"}));
         const auto backs = doc.findByName(QStringLiteral("Detail"));
         QCOMPARE(backs[0]->rect, QRectF(720, 720 + 900 + 300, 10800, 270));
@@ -761,8 +771,8 @@ private slots:
         // A field whose column is not in the data shows the caller's text.
         QCOMPARE(doc.textsOf(QStringLiteral("lFecha")), QStringList({"31-Dec-2021"}));
         QCOMPARE(doc.title, QStringLiteral("Partida de prueba"));
-        QCOMPARE(doc.first(QStringLiteral("fCuenta"))->font, (ReportFont{QStringLiteral("Arial Narrow"), 8.5}));
-        QVERIFY(doc.first(QStringLiteral("lTitulo"))->font.bold);
+        QCOMPARE(doc.first(QStringLiteral("fCuenta"))->font(), (ReportFont{QStringLiteral("Arial Narrow"), 8.5}));
+        QVERIFY(doc.first(QStringLiteral("lTitulo"))->font().bold);
     }
 
     void longTextGrowsItsSection()
@@ -843,7 +853,7 @@ private slots:
         QCOMPARE(doc.first(QStringLiteral("lPie"))->rect.top(), 12240.0 - 720 - 400 + 90);
         const auto line = doc.first(QStringLiteral("Line1"));
         QCOMPARE(line->kind, ReportItem::Kind::Line);
-        QCOMPARE(line->line, QLineF(360, 720 + 880, 360 + 10800, 720 + 880));
+        QCOMPARE(line->line(), QLineF(360, 720 + 880, 360 + 10800, 720 + 880));
 
         JournalLayout legal;
         legal.page.paper = PageSetup::Legal;
@@ -1110,7 +1120,7 @@ private slots:
             it.rect = QRectF(left, 720, 1400, 270);
             it.text = text;
             it.value = v;
-            it.format = format;
+            it.setFormat(format);
             it.align = align;
             page.items.push_back(it);
         };
@@ -1526,7 +1536,7 @@ private slots:
         const auto first = doc.findText(QStringLiteral("Contraseña No.: 15"));
         QCOMPARE(first.size(), size_t(1));
         QCOMPARE(first[0]->rect.topLeft(), QPointF(0, top));
-        QCOMPARE(first[0]->font, (ReportFont{QStringLiteral("Arial Narrow"), 8, true}));
+        QCOMPARE(first[0]->font(), (ReportFont{QStringLiteral("Arial Narrow"), 8, true}));
         QCOMPARE(doc.findText(QStringLiteral("Proveedor: FERRETERIA"))[0]->rect.top(), top + line);
         // Text printed without ending its line is followed on the same line.
         const auto fecha = doc.findText(QStringLiteral("Fecha: "))[0];
@@ -1535,7 +1545,7 @@ private slots:
         QCOMPARE(dia->rect.left(), fecha->rect.right());
         const auto numero = doc.findText(QStringLiteral("000123"))[0];
         QCOMPARE(numero->rect.topLeft(), QPointF(16.2 * 1440 / 2.54, 1.2 * 1440 / 2.54));
-        QCOMPARE(numero->font.family, QStringLiteral("Draft 17cpi"));
+        QCOMPARE(numero->font().family, QStringLiteral("Draft 17cpi"));
     }
 
     void directPrintingWithoutThePrinterGoesToPdf_data()

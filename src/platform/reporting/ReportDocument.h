@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QRectF>
+#include <QSharedData>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,27 @@ struct ReportFont {
     bool operator==(const ReportFont&) const = default;
 };
 
+// What an item shares with the other items its control places: the names,
+// the font, the colours, the pen and the format. A year's report holds
+// millions of items and only a few hundred of these, so each is held once
+// for the whole program (see intern) and items point at it.
+struct ReportStyle {
+    QString name;        // control name, or the section's name for its back colour
+    QString section;     // section (or print job) that placed it
+    ReportFont font;
+    QColor color = Qt::black;   // text, line and border colour
+    QColor fill;                // back colour; invalid means transparent
+    double penWidth = 15;       // twips
+    // Fields that show data: the format their text was made with.
+    QString format;
+
+    bool operator==(const ReportStyle&) const = default;
+    // The one shared copy of a style equal to s; it lives until the program ends.
+    static const ReportStyle* intern(const ReportStyle& s);
+    // The style of an item nobody styled.
+    static const ReportStyle* plain();
+};
+
 // One positioned thing on a page. All measures are twips (1440 to the inch)
 // from the page's origin: the paper's top-left corner for laid-out reports,
 // the printer's printable area for direct printing (see ReportDocument).
@@ -41,20 +63,60 @@ struct ReportItem {
     // Texts only: the box cannot show the whole text, even in the smallest
     // size the layout engine shrinks a text to; what does not fit is cut.
     bool clipped = false;
-    QString name;        // control name, or the section's name for its back colour
-    QString section;     // section (or print job) that placed it
+private:
+    // Lines only: which corners of rect the line runs between.
+    bool m_rightToLeft = false;
+    bool m_bottomToTop = false;
+public:
     QRectF rect;         // text box, rectangle, picture box; for lines the box of both ends
-    QLineF line;         // lines only
-    QString text;
-    ReportFont font;
-    QColor color = Qt::black;   // text, line and border colour
-    QColor fill;                // back colour; invalid means transparent
-    double penWidth = 15;       // twips
-    QImage picture;
+    QString text;        // implicitly shared: a text repeated row after row is held once
     // Fields that show data (a column's value, a sum, a count) keep the value
     // and the format their text was made with, for exports; null otherwise.
     Value value;
-    QString format;
+
+    const ReportStyle& style() const { return *m_style; }
+    // style must come from ReportStyle::intern.
+    void setStyle(const ReportStyle* style) { m_style = style; }
+    void setStyle(const ReportStyle& style) { m_style = ReportStyle::intern(style); }
+
+    const QString& name() const { return m_style->name; }
+    const QString& section() const { return m_style->section; }
+    const ReportFont& font() const { return m_style->font; }
+    const QColor& color() const { return m_style->color; }
+    const QColor& fill() const { return m_style->fill; }
+    double penWidth() const { return m_style->penWidth; }
+    const QString& format() const { return m_style->format; }
+    // Each setter looks the changed style up: set the whole style at once
+    // where many items are made.
+    void setName(const QString& v) { restyle(&ReportStyle::name, v); }
+    void setSection(const QString& v) { restyle(&ReportStyle::section, v); }
+    void setFont(const ReportFont& v) { restyle(&ReportStyle::font, v); }
+    void setColor(const QColor& v) { restyle(&ReportStyle::color, v); }
+    void setFill(const QColor& v) { restyle(&ReportStyle::fill, v); }
+    void setPenWidth(double v) { restyle(&ReportStyle::penWidth, v); }
+    void setFormat(const QString& v) { restyle(&ReportStyle::format, v); }
+
+    // Lines: the two ends. Setting them sets rect to their box.
+    QLineF line() const;
+    void setLine(const QLineF& l);
+
+    // Pictures only.
+    const QImage& picture() const;
+    void setPicture(const QImage& image);
+
+private:
+    template <class T> void restyle(T ReportStyle::*member, const T& v)
+    {
+        if (m_style->*member == v) return;
+        ReportStyle s = *m_style;
+        s.*member = v;
+        m_style = ReportStyle::intern(s);
+    }
+    struct Picture : QSharedData {
+        QImage image;
+    };
+    const ReportStyle* m_style = ReportStyle::plain();
+    QExplicitlySharedDataPointer<Picture> m_picture;   // null for all but pictures
 };
 
 struct ReportPage {

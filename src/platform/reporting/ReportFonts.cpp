@@ -75,12 +75,6 @@ const Mapped& mapped(const QString& name)
     return *it;
 }
 
-QString key(const ReportFont& f)
-{
-    return f.family + QLatin1Char('|') + QString::number(f.size) + QLatin1Char('|') + QLatin1Char(f.bold ? 'b' : '-')
-        + QLatin1Char(f.italic ? 'i' : '-') + QLatin1Char(f.underline ? 'u' : '-');
-}
-
 QFont build(const ReportFont& f)
 {
     const Mapped& m = mapped(f.family);
@@ -109,22 +103,44 @@ QFont build(const ReportFont& f)
 struct Entry {
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
+    // Widths of the texts measured in this font: a report's cells repeat
+    // (names, dates, amounts), and shaping a text costs far more than
+    // looking it up. Emptied when it grows large.
+    QHash<QString, double> widths;
+
+    double width(const QString& text)
+    {
+        if (const auto it = widths.constFind(text); it != widths.cend()) return *it;
+        if (widths.size() >= 100000) widths.clear();
+        const double w = metrics->horizontalAdvance(text);
+        widths.insert(text, w);
+        return w;
+    }
 };
+
+struct FontKey {
+    ReportFont f;
+    bool operator==(const FontKey&) const = default;
+};
+
+size_t qHash(const FontKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.f.family, k.f.size, k.f.bold, k.f.italic, k.f.underline);
+}
 
 Entry& entry(const ReportFont& f)
 {
-    static QHash<QString, std::shared_ptr<Entry>> cache;
+    static QHash<FontKey, std::shared_ptr<Entry>> cache;
     // Printouts use few fonts, item after item: the last one answers most asks.
     static ReportFont lastFont;
     static Entry* last = nullptr;
     if (last && f == lastFont) return *last;
-    const QString k = key(f);
-    auto it = cache.find(k);
+    auto it = cache.find(FontKey{f});
     if (it == cache.end()) {
         auto e = std::make_shared<Entry>();
         e->font = build(f);
         e->metrics = std::make_unique<QFontMetricsF>(e->font);
-        it = cache.insert(k, e);
+        it = cache.insert(FontKey{f}, e);
     }
     lastFont = f;
     last = it->get();
@@ -150,7 +166,7 @@ double ReportFonts::descent(const ReportFont& f) { return entry(f).metrics->desc
 
 double ReportFonts::textWidth(const ReportFont& f, const QString& text)
 {
-    return entry(f).metrics->horizontalAdvance(text);
+    return entry(f).width(text);
 }
 
 double ReportFonts::wrappedHeight(const ReportFont& f, double width, const QString& text, Qt::Alignment align)
@@ -164,13 +180,14 @@ double ReportFonts::wrappedHeight(const ReportFont& f, double width, const QStri
 bool ReportFonts::fits(const ReportFont& f, const QSizeF& box, const QString& text, bool wrap)
 {
     if (text.isEmpty()) return true;
-    const QFontMetricsF& fm = *entry(f).metrics;
+    Entry& e = entry(f);
+    const QFontMetricsF& fm = *e.metrics;
     const bool breaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
     // The last line's descenders may hang below the box: the painters do
     // not clip them.
     const double room = box.height() + fm.descent() + 1;
     if (!breaks) {
-        if (fm.horizontalAdvance(text) <= box.width() + 0.5) return fm.height() <= room;
+        if (e.width(text) <= box.width() + 0.5) return fm.height() <= room;
         if (!wrap) return false;
     }
     QString t = text;
@@ -179,11 +196,11 @@ bool ReportFonts::fits(const ReportFont& f, const QSizeF& box, const QString& te
     const QStringList lines = t.split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         if (!wrap) {
-            if (fm.horizontalAdvance(line) > box.width() + 0.5) return false;
+            if (e.width(line) > box.width() + 0.5) return false;
             continue;
         }
         for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            if (fm.horizontalAdvance(word) > box.width() + 0.5) return false;
+            if (e.width(word) > box.width() + 0.5) return false;
     }
     const int flags = wrap ? int(Qt::TextWordWrap) : 0;
     const QRectF r = fm.boundingRect(QRectF(0, 0, qMax(1.0, box.width()), 1e7), flags, t);
@@ -192,27 +209,37 @@ bool ReportFonts::fits(const ReportFont& f, const QSizeF& box, const QString& te
 
 double ReportFonts::smallestSize(double size) { return qMin(size, qMax(5.0, size * 0.65)); }
 
+ReportFonts::Fitted ReportFonts::fit(const ReportFont& font, const QSizeF& box, const QString& text, bool wrap)
+{
+    Fitted out{font, wrap, false};
+    if (text.isEmpty() || fits(font, box, text, wrap)) return out;
+    const double floor = smallestSize(font.size);
+    ReportFont f = font;
+    // From the design size down by quarter points: the first that fits
+    // wins, as designed before broken into lines.
+    for (double size = font.size; size >= floor - 1e-9; size = std::ceil(size * 4 - 1) / 4) {
+        f.size = size;
+        for (const bool w : {wrap, true}) {
+            if (!fits(f, box, text, w)) continue;
+            out.font = f;
+            out.wrap = w;
+            return out;
+        }
+    }
+    out.font.size = floor;
+    out.clipped = true;
+    return out;
+}
+
 bool ReportFonts::fitText(ReportItem& it)
 {
     it.clipped = false;
     if (it.kind != ReportItem::Kind::Text || it.text.isEmpty()) return true;
-    if (fits(it.font, it.rect.size(), it.text, it.wrap)) return true;
-    const double floor = smallestSize(it.font.size);
-    ReportFont f = it.font;
-    // From the design size down by quarter points: the first that fits
-    // wins, as designed before broken into lines.
-    for (double size = it.font.size; size >= floor - 1e-9; size = std::ceil(size * 4 - 1) / 4) {
-        f.size = size;
-        for (const bool wrap : {it.wrap, true}) {
-            if (!fits(f, it.rect.size(), it.text, wrap)) continue;
-            it.font = f;
-            it.wrap = wrap;
-            return true;
-        }
-    }
-    it.font.size = floor;
-    it.clipped = true;
-    return false;
+    const Fitted f = fit(it.font(), it.rect.size(), it.text, it.wrap);
+    it.setFont(f.font);
+    it.wrap = f.wrap;
+    it.clipped = f.clipped;
+    return !f.clipped;
 }
 
 } // namespace kelo

@@ -26,23 +26,23 @@ namespace {
 
 void drawPicture(QPainter& p, const ReportItem& it)
 {
-    if (it.picture.isNull() || it.rect.isEmpty()) return;
+    if (it.picture().isNull() || it.rect.isEmpty()) return;
     switch (it.fit) {
-    case ReportItem::Fit::Stretch: p.drawImage(it.rect, it.picture); break;
+    case ReportItem::Fit::Stretch: p.drawImage(it.rect, it.picture()); break;
     case ReportItem::Fit::Zoom: {
-        QSizeF s = QSizeF(it.picture.size()).scaled(it.rect.size(), Qt::KeepAspectRatio);
+        QSizeF s = QSizeF(it.picture().size()).scaled(it.rect.size(), Qt::KeepAspectRatio);
         QRectF r(QPointF(0, 0), s);
         r.moveCenter(it.rect.center());
-        p.drawImage(r, it.picture);
+        p.drawImage(r, it.picture());
         break;
     }
     case ReportItem::Fit::Clip: {
         // Natural size: the picture's own resolution, 96 dots per inch when it has none.
-        const double dpm = it.picture.dotsPerMeterX() > 0 ? it.picture.dotsPerMeterX() : 96 / 0.0254;
+        const double dpm = it.picture().dotsPerMeterX() > 0 ? it.picture().dotsPerMeterX() : 96 / 0.0254;
         const double twipsPerDot = 1440.0 / (dpm * 0.0254);
         p.save();
         p.setClipRect(it.rect);
-        p.drawImage(QRectF(it.rect.topLeft(), QSizeF(it.picture.size()) * twipsPerDot), it.picture);
+        p.drawImage(QRectF(it.rect.topLeft(), QSizeF(it.picture().size()) * twipsPerDot), it.picture());
         p.restore();
         break;
     }
@@ -111,8 +111,8 @@ public:
     // Places a text; false when it must take the painter's text path.
     bool add(const ReportItem& it)
     {
-        if (it.wrap || it.font.underline) return false;
-        const GlyphFont& gf = glyphFont(it.font);
+        if (it.wrap || it.font().underline) return false;
+        const GlyphFont& gf = glyphFont(it.font());
         if (!gf.usable) return false;
         const qsizetype n = it.text.size();
         const QChar* s = it.text.constData();
@@ -136,12 +136,12 @@ public:
 
         Batch* b = nullptr;
         for (Batch& candidate : m_batches)
-            if (candidate.font == &gf && candidate.color == it.color) {
+            if (candidate.font == &gf && candidate.color == it.color()) {
                 b = &candidate;
                 break;
             }
         if (!b) {
-            m_batches.push_back({&gf, it.color, {}, {}});
+            m_batches.push_back({&gf, it.color(), {}, {}});
             b = &m_batches.back();
         }
         for (qsizetype i = 0; i < n; ++i) {
@@ -216,8 +216,8 @@ void ReportOutput::paintPage(QPainter& p, const ReportPage& page)
         if (batches.flushUnder(p, area)) textPenSet = false;
     };
     const auto border = [&](const ReportItem& it) {
-        cover(it.rect.adjusted(-it.penWidth, -it.penWidth, it.penWidth, it.penWidth));
-        p.setPen(QPen(it.color, it.penWidth));
+        cover(it.rect.adjusted(-it.penWidth(), -it.penWidth(), it.penWidth(), it.penWidth()));
+        p.setPen(QPen(it.color(), it.penWidth()));
         p.setBrush(Qt::NoBrush);
         p.drawRect(it.rect);
         textPenSet = false;
@@ -225,40 +225,40 @@ void ReportOutput::paintPage(QPainter& p, const ReportPage& page)
     for (const ReportItem& it : page.items) {
         switch (it.kind) {
         case ReportItem::Kind::Text: {
-            if (it.fill.isValid()) {
+            if (it.fill().isValid()) {
                 cover(it.rect);
-                p.fillRect(it.rect, it.fill);
+                p.fillRect(it.rect, it.fill());
             }
             if (it.border) border(it);
             if (it.text.isEmpty() || batches.add(it)) break;
-            if (!textPenSet || textPen != it.color) {
-                p.setPen(it.color);
-                textPen = it.color;
+            if (!textPenSet || textPen != it.color()) {
+                p.setPen(it.color());
+                textPen = it.color();
                 textPenSet = true;
             }
-            if (!font || !(*font == it.font)) {
-                p.setFont(ReportFonts::font(it.font));
-                font = &it.font;
+            if (!font || !(*font == it.font())) {
+                p.setFont(ReportFonts::font(it.font()));
+                font = &it.font();
             }
             int flags = int(it.align);
             if (it.wrap) flags |= Qt::TextWordWrap;
             // Clipping costs a clip path per text in a PDF: only where the text overflows.
-            if (ReportFonts::fits(it.font, it.rect.size(), it.text, it.wrap)) flags |= Qt::TextDontClip;
+            if (ReportFonts::fits(it.font(), it.rect.size(), it.text, it.wrap)) flags |= Qt::TextDontClip;
             p.drawText(it.rect, flags, it.text);
             break;
         }
         case ReportItem::Kind::Line:
-            cover(QRectF(it.line.p1(), it.line.p2())
+            cover(QRectF(it.line().p1(), it.line().p2())
                       .normalized()
-                      .adjusted(-it.penWidth, -it.penWidth, it.penWidth, it.penWidth));
-            p.setPen(QPen(it.color, it.penWidth, Qt::SolidLine, Qt::FlatCap));
-            p.drawLine(it.line);
+                      .adjusted(-it.penWidth(), -it.penWidth(), it.penWidth(), it.penWidth()));
+            p.setPen(QPen(it.color(), it.penWidth(), Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(it.line());
             textPenSet = false;
             break;
         case ReportItem::Kind::Rect:
-            if (it.fill.isValid()) {
+            if (it.fill().isValid()) {
                 cover(it.rect);
-                p.fillRect(it.rect, it.fill);
+                p.fillRect(it.rect, it.fill());
             }
             if (it.border) border(it);
             break;
@@ -423,16 +423,16 @@ std::vector<ReportOutput::SheetCell> ReportOutput::sheetCells(const ReportDocume
         c.row = row;
         c.column = col;
         c.text = text;
-        c.bold = p.item->font.bold;
+        c.bold = p.item->font().bold;
         const Value& v = p.item->value;
         if (v.kind() == Value::Kind::Number && std::isfinite(v.toDouble())) {
             c.isNumber = true;
             c.number = v.toDouble();
-            c.numberFormat = sheetNumberFormat(p.item->format);
+            c.numberFormat = sheetNumberFormat(p.item->format());
         } else if (v.kind() == Value::Kind::DateTime && v.toDateTime().isValid()) {
             c.isDate = true;
             c.date = v.toDateTime();
-            if (DisplayFormat::isDateFormat(p.item->format)) c.numberFormat = sheetNumberFormat(p.item->format);
+            if (DisplayFormat::isDateFormat(p.item->format())) c.numberFormat = sheetNumberFormat(p.item->format());
         } else if (v.kind() == Value::Kind::Null && (p.item->align & Qt::AlignRight)) {
             const auto m = numberRe.match(text);
             if (m.hasMatch()) {
