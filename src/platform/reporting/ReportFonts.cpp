@@ -209,18 +209,33 @@ bool ReportFonts::fits(const ReportFont& f, const QSizeF& box, const QString& te
 
 double ReportFonts::smallestSize(double size) { return qMin(size, qMax(5.0, size * 0.65)); }
 
-ReportFonts::Fitted ReportFonts::fit(const ReportFont& font, const QSizeF& box, const QString& text, bool wrap)
+namespace {
+struct FitKey {
+    ReportFont font;
+    QSizeF box;
+    bool wrap;
+    QString text;
+    bool operator==(const FitKey&) const = default;
+};
+
+size_t qHash(const FitKey& k, size_t seed = 0)
 {
-    Fitted out{font, wrap, false};
-    if (text.isEmpty() || fits(font, box, text, wrap)) return out;
-    const double floor = smallestSize(font.size);
+    return qHashMulti(seed, k.text, k.font.family, k.font.size, k.font.bold, k.font.italic, k.font.underline,
+                      k.box.width(), k.box.height(), k.wrap);
+}
+
+ReportFonts::Fitted fitUncached(const ReportFont& font, const QSizeF& box, const QString& text, bool wrap)
+{
+    ReportFonts::Fitted out{font, wrap, false};
+    if (ReportFonts::fits(font, box, text, wrap)) return out;
+    const double floor = ReportFonts::smallestSize(font.size);
     ReportFont f = font;
     // From the design size down by quarter points: the first that fits
     // wins, as designed before broken into lines.
     for (double size = font.size; size >= floor - 1e-9; size = std::ceil(size * 4 - 1) / 4) {
         f.size = size;
         for (const bool w : {wrap, true}) {
-            if (!fits(f, box, text, w)) continue;
+            if (!ReportFonts::fits(f, box, text, w)) continue;
             out.font = f;
             out.wrap = w;
             return out;
@@ -229,6 +244,21 @@ ReportFonts::Fitted ReportFonts::fit(const ReportFont& font, const QSizeF& box, 
     out.font.size = floor;
     out.clipped = true;
     return out;
+}
+} // namespace
+
+ReportFonts::Fitted ReportFonts::fit(const ReportFont& font, const QSizeF& box, const QString& text, bool wrap)
+{
+    if (text.isEmpty()) return {font, wrap, false};
+    // A report fits the same texts into the same boxes over and over (names,
+    // accounts, dates): each is measured, and broken into lines, once.
+    static QHash<FitKey, Fitted> cache;
+    FitKey key{font, box, wrap, text};
+    if (const auto it = cache.constFind(key); it != cache.cend()) return *it;
+    if (cache.size() >= 100000) cache.clear();
+    const Fitted f = fitUncached(font, box, text, wrap);
+    cache.insert(std::move(key), f);
+    return f;
 }
 
 bool ReportFonts::fitText(ReportItem& it)
