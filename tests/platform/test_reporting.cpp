@@ -1119,7 +1119,7 @@ private slots:
             ReportItem it;
             it.rect = QRectF(left, 720, 1400, 270);
             it.text = text;
-            it.value = v;
+            it.setValue(v);
             it.setFormat(format);
             it.align = align;
             page.items.push_back(it);

@@ -241,7 +241,7 @@ private slots:
         for (int p = 0; p < paid.pageCount(); ++p)
             for (const ReportItem& it : paid.page(p).items) {
                 if (it.name() == QLatin1String("fIdMoneda")) currency = it.text;
-                if (it.name() == QLatin1String("fValorAbo")) applied[currency] += qRound64(it.value.toDouble() * 100);
+                if (it.name() == QLatin1String("fValorAbo")) applied[currency] += qRound64(it.value().toDouble() * 100);
             }
         const QStringList codes = paid.textsOf(QStringLiteral("tMonedaGeneral")).value(0).split(QLatin1Char('\n'));
         const QStringList amounts = paid.textsOf(QStringLiteral("tValorGeneral")).value(0).split(QLatin1Char('\n'));

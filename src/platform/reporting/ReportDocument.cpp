@@ -49,21 +49,118 @@ void ReportItem::setLine(const QLineF& l)
     m_bottomToTop = l.y1() > l.y2();
 }
 
+ReportItem::ReportItem(const ReportItem& o)
+    : align(o.align), kind(o.kind), fit(o.fit), wrap(o.wrap), border(o.border), clipped(o.clipped),
+      m_rightToLeft(o.m_rightToLeft), m_bottomToTop(o.m_bottomToTop), rect(o.rect), text(o.text), m_style(o.m_style)
+{
+    copyHeld(o);
+}
+
+ReportItem::ReportItem(ReportItem&& o) noexcept
+    : align(o.align), kind(o.kind), fit(o.fit), wrap(o.wrap), border(o.border), clipped(o.clipped),
+      m_rightToLeft(o.m_rightToLeft), m_bottomToTop(o.m_bottomToTop), m_held(o.m_held), rect(o.rect),
+      text(std::move(o.text)), m_style(o.m_style)
+{
+    m_number = o.m_number;
+    if (m_held == Held::Extra) m_extra = o.m_extra;
+    o.m_held = Held::Nothing;
+}
+
+ReportItem& ReportItem::operator=(const ReportItem& o)
+{
+    if (this == &o) return *this;
+    ReportItem copy(o);
+    return *this = std::move(copy);
+}
+
+ReportItem& ReportItem::operator=(ReportItem&& o) noexcept
+{
+    if (this == &o) return *this;
+    release();
+    align = o.align;
+    kind = o.kind;
+    fit = o.fit;
+    wrap = o.wrap;
+    border = o.border;
+    clipped = o.clipped;
+    m_rightToLeft = o.m_rightToLeft;
+    m_bottomToTop = o.m_bottomToTop;
+    rect = o.rect;
+    text = std::move(o.text);
+    m_style = o.m_style;
+    m_held = o.m_held;
+    if (m_held == Held::Extra) m_extra = o.m_extra;
+    else m_number = o.m_number;
+    o.m_held = Held::Nothing;
+    return *this;
+}
+
+ReportItem::~ReportItem() { release(); }
+
+void ReportItem::release()
+{
+    if (m_held == Held::Extra && !m_extra->ref.deref()) delete m_extra;
+    m_held = Held::Nothing;
+}
+
+void ReportItem::copyHeld(const ReportItem& o)
+{
+    m_held = o.m_held;
+    if (m_held == Held::Extra) {
+        m_extra = o.m_extra;
+        m_extra->ref.ref();
+    } else {
+        m_number = o.m_number;
+    }
+}
+
+Value ReportItem::value() const
+{
+    switch (m_held) {
+    case Held::Number: return Value::number(m_number);
+    case Held::OwnText: return Value::text(text);
+    case Held::Extra: return m_extra->value;
+    case Held::Nothing: break;
+    }
+    return {};
+}
+
+void ReportItem::setValue(const Value& v)
+{
+    const QImage keep = picture();
+    release();
+    if (v.kind() == Value::Kind::Number) {
+        m_held = Held::Number;
+        m_number = v.toDouble();
+    } else if (v.kind() == Value::Kind::Text && v == Value::text(text)) {
+        m_held = Held::OwnText;
+    } else if (!v.isNull() || !keep.isNull()) {
+        auto* e = new Extra;
+        e->value = v;
+        e->picture = keep;
+        e->ref.ref();
+        m_extra = e;
+        m_held = Held::Extra;
+    }
+}
+
 const QImage& ReportItem::picture() const
 {
     static const QImage none;
-    return m_picture ? m_picture->image : none;
+    return m_held == Held::Extra ? m_extra->picture : none;
 }
 
 void ReportItem::setPicture(const QImage& image)
 {
-    if (image.isNull()) {
-        m_picture.reset();
-        return;
-    }
-    auto* p = new Picture;
-    p->image = image;
-    m_picture = QExplicitlySharedDataPointer<Picture>(p);
+    const Value keep = value();
+    release();
+    if (image.isNull() && keep.isNull()) return;
+    auto* e = new Extra;
+    e->value = keep;
+    e->picture = image;
+    e->ref.ref();
+    m_extra = e;
+    m_held = Held::Extra;
 }
 
 namespace {

@@ -53,26 +53,33 @@ struct ReportItem {
     enum class Kind : unsigned char { Text, Line, Rect, Picture };
     enum class Fit : unsigned char { Stretch, Zoom, Clip };
 
-    // The small members come first and together: a year's report holds
-    // millions of items, and padding between them is paid on each.
+    // A year's report holds millions of items: the small members share
+    // eight bytes, what items have in common is shared (style, text), and a
+    // field's value takes eight bytes when it is a number or its own text.
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     Kind kind = Kind::Text;
     Fit fit = Fit::Stretch;
-    bool wrap = false;
-    bool border = false;
+    bool wrap : 1 = false;
+    bool border : 1 = false;
     // Texts only: the box cannot show the whole text, even in the smallest
     // size the layout engine shrinks a text to; what does not fit is cut.
-    bool clipped = false;
+    bool clipped : 1 = false;
 private:
     // Lines only: which corners of rect the line runs between.
-    bool m_rightToLeft = false;
-    bool m_bottomToTop = false;
+    bool m_rightToLeft : 1 = false;
+    bool m_bottomToTop : 1 = false;
+    enum class Held : unsigned char { Nothing, Number, OwnText, Extra };
+    Held m_held = Held::Nothing;
 public:
     QRectF rect;         // text box, rectangle, picture box; for lines the box of both ends
     QString text;        // implicitly shared: a text repeated row after row is held once
-    // Fields that show data (a column's value, a sum, a count) keep the value
-    // and the format their text was made with, for exports; null otherwise.
-    Value value;
+
+    ReportItem() = default;
+    ReportItem(const ReportItem& o);
+    ReportItem(ReportItem&& o) noexcept;
+    ReportItem& operator=(const ReportItem& o);
+    ReportItem& operator=(ReportItem&& o) noexcept;
+    ~ReportItem();
 
     const ReportStyle& style() const { return *m_style; }
     // style must come from ReportStyle::intern.
@@ -96,6 +103,13 @@ public:
     void setPenWidth(double v) { restyle(&ReportStyle::penWidth, v); }
     void setFormat(const QString& v) { restyle(&ReportStyle::format, v); }
 
+    // Fields that show data (a column's value, a sum, a count) keep the value
+    // their text was made with (and, in the style, the format), for exports;
+    // null otherwise. Set the text first: a text value equal to it is not
+    // held twice.
+    Value value() const;
+    void setValue(const Value& v);
+
     // Lines: the two ends. Setting them sets rect to their box.
     QLineF line() const;
     void setLine(const QLineF& l);
@@ -112,11 +126,19 @@ private:
         s.*member = v;
         m_style = ReportStyle::intern(s);
     }
-    struct Picture : QSharedData {
-        QImage image;
+    // What few items hold: a value other than a number or the item's own
+    // text, or a picture.
+    struct Extra : QSharedData {
+        Value value;
+        QImage picture;
     };
+    void release();
+    void copyHeld(const ReportItem& o);
     const ReportStyle* m_style = ReportStyle::plain();
-    QExplicitlySharedDataPointer<Picture> m_picture;   // null for all but pictures
+    union {
+        double m_number;
+        Extra* m_extra;   // holds a reference while m_held is Extra
+    };
 };
 
 struct ReportPage {

@@ -401,7 +401,7 @@ struct ReportEngine {
                     && ((ctl.summary == ReportControl::Summary::None && ctl.m_col >= 0)
                         || ctl.summary == ReportControl::Summary::Sum
                         || ctl.summary == ReportControl::Summary::Count)) {
-                    it.value = ctl.m_value;
+                    it.setValue(ctl.m_value);
                     st.format = ctl.outputFormat;
                 }
                 if (ctl.summary == ReportControl::Summary::PageCount && !ctl.m_textSet)

@@ -424,7 +424,7 @@ std::vector<ReportOutput::SheetCell> ReportOutput::sheetCells(const ReportDocume
         c.column = col;
         c.text = text;
         c.bold = p.item->font().bold;
-        const Value& v = p.item->value;
+        const Value v = p.item->value();
         if (v.kind() == Value::Kind::Number && std::isfinite(v.toDouble())) {
             c.isNumber = true;
             c.number = v.toDouble();
