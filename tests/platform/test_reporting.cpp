@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -27,6 +28,8 @@
 #include <QToolBar>
 #include <QtTest>
 #include <cmath>
+
+Q_DECLARE_METATYPE(kelo::Value)
 
 using namespace kelo;
 using Scope = ReportControl::Scope;
@@ -650,6 +653,120 @@ private slots:
             words.replace(QLatin1Char('\n'), QLatin1Char(' '));
             QCOMPARE(pdf.text(), words);
         }
+    }
+
+    // Amounts and dates are measured from their characters' advances; a
+    // text measured twice is looked up: both give what shaping the whole
+    // text gives.
+    void textWidthsAreTheShapedWidths_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("text");
+        const QString arial = QStringLiteral("Arial"), narrow = QStringLiteral("Arial Narrow");
+        QTest::newRow("amount") << narrow << 8.0 << false << "1,234,567.89";
+        QTest::newRow("negative amount in bold") << arial << 10.0 << true << "-12,000.50";
+        QTest::newRow("amount in parentheses") << arial << 7.5 << false << "(3,450.00)";
+        QTest::newRow("percentage") << narrow << 8.5 << false << "12.5 %";
+        QTest::newRow("date with slashes") << QStringLiteral("Times New Roman") << 9.0 << false << "31/12/2026";
+        QTest::newRow("time") << QStringLiteral("Courier New") << 10.0 << false << "23:59:07";
+        QTest::newRow("device font") << QStringLiteral("Draft 17cpi") << 10.0 << false << "0000123 45";
+        QTest::newRow("ligature letters") << arial << 10.0 << false << "Oficina, flete y affiches";
+        QTest::newRow("accented name") << narrow << 8.0 << true << QStringLiteral("Ñandú Pingüino, S.A.");
+        QTest::newRow("date with month") << arial << 8.0 << false << "05-dic-2026";
+    }
+    void textWidthsAreTheShapedWidths()
+    {
+        QFETCH(QString, family);
+        QFETCH(double, size);
+        QFETCH(bool, bold);
+        QFETCH(QString, text);
+        const ReportFont f{family, size, bold};
+        const double shaped = QFontMetricsF(ReportFonts::font(f)).horizontalAdvance(text);
+        QCOMPARE(ReportFonts::textWidth(f, text), shaped);
+        QCOMPARE(ReportFonts::textWidth(f, text), shaped);
+        // Digit by digit: every prefix, as the cells of a column differ.
+        for (qsizetype n = 1; n < text.size(); ++n)
+            QCOMPARE(ReportFonts::textWidth(f, text.left(n)),
+                     QFontMetricsF(ReportFonts::font(f)).horizontalAdvance(text.left(n)));
+    }
+
+    // An item keeps what it was given through copies and moves: the
+    // value in its kind, the picture, the line's direction, the style.
+    void itemsKeepTheirValuesThroughCopies_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Value>("value");
+        QTest::newRow("nothing") << "Total" << Value();
+        QTest::newRow("number") << "1,234.50" << Value::number(1234.5);
+        QTest::newRow("negative zero decimals") << "-3" << Value::number(-3);
+        QTest::newRow("text equal to the item's") << "V0003" << Value::text(QStringLiteral("V0003"));
+        QTest::newRow("text other than the item's") << "V0003 Proveedor" << Value::text(QStringLiteral("V0003"));
+        QTest::newRow("empty text") << "" << Value::text(QString());
+        QTest::newRow("date") << "05-dic-2026"
+                              << Value::dateTime(QDateTime(QDate(2026, 12, 5), QTime(0, 0)));
+        QTest::newRow("bytes") << "" << Value::blob(QByteArray("\x00\x01", 2));
+    }
+    void itemsKeepTheirValuesThroughCopies()
+    {
+        QFETCH(QString, text);
+        QFETCH(Value, value);
+        ReportItem it;
+        it.text = text;
+        it.setValue(value);
+        it.setName(QStringLiteral("fValor"));
+        it.setFormat(QStringLiteral("#,##0.00"));
+        QCOMPARE(it.value(), value);
+        QCOMPARE(it.value().kind(), value.kind());
+        const ReportItem copy = it;
+        QCOMPARE(copy.value(), value);
+        QCOMPARE(copy.name(), QStringLiteral("fValor"));
+        QCOMPARE(&copy.style(), &it.style());
+        ReportItem moved = std::move(it);
+        QCOMPARE(moved.value(), value);
+        QCOMPARE(moved.format(), QStringLiteral("#,##0.00"));
+        ReportItem assigned;
+        assigned.setPicture(twoColours());
+        assigned = moved;
+        QCOMPARE(assigned.value(), value);
+        QVERIFY(assigned.picture().isNull());
+        // A picture and a value live together.
+        moved.setPicture(twoColours());
+        QCOMPARE(moved.value(), value);
+        QCOMPARE(moved.picture(), twoColours());
+        const ReportItem pictureCopy = moved;
+        QCOMPARE(pictureCopy.picture(), twoColours());
+        QCOMPARE(copy.value(), value);
+        // Items of the same look share one style.
+        ReportItem other;
+        other.setName(QStringLiteral("fValor"));
+        other.setFormat(QStringLiteral("#,##0.00"));
+        QCOMPARE(&other.style(), &copy.style());
+    }
+
+    void linesKeepTheirDirection_data()
+    {
+        QTest::addColumn<QLineF>("line");
+        QTest::newRow("left to right") << QLineF(720, 4100, 10800, 4100);
+        QTest::newRow("right to left") << QLineF(10800, 4100, 720, 4100);
+        QTest::newRow("top down") << QLineF(720, 720, 720, 9000);
+        QTest::newRow("bottom up") << QLineF(720, 9000, 720, 720);
+        QTest::newRow("slash") << QLineF(10710, 1260, 10890, 1080);
+        QTest::newRow("backslash") << QLineF(10890.5, 1260.25, 10710.75, 1080);
+        QTest::newRow("a point") << QLineF(100, 100, 100, 100);
+    }
+    void linesKeepTheirDirection()
+    {
+        QFETCH(QLineF, line);
+        ReportItem it;
+        it.kind = ReportItem::Kind::Line;
+        it.setLine(line);
+        QCOMPARE(it.line(), line);
+        QCOMPARE(it.rect, QRectF(line.p1(), line.p2()).normalized());
+        ReportItem moved = ReportItem(it);
+        moved.rect.translate(100, 50);
+        QCOMPARE(moved.line(), line.translated(100, 50));
     }
 
     void nestedGroupsCloseInnerFirst()

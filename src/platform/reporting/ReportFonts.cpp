@@ -107,11 +107,43 @@ struct Entry {
     // (names, dates, amounts), and shaping a text costs far more than
     // looking it up. Emptied when it grows large.
     QHash<QString, double> widths;
+    struct Wrapped {
+        double width;
+        int align;
+        QString text;
+        bool operator==(const Wrapped&) const = default;
+        friend size_t qHash(const Wrapped& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.width, k.align); }
+    };
+    QHash<Wrapped, double> heights;
+
+    // Advances of digits and the marks amounts and numbers are written
+    // with; 0 until measured.
+    double digits[64] = {};
+
+    // Texts of digits and number marks only are as wide as their
+    // characters: they have no ligatures and kerning is off.
+    static bool numeric(const QString& text)
+    {
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u >= 0x40) return false;
+        }
+        return true;
+    }
 
     double width(const QString& text)
     {
+        if (numeric(text)) {
+            double w = 0;
+            for (const QChar c : text) {
+                double& a = digits[c.unicode() - 0x20];
+                if (a == 0) a = metrics->horizontalAdvance(c);
+                w += a;
+            }
+            return w;
+        }
         if (const auto it = widths.constFind(text); it != widths.cend()) return *it;
-        if (widths.size() >= 100000) widths.clear();
+        if (widths.size() >= 50000) widths.clear();
         const double w = metrics->horizontalAdvance(text);
         widths.insert(text, w);
         return w;
@@ -172,9 +204,16 @@ double ReportFonts::textWidth(const ReportFont& f, const QString& text)
 double ReportFonts::wrappedHeight(const ReportFont& f, double width, const QString& text, Qt::Alignment align)
 {
     if (text.isEmpty()) return lineHeight(f);
-    const QRectF r = entry(f).metrics->boundingRect(QRectF(0, 0, qMax(1.0, width), 1e7),
-                                                    int(Qt::TextWordWrap | (align & Qt::AlignHorizontal_Mask)), text);
-    return qMax(r.height(), lineHeight(f));
+    Entry& e = entry(f);
+    // A growing box measures its text on every row: the same texts often.
+    const Entry::Wrapped key{width, int(align & Qt::AlignHorizontal_Mask), text};
+    if (const auto it = e.heights.constFind(key); it != e.heights.cend()) return *it;
+    if (e.heights.size() >= 20000) e.heights.clear();
+    const QRectF r = e.metrics->boundingRect(QRectF(0, 0, qMax(1.0, width), 1e7),
+                                             int(Qt::TextWordWrap | (align & Qt::AlignHorizontal_Mask)), text);
+    const double h = qMax(r.height(), e.metrics->height());
+    e.heights.insert(key, h);
+    return h;
 }
 
 bool ReportFonts::fits(const ReportFont& f, const QSizeF& box, const QString& text, bool wrap)
@@ -255,7 +294,7 @@ ReportFonts::Fitted ReportFonts::fit(const ReportFont& font, const QSizeF& box, 
     static QHash<FitKey, Fitted> cache;
     FitKey key{font, box, wrap, text};
     if (const auto it = cache.constFind(key); it != cache.cend()) return *it;
-    if (cache.size() >= 100000) cache.clear();
+    if (cache.size() >= 50000) cache.clear();
     const Fitted f = fitUncached(font, box, text, wrap);
     cache.insert(std::move(key), f);
     return f;
