@@ -289,6 +289,8 @@ ReportFonts::Fitted fitUncached(const ReportFont& font, const QSizeF& box, const
 ReportFonts::Fitted ReportFonts::fit(const ReportFont& font, const QSizeF& box, const QString& text, bool wrap)
 {
     if (text.isEmpty()) return {font, wrap, false};
+    // Amounts are measured faster than looked up, and seldom repeat.
+    if (Entry::numeric(text)) return fitUncached(font, box, text, wrap);
     // A report fits the same texts into the same boxes over and over (names,
     // accounts, dates): each is measured, and broken into lines, once.
     static QHash<FitKey, Fitted> cache;

@@ -477,7 +477,10 @@ struct ReportEngine {
 
     void openPage()
     {
+        // Pages of a report hold about as many items as the one before.
+        const size_t expected = doc().pages.empty() ? 0 : doc().pages.back().items.size();
         doc().pages.push_back(ReportPage{pageSize, {}});
+        current().items.reserve(expected);
         ++L.m_pageNumber;
         y = band ? 0 : L.page.topMargin;
         pageHasBody = false;
@@ -505,8 +508,10 @@ struct ReportEngine {
         ReportSection& pf = L.pageFooter();
         bind(pf);
         if (pf.visible) put(pf, measure(pf), pageSize.height() - L.page.bottomMargin - pf.height);
-        // A page is whole: the room its list grew into is given back.
-        current().items.shrink_to_fit();
+        // A page is whole: the room its list grew into is given back when
+        // it is worth a copy.
+        std::vector<ReportItem>& items = current().items;
+        if (items.capacity() - items.size() > items.size() / 8) items.shrink_to_fit();
     }
 
     // Report header and page header: where the page starts, no break.
