@@ -176,9 +176,9 @@ private slots:
             const ReportPage& page = doc.page(p);
             double headingBottom = -1, firstBody = 1e12;
             for (const ReportItem& it : page.items) {
-                if (it.name() == heading && headingBottom < 0) headingBottom = it.rect.bottom();
+                if (it.name() == heading && headingBottom < 0) headingBottom = it.rect().bottom();
                 if (it.section() == QLatin1String("Detail") && it.kind == ReportItem::Kind::Text)
-                    firstBody = qMin(firstBody, it.rect.top());
+                    firstBody = qMin(firstBody, it.rect().top());
             }
             if (firstBody > 1e11) continue;   // a page of totals alone
             const QString where = QStringLiteral("page %1 of %2").arg(p + 1).arg(doc.pageCount());
@@ -186,7 +186,7 @@ private slots:
             QVERIFY2(headingBottom <= firstBody + 0.5, qPrintable(where));
             // Nothing of the listing stands above the headings.
             for (const ReportItem& it : page.items)
-                if (!framing(it) && it.kind == ReportItem::Kind::Text && it.rect.bottom() < headingBottom - 200)
+                if (!framing(it) && it.kind == ReportItem::Kind::Text && it.rect().bottom() < headingBottom - 200)
                     QVERIFY2(it.section() != QLatin1String("Detail"), qPrintable(where + QStringLiteral(": ") + it.text));
         }
     }

@@ -112,7 +112,7 @@ ReportDocument DirectPrinter::onPdfSheet(const ReportDocument& doc)
     const QPointF by(kPdfMarginTwips, kPdfMarginTwips);
     for (ReportPage& p : out.pages)
         for (ReportItem& it : p.items) {
-            it.rect.translate(by);
+            it.translate(by);
         }
     return out;
 }
@@ -178,7 +178,7 @@ void DirectPrinter::addText(double x, double y, const QString& text)
     st.font = m_font;
     it.setStyle(st);
     it.text = text;
-    it.rect = QRectF(x, y, ReportFonts::textWidth(m_font, text), ReportFonts::lineHeight(m_font));
+    it.setRect(QRectF(x, y, ReportFonts::textWidth(m_font, text), ReportFonts::lineHeight(m_font)));
     page().items.push_back(std::move(it));
 }
 
@@ -217,7 +217,7 @@ void DirectPrinter::paintPicture(const QImage& picture, double x, double y, doub
     ReportItem it;
     it.kind = ReportItem::Kind::Picture;
     it.setSection(QStringLiteral("DirectPrinter"));
-    it.rect = QRectF(toTwips(x), toTwips(y), toTwips(width), toTwips(height));
+    it.setRect(QRectF(toTwips(x), toTwips(y), toTwips(width), toTwips(height)));
     it.setPicture(picture);
     it.fit = ReportItem::Fit::Stretch;
     page().items.push_back(std::move(it));

@@ -301,7 +301,7 @@ private:
     void picture(const ReportItem& it);
     void border(const ReportItem& it)
     {
-        if (it.border) strokeRect(it.rect, it.color(), it.penWidth());
+        if (it.border) strokeRect(it.rect(), it.color(), it.penWidth());
     }
     void endText()
     {
@@ -494,7 +494,7 @@ void Writer::text(const ReportItem& it)
 {
     const QString& t = it.text;
     const PdfFont& f = pdfFont(it.font());
-    const QRectF& r = it.rect;
+    const QRectF& r = it.rect();
     const qsizetype n = t.size();
     const QChar* s = t.constData();
     double width = 0;
@@ -645,22 +645,22 @@ int Writer::imageObject(const QImage& source)
 
 void Writer::picture(const ReportItem& it)
 {
-    if (it.picture().isNull() || it.rect.isEmpty()) return;
-    QRectF box = it.rect;
+    if (it.picture().isNull() || it.rect().isEmpty()) return;
+    QRectF box = it.rect();
     bool clip = false;
     switch (it.fit) {
     case ReportItem::Fit::Stretch: break;
     case ReportItem::Fit::Zoom: {
-        const QSizeF s = QSizeF(it.picture().size()).scaled(it.rect.size(), Qt::KeepAspectRatio);
+        const QSizeF s = QSizeF(it.picture().size()).scaled(it.rect().size(), Qt::KeepAspectRatio);
         box = QRectF(QPointF(0, 0), s);
-        box.moveCenter(it.rect.center());
+        box.moveCenter(it.rect().center());
         break;
     }
     case ReportItem::Fit::Clip: {
         // Natural size: the picture's own resolution, 96 dots per inch when it has none.
         const double dpm = it.picture().dotsPerMeterX() > 0 ? it.picture().dotsPerMeterX() : 96 / 0.0254;
         const double twipsPerDot = 1440.0 / (dpm * 0.0254);
-        box = QRectF(it.rect.topLeft(), QSizeF(it.picture().size()) * twipsPerDot);
+        box = QRectF(it.rect().topLeft(), QSizeF(it.picture().size()) * twipsPerDot);
         clip = true;
         break;
     }
@@ -670,7 +670,7 @@ void Writer::picture(const ReportItem& it)
     const State saved = m_state;
     m_c += "q ";
     if (clip) {
-        putRect(it.rect);
+        putRect(it.rect());
         m_c += " W n ";
     }
     // The image's first row at the top of the box.
@@ -699,13 +699,13 @@ void Writer::page(const ReportPage& pg)
     for (const ReportItem& it : pg.items) {
         switch (it.kind) {
         case ReportItem::Kind::Text:
-            if (it.fill().isValid()) fillRect(it.rect, it.fill());
+            if (it.fill().isValid()) fillRect(it.rect(), it.fill());
             border(it);
             if (!it.text.isEmpty() && it.color().alpha() != 0) text(it);
             break;
         case ReportItem::Kind::Line: line(it.line(), it.color(), it.penWidth()); break;
         case ReportItem::Kind::Rect:
-            if (it.fill().isValid()) fillRect(it.rect, it.fill());
+            if (it.fill().isValid()) fillRect(it.rect(), it.fill());
             border(it);
             break;
         case ReportItem::Kind::Picture:

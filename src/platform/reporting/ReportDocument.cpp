@@ -35,6 +35,7 @@ const ReportStyle* ReportStyle::plain()
 
 QLineF ReportItem::line() const
 {
+    const QRectF rect = this->rect();
     const double x1 = m_rightToLeft ? rect.right() : rect.left();
     const double x2 = m_rightToLeft ? rect.left() : rect.right();
     const double y1 = m_bottomToTop ? rect.bottom() : rect.top();
@@ -44,26 +45,29 @@ QLineF ReportItem::line() const
 
 void ReportItem::setLine(const QLineF& l)
 {
-    rect = QRectF(l.p1(), l.p2()).normalized();
+    setRect(QRectF(l.p1(), l.p2()).normalized());
     m_rightToLeft = l.x1() > l.x2();
     m_bottomToTop = l.y1() > l.y2();
 }
 
 ReportItem::ReportItem(const ReportItem& o)
     : align(o.align), kind(o.kind), fit(o.fit), wrap(o.wrap), border(o.border), clipped(o.clipped),
-      m_rightToLeft(o.m_rightToLeft), m_bottomToTop(o.m_bottomToTop), rect(o.rect), text(o.text), m_style(o.m_style)
+      m_rightToLeft(o.m_rightToLeft), m_bottomToTop(o.m_bottomToTop), m_boxInExtra(o.m_boxInExtra),
+      m_left(o.m_left), m_top(o.m_top), m_width(o.m_width), m_height(o.m_height), text(o.text), m_style(o.m_style)
 {
     copyHeld(o);
 }
 
 ReportItem::ReportItem(ReportItem&& o) noexcept
     : align(o.align), kind(o.kind), fit(o.fit), wrap(o.wrap), border(o.border), clipped(o.clipped),
-      m_rightToLeft(o.m_rightToLeft), m_bottomToTop(o.m_bottomToTop), m_held(o.m_held), rect(o.rect),
-      text(std::move(o.text)), m_style(o.m_style)
+      m_rightToLeft(o.m_rightToLeft), m_bottomToTop(o.m_bottomToTop), m_boxInExtra(o.m_boxInExtra), m_held(o.m_held),
+      m_left(o.m_left), m_top(o.m_top), m_width(o.m_width), m_height(o.m_height), text(std::move(o.text)),
+      m_style(o.m_style)
 {
     m_number = o.m_number;
     if (m_held == Held::Extra) m_extra = o.m_extra;
     o.m_held = Held::Nothing;
+    o.m_boxInExtra = false;
 }
 
 ReportItem& ReportItem::operator=(const ReportItem& o)
@@ -85,13 +89,18 @@ ReportItem& ReportItem::operator=(ReportItem&& o) noexcept
     clipped = o.clipped;
     m_rightToLeft = o.m_rightToLeft;
     m_bottomToTop = o.m_bottomToTop;
-    rect = o.rect;
+    m_boxInExtra = o.m_boxInExtra;
+    m_left = o.m_left;
+    m_top = o.m_top;
+    m_width = o.m_width;
+    m_height = o.m_height;
     text = std::move(o.text);
     m_style = o.m_style;
     m_held = o.m_held;
     if (m_held == Held::Extra) m_extra = o.m_extra;
     else m_number = o.m_number;
     o.m_held = Held::Nothing;
+    o.m_boxInExtra = false;
     return *this;
 }
 
@@ -125,23 +134,34 @@ Value ReportItem::value() const
     return {};
 }
 
+void ReportItem::hold(Value v, QImage picture, std::optional<QRectF> box)
+{
+    release();
+    m_boxInExtra = box.has_value();
+    if (!box && picture.isNull()) {
+        if (v.kind() == Value::Kind::Number) {
+            m_held = Held::Number;
+            m_number = v.toDouble();
+            return;
+        }
+        if (v.kind() == Value::Kind::Text && v == Value::text(text)) {
+            m_held = Held::OwnText;
+            return;
+        }
+        if (v.isNull()) return;
+    }
+    auto* e = new Extra;
+    e->value = v;
+    e->picture = picture;
+    if (box) e->box = *box;
+    e->ref.ref();
+    m_extra = e;
+    m_held = Held::Extra;
+}
+
 void ReportItem::setValue(const Value& v)
 {
-    const QImage keep = picture();
-    release();
-    if (v.kind() == Value::Kind::Number) {
-        m_held = Held::Number;
-        m_number = v.toDouble();
-    } else if (v.kind() == Value::Kind::Text && v == Value::text(text)) {
-        m_held = Held::OwnText;
-    } else if (!v.isNull() || !keep.isNull()) {
-        auto* e = new Extra;
-        e->value = v;
-        e->picture = keep;
-        e->ref.ref();
-        m_extra = e;
-        m_held = Held::Extra;
-    }
+    hold(v, picture(), m_boxInExtra ? std::optional<QRectF>(rect()) : std::nullopt);
 }
 
 const QImage& ReportItem::picture() const
@@ -152,15 +172,25 @@ const QImage& ReportItem::picture() const
 
 void ReportItem::setPicture(const QImage& image)
 {
-    const Value keep = value();
-    release();
-    if (image.isNull() && keep.isNull()) return;
-    auto* e = new Extra;
-    e->value = keep;
-    e->picture = image;
-    e->ref.ref();
-    m_extra = e;
-    m_held = Held::Extra;
+    hold(value(), image, m_boxInExtra ? std::optional<QRectF>(rect()) : std::nullopt);
+}
+
+QRectF ReportItem::rect() const
+{
+    if (m_boxInExtra) return m_extra->box;
+    return QRectF(m_left, m_top, m_width, m_height);
+}
+
+void ReportItem::setRect(const QRectF& r)
+{
+    const auto exact = [](double v) { return double(float(v)) == v; };
+    const bool fits = exact(r.x()) && exact(r.y()) && exact(r.width()) && exact(r.height());
+    m_left = float(r.x());
+    m_top = float(r.y());
+    m_width = float(r.width());
+    m_height = float(r.height());
+    if (fits && !m_boxInExtra) return;
+    hold(value(), picture(), fits ? std::nullopt : std::optional<QRectF>(r));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace kelo {
@@ -54,7 +55,8 @@ struct ReportItem {
     enum class Fit : unsigned char { Stretch, Zoom, Clip };
 
     // A year's report holds millions of items: the small members share
-    // eight bytes, what items have in common is shared (style, text), and a
+    // eight bytes, the box is kept in floats (a page's twips are exact in
+    // them), what items have in common is shared (style, text), and a
     // field's value takes eight bytes when it is a number or its own text.
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     Kind kind = Kind::Text;
@@ -68,10 +70,12 @@ private:
     // Lines only: which corners of rect the line runs between.
     bool m_rightToLeft : 1 = false;
     bool m_bottomToTop : 1 = false;
+    // The box is not exact in floats: the Extra block holds it.
+    bool m_boxInExtra : 1 = false;
     enum class Held : unsigned char { Nothing, Number, OwnText, Extra };
     Held m_held = Held::Nothing;
+    float m_left = 0, m_top = 0, m_width = 0, m_height = 0;
 public:
-    QRectF rect;         // text box, rectangle, picture box; for lines the box of both ends
     QString text;        // implicitly shared: a text repeated row after row is held once
 
     ReportItem() = default;
@@ -80,6 +84,11 @@ public:
     ReportItem& operator=(const ReportItem& o);
     ReportItem& operator=(ReportItem&& o) noexcept;
     ~ReportItem();
+
+    // Text box, rectangle, picture box; for lines the box of both ends.
+    QRectF rect() const;
+    void setRect(const QRectF& r);
+    void translate(const QPointF& by) { setRect(rect().translated(by)); }
 
     const ReportStyle& style() const { return *m_style; }
     // style must come from ReportStyle::intern.
@@ -131,7 +140,12 @@ private:
     struct Extra : QSharedData {
         Value value;
         QImage picture;
+        QRectF box;   // when m_boxInExtra
     };
+    // Holds a value, a picture and a box that floats cannot keep (none
+    // when they can) the smallest way. Taken by value: they may be the
+    // block's own, which this drops.
+    void hold(Value v, QImage picture, std::optional<QRectF> box);
     void release();
     void copyHeld(const ReportItem& o);
     const ReportStyle* m_style = ReportStyle::plain();

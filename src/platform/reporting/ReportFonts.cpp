@@ -306,7 +306,7 @@ bool ReportFonts::fitText(ReportItem& it)
 {
     it.clipped = false;
     if (it.kind != ReportItem::Kind::Text || it.text.isEmpty()) return true;
-    const Fitted f = fit(it.font(), it.rect.size(), it.text, it.wrap);
+    const Fitted f = fit(it.font(), it.rect().size(), it.text, it.wrap);
     it.setFont(f.font);
     it.wrap = f.wrap;
     it.clipped = f.clipped;

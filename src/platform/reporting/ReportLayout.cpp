@@ -372,7 +372,7 @@ struct ReportEngine {
             st.section = s.name();
             st.fill = s.backColor;
             it.setStyle(styleOf(s.m_backStyle, st));
-            it.rect = QRectF(left, top, width, laid.height);
+            it.setRect(QRectF(left, top, width, laid.height));
             pg.items.push_back(std::move(it));
         }
         const QPointF off(left, top);
@@ -390,7 +390,7 @@ struct ReportEngine {
             case ReportControl::Kind::Label:
             case ReportControl::Kind::Field: {
                 it.kind = ReportItem::Kind::Text;
-                it.rect = QRectF(ctl.rect.topLeft() + off, QSizeF(ctl.rect.width(), laid.heights[i]));
+                it.setRect(QRectF(ctl.rect.topLeft() + off, QSizeF(ctl.rect.width(), laid.heights[i])));
                 it.align = ctl.align;
                 it.border = ctl.border;
                 if (ctl.summary == ReportControl::Summary::PageNumber && !ctl.m_textSet)
@@ -406,7 +406,7 @@ struct ReportEngine {
                 }
                 if (ctl.summary == ReportControl::Summary::PageCount && !ctl.m_textSet)
                     pageCounts.push_back({pageIndex, pg.items.size(), ctl.outputFormat});
-                const ReportControl::Placed& fitted = fitPlaced(ctl, it.text, it.rect.size(), ctl.font, ctl.wordWrap);
+                const ReportControl::Placed& fitted = fitPlaced(ctl, it.text, it.rect().size(), ctl.font, ctl.wordWrap);
                 it.text = fitted.text;
                 it.wrap = fitted.fitWrap;
                 it.clipped = fitted.clipped;
@@ -420,13 +420,13 @@ struct ReportEngine {
                 break;
             case ReportControl::Kind::Rectangle:
                 it.kind = ReportItem::Kind::Rect;
-                it.rect = ctl.rect.translated(off);
+                it.setRect(ctl.rect.translated(off));
                 it.border = ctl.border;
                 st.color = ctl.borderColor;
                 break;
             case ReportControl::Kind::Picture:
                 it.kind = ReportItem::Kind::Picture;
-                it.rect = ctl.rect.translated(off);
+                it.setRect(ctl.rect.translated(off));
                 it.setPicture(ctl.picture);
                 it.fit = ctl.fit;
                 it.border = ctl.border;
@@ -436,7 +436,7 @@ struct ReportEngine {
                 if (!laid.bands[i]) continue;
                 const QPointF subOff = ctl.rect.topLeft() + off;
                 for (ReportItem sub : laid.bands[i]->items) {
-                    sub.rect.translate(subOff);
+                    sub.translate(subOff);
                     pg.items.push_back(std::move(sub));
                 }
                 continue;

@@ -26,13 +26,13 @@ namespace {
 
 void drawPicture(QPainter& p, const ReportItem& it)
 {
-    if (it.picture().isNull() || it.rect.isEmpty()) return;
+    if (it.picture().isNull() || it.rect().isEmpty()) return;
     switch (it.fit) {
-    case ReportItem::Fit::Stretch: p.drawImage(it.rect, it.picture()); break;
+    case ReportItem::Fit::Stretch: p.drawImage(it.rect(), it.picture()); break;
     case ReportItem::Fit::Zoom: {
-        QSizeF s = QSizeF(it.picture().size()).scaled(it.rect.size(), Qt::KeepAspectRatio);
+        QSizeF s = QSizeF(it.picture().size()).scaled(it.rect().size(), Qt::KeepAspectRatio);
         QRectF r(QPointF(0, 0), s);
-        r.moveCenter(it.rect.center());
+        r.moveCenter(it.rect().center());
         p.drawImage(r, it.picture());
         break;
     }
@@ -41,8 +41,8 @@ void drawPicture(QPainter& p, const ReportItem& it)
         const double dpm = it.picture().dotsPerMeterX() > 0 ? it.picture().dotsPerMeterX() : 96 / 0.0254;
         const double twipsPerDot = 1440.0 / (dpm * 0.0254);
         p.save();
-        p.setClipRect(it.rect);
-        p.drawImage(QRectF(it.rect.topLeft(), QSizeF(it.picture().size()) * twipsPerDot), it.picture());
+        p.setClipRect(it.rect());
+        p.drawImage(QRectF(it.rect().topLeft(), QSizeF(it.picture().size()) * twipsPerDot), it.picture());
         p.restore();
         break;
     }
@@ -122,7 +122,7 @@ public:
             if (ch < 0x20 || ch >= 0x100 || (ch >= 0x7F && ch < 0xA0) || !gf.glyph[ch]) return false;
             width += gf.advance[ch];
         }
-        const QRectF& r = it.rect;
+        const QRectF& r = it.rect();
         // A text that does not fit its box is clipped: the painter's path
         // does that. Descenders below the box are not a misfit.
         if (width > r.width() || gf.ascent > r.height() + 1) return false;
@@ -216,18 +216,18 @@ void ReportOutput::paintPage(QPainter& p, const ReportPage& page)
         if (batches.flushUnder(p, area)) textPenSet = false;
     };
     const auto border = [&](const ReportItem& it) {
-        cover(it.rect.adjusted(-it.penWidth(), -it.penWidth(), it.penWidth(), it.penWidth()));
+        cover(it.rect().adjusted(-it.penWidth(), -it.penWidth(), it.penWidth(), it.penWidth()));
         p.setPen(QPen(it.color(), it.penWidth()));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(it.rect);
+        p.drawRect(it.rect());
         textPenSet = false;
     };
     for (const ReportItem& it : page.items) {
         switch (it.kind) {
         case ReportItem::Kind::Text: {
             if (it.fill().isValid()) {
-                cover(it.rect);
-                p.fillRect(it.rect, it.fill());
+                cover(it.rect());
+                p.fillRect(it.rect(), it.fill());
             }
             if (it.border) border(it);
             if (it.text.isEmpty() || batches.add(it)) break;
@@ -243,8 +243,8 @@ void ReportOutput::paintPage(QPainter& p, const ReportPage& page)
             int flags = int(it.align);
             if (it.wrap) flags |= Qt::TextWordWrap;
             // Clipping costs a clip path per text in a PDF: only where the text overflows.
-            if (ReportFonts::fits(it.font(), it.rect.size(), it.text, it.wrap)) flags |= Qt::TextDontClip;
-            p.drawText(it.rect, flags, it.text);
+            if (ReportFonts::fits(it.font(), it.rect().size(), it.text, it.wrap)) flags |= Qt::TextDontClip;
+            p.drawText(it.rect(), flags, it.text);
             break;
         }
         case ReportItem::Kind::Line:
@@ -257,13 +257,13 @@ void ReportOutput::paintPage(QPainter& p, const ReportPage& page)
             break;
         case ReportItem::Kind::Rect:
             if (it.fill().isValid()) {
-                cover(it.rect);
-                p.fillRect(it.rect, it.fill());
+                cover(it.rect());
+                p.fillRect(it.rect(), it.fill());
             }
             if (it.border) border(it);
             break;
         case ReportItem::Kind::Picture:
-            cover(it.rect);
+            cover(it.rect());
             drawPicture(p, it);
             if (it.border) border(it);
             break;
@@ -377,7 +377,7 @@ std::vector<ReportOutput::SheetCell> ReportOutput::sheetCells(const ReportDocume
     for (const ReportPage& pg : doc.pages) {
         for (const ReportItem& it : pg.items)
             if (it.kind == ReportItem::Kind::Text && !it.text.trimmed().isEmpty())
-                placed.push_back({offset + it.rect.top(), it.rect.left(), it.rect.width(), &it});
+                placed.push_back({offset + it.rect().top(), it.rect().left(), it.rect().width(), &it});
         offset += pg.size.height();
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
