@@ -3,6 +3,7 @@
 #include "ReportFonts.h"
 #include "ReportPreview.h"
 #include <QElapsedTimer>
+#include <QSet>
 #include <exception>
 #include <stdexcept>
 
@@ -457,13 +458,13 @@ struct ReportEngine {
 
     // Fits a control's text into its box, as the control did last time when
     // text, box and font are the same; the text is then shared.
-    static const ReportControl::Placed& fitPlaced(ReportControl& ctl, const QString& text, const QSizeF& box,
-                                                  const ReportFont& font, bool wrap)
+    const ReportControl::Placed& fitPlaced(ReportControl& ctl, const QString& text, const QSizeF& box,
+                                           const ReportFont& font, bool wrap)
     {
         auto& last = ctl.m_placed;
         if (last && text == last->text && box == last->box && wrap == last->wrap && font == last->font) return *last;
         ReportControl::Placed p;
-        p.text = text;
+        p.text = shared(text);
         p.box = box;
         p.font = font;
         p.wrap = wrap;
@@ -473,6 +474,19 @@ struct ReportEngine {
         p.clipped = f.clipped;
         last = std::move(p);
         return *last;
+    }
+
+    // The texts placed so far: a text that comes back in a later row (a
+    // date, a name, an amount) is held once for the whole report.
+    QSet<QString> texts;
+
+    QString shared(const QString& text)
+    {
+        if (text.isEmpty()) return text;
+        if (const auto it = texts.constFind(text); it != texts.cend()) return *it;
+        if (texts.size() >= 200000) texts.clear();
+        texts.insert(text);
+        return text;
     }
 
     void openPage()
