@@ -675,6 +675,13 @@ private slots:
         QTest::newRow("ligature letters") << arial << 10.0 << false << "Oficina, flete y affiches";
         QTest::newRow("accented name") << narrow << 8.0 << true << QStringLiteral("Ñandú Pingüino, S.A.");
         QTest::newRow("date with month") << arial << 8.0 << false << "05-dic-2026";
+        QTest::newRow("supplier in capitals") << narrow << 8.0 << true << "FERRETERIA EL MARTILLO, S.A.";
+        QTest::newRow("bank account") << arial << 8.0 << false << "Banco Industrial 045-123456-7 No. 1203";
+        QTest::newRow("accents and marks") << QStringLiteral("Times New Roman") << 10.0 << true
+                                           << QStringLiteral("¿Qué año? ¡Sí! ÁÉÍÓÚ ñ ü «» ° ª");
+        QTest::newRow("capital F and lowercase ligature") << arial << 9.0 << false << "FACTURA fiscal";
+        QTest::newRow("italic words") << QStringLiteral("Times New Roman") << 11.0 << false
+                                      << "Pago de servicios del mes de diciembre";
     }
     void textWidthsAreTheShapedWidths()
     {

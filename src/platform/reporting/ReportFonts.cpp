@@ -116,27 +116,34 @@ struct Entry {
     };
     QHash<Wrapped, double> heights;
 
-    // Advances of digits and the marks amounts and numbers are written
-    // with; 0 until measured.
-    double digits[64] = {};
+    // Advances of the Latin-1 characters; 0 until measured.
+    double advances[256] = {};
 
-    // Texts of digits and number marks only are as wide as their
-    // characters: they have no ligatures and kerning is off.
-    static bool numeric(const QString& text)
+    // Texts of Latin-1 characters without an "f" (which starts every
+    // ligature of these fonts) are as wide as their characters: kerning is
+    // off. Amounts, dates, codes and most names are.
+    static bool simple(const QString& text)
     {
         for (const QChar c : text) {
             const char16_t u = c.unicode();
-            if (u < 0x20 || u >= 0x40) return false;
+            if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0xFF || u == u'f') return false;
         }
         return true;
     }
 
+    // Whether a simple text shows whole on one line of the box, as fits
+    // finds when it does.
+    bool fitsOnOneLine(const QSizeF& box, const QString& text)
+    {
+        return width(text) <= box.width() + 0.5 && metrics->height() <= box.height() + metrics->descent() + 1;
+    }
+
     double width(const QString& text)
     {
-        if (numeric(text)) {
+        if (simple(text)) {
             double w = 0;
             for (const QChar c : text) {
-                double& a = digits[c.unicode() - 0x20];
+                double& a = advances[c.unicode()];
                 if (a == 0) a = metrics->horizontalAdvance(c);
                 w += a;
             }
@@ -289,8 +296,8 @@ ReportFonts::Fitted fitUncached(const ReportFont& font, const QSizeF& box, const
 ReportFonts::Fitted ReportFonts::fit(const ReportFont& font, const QSizeF& box, const QString& text, bool wrap)
 {
     if (text.isEmpty()) return {font, wrap, false};
-    // Amounts are measured faster than looked up, and seldom repeat.
-    if (Entry::numeric(text)) return fitUncached(font, box, text, wrap);
+    // Most texts fit as designed, and are measured faster than looked up.
+    if (Entry::simple(text) && entry(font).fitsOnOneLine(box, text)) return {font, wrap, false};
     // A report fits the same texts into the same boxes over and over (names,
     // accounts, dates): each is measured, and broken into lines, once.
     static QHash<FitKey, Fitted> cache;
