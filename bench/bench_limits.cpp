@@ -99,9 +99,7 @@ void filterDialog()
     opener.show();
     if (!QTest::qWaitForWindowExposed(&opener)) std::printf("  window not shown\n");
     for (int i = 0; i < g_rows; ++i) g->addItem(QStringLiteral("\tfila %1\t\t\t").arg(i));
-    ls().Filter.MouseCol = 1;
-    ls().Filter.MouseRow = 1;
-    QPointer<zFiltro> f = zFiltro::openFor(&opener, g);
+    QPointer<zFiltro> f = zFiltro::openFor(&opener, g, 1, 1);
     if (!f) {
         std::printf("  grid filter dialog did not open\n");
         ++g_over;

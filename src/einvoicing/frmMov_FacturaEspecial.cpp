@@ -13,6 +13,7 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,7 +25,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -186,7 +186,6 @@ void frmMov_FacturaEspecial::buildForm()
 void frmMov_FacturaEspecial::onLoad()
 {
     LimpiarFactura();
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     IdProveedor->setFocus();
 }
 
@@ -304,17 +303,12 @@ bool frmMov_FacturaEspecial::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_FacturaEspecial::openSupplierLookup()
 {
-    KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
-    if (!lookup) return;
-    ls().Lookup.LookupKind = 19;
-    ls().Lookup.LookupMode = QStringLiteral("TXT");
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupTarget = IdProveedor;
-    ls().Lookup.LookupTarget2 = Proveedor;
+    if (!isEnabled()) return;
     m_supplierBeforeLookup = IdProveedor->text();
     m_supplierLookupOpen = true;
-    setEnabled(false);
-    lookup->show();
+    OpenLookup(this, IdProveedor, 19, QStringLiteral("TXT"), Proveedor);
+    // No list opened: nothing comes back to check.
+    if (isEnabled()) m_supplierLookupOpen = false;
 }
 
 void frmMov_FacturaEspecial::changeEvent(QEvent* e)
@@ -327,26 +321,9 @@ void frmMov_FacturaEspecial::changeEvent(QEvent* e)
     }
 }
 
-void frmMov_FacturaEspecial::openExpenseLookup()
-{
-    KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
-    if (!lookup) return;
-    ls().Lookup.LookupKind = 18;
-    ls().Lookup.LookupMode = QStringLiteral("TAG");
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupTarget = IdGasto;
-    setEnabled(false);
-    lookup->show();
-}
+void frmMov_FacturaEspecial::openExpenseLookup() { OpenLookup(this, IdGasto, 18, QStringLiteral("TAG")); }
 
-void frmMov_FacturaEspecial::openCostCentre()
-{
-    KeloWindow* dialog = WindowRegistry::create(QStringLiteral("zCentroCosto"));
-    if (!dialog) return;
-    ls().Lookup.LookupCaller = this;
-    setEnabled(false);
-    dialog->show();
-}
+void frmMov_FacturaEspecial::openCostCentre() { OpenCostCentreLookup(this); }
 
 bool frmMov_FacturaEspecial::checkBeforeSave()
 {

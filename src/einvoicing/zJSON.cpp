@@ -1,4 +1,5 @@
 #include "zJSON.h"
+#include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
 #include <QDir>
 #include <QEvent>
@@ -20,9 +21,6 @@ QPointer<zJSON>& openViewer()
     static QPointer<zJSON> v;
     return v;
 }
-
-// Twips of the layout at 96 dpi.
-int tw(int twips) { return twips * 96 / 1440; }
 
 } // namespace
 
@@ -50,27 +48,27 @@ zJSON::zJSON(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("zJSON"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("FEL GT"));
-    resize(tw(10695), tw(10965));
-    setMinimumSize(tw(3000), tw(3000));
+    resize(twipsToPixels(10695), twipsToPixels(10965));
+    setMinimumSize(twipsToPixels(3000), twipsToPixels(3000));
 
     cGrabar = new QPushButton(QStringLiteral("Grabar Archivos"), this);
     cGrabar->setObjectName(QStringLiteral("cGrabar"));
-    cGrabar->setGeometry(tw(240), tw(120), tw(2655), tw(255) + 6);
+    cGrabar->setGeometry(twipsToPixels(240), twipsToPixels(120), twipsToPixels(2655), twipsToPixels(255) + 6);
 
     Referencia = new QLabel(this);
     Referencia->setObjectName(QStringLiteral("Referencia"));
-    Referencia->setGeometry(tw(4440), tw(120), tw(1095), tw(255));
+    Referencia->setGeometry(twipsToPixels(4440), twipsToPixels(120), twipsToPixels(1095), twipsToPixels(255));
     Referencia->hide();
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    SSTab1->move(tw(120), tw(600));
+    SSTab1->move(twipsToPixels(120), twipsToPixels(600));
     auto page = [this](const QString& title, const QString& name) {
         auto* holder = new QWidget;
         auto* edit = new QPlainTextEdit(holder);
         edit->setObjectName(name);
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-        edit->move(tw(240), tw(540) - tw(360));
+        edit->move(twipsToPixels(240), twipsToPixels(540) - twipsToPixels(360));
         SSTab1->addTab(holder, title);
         return edit;
     };
@@ -88,9 +86,9 @@ void zJSON::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     if (isMinimized()) return;
     // The tab control follows the window; the text boxes follow the tab control.
-    SSTab1->resize(qMax(100, width() - tw(480)), qMax(100, height() - tw(1320)));
+    SSTab1->resize(qMax(100, width() - twipsToPixels(480)), qMax(100, height() - twipsToPixels(1320)));
     for (QPlainTextEdit* t : {txtXML, jsonE, jsonR})
-        t->resize(qMax(50, SSTab1->width() - tw(480)), qMax(50, SSTab1->height() - tw(720)));
+        t->resize(qMax(50, SSTab1->width() - twipsToPixels(480)), qMax(50, SSTab1->height() - twipsToPixels(720)));
 }
 
 bool zJSON::eventFilter(QObject* watched, QEvent* e)

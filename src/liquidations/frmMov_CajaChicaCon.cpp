@@ -2,7 +2,6 @@
 #include "arMov_CajaChica.h"
 #include "payables/frmMov_MovimientoData.h"
 #include "payables/frmMov_MovimientoValida.h"
-#include "platform/format/DisplayFormat.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
@@ -168,31 +167,21 @@ void frmMov_CajaChicaCon::fitColumns()
 void frmMov_CajaChicaCon::GetCxPTem()
 {
     vsData->setRows(1);
-    RowSet rs = RunCommand(listCommand(tag()));
-    const char* const cols[] = {"IdCxP",  "Proveedor", "DocumentoGasto", "Numero",     "Fecha",
-                                "Vence",  "IdMoneda",  "Valor",          "IdDocGasto", "xColor"};
-    int idx[10];
-    for (int i = 0; i < 10; ++i) {
-        idx[i] = rs.columnIndex(QString::fromLatin1(cols[i]));
-        if (idx[i] < 0)
-            throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(QString::fromLatin1(cols[i])));
-    }
+    const RowSet rs = RunCommand(listCommand(tag()));
+    vsData->bindRowSet(rs, {{1, QStringLiteral("IdCxP")},
+                            {2, QStringLiteral("Proveedor")},
+                            {3, QStringLiteral("DocumentoGasto")},
+                            {4, QStringLiteral("Numero")},
+                            FlexGrid::Field::date(5, QStringLiteral("Fecha")),
+                            FlexGrid::Field::date(6, QStringLiteral("Vence")),
+                            {7, QStringLiteral("IdMoneda")},
+                            FlexGrid::Field::amount(8, QStringLiteral("Valor")),
+                            {9, QStringLiteral("IdDocGasto")},
+                            {kMarkCol, QStringLiteral("xColor"), [](const Value& v) { return v.isNull() ? QStringLiteral("0") : v.toString(); }}});
     vsData->setRedraw(false);
-    vsData->setRows(rs.size() + 1);
     for (int i = 0; i < rs.size(); ++i) {
-        const int r = i + 1;
-        vsData->setTextMatrix(r, 1, rs.at(i, idx[0]).toString());
-        vsData->setTextMatrix(r, 2, rs.at(i, idx[1]).toString());
-        vsData->setTextMatrix(r, 3, rs.at(i, idx[2]).toString());
-        vsData->setTextMatrix(r, 4, rs.at(i, idx[3]).toString());
-        vsData->setTextMatrix(r, 5, DisplayFormat::date(rs.at(i, idx[4])));
-        vsData->setTextMatrix(r, 6, DisplayFormat::date(rs.at(i, idx[5])));
-        vsData->setTextMatrix(r, 7, rs.at(i, idx[6]).toString());
-        vsData->setTextMatrix(r, 8, FormatAmount(rs.at(i, idx[7]).toDouble()));
-        vsData->setTextMatrix(r, 9, rs.at(i, idx[8]).toString());
-        const Value mark = rs.at(i, idx[9]);
-        vsData->setTextMatrix(r, kMarkCol, mark.isNull() ? QStringLiteral("0") : mark.toString());
-        vsData->setForeColor(r, 1, r, kMarkCol, mark.toDouble() != 0 ? attachedColor() : QColor());
+        const bool attached = rs.at(i, QStringLiteral("xColor")).toDouble() != 0;
+        vsData->setForeColor(i + 1, 1, i + 1, kMarkCol, attached ? attachedColor() : QColor());
     }
     fitColumns();
     vsData->setRedraw(true);
@@ -203,26 +192,27 @@ bool frmMov_CajaChicaCon::hasSelection() const { return vsData->row() > 0 && vsD
 void frmMov_CajaChicaCon::NewDocument()
 {
     if (!isEnabled()) return;
-    ls().Callers.DocumentCaller = this;
-    ls().Callers.IsNewRecord = true;
-    openChild(this, new frmMov_MovimientoData);
+    auto* editor = new frmMov_MovimientoData;
+    editor->setDocumentCaller(this);
+    editor->setNewRecord(true);
+    openChild(this, editor);
 }
 
 void frmMov_CajaChicaCon::EditDocument()
 {
     if (!isEnabled() || !hasSelection()) return;
-    ls().Callers.DocumentCaller = this;
     auto* editor = new frmMov_MovimientoData;
+    editor->setDocumentCaller(this);
+    editor->setNewRecord(false);
     editor->setTag(vsData->textMatrix(vsData->row(), 1));
-    ls().Callers.IsNewRecord = false;
     openChild(this, editor);
 }
 
 void frmMov_CajaChicaCon::ValidateDocument()
 {
     if (!isEnabled() || !hasSelection()) return;
-    ls().Callers.EntryCaller = this;
     auto* valida = new frmMov_MovimientoValida;
+    valida->setEntryCaller(this);
     valida->setTag(vsData->textMatrix(vsData->row(), 1));
     openChild(this, valida);
 }

@@ -2,7 +2,7 @@
 #include "arMov_CxL.h"
 #include "frmMov_LiquidacionesCon.h"
 #include "frmMov_LiquidacionesDoc.h"
-#include "platform/format/DisplayFormat.h"
+#include "platform/ui/FormLook.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/KeyToolBar.h"
 #include "shell/shared/DataAccess.h"
@@ -17,7 +17,6 @@ namespace kelo {
 namespace {
 
 constexpr int kBalanceCol = 17;   // hidden: the advance's balance, for its documents window
-constexpr int px(int twips) { return twips / 15; }
 
 } // namespace
 
@@ -82,7 +81,7 @@ frmMov_Liquidaciones20::frmMov_Liquidaciones20(QWidget* parent) : KeloWindow(par
     // that would be lost at the next reload is never set.
     vsAbonos->setEditable(false);
 
-    setMinimumHeight(px(9000));
+    setMinimumHeight(twipsToPixels(9000));
     resize(1100, 700);
     setWindowState(Qt::WindowMaximized);
 }
@@ -105,11 +104,11 @@ void frmMov_Liquidaciones20::resizeEvent(QResizeEvent* e)
     if (isMinimized()) return;
     const int top = Toolbar1->sizeHint().height();
     Toolbar1->setGeometry(0, 0, width(), top);
-    const int h = std::max(height(), px(9000));
+    const int h = std::max(height(), twipsToPixels(9000));
     const int upper = int(0.4 * h);
-    vsData->setGeometry(0, top, width() - px(120), upper);
-    const int lowerTop = upper + px(1320);
-    vsAbonos->setGeometry(0, lowerTop, width() - px(120), std::max(0, h - lowerTop - px(480)));
+    vsData->setGeometry(0, top, width() - twipsToPixels(120), upper);
+    const int lowerTop = upper + twipsToPixels(1320);
+    vsAbonos->setGeometry(0, lowerTop, width() - twipsToPixels(120), std::max(0, h - lowerTop - twipsToPixels(480)));
 }
 
 void frmMov_Liquidaciones20::GetPagosInfo()
@@ -121,23 +120,16 @@ void frmMov_Liquidaciones20::GetPagosInfo()
 void frmMov_Liquidaciones20::GetCxPData()
 {
     vsAbonos->setRows(1);
-    RowSet rs = RunCommand(pendingCommand(tag()));
-    vsAbonos->setRedraw(false);
-    vsAbonos->setRows(rs.size() + 1);
-    for (int i = 0; i < rs.size(); ++i) {
-        const int r = i + 1;
-        auto v = [&](const char* name) { return rs.at(i, QString::fromLatin1(name)); };
-        vsAbonos->setTextMatrix(r, 1, v("IdCxP").toString());
-        vsAbonos->setTextMatrix(r, 3, v("Nombre").toString());
-        vsAbonos->setTextMatrix(r, 4, v("Documento").toString());
-        vsAbonos->setTextMatrix(r, 5, v("Numero").toString());
-        vsAbonos->setTextMatrix(r, 6, DisplayFormat::date(v("Fecha")));
-        vsAbonos->setTextMatrix(r, 7, DisplayFormat::date(v("Vence")));
-        vsAbonos->setTextMatrix(r, 8, v("Moneda").toString());
-        vsAbonos->setTextMatrix(r, 9, FormatAmount(v("Saldo").toDouble()));
-    }
+    const RowSet rs = RunCommand(pendingCommand(tag()));
+    vsAbonos->bindRowSet(rs, {{1, QStringLiteral("IdCxP")},
+                              {3, QStringLiteral("Nombre")},
+                              {4, QStringLiteral("Documento")},
+                              {5, QStringLiteral("Numero")},
+                              FlexGrid::Field::date(6, QStringLiteral("Fecha")),
+                              FlexGrid::Field::date(7, QStringLiteral("Vence")),
+                              {8, QStringLiteral("Moneda")},
+                              FlexGrid::Field::amount(9, QStringLiteral("Saldo"))});
     vsAbonos->autoSize(1, vsAbonos->cols() - 1);
-    vsAbonos->setRedraw(true);
 }
 
 bool frmMov_Liquidaciones20::hasSelection() const { return vsData->row() > 0 && vsData->rows() >= 2; }

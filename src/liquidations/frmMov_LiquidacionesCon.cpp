@@ -4,7 +4,6 @@
 #include "frmMov_LiquidacionesFecha.h"
 #include "frmMov_LiquidacionesFiltros.h"
 #include "platform/excel/Workbook.h"
-#include "platform/format/DisplayFormat.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/KeyToolBar.h"
 #include "shell/shared/DataAccess.h"
@@ -18,44 +17,36 @@
 
 namespace kelo {
 
-namespace {
-
-QString orError(const Value& v, const char* error)
-{
-    return v.isNull() ? QString::fromLatin1(error) : v.toString();
-}
-
-} // namespace
-
 void fillAdvancesGrid(FlexGrid* grid, const RowSet& rs, bool withBalance)
 {
-    const char* const nullText = withBalance ? "Error" : "ERROR";
+    const QString nullText = withBalance ? QStringLiteral("Error") : QStringLiteral("ERROR");
+    const auto orError = [nullText](const Value& v) { return v.isNull() ? nullText : v.toString(); };
+    // A shown balance stands before what was liquidated; otherwise it rides
+    // in the last column, hidden.
+    const int shift = withBalance ? 1 : 0;
+    grid->bindRowSet(rs, {{1, QStringLiteral("IdPago")},
+                          {2, QStringLiteral("IdProveedor")},
+                          {3, QStringLiteral("Proveedor")},
+                          {4, QStringLiteral("IdMoneda")},
+                          {5, QStringLiteral("Banco"), orError},
+                          {6, QStringLiteral("Cuenta"), orError},
+                          {7, QStringLiteral("Moneda")},
+                          FlexGrid::Field::date(8, QStringLiteral("FechaDocumento")),
+                          {9, QStringLiteral("NumeroBanco")},
+                          {10, QStringLiteral("Proveedor")},
+                          FlexGrid::Field::amount(11, QStringLiteral("Valor")),
+                          FlexGrid::Field::amount(withBalance ? 12 : 17, QStringLiteral("Saldo")),
+                          FlexGrid::Field::amount(12 + shift, QStringLiteral("Liquidado")),
+                          {13 + shift, QStringLiteral("IdUsuarioSolicita")},
+                          {14 + shift, QStringLiteral("IdUsuarioAutoriza")},
+                          {15 + shift, QStringLiteral("IdUsuarioEmite")},
+                          {16 + shift, QStringLiteral("Observaciones")}});
     grid->setRedraw(false);
-    grid->setRows(rs.size() + 1);
     for (int i = 0; i < rs.size(); ++i) {
         const int r = i + 1;
-        auto v = [&](const char* name) { return rs.at(i, QString::fromLatin1(name)); };
-        grid->setTextMatrix(r, 1, v("IdPago").toString());
-        grid->setTextMatrix(r, 2, v("IdProveedor").toString());
-        grid->setTextMatrix(r, 3, v("Proveedor").toString());
-        grid->setTextMatrix(r, 4, v("IdMoneda").toString());
-        grid->setTextMatrix(r, 5, orError(v("Banco"), nullText));
-        grid->setTextMatrix(r, 6, orError(v("Cuenta"), nullText));
-        grid->setTextMatrix(r, 7, v("Moneda").toString());
-        grid->setTextMatrix(r, 8, DisplayFormat::date(v("FechaDocumento")));
-        grid->setTextMatrix(r, 9, v("NumeroBanco").toString());
-        grid->setTextMatrix(r, 10, v("Proveedor").toString());
-        grid->setTextMatrix(r, 11, FormatAmount(v("Valor").toDouble()));
-        int c = 12;
-        if (withBalance) grid->setTextMatrix(r, c++, FormatAmount(v("Saldo").toDouble()));
-        grid->setTextMatrix(r, c++, FormatAmount(v("Liquidado").toDouble()));
-        grid->setTextMatrix(r, c++, v("IdUsuarioSolicita").toString());
-        grid->setTextMatrix(r, c++, v("IdUsuarioAutoriza").toString());
-        grid->setTextMatrix(r, c++, v("IdUsuarioEmite").toString());
-        grid->setTextMatrix(r, c++, v("Observaciones").toString());
-        if (!withBalance) grid->setTextMatrix(r, c, FormatAmount(v("Saldo").toDouble()));
         // Wholly liquidated, compared in cents: the server's sums carry binary dust.
-        if (std::llround(v("Valor").toDouble() * 100) == std::llround(v("Liquidado").toDouble() * 100))
+        if (std::llround(rs.at(i, QStringLiteral("Valor")).toDouble() * 100)
+            == std::llround(rs.at(i, QStringLiteral("Liquidado")).toDouble() * 100))
             grid->setBold(r, 1, r, grid->cols() - 1, true);
     }
     grid->autoSize(1, grid->cols() - 1);
@@ -81,8 +72,8 @@ void openPostingDate(QWidget* list, FlexGrid* grid)
 
 void openLiquidationFilters(QWidget* list)
 {
-    ls().Callers.EntryCaller = list;
     auto* filters = new frmMov_LiquidacionesFiltros;
+    filters->setEntryCaller(list);
     attachDialog(list, filters);
     filters->show();
     filters->raise();
@@ -182,13 +173,7 @@ void frmMov_LiquidacionesCon::PrintLiquidation()
     kelo::PrintLiquidation(vsData->textMatrix(vsData->row(), 1));
 }
 
-void frmMov_LiquidacionesCon::ExportToExcel()
-{
-    const int last = vsData->rows() - 1;
-    const int lastCol = vsData->cols() - 1;
-    copyToNewWorkbook(vsData->clip(0, 5, last, lastCol));
-    vsData->select(0, 5, last, lastCol);
-}
+void frmMov_LiquidacionesCon::ExportToExcel() { copyGridToNewWorkbook(*vsData, 5, vsData->cols() - 1); }
 
 void frmMov_LiquidacionesCon::ShowFilters()
 {

@@ -1,5 +1,4 @@
 #include "frmMov_LiquidacionesCxP.h"
-#include "platform/format/DisplayFormat.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
@@ -112,23 +111,16 @@ void frmMov_LiquidacionesCxP::onActivate()
 void frmMov_LiquidacionesCxP::GetCxPData()
 {
     vsData->setRows(1);
-    RowSet rs = RunCommand(searchCommand(Consulta->text()));
-    vsData->setRedraw(false);
-    vsData->setRows(rs.size() + 1);
-    for (int i = 0; i < rs.size(); ++i) {
-        const int r = i + 1;
-        auto v = [&](const char* name) { return rs.at(i, QString::fromLatin1(name)); };
-        vsData->setTextMatrix(r, 1, v("IdCxP").toString());
-        vsData->setTextMatrix(r, 2, v("Nombre").toString());
-        vsData->setTextMatrix(r, 3, v("Documento").toString());
-        vsData->setTextMatrix(r, 4, v("Numero").toString());
-        vsData->setTextMatrix(r, 5, DisplayFormat::date(v("Fecha")));
-        vsData->setTextMatrix(r, 6, DisplayFormat::date(v("Vence")));
-        vsData->setTextMatrix(r, 7, v("Moneda").toString());
-        vsData->setTextMatrix(r, 8, FormatAmount(v("Saldo").toDouble()));
-    }
+    const RowSet rs = RunCommand(searchCommand(Consulta->text()));
+    vsData->bindRowSet(rs, {{1, QStringLiteral("IdCxP")},
+                            {2, QStringLiteral("Nombre")},
+                            {3, QStringLiteral("Documento")},
+                            {4, QStringLiteral("Numero")},
+                            FlexGrid::Field::date(5, QStringLiteral("Fecha")),
+                            FlexGrid::Field::date(6, QStringLiteral("Vence")),
+                            {7, QStringLiteral("Moneda")},
+                            FlexGrid::Field::amount(8, QStringLiteral("Saldo"))});
     vsData->autoSize(1, vsData->cols() - 1);
-    vsData->setRedraw(true);
 }
 
 void frmMov_LiquidacionesCxP::AttachSelectedDocument()

@@ -1,5 +1,4 @@
 #include "frmMov_LiquidacionesData.h"
-#include "platform/format/DisplayFormat.h"
 #include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
@@ -326,11 +325,11 @@ void frmMov_LiquidacionesData::onLoad()
 
 void frmMov_LiquidacionesData::takeMode()
 {
-    // The opener may set IsNewRecord after the Tag, which already loaded the
-    // window; the mode is taken when the window is first used.
+    // The opener may hand the mode over after the Tag, which already loaded
+    // the window; the mode is taken when the window is first used.
     if (m_modeTaken) return;
     m_modeTaken = true;
-    m_isNew = ls().Callers.IsNewRecord;
+    m_isNew = m_openAsNew;
     showLinesTab(!m_isNew);
 }
 
@@ -404,7 +403,6 @@ void frmMov_LiquidacionesData::LimpiarForma()
     // and the next save inserts a new one with its own lines.
     setTag(QString());
     m_isNew = true;
-    ls().Callers.IsNewRecord = true;
     showLinesTab(false);
     SSTab1->setCurrentIndex(0);
     btLimpiar->setEnabled(true);
@@ -471,7 +469,6 @@ void frmMov_LiquidacionesData::Grabar()
         return;
     }
     m_isNew = false;
-    ls().Callers.IsNewRecord = false;
     showLinesTab(true);
     if (ValNoCommas(controlTag(cIdCxp)) == 0) return;
 
@@ -604,18 +601,15 @@ ExecText PendingDocumentPicker::listCommand(const QString& supplier)
 void PendingDocumentPicker::onLoad()
 {
     Guarded([this] {
-        RowSet rs = RunCommand(listCommand(m_supplier));
-        vsData->setRows(rs.size() + 1);
-        const char* const cols[] = {"IdCxP", "Nombre", "Documento", "Numero", "Fecha", "Vence", "Moneda", "Saldo"};
-        for (int i = 0; i < rs.size(); ++i) {
-            for (int c = 0; c < 8; ++c) {
-                const Value v = rs.at(i, QString::fromLatin1(cols[c]));
-                QString text = Nz(v);
-                if (c == 4 || c == 5) text = DisplayFormat::date(v);
-                if (c == 7) text = FormatAmount(v.toDouble());
-                vsData->setTextMatrix(i + 1, c + 1, text);
-            }
-        }
+        const RowSet rs = RunCommand(listCommand(m_supplier));
+        vsData->bindRowSet(rs, {{1, QStringLiteral("IdCxP")},
+                                {2, QStringLiteral("Nombre")},
+                                {3, QStringLiteral("Documento")},
+                                {4, QStringLiteral("Numero")},
+                                FlexGrid::Field::date(5, QStringLiteral("Fecha")),
+                                FlexGrid::Field::date(6, QStringLiteral("Vence")),
+                                {7, QStringLiteral("Moneda")},
+                                FlexGrid::Field::amount(8, QStringLiteral("Saldo"))});
         if (rs.size() > 0) vsData->setRow(1);
         vsData->autoSize(1, vsData->cols() - 1);
     });
@@ -706,25 +700,23 @@ void frmMov_LiquidacionesData::LimpiarPartida()
 void frmMov_LiquidacionesData::GetPartida()
 {
     vsData->setRows(1);
-    RowSet rs = RunCommand(linesCommand());
-    double debeM = 0, debe = 0, haberM = 0, haber = 0;
+    const RowSet rs = RunCommand(linesCommand());
+    const char* const amounts[] = {"DebeM", "Debe", "HaberM", "Haber"};
+    QList<FlexGrid::Field> fields;
+    const char* const cols[] = {"IdTabla", "IdSucursal", "Sucursal", "IdCentroCosto", "CentroCosto", "IdSeccion", "Seccion"};
+    for (int c = 0; c < 7; ++c) fields.append({c + 1, QString::fromLatin1(cols[c])});
+    fields.append({8, QStringLiteral("IdCuenta"), [](const Value& v) { return FormatAccount(Nz(v)); }});
+    fields.append({9, QStringLiteral("Cuenta")});
+    fields.append({10, QStringLiteral("CentroDeCosto")});
+    for (int c = 0; c < 4; ++c) fields.append(FlexGrid::Field::amount(11 + c, QString::fromLatin1(amounts[c])));
+    vsData->bindRowSet(rs, fields);
     vsData->setRedraw(false);
+    double debeM = 0, debe = 0, haberM = 0, haber = 0;
     for (int i = 0; i < rs.size(); ++i) {
-        const int r = vsData->rows();
-        vsData->setRows(r + 1);
-        const char* const cols[] = {"IdTabla", "IdSucursal", "Sucursal", "IdCentroCosto", "CentroCosto", "IdSeccion",
-                                    "Seccion"};
-        for (int c = 0; c < 7; ++c) vsData->setTextMatrix(r, c + 1, Nz(rs.at(i, QString::fromLatin1(cols[c]))));
-        vsData->setTextMatrix(r, 8, FormatAccount(Nz(rs.at(i, QStringLiteral("IdCuenta")))));
-        vsData->setTextMatrix(r, 9, Nz(rs.at(i, QStringLiteral("Cuenta"))));
-        vsData->setTextMatrix(r, 10, Nz(rs.at(i, QStringLiteral("CentroDeCosto"))));
-        const double v[] = {rs.at(i, QStringLiteral("DebeM")).toDouble(), rs.at(i, QStringLiteral("Debe")).toDouble(),
-                            rs.at(i, QStringLiteral("HaberM")).toDouble(), rs.at(i, QStringLiteral("Haber")).toDouble()};
-        for (int c = 0; c < 4; ++c) vsData->setTextMatrix(r, 11 + c, FormatAmount(v[c]));
-        debeM += v[0];
-        debe += v[1];
-        haberM += v[2];
-        haber += v[3];
+        debeM += rs.at(i, QStringLiteral("DebeM")).toDouble();
+        debe += rs.at(i, QStringLiteral("Debe")).toDouble();
+        haberM += rs.at(i, QStringLiteral("HaberM")).toDouble();
+        haber += rs.at(i, QStringLiteral("Haber")).toDouble();
     }
     if (rs.size() > 0) {
         int r = vsData->rows();

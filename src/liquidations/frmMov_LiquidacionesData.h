@@ -68,6 +68,9 @@ public:
 
     // The advance's currency id (the hidden IdMonedaLQ).
     void setAdvanceCurrency(const QString& currency);
+    // Set by the opener before the window is first used: a new document or
+    // the one of the Tag.
+    void setNewRecord(bool isNew) { m_openAsNew = isNew; }
     bool isNew() const { return m_isNew; }
     bool linesTabShown() const;
 
@@ -112,6 +115,7 @@ private:
 
     QPointer<QWidget> m_documents;   // the advance's documents window
     bool m_isNew = true;
+    bool m_openAsNew = false;
     bool m_modeTaken = false;
     bool m_loaded = false;
     bool m_expenseAccepted = false;

@@ -1,7 +1,6 @@
 #include "frmMov_LiquidacionesDoc.h"
 #include "frmMov_LiquidacionesCxP.h"
 #include "payables/frmMov_MovimientoData.h"
-#include "platform/format/DisplayFormat.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/AmountInput.h"
@@ -220,26 +219,25 @@ void frmMov_LiquidacionesDoc::closeEvent(QCloseEvent* e)
 void frmMov_LiquidacionesDoc::GetPagosDocs()
 {
     vsData->setRows(1);
-    RowSet rs = RunCommand(documentsCommand(tag()));
+    const RowSet rs = RunCommand(documentsCommand(tag()));
     const QString advanceCurrency = IdMoneda->text();
+    vsData->bindRowSet(rs, {{ColId, QStringLiteral("IdCxP")},
+                            {ColProveedor, QStringLiteral("Proveedor")},
+                            {ColDocumento, QStringLiteral("DocumentoGasto")},
+                            {ColNumero, QStringLiteral("Numero")},
+                            FlexGrid::Field::date(ColFecha, QStringLiteral("Fecha")),
+                            FlexGrid::Field::date(ColVence, QStringLiteral("Vence")),
+                            {ColMoneda, QStringLiteral("IdMoneda")},
+                            FlexGrid::Field::amount(ColValor, QStringLiteral("Valor")),
+                            {ColIdDocGasto, QStringLiteral("IdDocGasto")},
+                            FlexGrid::Field::amount(ColSaldo, QStringLiteral("Saldo")),
+                            FlexGrid::Field::amount(ColMonto, QStringLiteral("Monto")),
+                            {ColColor, QStringLiteral("xColor")},
+                            FlexGrid::Field::amount(ColMontoL, QStringLiteral("MontoL"))});
     vsData->setRedraw(false);
-    vsData->setRows(rs.size() + 1);
     for (int i = 0; i < rs.size(); ++i) {
         const int r = i + 1;
         auto v = [&](const char* name) { return rs.at(i, QString::fromLatin1(name)); };
-        vsData->setTextMatrix(r, ColId, v("IdCxP").toString());
-        vsData->setTextMatrix(r, ColProveedor, v("Proveedor").toString());
-        vsData->setTextMatrix(r, ColDocumento, v("DocumentoGasto").toString());
-        vsData->setTextMatrix(r, ColNumero, v("Numero").toString());
-        vsData->setTextMatrix(r, ColFecha, DisplayFormat::date(v("Fecha")));
-        vsData->setTextMatrix(r, ColVence, DisplayFormat::date(v("Vence")));
-        vsData->setTextMatrix(r, ColMoneda, v("IdMoneda").toString());
-        vsData->setTextMatrix(r, ColValor, FormatAmount(v("Valor").toDouble()));
-        vsData->setTextMatrix(r, ColIdDocGasto, v("IdDocGasto").toString());
-        vsData->setTextMatrix(r, ColSaldo, FormatAmount(v("Saldo").toDouble()));
-        vsData->setTextMatrix(r, ColMonto, FormatAmount(v("Monto").toDouble()));
-        vsData->setTextMatrix(r, ColColor, v("xColor").toString());
-        vsData->setTextMatrix(r, ColMontoL, FormatAmount(v("MontoL").toDouble()));
         if (v("IdMoneda").toString() == advanceCurrency) {
             vsData->setTextMatrix(r, ColTasa, QStringLiteral("1.00"));
             vsData->setTextMatrix(r, ColFactor, QStringLiteral("1.00"));
@@ -413,9 +411,9 @@ void frmMov_LiquidacionesDoc::RemoveDocument()
 void frmMov_LiquidacionesDoc::AddDocument()
 {
     if (!isEnabled()) return;
-    ls().Callers.IsNewRecord = true;
-    ls().Callers.DocumentCaller = this;
     auto* editor = new frmMov_MovimientoData;
+    editor->setDocumentCaller(this);
+    editor->setNewRecord(true);
     editor->ensureLoaded();
     editor->IdProveedor->setText(IdProveedor->text());
     setControlTag(editor->IdProveedor, controlTag(IdProveedor));
@@ -427,10 +425,10 @@ void frmMov_LiquidacionesDoc::EditDocument()
     if (!isEnabled() || !hasSelection()) return;
     const int row = vsData->row();
     if (ValNoCommas(vsData->textMatrix(row, ColColor)) != 0) return;
-    ls().Callers.DocumentCaller = this;
     auto* editor = new frmMov_MovimientoData;
+    editor->setDocumentCaller(this);
+    editor->setNewRecord(false);
     editor->setTag(vsData->textMatrix(row, ColId));
-    ls().Callers.IsNewRecord = false;
     openChild(this, editor);
 }
 

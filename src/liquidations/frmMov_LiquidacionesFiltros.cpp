@@ -2,7 +2,6 @@
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
-#include "shell/shared/LoginState.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -62,7 +61,6 @@ ExecText frmMov_LiquidacionesFiltros::suppliersCommand()
 
 void frmMov_LiquidacionesFiltros::onLoad()
 {
-    m_opener = ls().Callers.EntryCaller;
     Guarded([this] { FillCombo(IdProveedor, QStringLiteral("Nombre"), QStringLiteral("IdProveedor"), suppliersCommand()); });
     if (m_opener && m_opener->objectName() == kSecondList) cQuitarFiltro->setEnabled(false);
 }

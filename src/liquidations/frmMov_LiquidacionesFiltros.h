@@ -25,6 +25,10 @@ public:
 
     static ExecText suppliersCommand();
 
+    // The list the filter applies to, handed over before the window loads.
+    void setEntryCaller(QWidget* list) { m_opener = list; }
+    QWidget* entryCaller() const { return m_opener; }
+
 public slots:
     void Filtrar();
     void QuitarFiltro();

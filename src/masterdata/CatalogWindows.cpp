@@ -1,7 +1,6 @@
 #include "CatalogWindows.h"
 #include "platform/data/RowSet.h"
 #include "platform/ui/UserDialogs.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/KeyToolBar.h"
@@ -10,6 +9,7 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QAction>
 #include <QFrame>
@@ -129,11 +129,7 @@ ListView* CatalogListWindow::addListView()
 void CatalogListWindow::fillListView(const RowSet& answer, const QStringList& columns)
 {
     QList<int> at;
-    for (const QString& c : columns) {
-        const int i = answer.columnIndex(c);
-        if (i < 0) throw DbError(QStringLiteral("La respuesta del servidor no trae la columna %1.").arg(c));
-        at << i;
-    }
+    for (const QString& c : columns) at << answer.fieldIndex(c);
     m_listView->clearRows();
     for (int r = 0; r < answer.size(); ++r) {
         QStringList texts;
@@ -191,7 +187,7 @@ void CatalogListWindow::modifyRecord()
 
 void CatalogListWindow::openEditor(bool isNew, const QString& key)
 {
-    ls().Callers.IsNewRecord = isNew;
+    m_editorForNew = isNew;
     CatalogEditWindow* w = createEditWindow();
     w->setListWindow(this);
     w->setNewRecord(isNew);
@@ -450,17 +446,7 @@ void CatalogEditWindow::accountLeaving(MaskEdit* field, QWidget* next, bool& ref
 
 void CatalogEditWindow::openAccountPicker(MaskEdit* field)
 {
-    ls().Lookup.LookupKind = 1;
-    ls().Lookup.LookupMode = QStringLiteral("MED");
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupAccountTarget = field;
-    Guarded([] {
-        KeloWindow* picker = WindowRegistry::create(QStringLiteral("zCuentasConta"));
-        if (!picker) return;
-        picker->show();
-        picker->raise();
-        picker->activateWindow();
-    });
+    OpenAccountLookup(this, field, 1, QStringLiteral("MED"));
 }
 
 void CatalogEditWindow::save()

@@ -28,7 +28,7 @@ class Value;
 // "X", "U", "E", "S"), and the list, either a grid (`vsData`: header row 0,
 // narrow fixed column 0, the record key in column 1) or a list view (`lvData`:
 // the key as the item's text). New and Modify hand the record over to the
-// catalog's edit window through IsNewRecord and the edit window's code field,
+// catalog's edit window through its IsNewRecord and its code field,
 // and the list stays disabled until that window closes.
 class CatalogListWindow : public KeloWindow {
     Q_OBJECT
@@ -70,6 +70,8 @@ protected:
     // first). A missing column raises DbError and leaves the list as it was.
     void fillListView(const RowSet& answer, const QStringList& columns);
     QVBoxLayout* body() const { return m_body; }
+    // While createEditWindow runs: whether the window is made for a new record.
+    bool editorForNewRecord() const { return m_editorForNew; }
 
     // Search-box behaviour that some catalogs have: the whole text selected on
     // focus, Down (released) into the list when it holds rows, Esc in the list
@@ -95,6 +97,7 @@ private:
     QVBoxLayout* m_body = nullptr;
     bool m_downEntersList = false;
     bool m_escReturnsToSearch = false;
+    bool m_editorForNew = false;
     QPointer<CatalogEditWindow> m_edit;
 };
 

@@ -21,9 +21,9 @@ void registerMasterDataWindows()
     WindowRegistry::add(QStringLiteral("frmCat_PagoImpuestosRegimenes"),
                         [] { return new frmCat_PagoImpuestosRegimenes; });
     WindowRegistry::add(QStringLiteral("frmCat_ProveedoresNCon"), [] { return new frmCat_ProveedoresNCon; });
-    WindowRegistry::add(QStringLiteral("zConsultas"), [] { return new zConsultas; });
-    WindowRegistry::add(QStringLiteral("zCuentasConta"), [] { return new zCuentasConta; });
-    WindowRegistry::add(QStringLiteral("zCentroCosto"), [] { return new zCentroCosto; });
+    WindowRegistry::add(QStringLiteral("zConsultas"), WindowRegistry::handingOver<zConsultas, LookupHandOver>());
+    WindowRegistry::add(QStringLiteral("zCuentasConta"), WindowRegistry::handingOver<zCuentasConta, LookupHandOver>());
+    WindowRegistry::add(QStringLiteral("zCentroCosto"), WindowRegistry::handingOver<zCentroCosto, LookupHandOver>());
 }
 
 } // namespace kelo

@@ -5,6 +5,7 @@
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MaskEdit.h"
 #include "shell/shared/DataAccess.h"
+#include "shell/shared/HandOver.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
 #include <QLabel>
@@ -64,7 +65,13 @@ void frmCat_CajasChicasCon::ShowUsuariosCaja()
     if (lvData->rowCount() == 0) return;
     const int sel = lvData->selectedRow() >= 0 ? lvData->selectedRow() : 0;
     const QString fund = lvData->text(sel, 0);
-    KeloWindow* w = WindowRegistry::create(QStringLiteral("frmPermisosCon"));
+    UserListHandOver h;
+    h.PermisosListSql = fundCall(kProcGet, QStringLiteral("03"), fund);
+    h.PermisosDeleteSql = fundCall(kProcSet, QStringLiteral("05"), fund);
+    h.PermisosAddSql = fundCall(kProcSet, QStringLiteral("04"), fund);
+    // The user list gives the focus back to this window when it closes.
+    h.LookupCaller = this;
+    KeloWindow* w = WindowRegistry::create(QStringLiteral("frmPermisosCon"), h);
     if (!w) return;
     w->ensureLoaded();
     auto label = [w](const char* name, const QString& text) {
@@ -74,11 +81,6 @@ void frmCat_CajasChicasCon::ShowUsuariosCaja()
     label("lId", fund);
     label("lDesc", lvData->text(sel, 1));
     w->setWindowTitle(QStringLiteral("Usuarios con acceso a esta Caja Chica"));
-    ls().UserList.PermisosListSql = fundCall(kProcGet, QStringLiteral("03"), fund);
-    ls().UserList.PermisosDeleteSql = fundCall(kProcSet, QStringLiteral("05"), fund);
-    ls().UserList.PermisosAddSql = fundCall(kProcSet, QStringLiteral("04"), fund);
-    // The user list gives the focus back to this window when it closes.
-    ls().Lookup.LookupCaller = this;
     openChild(this, w);
 }
 

@@ -56,26 +56,16 @@ ExecText frmCat_GastosCon::listCommand() const
 void frmCat_GastosCon::GetDataGastosC()
 {
     // The query runs first: a failing one leaves the list as it was.
-    RowSet rs = RunCommand(listCommand());
-    const int cId = rs.columnIndex(QStringLiteral("IdGasto"));
-    const int cDesc = rs.columnIndex(QStringLiteral("Descripcion"));
-    const int cAcc = rs.columnIndex(QStringLiteral("IdCuenta"));
-    const int cName = rs.columnIndex(QStringLiteral("Cuenta"));
-    if (cId < 0 || cDesc < 0 || cAcc < 0 || cName < 0)
-        throw DbError(QStringLiteral("La respuesta del servidor no trae las columnas de la lista de gastos."));
-
-    vsData->setRedraw(false);
-    vsData->setRows(1);
-    vsData->setRows(rs.size() + 1);
-    for (int r = 0; r < rs.size(); ++r) {
-        const QString code = rs.at(r, cAcc).toString();
-        vsData->setTextMatrix(r + 1, 1, rs.at(r, cId).toString());
-        vsData->setTextMatrix(r + 1, 2, rs.at(r, cDesc).toString());
-        // An expense without an account shows an empty code, not a mask error.
-        vsData->setTextMatrix(r + 1, 3, code.isEmpty() ? QString() : FormatAccount(code));
-        vsData->setTextMatrix(r + 1, 4, rs.at(r, cName).toString());
-    }
-    vsData->setRedraw(true);
+    const RowSet rs = RunCommand(listCommand());
+    vsData->bindRowSet(rs, {{1, QStringLiteral("IdGasto")},
+                            {2, QStringLiteral("Descripcion")},
+                            {3, QStringLiteral("IdCuenta"),
+                             [](const Value& v) {
+                                 // An expense without an account shows an empty code, not a mask error.
+                                 const QString code = v.toString();
+                                 return code.isEmpty() ? QString() : FormatAccount(code);
+                             }},
+                            {4, QStringLiteral("Cuenta")}});
     vsData->autoSize(1, vsData->cols() - 1);
 }
 

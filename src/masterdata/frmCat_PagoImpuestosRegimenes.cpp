@@ -64,22 +64,8 @@ ExecText frmCat_PagoImpuestosRegimenes::deleteCommand(const QString& id)
 void frmCat_PagoImpuestosRegimenes::GetDatosReg()
 {
     // The query runs first: a failing one leaves the grid as it was.
-    RowSet rs = RunCommand(listCommand());
-    const int cId = rs.columnIndex(QStringLiteral("IdRegimen"));
-    const int cDesc = rs.columnIndex(QStringLiteral("Descripcion"));
-    const int cOc = rs.columnIndex(QStringLiteral("OC"));
-    if (cId < 0 || cDesc < 0 || cOc < 0)
-        throw DbError(QStringLiteral("La respuesta del servidor no trae las columnas de la lista de regimenes."));
-
-    vsData->setRedraw(false);
-    vsData->setRows(1);
-    vsData->setRows(rs.size() + 1);
-    for (int r = 0; r < rs.size(); ++r) {
-        vsData->setTextMatrix(r + 1, 1, rs.at(r, cId).toString());
-        vsData->setTextMatrix(r + 1, 2, Nz(rs.at(r, cDesc), QString()));
-        vsData->setTextMatrix(r + 1, 3, ocText(rs.at(r, cOc)));
-    }
-    vsData->setRedraw(true);
+    const RowSet rs = RunCommand(listCommand());
+    vsData->bindRowSet(rs, {{1, QStringLiteral("IdRegimen")}, {2, QStringLiteral("Descripcion")}, {3, QStringLiteral("OC"), ocText}});
     vsData->autoSize(1, 3);
 }
 
@@ -96,7 +82,7 @@ CatalogEditWindow* frmCat_PagoImpuestosRegimenes::createEditWindow()
 {
     auto* w = new frmCat_PagoImpuestosRegimenesData;
     // The key of the regime travels in the edit window's Tag.
-    if (!ls().Callers.IsNewRecord) w->setTag(chosenKey());
+    if (!editorForNewRecord()) w->setTag(chosenKey());
     return w;
 }
 

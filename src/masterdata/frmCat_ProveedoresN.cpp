@@ -2,11 +2,11 @@
 #include "platform/ui/FormLook.h"
 #include "platform/data/RowSet.h"
 #include "platform/ui/UserDialogs.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MaskEdit.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QCheckBox>
 #include <QFrame>
@@ -622,7 +622,6 @@ void frmCat_ProveedoresNData::saveSupplier()
     // From here on the supplier exists: another "Grabar" changes it.
     m_centralCode.clear();
     setNewRecord(false);
-    ls().Callers.IsNewRecord = false;
     if (!accountsRefusal.isEmpty()) {
         ShowError(QStringLiteral("El proveedor %1 quedó grabado, pero sus cuentas contables no se grabaron:\n\n%2")
                       .arg(code, accountsRefusal));
@@ -640,32 +639,12 @@ void frmCat_ProveedoresNData::saveSupplier()
 
 void frmCat_ProveedoresNData::openCountryLookup()
 {
-    if (!isEnabled()) return;
-    KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
-    if (!lookup) return;
-    ls().Lookup.LookupKind = 1;
-    ls().Lookup.LookupMode = QStringLiteral("TXT");
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupTarget = idPAIS;
-    ls().Lookup.LookupTarget2 = PAIS;
-    setEnabled(false);
-    lookup->show();
-    lookup->raise();
-    lookup->activateWindow();
+    OpenLookup(this, idPAIS, 1, QStringLiteral("TXT"), PAIS);
 }
 
 void frmCat_ProveedoresNData::openExpenseLookup()
 {
-    if (!isEnabled()) return;
-    KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
-    if (!lookup) return;
-    ls().Lookup.LookupKind = 18;
-    ls().Lookup.LookupMode = QStringLiteral("ESP10");
-    ls().Lookup.LookupCaller = this;
-    setEnabled(false);
-    lookup->show();
-    lookup->raise();
-    lookup->activateWindow();
+    OpenLookup(this, nullptr, 18, QStringLiteral("ESP10"));
 }
 
 // --- bank accounts -------------------------------------------------------------
@@ -677,11 +656,7 @@ void frmCat_ProveedoresNData::LoadCuentasBancarias()
     const QStringList names{QStringLiteral("IdTabla"), QStringLiteral("Banco"), QStringLiteral("Cuenta"),
                             QStringLiteral("Nombre"), QStringLiteral("Detalle")};
     QList<int> at;
-    for (const QString& n : names) {
-        const int c = rs.columnIndex(n);
-        if (c < 0) throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(n));
-        at << c;
-    }
+    for (const QString& n : names) at << rs.fieldIndex(n);
     showBankList();
     lvData->clearRows();
     for (int r = 0; r < rs.size(); ++r) {
@@ -746,11 +721,8 @@ void frmCat_ProveedoresNData::deleteBankAccount()
 void frmCat_ProveedoresNData::getGastosProv()
 {
     RowSet rs = RunCommand(expensesCommand());
-    const int cId = rs.columnIndex(QStringLiteral("IdGasto"));
-    const int cName = rs.columnIndex(QStringLiteral("Gasto"));
-    if (cId < 0 || cName < 0)
-        throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1")
-                          .arg(cId < 0 ? QStringLiteral("IdGasto") : QStringLiteral("Gasto")));
+    const int cId = rs.fieldIndex(QStringLiteral("IdGasto"));
+    const int cName = rs.fieldIndex(QStringLiteral("Gasto"));
     lvGastos->clearRows();
     for (int r = 0; r < rs.size(); ++r) lvGastos->addRow({rs.at(r, cId).toString(), rs.at(r, cName).toString()});
     if (lvGastos->rowCount() > 0 && lvGastos->selectedRow() < 0) lvGastos->selectRow(0);

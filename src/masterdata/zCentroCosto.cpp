@@ -3,13 +3,11 @@
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
-#include "shell/shared/LoginState.h"
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,14 +83,14 @@ zCentroCosto::zCentroCosto(QWidget* parent) : KeloWindow(parent)
     connect(btRegresar, &QToolButton::clicked, this, &QWidget::close);
 
     setFixedSize(429, 195);   // 6435 x 2925 twips
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 zCentroCosto::~zCentroCosto() { release(); }
 
+void zCentroCosto::setHandOver(const LookupHandOver& h) { m_caller = h.LookupCaller; }
+
 void zCentroCosto::onLoad()
 {
-    m_caller = ls().Lookup.LookupCaller;
     fillBranches();
     IdSucursal->setFocus(Qt::OtherFocusReason);
 }

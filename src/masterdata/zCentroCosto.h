@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "shell/shared/HandOver.h"
 #include <QPointer>
 
 class QToolButton;
@@ -22,6 +23,10 @@ public:
     ComboList* IdSeccion;
     QToolButton* btActualizar;
     QToolButton* btRegresar;
+
+    // The opener hands over itself, the window the picks go to.
+    void setHandOver(const LookupHandOver& h);
+    QWidget* caller() const { return m_caller; }
 
 public slots:
     void Aceptar();

@@ -4,7 +4,6 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
-#include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
 #include <QApplication>
 #include <QClipboard>
@@ -13,7 +12,6 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QScreen>
 
 namespace kelo {
 
@@ -143,21 +141,21 @@ zConsultas::zConsultas(QWidget* parent) : KeloWindow(parent)
     });
     connect(lvData, &ListView::rowDoubleClicked, this, [this](int) { ReturnLookup(); });
 
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 zConsultas::~zConsultas() { release(); }
 
+void zConsultas::setHandOver(const LookupHandOver& h)
+{
+    m_caller = h.LookupCaller;
+    m_mode = h.LookupMode.toUpper();
+    m_kind = h.LookupKind;
+    m_target = h.LookupTarget;
+    m_target2 = h.LookupTarget2;
+}
+
 void zConsultas::onLoad()
 {
-    m_caller = ls().Lookup.LookupCaller;
-    if (m_caller) m_caller->setEnabled(false);
-    ls().Lookup.LookupMode = ls().Lookup.LookupMode.toUpper();
-    m_mode = ls().Lookup.LookupMode;
-    m_kind = ls().Lookup.LookupKind;
-    m_target = ls().Lookup.LookupTarget;
-    m_target2 = ls().Lookup.LookupTarget2;
-
     if (const LookupKindInfo* k = kindInfo(m_kind)) {
         lvData->addColumn(QString::fromUtf8(k->header1), k->width1);
         lvData->addColumn(QString::fromUtf8(k->header2), k->width2);
@@ -175,11 +173,8 @@ void zConsultas::RunLookup()
     // leaves the rows that were there.
     Guarded([&] {
         RowSet rs = RunCommand(command);
-        const int code = rs.columnIndex(QString::fromLatin1(k->codeColumn));
-        const int name = rs.columnIndex(QString::fromLatin1(k->nameColumn));
-        if (code < 0 || name < 0)
-            throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1")
-                              .arg(QString::fromLatin1(code < 0 ? k->codeColumn : k->nameColumn)));
+        const int code = rs.fieldIndex(QString::fromLatin1(k->codeColumn));
+        const int name = rs.fieldIndex(QString::fromLatin1(k->nameColumn));
         lvData->setUpdatesEnabled(false);
         lvData->clearRows();
         for (int r = 0; r < rs.size(); ++r) lvData->addRow({rs.at(r, code).toString(), rs.at(r, name).toString()});

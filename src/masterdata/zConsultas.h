@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "shell/shared/HandOver.h"
 #include <QPointer>
 
 class QLineEdit;
@@ -11,8 +12,8 @@ class ListView;
 // The generic look-up: the user searches a list of countries, expenses or
 // suppliers by a text and picks one row, which goes straight into the
 // opener's controls (or, in mode "ESP10", becomes a default expense of the
-// opener's supplier). Driven by the look-up hand-over values of the login
-// state, read when the window loads.
+// opener's supplier). Driven by the look-up hand-over its opener passes
+// (OpenLookup) before it shows.
 class zConsultas : public KeloWindow {
     Q_OBJECT
 public:
@@ -21,6 +22,14 @@ public:
 
     QLineEdit* Consulta;
     ListView* lvData;
+
+    // What the opener hands over: caller, kind, mode and targets.
+    void setHandOver(const LookupHandOver& h);
+    QWidget* caller() const { return m_caller; }
+    int kind() const { return m_kind; }
+    QString mode() const { return m_mode; }
+    QWidget* target() const { return m_target; }
+    QWidget* target2() const { return m_target2; }
 
 public slots:
     // Runs the search for the text of Consulta and refills the list.
@@ -39,8 +48,8 @@ private:
 
     int m_kind = 0;
     QString m_mode;
-    // Taken when the window loads: another look-up opened meanwhile cannot
-    // redirect this one's pick or its return.
+    // This window's own: another look-up opened meanwhile cannot redirect
+    // this one's pick or its return.
     QPointer<QWidget> m_caller;
     QPointer<QWidget> m_target;
     QPointer<QWidget> m_target2;

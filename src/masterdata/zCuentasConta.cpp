@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScreen>
 
 namespace kelo {
 
@@ -91,7 +90,6 @@ zCuentasConta::zCuentasConta(QWidget* parent) : KeloWindow(parent)
     });
     connect(vsData, &FlexGrid::dblClick, this, &zCuentasConta::PickAccount);
 
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 zCuentasConta::~zCuentasConta() { release(); }
@@ -103,12 +101,16 @@ ExecText zCuentasConta::listCommand(const QString& filter) const
     return ExecText::proc(QStringLiteral("zebGetContaCuentas")).opt(option).text(QStringLiteral("Cuenta"), filter);
 }
 
+void zCuentasConta::setHandOver(const LookupHandOver& h)
+{
+    m_kind = h.LookupKind;
+    m_mode = h.LookupMode;
+    m_caller = h.LookupCaller;
+    m_target = h.LookupAccountTarget;
+}
+
 void zCuentasConta::onLoad()
 {
-    m_kind = ls().Lookup.LookupKind;
-    m_mode = ls().Lookup.LookupMode;
-    m_caller = ls().Lookup.LookupCaller;
-    m_target = ls().Lookup.LookupAccountTarget;
     AccountListSql = listCommand(QString());
     FillAccounts();
     txtFiltro->setFocus(Qt::OtherFocusReason);
@@ -121,30 +123,19 @@ void zCuentasConta::FillAccounts()
     // The grid changes only when the answer has come: a refused filter keeps
     // the list that was shown.
     Guarded([&] {
-        RowSet rs = RunCommand(AccountListSql);
-        const int id = rs.columnIndex(QStringLiteral("IdCuenta"));
-        const int name = rs.columnIndex(QStringLiteral("Cuenta"));
-        const int type = rs.columnIndex(QStringLiteral("TipoCuenta"));
-        if (id < 0 || name < 0 || type < 0)
-            throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1")
-                              .arg(id < 0 ? QStringLiteral("IdCuenta") : name < 0 ? QStringLiteral("Cuenta")
-                                                                                 : QStringLiteral("TipoCuenta")));
-        vsData->setRedraw(false);
-        vsData->setRows(1);
+        const RowSet rs = RunCommand(AccountListSql);
+        vsData->bindRowSet(rs, {{1, QStringLiteral("IdCuenta"),
+                                 [&mask](const Value& v) {
+                                     // Without a company mask the code shows as the server keeps it.
+                                     const QString code = v.toString();
+                                     return mask.isEmpty() ? code : FormatAccount(code, mask);
+                                 }},
+                                {2, QStringLiteral("Cuenta")},
+                                {3, QStringLiteral("TipoCuenta")}});
         m_codes.clear();
-        vsData->setRows(1 + rs.size());
-        for (int r = 0; r < rs.size(); ++r) {
-            const QString code = rs.at(r, id).toString();
-            m_codes << code;
-            // Without a company mask the code shows as the server keeps it.
-            vsData->setTextMatrix(r + 1, 1, mask.isEmpty() ? code : FormatAccount(code, mask));
-            vsData->setTextMatrix(r + 1, 2, rs.at(r, name).toString());
-            vsData->setTextMatrix(r + 1, 3, rs.at(r, type).toString());
-        }
-        vsData->setRedraw(true);
+        for (int r = 0; r < rs.size(); ++r) m_codes << rs.at(r, QStringLiteral("IdCuenta")).toString();
         vsData->autoSize(1, 3);
     });
-    vsData->setRedraw(true);
 }
 
 void zCuentasConta::FilterAccounts()

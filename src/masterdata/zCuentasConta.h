@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
 #include "shell/shared/ExecText.h"
+#include "shell/shared/HandOver.h"
 #include <QPointer>
 #include <QStringList>
 
@@ -25,6 +26,13 @@ public:
     // The command of the list shown: the kind's full list at load, the
     // filtered one after each filter.
     ExecText AccountListSql;
+
+    // What the opener hands over: caller, kind, mode and the account field.
+    void setHandOver(const LookupHandOver& h);
+    QWidget* caller() const { return m_caller; }
+    int kind() const { return m_kind; }
+    QString mode() const { return m_mode; }
+    QWidget* accountTarget() const { return m_target; }
 
 public slots:
     void FillAccounts();

@@ -1,5 +1,4 @@
 #include "EntryLinesGrid.h"
-#include "platform/data/DbError.h"
 #include "shell/shared/TextHelpers.h"
 #include <cmath>
 
@@ -46,34 +45,30 @@ void EntryLinesGrid::loadLines(const RowSet& lines)
 {
     clearLines();
     int src[ColumnCount];
-    for (int c = ColIdTabla; c < ColumnCount; ++c) {
-        src[c] = lines.columnIndex(QString::fromLatin1(kColumns[c]));
-        if (src[c] < 0)
-            throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1")
-                              .arg(QString::fromLatin1(kColumns[c])));
-    }
-    const int taxed = m_blue ? lines.columnIndex(QStringLiteral("ValorG")) : -1;
-    if (m_blue && taxed < 0) throw DbError(QStringLiteral("No se encontró el elemento en la colección: ValorG"));
+    for (int c = ColIdTabla; c < ColumnCount; ++c) src[c] = lines.fieldIndex(QString::fromLatin1(kColumns[c]));
+    const int taxed = m_blue ? lines.fieldIndex(QStringLiteral("ValorG")) : -1;
 
+    QList<Field> fields;
+    for (int c = ColIdTabla; c < ColumnCount; ++c) {
+        const QString name = QString::fromLatin1(kColumns[c]);
+        if (c == ColCodigo) {
+            fields.append({c, name, [](const Value& v) {
+                               // A line without an account shows an empty code, not a mask error.
+                               const QString code = v.toString();
+                               return code.isEmpty() ? QString() : FormatAccount(code);
+                           }});
+        } else if (c == ColDebe || c == ColHaber) {
+            fields.append(Field::amount(c, name));
+        } else {
+            fields.append({c, name});
+        }
+    }
     const int n = lines.size();
+    bindRowSet(lines, fields);
     setRedraw(false);
-    setRows(n > 0 ? n + 3 : 1);
+    if (n > 0) setRows(n + 3);
     for (int r = 0; r < n; ++r) {
         const int row = r + 1;
-        for (int c = ColIdTabla; c < ColumnCount; ++c) {
-            const Value& v = lines.at(r, src[c]);
-            QString text;
-            if (c == ColCodigo) {
-                // A line without an account shows an empty code, not a mask error.
-                const QString code = v.toString();
-                text = code.isEmpty() ? QString() : FormatAccount(code);
-            } else if (c == ColDebe || c == ColHaber) {
-                text = FormatAmount(v.toDouble());
-            } else {
-                text = v.toString();
-            }
-            setTextMatrix(row, c, text);
-        }
         const double debe = lines.at(r, src[ColDebe]).toDouble();
         m_debeCents += cents(debe);
         m_haberCents += cents(lines.at(r, src[ColHaber]).toDouble());

@@ -1,7 +1,6 @@
 #include "EntryLinesWindow.h"
 #include "EntryLinesGrid.h"
 #include "frmMov_LibroComprasData.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/AmountInput.h"
@@ -11,6 +10,7 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -415,35 +415,13 @@ bool EntryLinesWindow::isGT() const
 
 void EntryLinesWindow::openExpenseLookup()
 {
-    if (!isEnabled()) return;
-    ls().Lookup.LookupKind = 18;
-    ls().Lookup.LookupMode = QStringLiteral("TAG");
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupTarget = IdGasto;
-    Guarded([] {
-        // The look-up disables this window as it loads, and gives it back.
-        KeloWindow* w = WindowRegistry::create(QStringLiteral("zConsultas"));
-        if (!w) return;
-        w->show();
-        w->raise();
-        w->activateWindow();
-    });
+    OpenLookup(this, IdGasto, 18, QStringLiteral("TAG"));
 }
 
 void EntryLinesWindow::openAccountPicker()
 {
     if (!isEnabled()) return;
-    ls().Lookup.LookupKind = 2;
-    ls().Lookup.LookupMode = QStringLiteral("MED");
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupAccountTarget = IdCuenta;
-    Guarded([] {
-        KeloWindow* w = WindowRegistry::create(QStringLiteral("zCuentasConta"));
-        if (!w) return;
-        w->show();
-        w->raise();
-        w->activateWindow();
-    });
+    OpenAccountLookup(this, IdCuenta, 2, QStringLiteral("MED"));
 }
 
 // ---------------------------------------------------------------- values
@@ -467,8 +445,8 @@ void EntryLinesWindow::openSplit()
 {
     if (m_split) return;
     setEnabled(false);
-    ls().Callers.PurchaseBookCaller = this;
     auto* dlg = new frmMov_LibroComprasData;
+    dlg->setPurchaseBookCaller(this);
     m_split = dlg;
     dlg->setTag(plainNumber(ValNoCommas(ValorG->text())));
     attachDialog(this, dlg);

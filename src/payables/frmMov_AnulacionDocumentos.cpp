@@ -1,14 +1,13 @@
 #include "frmMov_AnulacionDocumentos.h"
 #include "platform/ui/FormLook.h"
-#include "platform/format/DisplayFormat.h"
 #include "platform/widgets/DatePicker.h"
 #include "arPartida.h"
 #include "platform/ui/UserDialogs.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -25,11 +23,6 @@ namespace kelo {
 namespace {
 
 const QString kGet = QStringLiteral("zebGetPagosCxP");
-
-void centre(QWidget* w)
-{
-    if (QScreen* s = w->screen()) w->move(s->availableGeometry().center() - w->rect().center());
-}
 
 } // namespace
 
@@ -96,7 +89,6 @@ frmMov_AnulacionDocumentos::frmMov_AnulacionDocumentos(QWidget* parent) : KeloWi
     connect(cPartida, &QPushButton::clicked, this, &frmMov_AnulacionDocumentos::ImprimirPoliza);
 
     adjustSize();
-    centre(this);
 }
 
 frmMov_AnulacionDocumentos::~frmMov_AnulacionDocumentos()
@@ -142,17 +134,7 @@ bool frmMov_AnulacionDocumentos::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_AnulacionDocumentos::openSupplierLookup()
 {
-    if (!isEnabled()) return;
-    KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
-    if (!lookup) return;
-    ls().Lookup.LookupKind = 19;
-    ls().Lookup.LookupMode = QStringLiteral("TAG");
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupTarget = IdProveedor;
-    setEnabled(false);
-    lookup->show();
-    lookup->raise();
-    lookup->activateWindow();
+    OpenLookup(this, IdProveedor, 19, QStringLiteral("TAG"));
 }
 
 ExecText frmMov_AnulacionDocumentos::listCommand() const
@@ -183,26 +165,19 @@ void frmMov_AnulacionDocumentos::CargarDocumentos()
     vsData->setRows(1);
     Guarded([&] {
         const RowSet rs = RunCommand(command);
-        vsData->setRedraw(false);
-        vsData->setRows(rs.size() + 1);
-        for (int i = 0; i < rs.size(); ++i) {
-            const int r = i + 1;
-            vsData->setTextMatrix(r, 1, rs.at(i, QStringLiteral("IdCxP")).toString());
-            vsData->setTextMatrix(r, 2, rs.at(i, QStringLiteral("IdMovBanco")).toString());
-            vsData->setTextMatrix(r, 3, rs.at(i, QStringLiteral("Transaccion")).toString());
-            vsData->setTextMatrix(r, 4, rs.at(i, QStringLiteral("Serie")).toString());
-            vsData->setTextMatrix(r, 5, rs.at(i, QStringLiteral("Numero")).toString());
-            vsData->setTextMatrix(r, 6, DisplayFormat::date(rs.at(i, QStringLiteral("Fecha"))));
-            vsData->setTextMatrix(r, 7, DisplayFormat::date(rs.at(i, QStringLiteral("Vence"))));
-            vsData->setTextMatrix(r, 8, rs.at(i, QStringLiteral("Moneda")).toString());
-            vsData->setTextMatrix(r, 9, FormatAmount(rs.at(i, QStringLiteral("Valor")).toDouble()));
-            vsData->setTextMatrix(r, 10, FormatAmount(rs.at(i, QStringLiteral("Saldo")).toDouble()));
-            vsData->setTextMatrix(r, 11, rs.at(i, QStringLiteral("IdUsuarioCrea")).toString());
-            vsData->setTextMatrix(r, 12, DisplayFormat::date(rs.at(i, QStringLiteral("FechaCrea"))));
-        }
-        vsData->setRedraw(true);
+        vsData->bindRowSet(rs, {{1, QStringLiteral("IdCxP")},
+                                {2, QStringLiteral("IdMovBanco")},
+                                {3, QStringLiteral("Transaccion")},
+                                {4, QStringLiteral("Serie")},
+                                {5, QStringLiteral("Numero")},
+                                FlexGrid::Field::date(6, QStringLiteral("Fecha")),
+                                FlexGrid::Field::date(7, QStringLiteral("Vence")),
+                                {8, QStringLiteral("Moneda")},
+                                FlexGrid::Field::amount(9, QStringLiteral("Valor")),
+                                FlexGrid::Field::amount(10, QStringLiteral("Saldo")),
+                                {11, QStringLiteral("IdUsuarioCrea")},
+                                FlexGrid::Field::date(12, QStringLiteral("FechaCrea"))});
     });
-    vsData->setRedraw(true);
     vsData->autoSize(1, vsData->cols() - 1);
 }
 
@@ -287,7 +262,6 @@ frmMov_Vencimientos::frmMov_Vencimientos(frmMov_AnulacionDocumentos* list, QWidg
     connect(btSalir, &QPushButton::clicked, this, &QWidget::close);
     adjustSize();
     setFixedSize(sizeHint());
-    centre(this);
 }
 
 ExecText frmMov_Vencimientos::updateCommand() const

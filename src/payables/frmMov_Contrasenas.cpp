@@ -3,7 +3,6 @@
 #include "platform/widgets/AmountInput.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/ui/UserDialogs.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MaskEdit.h"
@@ -11,6 +10,7 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QApplication>
 #include <QClipboard>
@@ -24,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -163,7 +162,6 @@ frmMov_Contrasenas::frmMov_Contrasenas(QWidget* parent) : KeloWindow(parent)
 
     adjustSize();
     setFixedSize(sizeHint());
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 frmMov_Contrasenas::~frmMov_Contrasenas() = default;
@@ -223,16 +221,7 @@ bool frmMov_Contrasenas::eventFilter(QObject* watched, QEvent* e)
 void frmMov_Contrasenas::openSupplierLookup()
 {
     if (!fDatos->isEnabled() || !isEnabled()) return;
-    KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
-    if (!lookup) return;
-    ls().Lookup.LookupKind = 19;
-    ls().Lookup.LookupMode = QStringLiteral("TAG");
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupTarget = IdProveedor;
-    setEnabled(false);
-    lookup->show();
-    lookup->raise();
-    lookup->activateWindow();
+    OpenLookup(this, IdProveedor, 19, QStringLiteral("TAG"));
 }
 
 void frmMov_Contrasenas::removeSelectedLine()

@@ -1,23 +1,15 @@
 #include "frmMov_ContrasenasValidaCon.h"
-#include "platform/ui/FormLook.h"
-#include "platform/format/DisplayFormat.h"
 #include "frmMov_ContrasenasValidaData.h"
 #include "platform/excel/Workbook.h"
+#include "platform/ui/FormLook.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/TextHelpers.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 
 namespace kelo {
-
-namespace {
-
-constexpr int px(int twips) { return twips / 15; }
-
-} // namespace
 
 frmMov_ContrasenasValidaCon::frmMov_ContrasenasValidaCon(QWidget* parent) : KeloWindow(parent)
 {
@@ -67,7 +59,6 @@ frmMov_ContrasenasValidaCon::frmMov_ContrasenasValidaCon(QWidget* parent) : Kelo
     });
 
     resize(900, 600);
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     setWindowState(Qt::WindowMaximized);
 }
 
@@ -87,37 +78,22 @@ void frmMov_ContrasenasValidaCon::resizeEvent(QResizeEvent* e)
 {
     KeloWindow::resizeEvent(e);
     if (isMinimized()) return;
-    vsData->resize(qMax(0, width() - px(360)), qMax(0, height() - px(915)));
+    vsData->resize(qMax(0, width() - twipsToPixels(360)), qMax(0, height() - twipsToPixels(915)));
     cExcel->move(qMax(Label1->geometry().right() + 12, width() - 12 - cExcel->width()), 8);
 }
 
 void frmMov_ContrasenasValidaCon::GetContraValida()
 {
     vsData->setRows(1);
-    RowSet rs = RunCommand(pendingCommand());
-    const int cId = rs.columnIndex(QStringLiteral("IdContrasena"));
-    const int cFecha = rs.columnIndex(QStringLiteral("Fecha"));
-    const int cProveedor = rs.columnIndex(QStringLiteral("Proveedor"));
-    const int cMoneda = rs.columnIndex(QStringLiteral("Moneda"));
-    const int cDocs = rs.columnIndex(QStringLiteral("Documentos"));
-    const int cValor = rs.columnIndex(QStringLiteral("Valor"));
-    for (int c : {cId, cFecha, cProveedor, cMoneda, cDocs, cValor})
-        if (c < 0) throw DbError(QStringLiteral("La respuesta del servidor no trae las columnas de las contraseñas"));
-
-    vsData->setRedraw(false);
-    vsData->setRows(rs.size() + 1);
-    for (int i = 0; i < rs.size(); ++i) {
-        const int r = i + 1;
-        vsData->setTextMatrix(r, 1, rs.at(i, cId).toString());
-        vsData->setTextMatrix(r, 2, DisplayFormat::date(rs.at(i, cFecha)));
-        vsData->setTextMatrix(r, 3, rs.at(i, cProveedor).toString());
-        vsData->setTextMatrix(r, 4, rs.at(i, cMoneda).toString());
-        vsData->setTextMatrix(r, 5, rs.at(i, cDocs).toString());
-        vsData->setTextMatrix(r, 6, FormatAmount(rs.at(i, cValor).toDouble()));
-    }
+    const RowSet rs = RunCommand(pendingCommand());
+    vsData->bindRowSet(rs, {{1, QStringLiteral("IdContrasena")},
+                            FlexGrid::Field::date(2, QStringLiteral("Fecha")),
+                            {3, QStringLiteral("Proveedor")},
+                            {4, QStringLiteral("Moneda")},
+                            {5, QStringLiteral("Documentos")},
+                            FlexGrid::Field::amount(6, QStringLiteral("Valor"))});
     CloseConnection();
     vsData->autoSize(1, vsData->cols() - 1);
-    vsData->setRedraw(true);
 }
 
 void frmMov_ContrasenasValidaCon::openReceipt()

@@ -20,7 +20,6 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -115,7 +114,6 @@ frmMov_ContrasenasValidaData::frmMov_ContrasenasValidaData(QWidget* parent) : Ke
 
     adjustSize();
     setFixedSize(sizeHint());
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 frmMov_ContrasenasValidaData::~frmMov_ContrasenasValidaData() { release(); }
@@ -163,11 +161,7 @@ void frmMov_ContrasenasValidaData::GetFacContra()
     static const char* const columns[] = {"IdTabla", "IdDocGasto", "Documento", "Serie",    "Numero",
                                           "Fecha",   "Valor",      "Validada",  "FechaPol", "Observaciones"};
     int idx[10];
-    for (int c = 0; c < 10; ++c) {
-        idx[c] = rs.columnIndex(QString::fromLatin1(columns[c]));
-        if (idx[c] < 0)
-            throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(QString::fromLatin1(columns[c])));
-    }
+    for (int c = 0; c < 10; ++c) idx[c] = rs.fieldIndex(QString::fromLatin1(columns[c]));
     lvData->setUpdatesEnabled(false);
     for (int i = 0; i < rs.size(); ++i) {
         lvData->addRow({rs.at(i, idx[ColIdTabla]).toString(), rs.at(i, idx[ColIdDocGasto]).toString(),

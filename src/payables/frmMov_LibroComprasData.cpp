@@ -3,7 +3,6 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
-#include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -65,7 +64,6 @@ frmMov_LibroComprasData::~frmMov_LibroComprasData() { release(); }
 
 void frmMov_LibroComprasData::onLoad()
 {
-    m_caller = ls().Callers.PurchaseBookCaller;
     // Set once: amounts typed stay when the user goes to another window and
     // comes back.
     for (MaskEdit* box : LCDetalle) box->setText(QStringLiteral("0.00"));
@@ -111,7 +109,7 @@ bool frmMov_LibroComprasData::previewKey(QKeyEvent* e)
             if (isVisible()) LCDetalle[2]->setFocus(Qt::OtherFocusReason);
             return true;
         }
-        QPointer<QWidget> caller = m_caller ? m_caller : ls().Callers.PurchaseBookCaller;
+        QPointer<QWidget> caller = m_caller;
         DevolverDatos();
         close();
         // The Enter then moves on from the caller's ValorE, as any Enter does.
@@ -125,7 +123,7 @@ bool frmMov_LibroComprasData::previewKey(QKeyEvent* e)
 
 void frmMov_LibroComprasData::DevolverDatos()
 {
-    QWidget* caller = m_caller ? m_caller.data() : ls().Callers.PurchaseBookCaller.data();
+    QWidget* caller = m_caller;
     if (!caller) return;
     QWidget* w = caller->window();
     const char* targets[3] = {"LCDetalle1", "LCDetalle2", "LCDetalle3"};
@@ -148,8 +146,7 @@ void frmMov_LibroComprasData::release()
 {
     if (m_released || !isLoaded()) return;
     m_released = true;
-    QWidget* caller = m_caller ? m_caller.data() : ls().Callers.PurchaseBookCaller.data();
-    releaseOpener(caller);
+    releaseOpener(m_caller);
     // After a hand-back the caller goes on from its exempt value.
     if (m_valorE && m_valorE->isEnabled()) m_valorE->setFocus(Qt::OtherFocusReason);
 }

@@ -17,8 +17,9 @@ bool PurchaseBookSplitMatches(double taxed, double goods, double services, doubl
 // "Informacion para Libro de Compras": splits the taxed value of one entry
 // line (the Tag, a plain number) into goods, services and fuel. Driven by the
 // keyboard only: Enter in the last field hands the three amounts back to the
-// window in PurchaseBookCaller when they add up to the taxed value; Esc in
-// the first field leaves without handing anything back.
+// window in PurchaseBookCaller (handed over by the opener) when they add up
+// to the taxed value; Esc in the first field leaves without handing anything
+// back.
 class frmMov_LibroComprasData : public KeloWindow {
     Q_OBJECT
 public:
@@ -29,6 +30,9 @@ public:
     // "LCDetalle", property "Index").
     std::array<MaskEdit*, 3> LCDetalle{};
     std::array<QLabel*, 3> lDetalle{};
+
+    void setPurchaseBookCaller(QWidget* caller) { m_caller = caller; }
+    QWidget* purchaseBookCaller() const { return m_caller; }
 
     // Writes the three amounts into the caller's LCDetalle1..3, enables it
     // and puts its focus in ValorE.

@@ -1,7 +1,6 @@
 #include "frmMov_MovimientoData.h"
 #include "platform/ui/FormLook.h"
 #include "frmMov_MovimientoValida.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/AmountInput.h"
 #include "platform/widgets/DatePicker.h"
@@ -9,6 +8,7 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -122,7 +121,6 @@ frmMov_MovimientoData::frmMov_MovimientoData(QWidget* parent) : KeloWindow(paren
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
 
     resize(520, 420);
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 frmMov_MovimientoData::~frmMov_MovimientoData() = default;
@@ -173,7 +171,6 @@ void frmMov_MovimientoData::onLoad()
     m_loaded = false;
     m_saved = false;
     // The origin follows the window that opened the editor, fixed now.
-    m_caller = ls().Callers.DocumentCaller;
     const QString caller = m_caller ? m_caller->objectName() : QString();
     if (caller == kLiquidation || caller == kPettyCash) {
         m_origin = caller == kLiquidation ? QStringLiteral("L") : QStringLiteral("C");
@@ -184,18 +181,8 @@ void frmMov_MovimientoData::onLoad()
     }
 }
 
-void frmMov_MovimientoData::takeMode()
-{
-    // The opener sets IsNewRecord after the Tag, which already loaded the
-    // window; the mode is read when the window is first used.
-    if (m_modeTaken) return;
-    m_modeTaken = true;
-    m_isNew = ls().Callers.IsNewRecord;
-}
-
 void frmMov_MovimientoData::onActivate()
 {
-    takeMode();
     if (!m_isNew && !m_loaded) {
         m_loaded = true;
         Guarded([this] { LoadDocument(); });
@@ -242,23 +229,11 @@ bool frmMov_MovimientoData::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_MovimientoData::openSupplierLookup()
 {
-    if (!isEnabled()) return;
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupMode = QStringLiteral("TAG");
-    ls().Lookup.LookupTarget = IdProveedor;
-    ls().Lookup.LookupKind = 19;
-    Guarded([] {
-        KeloWindow* w = WindowRegistry::create(QStringLiteral("zConsultas"));
-        if (!w) return;
-        w->show();
-        w->raise();
-        w->activateWindow();
-    });
+    OpenLookup(this, IdProveedor, 19, QStringLiteral("TAG"));
 }
 
 void frmMov_MovimientoData::Grabar()
 {
-    takeMode();
     QString message;
     if (controlTag(IdProveedor).isEmpty()) message = QStringLiteral("El proveedor es un campo obligatorio");
     else if (IdDocGasto->currentText().isEmpty())
@@ -281,7 +256,6 @@ void frmMov_MovimientoData::Grabar()
         if (error.isEmpty() && m_isNew) {
             setTag(Nz(rs.at(0, QStringLiteral("IdCxP")), QString()));
             m_isNew = false;
-            ls().Callers.IsNewRecord = false;
         }
     });
     if (!ran) return;
@@ -313,8 +287,8 @@ void frmMov_MovimientoData::handOver()
         return;
     }
     // The opener stays disabled until the accounting entry closes.
-    ls().Callers.EntryCaller = m_caller;
     auto* valida = new frmMov_MovimientoValida;
+    valida->setEntryCaller(m_caller);
     valida->setTag(tag());
     valida->show();
     valida->raise();

@@ -38,6 +38,13 @@ public:
     QPushButton* btActualizar;
     QPushButton* btRegresar;
 
+    // Set by the opener before the window loads: the window that opened it
+    // (DocumentCaller, which fixes the document's origin) and whether it opens
+    // for a new document or the one of the Tag.
+    void setDocumentCaller(QWidget* caller) { m_caller = caller; }
+    void setNewRecord(bool isNew) { m_isNew = isNew; }
+    QWidget* documentCaller() const { return m_caller; }
+
     QString origin() const { return m_origin; }
     qint64 originNumber() const { return m_originNumber; }
     bool isNew() const { return m_isNew; }
@@ -57,7 +64,6 @@ protected:
 
 private:
     void LoadDocument();
-    void takeMode();
     void openSupplierLookup();
     void handOver();
 
@@ -68,7 +74,6 @@ private:
     bool m_loaded = false;
     bool m_saved = false;
     bool m_handedOver = false;
-    bool m_modeTaken = false;
 };
 
 } // namespace kelo

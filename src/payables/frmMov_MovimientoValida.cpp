@@ -128,7 +128,7 @@ void frmMov_MovimientoValida::onLoad()
         btValidar->setEnabled(false);
 }
 
-QWidget* frmMov_MovimientoValida::findOpener() { return ls().Callers.EntryCaller; }
+QWidget* frmMov_MovimientoValida::findOpener() { return m_entryCaller; }
 
 void frmMov_MovimientoValida::loadDocument()
 {

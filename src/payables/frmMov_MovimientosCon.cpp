@@ -1,5 +1,4 @@
 #include "frmMov_MovimientosCon.h"
-#include "platform/format/DisplayFormat.h"
 #include "frmMov_MovimientoData.h"
 #include "frmMov_MovimientoValida.h"
 #include "platform/ui/UserDialogs.h"
@@ -10,17 +9,10 @@
 #include "shell/shared/TextHelpers.h"
 #include <QAction>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace kelo {
-
-namespace {
-
-constexpr int px(int twips) { return twips / 15; }
-
-} // namespace
 
 frmMov_MovimientosCon::frmMov_MovimientosCon(QWidget* parent) : KeloWindow(parent)
 {
@@ -66,7 +58,6 @@ frmMov_MovimientosCon::frmMov_MovimientosCon(QWidget* parent) : KeloWindow(paren
     });
 
     resize(900, 560);
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 frmMov_MovimientosCon::~frmMov_MovimientosCon() = default;
@@ -101,30 +92,17 @@ void frmMov_MovimientosCon::resizeEvent(QResizeEvent* e)
 void frmMov_MovimientosCon::GetCxPTem()
 {
     vsData->setRows(1);
-    RowSet rs = RunCommand(listCommand());
-    const char* const cols[] = {"IdCxP", "Proveedor", "DocumentoGasto", "Numero", "Fecha", "Vence", "IdMoneda", "Valor",
-                                "IdDocGasto"};
-    int idx[9];
-    for (int i = 0; i < 9; ++i) {
-        idx[i] = rs.columnIndex(QString::fromLatin1(cols[i]));
-        if (idx[i] < 0) throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(QString::fromLatin1(cols[i])));
-    }
-    vsData->setRedraw(false);
-    vsData->setRows(rs.size() + 1);
-    for (int i = 0; i < rs.size(); ++i) {
-        const int r = i + 1;
-        vsData->setTextMatrix(r, 1, rs.at(i, idx[0]).toString());
-        vsData->setTextMatrix(r, 2, rs.at(i, idx[1]).toString());
-        vsData->setTextMatrix(r, 3, rs.at(i, idx[2]).toString());
-        vsData->setTextMatrix(r, 4, rs.at(i, idx[3]).toString());
-        vsData->setTextMatrix(r, 5, DisplayFormat::date(rs.at(i, idx[4])));
-        vsData->setTextMatrix(r, 6, DisplayFormat::date(rs.at(i, idx[5])));
-        vsData->setTextMatrix(r, 7, rs.at(i, idx[6]).toString());
-        vsData->setTextMatrix(r, 8, FormatAmount(rs.at(i, idx[7]).toDouble()));
-        vsData->setTextMatrix(r, 9, rs.at(i, idx[8]).toString());
-    }
+    const RowSet rs = RunCommand(listCommand());
+    vsData->bindRowSet(rs, {{1, QStringLiteral("IdCxP")},
+                            {2, QStringLiteral("Proveedor")},
+                            {3, QStringLiteral("DocumentoGasto")},
+                            {4, QStringLiteral("Numero")},
+                            FlexGrid::Field::date(5, QStringLiteral("Fecha")),
+                            FlexGrid::Field::date(6, QStringLiteral("Vence")),
+                            {7, QStringLiteral("IdMoneda")},
+                            FlexGrid::Field::amount(8, QStringLiteral("Valor")),
+                            {9, QStringLiteral("IdDocGasto")}});
     vsData->autoSize(1, vsData->cols() - 1);
-    vsData->setRedraw(true);
 }
 
 bool frmMov_MovimientosCon::hasSelection() const { return vsData->row() > 0 && vsData->rows() >= 2; }
@@ -132,19 +110,19 @@ bool frmMov_MovimientosCon::hasSelection() const { return vsData->row() > 0 && v
 void frmMov_MovimientosCon::NewDocument()
 {
     if (!isEnabled()) return;
-    ls().Callers.IsNewRecord = true;
-    ls().Callers.DocumentCaller = this;
     auto* editor = new frmMov_MovimientoData;
+    editor->setDocumentCaller(this);
+    editor->setNewRecord(true);
     openChild(this, editor);
 }
 
 void frmMov_MovimientosCon::EditDocument()
 {
     if (!isEnabled() || !hasSelection()) return;
-    ls().Callers.DocumentCaller = this;
     auto* editor = new frmMov_MovimientoData;
+    editor->setDocumentCaller(this);
+    editor->setNewRecord(false);
     editor->setTag(vsData->textMatrix(vsData->row(), 1));
-    ls().Callers.IsNewRecord = false;
     openChild(this, editor);
 }
 
@@ -164,8 +142,8 @@ void frmMov_MovimientosCon::DeleteDocument()
 void frmMov_MovimientosCon::ValidateDocument()
 {
     if (!isEnabled() || !hasSelection()) return;
-    ls().Callers.EntryCaller = this;
     auto* valida = new frmMov_MovimientoValida;
+    valida->setEntryCaller(this);
     valida->setTag(vsData->textMatrix(vsData->row(), 1));
     openChild(this, valida);
 }

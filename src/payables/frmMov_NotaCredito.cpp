@@ -1,9 +1,7 @@
 #include "frmMov_NotaCredito.h"
 #include "platform/ui/FormLook.h"
-#include "platform/format/DisplayFormat.h"
 #include "arPartida.h"
 #include "platform/ui/UserDialogs.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/AmountInput.h"
@@ -12,6 +10,7 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QApplication>
 #include <QFocusEvent>
@@ -24,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -238,7 +236,6 @@ frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
 
     adjustSize();
     setFixedSize(sizeHint());
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 frmMov_NotaCredito::~frmMov_NotaCredito() = default;
@@ -300,16 +297,7 @@ bool frmMov_NotaCredito::eventFilter(QObject* watched, QEvent* e)
 void frmMov_NotaCredito::openSupplierLookup()
 {
     if (!isEnabled() || m_idCxP != 0) return;
-    KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
-    if (!lookup) return;
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupMode = QStringLiteral("TAG");
-    ls().Lookup.LookupTarget = IdProveedor;
-    ls().Lookup.LookupKind = 19;
-    setEnabled(false);
-    lookup->show();
-    lookup->raise();
-    lookup->activateWindow();
+    OpenLookup(this, IdProveedor, 19, QStringLiteral("TAG"));
 }
 
 void frmMov_NotaCredito::leaveNumero()
@@ -459,18 +447,16 @@ void frmMov_NotaCredito::GetAbonos()
     Guarded([this] {
         const RowSet rs =
             RunCommand(ExecText::proc(kGet).opt(QStringLiteral("16")).num(QStringLiteral("IdCxP"), double(m_idCxP)));
-        vsAbonos->setRows(rs.size() + 1);
-        for (int i = 0; i < rs.size(); ++i) {
-            const int r = i + 1;
-            vsAbonos->setTextMatrix(r, 1, rs.at(i, QStringLiteral("IdTabla")).toString());
-            vsAbonos->setTextMatrix(r, 2, rs.at(i, QStringLiteral("Documento")).toString());
-            vsAbonos->setTextMatrix(r, 3, rs.at(i, QStringLiteral("Numero")).toString());
-            vsAbonos->setTextMatrix(r, 4, DisplayFormat::date(rs.at(i, QStringLiteral("Fecha"))));
-            vsAbonos->setTextMatrix(r, 5, signed_(m_signo, rs.at(i, QStringLiteral("Abono")).toDouble()));
-            vsAbonos->setTextMatrix(r, 6, FormatAmount(rs.at(i, QStringLiteral("Tasa")).toDouble(), 5));
-            vsAbonos->setTextMatrix(r, 7, signed_(rs.at(i, QStringLiteral("Signo")).toString(),
-                                                  rs.at(i, QStringLiteral("Total")).toDouble()));
-        }
+        vsAbonos->bindRowSet(rs, {{1, QStringLiteral("IdTabla")},
+                                  {2, QStringLiteral("Documento")},
+                                  {3, QStringLiteral("Numero")},
+                                  FlexGrid::Field::date(4, QStringLiteral("Fecha")),
+                                  {5, QStringLiteral("Abono"), [this](const Value& v) { return signed_(m_signo, v.toDouble()); }},
+                                  FlexGrid::Field::amount(6, QStringLiteral("Tasa"), 5)});
+        // The total carries the sign of its own document.
+        for (int i = 0; i < rs.size(); ++i)
+            vsAbonos->setTextMatrix(i + 1, 7, signed_(rs.at(i, QStringLiteral("Signo")).toString(),
+                                                      rs.at(i, QStringLiteral("Total")).toDouble()));
     });
     vsAbonos->autoSize(1, vsAbonos->cols() - 1);
     vsAbonos->setFocus(Qt::OtherFocusReason);
@@ -482,17 +468,14 @@ void frmMov_NotaCredito::moGetSaldo()
     Guarded([this] {
         const RowSet rs =
             RunCommand(ExecText::proc(kGet).opt(QStringLiteral("17")).num(QStringLiteral("IdCxP"), double(m_idCxP)));
-        vsSaldo->setRows(rs.size() + 1);
-        for (int i = 0; i < rs.size(); ++i) {
-            const int r = i + 1;
-            vsSaldo->setTextMatrix(r, 1, rs.at(i, QStringLiteral("IdCxP")).toString());
-            vsSaldo->setTextMatrix(r, 2, rs.at(i, QStringLiteral("IdMoneda")).toString());
-            vsSaldo->setTextMatrix(r, 3, rs.at(i, QStringLiteral("Documento")).toString());
-            vsSaldo->setTextMatrix(r, 4, rs.at(i, QStringLiteral("Numero")).toString());
-            vsSaldo->setTextMatrix(r, 5, DisplayFormat::date(rs.at(i, QStringLiteral("Fecha"))));
-            vsSaldo->setTextMatrix(r, 6, signed_(rs.at(i, QStringLiteral("Signo")).toString(),
-                                                 rs.at(i, QStringLiteral("Saldo")).toDouble()));
-        }
+        vsSaldo->bindRowSet(rs, {{1, QStringLiteral("IdCxP")},
+                                 {2, QStringLiteral("IdMoneda")},
+                                 {3, QStringLiteral("Documento")},
+                                 {4, QStringLiteral("Numero")},
+                                 FlexGrid::Field::date(5, QStringLiteral("Fecha"))});
+        for (int i = 0; i < rs.size(); ++i)
+            vsSaldo->setTextMatrix(i + 1, 6, signed_(rs.at(i, QStringLiteral("Signo")).toString(),
+                                                     rs.at(i, QStringLiteral("Saldo")).toDouble()));
     });
     vsSaldo->autoSize(1, vsSaldo->cols() - 1);
     vsSaldo->setColWidth(7, vsSaldo->colWidth(6));

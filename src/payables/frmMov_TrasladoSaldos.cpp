@@ -1,11 +1,10 @@
 #include "frmMov_TrasladoSaldos.h"
 #include "platform/ui/FormLook.h"
-#include "platform/format/DisplayFormat.h"
 #include "platform/ui/UserDialogs.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "shell/shared/TextHelpers.h"
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -14,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -117,7 +115,6 @@ frmMov_TrasladoSaldos::frmMov_TrasladoSaldos(QWidget* parent) : KeloWindow(paren
 
     adjustSize();
     setFixedSize(sizeHint());
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 bool frmMov_TrasladoSaldos::eventFilter(QObject* watched, QEvent* e)
@@ -141,18 +138,7 @@ bool frmMov_TrasladoSaldos::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_TrasladoSaldos::openSupplierLookup(QLineEdit* code, QLineEdit* name)
 {
-    if (!isEnabled()) return;
-    KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
-    if (!lookup) return;
-    ls().Lookup.LookupKind = 19;
-    ls().Lookup.LookupCaller = this;
-    ls().Lookup.LookupTarget = code;
-    ls().Lookup.LookupTarget2 = name;
-    ls().Lookup.LookupMode = QStringLiteral("TXT");
-    setEnabled(false);
-    lookup->show();
-    lookup->raise();
-    lookup->activateWindow();
+    OpenLookup(this, code, 19, QStringLiteral("TXT"), name);
 }
 
 void frmMov_TrasladoSaldos::CargarProveedor(const QString& code, const QString& side)
@@ -180,18 +166,15 @@ void frmMov_TrasladoSaldos::CargarProveedor(const QString& code, const QString& 
         const RowSet docs = RunCommand(ExecText::proc(QStringLiteral("zebGetPagosCxP"))
                                            .opt(QStringLiteral("10"))
                                            .text(QStringLiteral("IdProveedor"), code));
-        const int n = std::min(docs.size(), 32767);
-        vsData->setRows(n + 1);
-        for (int i = 0; i < n; ++i) {
-            const int r = i + 1;
-            vsData->setTextMatrix(r, 1, docs.at(i, QStringLiteral("IdCxP")).toString());
-            vsData->setTextMatrix(r, 2, docs.at(i, QStringLiteral("Numero")).toString());
-            vsData->setTextMatrix(r, 3, docs.at(i, QStringLiteral("Documento")).toString());
-            vsData->setTextMatrix(r, 4, DisplayFormat::date(docs.at(i, QStringLiteral("Fecha"))));
-            vsData->setTextMatrix(r, 5, docs.at(i, QStringLiteral("IdMoneda")).toString());
-            vsData->setTextMatrix(r, 6, FormatAmount(docs.at(i, QStringLiteral("Saldo")).toDouble()));
-            vsData->setCellChecked(r, 7, FlexGrid::Unchecked);
-        }
+        vsData->bindRowSet(docs,
+                           {{1, QStringLiteral("IdCxP")},
+                            {2, QStringLiteral("Numero")},
+                            {3, QStringLiteral("Documento")},
+                            FlexGrid::Field::date(4, QStringLiteral("Fecha")),
+                            {5, QStringLiteral("IdMoneda")},
+                            FlexGrid::Field::amount(6, QStringLiteral("Saldo"))},
+                           [](int record) { return record < 32767; });
+        for (int r = 1; r < vsData->rows(); ++r) vsData->setCellChecked(r, 7, FlexGrid::Unchecked);
     });
     vsData->autoSize(1, vsData->cols() - 1);
 }

@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -93,7 +92,6 @@ frmMov_ValDoc::frmMov_ValDoc(QWidget* parent) : KeloWindow(parent)
     root->addLayout(pane, 2);
 
     resize(1000, 640);
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 frmMov_ValDoc::~frmMov_ValDoc() = default;
@@ -133,35 +131,21 @@ void frmMov_ValDoc::GetCxPTem()
 {
     vsData->setRows(1);
     m_shownRow = -1;
-    RowSet rs = RunCommand(pendingCommand());
-    const char* const cols[] = {"IdCxP",      "Proveedor",     "DocumentoGasto", "Numero",  "Fecha",       "Vence",
-                                "IdMoneda",   "Valor",         "IdDocGasto",     "IdUsuarioCrea", "IdOrigen", "NumeroOrigen"};
-    int idx[12];
-    for (int i = 0; i < 12; ++i) {
-        idx[i] = rs.columnIndex(QString::fromLatin1(cols[i]));
-        if (idx[i] < 0)
-            throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(QString::fromLatin1(cols[i])));
-    }
-    vsData->setRedraw(false);
-    vsData->setRows(rs.size() + 1);
-    for (int i = 0; i < rs.size(); ++i) {
-        const int r = i + 1;
-        vsData->setTextMatrix(r, ColIdTabla, rs.at(i, idx[0]).toString());
-        vsData->setTextMatrix(r, ColValidar, QStringLiteral("0"));
-        vsData->setTextMatrix(r, ColProveedor, rs.at(i, idx[1]).toString());
-        vsData->setTextMatrix(r, ColDocumento, rs.at(i, idx[2]).toString());
-        vsData->setTextMatrix(r, ColNumero, rs.at(i, idx[3]).toString());
-        vsData->setTextMatrix(r, ColFecha, DisplayFormat::date(rs.at(i, idx[4])));
-        vsData->setTextMatrix(r, ColVence, DisplayFormat::date(rs.at(i, idx[5])));
-        vsData->setTextMatrix(r, ColMoneda, rs.at(i, idx[6]).toString());
-        vsData->setTextMatrix(r, ColValor, FormatAmount(rs.at(i, idx[7]).toDouble()));
-        vsData->setTextMatrix(r, ColIdDocGasto, rs.at(i, idx[8]).toString());
-        vsData->setTextMatrix(r, ColUsuario, rs.at(i, idx[9]).toString());
-        vsData->setTextMatrix(r, ColOrigen, rs.at(i, idx[10]).toString());
-        vsData->setTextMatrix(r, ColRefOrigen, rs.at(i, idx[11]).toString());
-    }
+    const RowSet rs = RunCommand(pendingCommand());
+    vsData->bindRowSet(rs, {{ColIdTabla, QStringLiteral("IdCxP")},
+                            FlexGrid::Field::constant(ColValidar, QStringLiteral("0")),
+                            {ColProveedor, QStringLiteral("Proveedor")},
+                            {ColDocumento, QStringLiteral("DocumentoGasto")},
+                            {ColNumero, QStringLiteral("Numero")},
+                            FlexGrid::Field::date(ColFecha, QStringLiteral("Fecha")),
+                            FlexGrid::Field::date(ColVence, QStringLiteral("Vence")),
+                            {ColMoneda, QStringLiteral("IdMoneda")},
+                            FlexGrid::Field::amount(ColValor, QStringLiteral("Valor")),
+                            {ColIdDocGasto, QStringLiteral("IdDocGasto")},
+                            {ColUsuario, QStringLiteral("IdUsuarioCrea")},
+                            {ColOrigen, QStringLiteral("IdOrigen")},
+                            {ColRefOrigen, QStringLiteral("NumeroOrigen")}});
     vsData->autoSize(1, ColumnCount - 1);
-    vsData->setRedraw(true);
 }
 
 void frmMov_ValDoc::clearEntry()
@@ -189,8 +173,8 @@ void frmMov_ValDoc::SetAllMarks(bool ticked)
 void frmMov_ValDoc::Modificar()
 {
     if (!isEnabled() || vsData->row() <= 0 || vsData->rows() < 2) return;
-    ls().Callers.EntryCaller = this;
     auto* valida = new frmMov_MovimientoValida;
+    valida->setEntryCaller(this);
     valida->setTag(vsData->textMatrix(vsData->row(), ColIdTabla));
     openChild(this, valida);
 }

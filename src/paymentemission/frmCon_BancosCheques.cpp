@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -33,11 +32,6 @@ QLabel* caption(const QString& text, QWidget* parent)
     f.setBold(true);
     l->setFont(f);
     return l;
-}
-
-void centre(QWidget* w)
-{
-    if (QScreen* s = w->screen()) w->move(s->availableGeometry().center() - w->rect().center());
 }
 
 } // namespace
@@ -119,7 +113,6 @@ frmCon_BancosCheques::frmCon_BancosCheques(QWidget* parent) : KeloWindow(parent)
 
     adjustSize();
     setFixedSize(size());
-    centre(this);
 }
 
 void frmCon_BancosCheques::onLoad()
@@ -195,26 +188,25 @@ void frmCon_BancosCheques::GetDocumentos()
     QSet<QString> visible;
     const bool anyKind = ValNoCommas(IdTipoTransaccion->tag()) == 0;
     for (int i = 0; i < IdTipoTransaccion->rowCount(); ++i) visible.insert(IdTipoTransaccion->columnText(i, 0));
-    vsData->setRedraw(false);
-    for (int r = 0; r < rs.size(); ++r) {
-        const QString kind = rs.at(r, QStringLiteral("Transaccion")).toString();
-        if (anyKind && !visible.contains(kind)) continue;
-        const int row = vsData->rows();
-        vsData->setRows(row + 1);
-        vsData->setTextMatrix(row, 1, rs.at(r, QStringLiteral("IdTabla")).toString());
-        vsData->setTextMatrix(row, 2, rs.at(r, QStringLiteral("Banco")).toString());
-        vsData->setTextMatrix(row, 3, rs.at(r, QStringLiteral("Cuenta")).toString());
-        vsData->setTextMatrix(row, 4, rs.at(r, QStringLiteral("Moneda")).toString());
-        vsData->setTextMatrix(row, 5, kind);
-        vsData->setTextMatrix(row, 6, rs.at(r, QStringLiteral("Numero")).toString());
-        const QDateTime d = rs.at(r, QStringLiteral("Fecha")).toDateTime();
-        vsData->setTextMatrix(row, 7, d.isValid() ? FormatDate(d.date()) : QString());
-        vsData->setTextMatrix(row, 8, rs.at(r, QStringLiteral("NombreChequeCuenta")).toString());
-        vsData->setTextMatrix(row, 9, FormatAmount(rs.at(r, QStringLiteral("Valor")).toDouble()));
-        vsData->setTextMatrix(row, 10, rs.at(r, QStringLiteral("Estado")).toString());
-        vsData->setTextMatrix(row, 11, rs.at(r, QStringLiteral("Observaciones")).toString());
-    }
-    vsData->setRedraw(true);
+    vsData->bindRowSet(rs,
+                       {{1, QStringLiteral("IdTabla")},
+                        {2, QStringLiteral("Banco")},
+                        {3, QStringLiteral("Cuenta")},
+                        {4, QStringLiteral("Moneda")},
+                        {5, QStringLiteral("Transaccion")},
+                        {6, QStringLiteral("Numero")},
+                        {7, QStringLiteral("Fecha"),
+                         [](const Value& v) {
+                             const QDateTime d = v.toDateTime();
+                             return d.isValid() ? FormatDate(d.date()) : QString();
+                         }},
+                        {8, QStringLiteral("NombreChequeCuenta")},
+                        FlexGrid::Field::amount(9, QStringLiteral("Valor")),
+                        {10, QStringLiteral("Estado")},
+                        {11, QStringLiteral("Observaciones")}},
+                       [&](int record) {
+                           return !anyKind || visible.contains(rs.at(record, QStringLiteral("Transaccion")).toString());
+                       });
     vsData->autoSize(1, vsData->cols() - 1);
 }
 

@@ -2,7 +2,6 @@
 #include "arNotaDebitoBan.h"
 #include "frmMov_PagoImpuestosData.h"
 #include "masterdata/frmCat_PagoImpuestosRegimenes.h"
-#include "platform/format/DisplayFormat.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
@@ -50,15 +49,16 @@ constexpr int kCols = 14;
 constexpr int kColEstado = kCols;
 const char* const kEstado = "EstadoTexto";
 
-QString shownText(const Value& v, Shown shown)
+FlexGrid::Field listField(int col, const ListColumn& c)
 {
-    switch (shown) {
-    case Shown::Date: return DisplayFormat::date(v);
-    case Shown::Amount: return FormatAmount(v.toDouble());
-    case Shown::Rate: return FormatAmount(v.toDouble(), 5);
+    const QString name = QString::fromLatin1(c.answer);
+    switch (c.shown) {
+    case Shown::Date: return FlexGrid::Field::date(col, name);
+    case Shown::Amount: return FlexGrid::Field::amount(col, name);
+    case Shown::Rate: return FlexGrid::Field::amount(col, name, 5);
     case Shown::Text: break;
     }
-    return Nz(v, QString());
+    return {col, name};
 }
 
 } // namespace
@@ -150,32 +150,21 @@ void frmMov_PagoImpuestosCon::resizeEvent(QResizeEvent* e)
 void frmMov_PagoImpuestosCon::GetCxPImp()
 {
     // The query runs first: a failing one leaves the grid as it was.
-    RowSet rs = RunCommand(listCommand());
-    int idx[kCols - 1];
-    for (int c = 0; c < kCols - 1; ++c) {
-        const QString name = QString::fromLatin1(kColumns[c].answer);
-        idx[c] = rs.columnIndex(name);
-        if (idx[c] < 0) throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(name));
-    }
-    const int estado = rs.columnIndex(QString::fromLatin1(kEstado));
-    vsData->setRedraw(false);
-    vsData->setRows(1);
-    vsData->setRows(rs.size() + 1);
-    for (int r = 0; r < rs.size(); ++r) {
-        for (int c = 0; c < kCols - 1; ++c)
-            vsData->setTextMatrix(r + 1, c + 1, shownText(rs.at(r, idx[c]), kColumns[c].shown));
-        if (estado >= 0) vsData->setTextMatrix(r + 1, kColEstado, Nz(rs.at(r, estado), QString()));
-    }
-    vsData->setRedraw(true);
+    const RowSet rs = RunCommand(listCommand());
+    QList<FlexGrid::Field> fields;
+    for (int c = 1; c < kCols; ++c) fields << listField(c, kColumns[c - 1]);
+    if (rs.hasColumn(QString::fromLatin1(kEstado))) fields.append({kColEstado, QString::fromLatin1(kEstado)});
+    vsData->bindRowSet(rs, fields);
     vsData->autoSize(1, kColEstado);
 }
 
 bool frmMov_PagoImpuestosCon::hasSelection() const { return vsData->row() > 0 && vsData->rows() >= 2; }
 
-void frmMov_PagoImpuestosCon::openEditor(const QString& key)
+void frmMov_PagoImpuestosCon::openEditor(bool isNew, const QString& key)
 {
     auto* editor = new frmMov_PagoImpuestosData;
     editor->setList(this);
+    editor->setNewPayment(isNew);
     if (!key.isEmpty()) editor->setTag(key);
     openChild(this, editor);
 }
@@ -183,15 +172,13 @@ void frmMov_PagoImpuestosCon::openEditor(const QString& key)
 void frmMov_PagoImpuestosCon::NewPayment()
 {
     if (!isEnabled()) return;
-    ls().Callers.IsNewRecord = true;
-    openEditor(QString());
+    openEditor(true, QString());
 }
 
 void frmMov_PagoImpuestosCon::ModifyPayment()
 {
     if (!isEnabled() || !hasSelection()) return;
-    ls().Callers.IsNewRecord = false;
-    openEditor(vsData->textMatrix(vsData->row(), 1));
+    openEditor(false, vsData->textMatrix(vsData->row(), 1));
 }
 
 void frmMov_PagoImpuestosCon::DeletePayment()

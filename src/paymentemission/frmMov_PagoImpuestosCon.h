@@ -45,7 +45,7 @@ protected:
 
 private:
     bool hasSelection() const;
-    void openEditor(const QString& key);
+    void openEditor(bool isNew, const QString& key);
 };
 
 } // namespace kelo

@@ -195,16 +195,8 @@ ExecText frmMov_PagoImpuestosData::saveCommand() const
     return e;
 }
 
-void frmMov_PagoImpuestosData::takeNewRecordMode()
-{
-    if (m_modeTaken) return;
-    m_modeTaken = true;
-    m_isNew = ls().Callers.IsNewRecord;
-}
-
 void frmMov_PagoImpuestosData::onLoad()
 {
-    takeNewRecordMode();
     Guarded([this] {
         FillCombo(IdBancoCuenta, QStringLiteral("BancoCuenta"), QStringLiteral("IdBancoCuenta"),
                   ExecText::proc(QStringLiteral("zebGetBancosCatalogo")).opt(QStringLiteral("16")));
@@ -215,7 +207,6 @@ void frmMov_PagoImpuestosData::onLoad()
 
 void frmMov_PagoImpuestosData::onActivate()
 {
-    takeNewRecordMode();
     if (m_isNew || !m_loadPending) return;
     m_loadPending = false;
     Guarded([this] { LoadPayment(); });
@@ -361,7 +352,6 @@ bool frmMov_PagoImpuestosData::ValidatePayment()
 
 bool frmMov_PagoImpuestosData::SavePayment()
 {
-    takeNewRecordMode();
     if (!ValidatePayment()) return false;
     RowSet answer;
     if (!Guarded([&] { answer = RunCommand(saveCommand()); })) return false;
@@ -381,7 +371,6 @@ bool frmMov_PagoImpuestosData::SavePayment()
         setTag(key);
         m_isNew = false;
     }
-    ls().Callers.IsNewRecord = false;
     return true;
 }
 

@@ -46,6 +46,8 @@ public:
 
     // The list to reload after "Grabar" and to give the focus back to.
     void setList(QWidget* list) { m_list = list; }
+    // Set by the opener before the window shows: a new payment or the one of the Tag.
+    void setNewPayment(bool isNew) { m_isNew = isNew; }
     bool isNewPayment() const { return m_isNew; }
     bool isReadOnly() const { return m_applied; }
 
@@ -72,7 +74,6 @@ private:
     void LoadPayment();
     bool ValidatePayment();
     bool SavePayment();
-    void takeNewRecordMode();
     void setBaseFromBoxes();
     void setIvaFromBoxes();
     bool leavingForSalir() const;
@@ -80,7 +81,6 @@ private:
 
     QPointer<QWidget> m_list;
     bool m_isNew = false;
-    bool m_modeTaken = false;
     bool m_loadPending = true;
     bool m_released = false;
     bool m_applied = false;

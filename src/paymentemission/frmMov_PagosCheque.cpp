@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
@@ -25,11 +24,6 @@ namespace kelo {
 namespace {
 
 const QString kCatalog = QStringLiteral("zebGetBancosCatalogo");
-
-void centre(QWidget* w)
-{
-    if (QScreen* s = w->screen()) w->move(s->availableGeometry().center() - w->rect().center());
-}
 
 QLabel* label(const QString& name, const QString& text, QWidget* parent)
 {
@@ -85,7 +79,6 @@ frmMov_PagosCheque::frmMov_PagosCheque(frmMov_PagosEmision* emission, QWidget* p
 
     adjustSize();
     setFixedSize(size());
-    centre(this);
 }
 
 void frmMov_PagosCheque::onLoad()

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -26,11 +25,6 @@ namespace {
 const QString kRequests = QStringLiteral("zebGetPagosSolicitudes");
 const QString kSetPayables = QStringLiteral("zebSetPagosCxP");
 const QString kReleaseTip = QStringLiteral("Liberar y retornar a seleccion de pago");
-
-void centre(QWidget* w)
-{
-    if (QScreen* s = w->screen()) w->move(s->availableGeometry().center() - w->rect().center());
-}
 
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
 {
@@ -127,7 +121,6 @@ frmMov_PagosEmision::frmMov_PagosEmision(QWidget* parent) : KeloWindow(parent)
 
     adjustSize();
     setFixedSize(size());
-    centre(this);
 }
 
 QWidget* frmMov_PagosEmision::buildAuthorisedTab()
@@ -308,21 +301,18 @@ void frmMov_PagosEmision::GetGastosAutorizados()
     vsData->setRows(1);
     RowSet rs;
     if (!Guarded([&] { rs = RunCommand(authorisedCommand()); })) return;
-    vsData->setRedraw(false);
-    vsData->setRows(rs.size() + 1);
-    for (int r = 0; r < rs.size(); ++r) {
-        const int row = r + 1;
-        vsData->setTextMatrix(row, 1, rs.at(r, QStringLiteral("IdPago")).toString());
-        vsData->setTextMatrix(row, 2, rs.at(r, QStringLiteral("Tipo")).toString());
-        const QDateTime d = rs.at(r, QStringLiteral("Fecha")).toDateTime();
-        vsData->setTextMatrix(row, 3, d.isValid() ? FormatDate(d.date()) : QString());
-        vsData->setTextMatrix(row, 4, rs.at(r, QStringLiteral("IdUsuarioSolicita")).toString());
-        vsData->setTextMatrix(row, 5, rs.at(r, QStringLiteral("Proveedor")).toString());
-        vsData->setTextMatrix(row, 7, rs.at(r, QStringLiteral("IdMoneda")).toString());
-        vsData->setTextMatrix(row, 8, FormatAmount(rs.at(r, QStringLiteral("Valor")).toDouble()));
-        vsData->setTextMatrix(row, 9, rs.at(r, QStringLiteral("Observaciones")).toString());
-    }
-    vsData->setRedraw(true);
+    vsData->bindRowSet(rs, {{1, QStringLiteral("IdPago")},
+                            {2, QStringLiteral("Tipo")},
+                            {3, QStringLiteral("Fecha"),
+                             [](const Value& v) {
+                                 const QDateTime d = v.toDateTime();
+                                 return d.isValid() ? FormatDate(d.date()) : QString();
+                             }},
+                            {4, QStringLiteral("IdUsuarioSolicita")},
+                            {5, QStringLiteral("Proveedor")},
+                            {7, QStringLiteral("IdMoneda")},
+                            FlexGrid::Field::amount(8, QStringLiteral("Valor")),
+                            {9, QStringLiteral("Observaciones")}});
     vsData->autoSize(1, vsData->cols() - 1);
 }
 
@@ -342,21 +332,18 @@ void frmMov_PagosEmision::loadPayments(FlexGrid* grid, const ExecText& command)
     values.clear();
     RowSet rs;
     if (!Guarded([&] { rs = RunCommand(command); })) return;
+    QList<FlexGrid::Field> fields{{ColOrigen, QStringLiteral("IdOrigen")},
+                                  {ColTipo, QStringLiteral("IdTipo")},
+                                  {ColId, QStringLiteral("IdTabla")},
+                                  {ColProveedor, QStringLiteral("Proveedor")},
+                                  FlexGrid::Field::amount(ColValor, QStringLiteral("Valor"))};
+    if (rs.hasColumn(QStringLiteral("Documento"))) fields.append({ColDocumento, QStringLiteral("Documento")});
+    grid->bindRowSet(rs, fields);
     grid->setRedraw(false);
-    grid->setRows(rs.size() + 1);
     values.reserve(size_t(rs.size()));
     for (int r = 0; r < rs.size(); ++r) {
-        const int row = r + 1;
-        const double value = rs.at(r, QStringLiteral("Valor")).toDouble();
-        grid->setTextMatrix(row, ColOrigen, rs.at(r, QStringLiteral("IdOrigen")).toString());
-        grid->setTextMatrix(row, ColTipo, rs.at(r, QStringLiteral("IdTipo")).toString());
-        grid->setTextMatrix(row, ColId, rs.at(r, QStringLiteral("IdTabla")).toString());
-        grid->setTextMatrix(row, ColProveedor, rs.at(r, QStringLiteral("Proveedor")).toString());
-        grid->setTextMatrix(row, ColValor, FormatAmount(value));
-        if (rs.hasColumn(QStringLiteral("Documento")))
-            grid->setTextMatrix(row, ColDocumento, rs.at(r, QStringLiteral("Documento")).toString());
-        if (grid == vsChequesI) grid->setCellChecked(row, ColSexta, FlexGrid::Unchecked);
-        values.push_back(value);
+        if (grid == vsChequesI) grid->setCellChecked(r + 1, ColSexta, FlexGrid::Unchecked);
+        values.push_back(rs.at(r, QStringLiteral("Valor")).toDouble());
     }
     grid->setRedraw(true);
     grid->autoSize(1, grid->cols() - 1);

@@ -120,38 +120,29 @@ bool frmMov_PagosValidaciones::eventFilter(QObject* watched, QEvent* e)
 void frmMov_PagosValidaciones::GetPagosInfo()
 {
     vsData->setRows(1);
-    RowSet rs = RunCommand(listCommand());
-    const char* const cols[] = {"IdCxP", "IdGrupo", "Proveedor", "Factura", "Fecha", "Vence", "Moneda", "Saldo",
-                                "Cantidad", "IdUsuarioAutoriza", "FechaAutoriza", "TipoPago", "CuentaPagar",
-                                "NombreChequeCuenta", "NoNegociable", "BancoPago", "IdMoneda"};
-    int idx[17];
-    for (int i = 0; i < 17; ++i) {
-        idx[i] = rs.columnIndex(QString::fromLatin1(cols[i]));
-        if (idx[i] < 0)
-            throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(QString::fromLatin1(cols[i])));
-    }
+    const RowSet rs = RunCommand(listCommand());
+    const int noNegociable = rs.fieldIndex(QStringLiteral("NoNegociable"));
+    vsData->bindRowSet(rs, {{ColId, QStringLiteral("IdCxP")},
+                            {ColGrupo, QStringLiteral("IdGrupo")},
+                            {ColProveedor, QStringLiteral("Proveedor")},
+                            {ColFactura, QStringLiteral("Factura")},
+                            FlexGrid::Field::date(ColFecha, QStringLiteral("Fecha")),
+                            FlexGrid::Field::date(ColVence, QStringLiteral("Vence")),
+                            {ColMoneda, QStringLiteral("Moneda")},
+                            FlexGrid::Field::amount(ColSaldo, QStringLiteral("Saldo")),
+                            FlexGrid::Field::amount(ColAutorizado, QStringLiteral("Cantidad")),
+                            {ColAutoriza, QStringLiteral("IdUsuarioAutoriza")},
+                            {ColFechaAutoriza, QStringLiteral("FechaAutoriza"), stampText},
+                            {ColFormaPago, QStringLiteral("TipoPago")},
+                            {ColCuentaDestino, QStringLiteral("CuentaPagar")},
+                            {ColNombre, QStringLiteral("NombreChequeCuenta")},
+                            {ColBanco, QStringLiteral("BancoPago")},
+                            {ColIdMoneda, QStringLiteral("IdMoneda")}});
     vsData->setRedraw(false);
-    for (int i = 0; i < rs.size(); ++i) {
-        const int r = vsData->addItem(QString());
-        auto text = [&](int k) { return Nz(rs.at(i, idx[k]), QString()); };
-        vsData->setTextMatrix(r, ColId, text(0));
-        vsData->setTextMatrix(r, ColGrupo, text(1));
-        vsData->setTextMatrix(r, ColProveedor, text(2));
-        vsData->setTextMatrix(r, ColFactura, text(3));
-        vsData->setTextMatrix(r, ColFecha, DisplayFormat::date(rs.at(i, idx[4])));
-        vsData->setTextMatrix(r, ColVence, DisplayFormat::date(rs.at(i, idx[5])));
-        vsData->setTextMatrix(r, ColMoneda, text(6));
-        vsData->setTextMatrix(r, ColSaldo, FormatAmount(rs.at(i, idx[7]).toDouble()));
-        vsData->setTextMatrix(r, ColAutorizado, FormatAmount(rs.at(i, idx[8]).toDouble()));
-        vsData->setTextMatrix(r, ColAutoriza, text(9));
-        vsData->setTextMatrix(r, ColFechaAutoriza, stampText(rs.at(i, idx[10])));
-        vsData->setTextMatrix(r, ColFormaPago, text(11));
-        vsData->setTextMatrix(r, ColCuentaDestino, text(12));
-        vsData->setTextMatrix(r, ColNombre, text(13));
-        vsData->setCellChecked(r, ColNoNegociable, text(14) == QLatin1String("S") ? FlexGrid::Checked : FlexGrid::Unchecked);
-        vsData->setTextMatrix(r, ColBanco, text(15));
-        vsData->setTextMatrix(r, ColIdMoneda, text(16));
-        if (ValNoCommas(text(1)) != 0) vsData->setBackColor(r, 1, r, ColCount - 1, kGroupColor);
+    for (int r = 1; r < vsData->rows(); ++r) {
+        const bool checked = rs.at(r - 1, noNegociable).toString() == QLatin1String("S");
+        vsData->setCellChecked(r, ColNoNegociable, checked ? FlexGrid::Checked : FlexGrid::Unchecked);
+        if (ValNoCommas(vsData->textMatrix(r, ColGrupo)) != 0) vsData->setBackColor(r, 1, r, ColCount - 1, kGroupColor);
     }
     vsData->autoSize(1, ColCount - 1);
     vsData->setRedraw(true);

@@ -1,5 +1,6 @@
 #include "frmMov_ProgramacionPagos.h"
 #include "arRep_CuentaPorPagar.h"
+#include "platform/format/DisplayFormat.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
@@ -25,12 +26,6 @@ namespace {
 
 const QColor kSupplierColor = FlexGrid::vbColor(0xC0FFFF);
 const QColor kTotalColor = FlexGrid::vbColor(0xFFC0C0);
-
-QString dateText(const Value& v)
-{
-    const QDateTime d = v.toDateTime();
-    return d.isValid() ? FormatDate(d.date()) : v.toString();
-}
 
 // A text that reads as a whole as a number (thousands separators allowed).
 bool numericText(const QString& text, double* value)
@@ -218,11 +213,7 @@ void frmMov_ProgramacionPagos::GetProgramacion()
     const char* const cols[] = {"IdProveedor", "Nombre", "IdCxP", "Factura", "Fecha", "Vence", "Saldo", "D0",
                                 "D30", "D60", "D90", "DMAS", "Por", "Programado", "Descripcion"};
     int idx[15];
-    for (int i = 0; i < 15; ++i) {
-        idx[i] = rs.columnIndex(QString::fromLatin1(cols[i]));
-        if (idx[i] < 0)
-            throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(QString::fromLatin1(cols[i])));
-    }
+    for (int i = 0; i < 15; ++i) idx[i] = rs.fieldIndex(QString::fromLatin1(cols[i]));
     vsData->setRedraw(false);
     // A list shows each due date many times and mostly empty buckets: their
     // texts are made once.
@@ -231,7 +222,7 @@ void frmMov_ProgramacionPagos::GetProgramacion()
     QHash<qint64, QString> dates;
     const auto dateOf = [&dates](const Value& v) {
         const QDate d = v.kind() == Value::Kind::DateTime ? v.toDateTime().date() : QDate();
-        if (!d.isValid()) return dateText(v);
+        if (!d.isValid()) return DisplayFormat::date(v);
         auto it = dates.constFind(d.toJulianDay());
         if (it == dates.constEnd()) it = dates.insert(d.toJulianDay(), FormatDate(d));
         return *it;
@@ -239,61 +230,89 @@ void frmMov_ProgramacionPagos::GetProgramacion()
     // Saldo, the five buckets and the scheduled amount.
     double sums[7] = {};
     double grand[7] = {};
-    auto appendSupplier = [&](int i) {
-        const int r = vsData->addItem(QString());
-        vsData->setTextMatrix(r, ColId, QStringLiteral("0"));
-        vsData->setTextMatrix(r, ColFactura,
-                              rs.at(i, idx[0]).toString() + QStringLiteral(" - ") + rs.at(i, idx[1]).toString());
-        vsData->setCellBold(r, ColFactura, true);
-        vsData->setBackColor(r, 1, r, ColCount - 1, kSupplierColor);
-        // The supplier's name reads across the row.
-        vsData->setRowMerge(r, ColFactura, ColCount - 1);
+    // The rows are made as texts first and added in one go; the looks of the
+    // supplier and total rows and the documents' checks follow.
+    std::vector<QStringList> texts;
+    texts.reserve(size_t(rs.size()) + 64);
+    std::vector<int> supplierRows, totalRows, docRows, scheduledRows;
+    auto newRow = [&]() -> QStringList& {
+        texts.emplace_back();
+        QStringList& cells = texts.back();
+        cells.resize(ColCount);
+        return cells;
     };
-    auto appendSums = [&](const QString& caption, const double* values, const QColor& color) {
-        const int r = vsData->addItem(QString());
-        vsData->setTextMatrix(r, ColFactura, caption);
-        for (int k = 0; k < 6; ++k) vsData->setTextMatrix(r, ColSaldo + k, FormatAmount(values[k]));
-        vsData->setTextMatrix(r, ColProgramado, FormatAmount(cents2(values[6])));
-        vsData->setBold(r, 1, r, ColCount - 1, true);
-        vsData->setBackColor(r, 1, r, ColCount - 1, color);
-        vsData->setRowMerge(r, ColFactura, ColVence);
+    auto appendSupplier = [&](int i) {
+        supplierRows.push_back(int(texts.size()));
+        QStringList& cells = newRow();
+        cells[ColId] = QStringLiteral("0");
+        cells[ColFactura] = rs.at(i, idx[0]).toString() + QStringLiteral(" - ") + rs.at(i, idx[1]).toString();
+    };
+    auto appendSums = [&](const QString& caption, const double* values) {
+        totalRows.push_back(int(texts.size()));
+        QStringList& cells = newRow();
+        cells[ColFactura] = caption;
+        for (int k = 0; k < 6; ++k) cells[ColSaldo + k] = FormatAmount(values[k]);
+        cells[ColProgramado] = FormatAmount(cents2(values[6]));
     };
     if (rs.size() > 0) {
         QString current = rs.at(0, idx[0]).toString();
         appendSupplier(0);
         for (int i = 0; i < rs.size(); ++i) {
             if (rs.at(i, idx[0]).toString() != current) {
-                appendSums(QStringLiteral("Sub Total Proveedor: "), sums, kSupplierColor);
+                appendSums(QStringLiteral("Sub Total Proveedor: "), sums);
                 std::fill(std::begin(sums), std::end(sums), 0.0);
                 current = rs.at(i, idx[0]).toString();
-                vsData->addItem(QString());
+                newRow();
                 appendSupplier(i);
             }
-            const int r = vsData->addItem(QString());
-            vsData->setTextMatrix(r, ColId, rs.at(i, idx[2]).toString());
-            vsData->setTextMatrix(r, ColFactura, rs.at(i, idx[3]).toString());
-            vsData->setTextMatrix(r, ColFecha, dateOf(rs.at(i, idx[4])));
-            vsData->setTextMatrix(r, ColVence, dateOf(rs.at(i, idx[5])));
+            const int at = int(texts.size());
+            docRows.push_back(at);
+            QStringList& cells = newRow();
+            cells[ColId] = rs.at(i, idx[2]).toString();
+            cells[ColFactura] = rs.at(i, idx[3]).toString();
+            cells[ColFecha] = dateOf(rs.at(i, idx[4]));
+            cells[ColVence] = dateOf(rs.at(i, idx[5]));
+            // The balance stands again in its bucket: its text is made once.
+            const double saldo = rs.at(i, idx[6]).toDouble();
+            const QString saldoText = amountText(saldo);
             for (int k = 0; k < 6; ++k) {
                 const double v = rs.at(i, idx[6 + k]).toDouble();
-                vsData->setTextMatrix(r, ColSaldo + k, amountText(v));
+                cells[ColSaldo + k] = v == saldo ? saldoText : amountText(v);
                 sums[k] += v;
                 grand[k] += v;
             }
-            vsData->setTextMatrix(r, ColPor, amountText(rs.at(i, idx[12]).toDouble()));
+            cells[ColPor] = amountText(rs.at(i, idx[12]).toDouble());
             const double programado = rs.at(i, idx[13]).toDouble();
-            vsData->setTextMatrix(r, ColProgramado, amountText(programado));
-            vsData->setCellChecked(r, ColParcial, FlexGrid::Unchecked);
-            vsData->setCellChecked(r, ColTotal, FlexGrid::Unchecked);
-            if (programado > 0) setMarks(r);
-            vsData->setTextMatrix(r, ColDescripcion, rs.at(i, idx[14]).toString());
+            cells[ColProgramado] = amountText(programado);
+            if (programado > 0) scheduledRows.push_back(at);
+            cells[ColDescripcion] = rs.at(i, idx[14]).toString();
             sums[6] += programado;
             grand[6] += programado;
         }
-        appendSums(QStringLiteral("Total Proveedor: "), sums, kSupplierColor);
-        vsData->addItem(QString());
-        appendSums(QStringLiteral("Total General: "), grand, kTotalColor);
+        appendSums(QStringLiteral("Total Proveedor: "), sums);
+        newRow();
+        appendSums(QStringLiteral("Total General: "), grand);
     }
+    const int first = vsData->addRows(std::move(texts));
+    for (int at : supplierRows) {
+        const int r = first + at;
+        vsData->setCellBold(r, ColFactura, true);
+        vsData->setBackColor(r, 1, r, ColCount - 1, kSupplierColor);
+        // The supplier's name reads across the row.
+        vsData->setRowMerge(r, ColFactura, ColCount - 1);
+    }
+    for (size_t k = 0; k < totalRows.size(); ++k) {
+        const int r = first + totalRows[k];
+        // The last total is the grand total.
+        vsData->setBold(r, 1, r, ColCount - 1, true);
+        vsData->setBackColor(r, 1, r, ColCount - 1, k + 1 == totalRows.size() ? kTotalColor : kSupplierColor);
+        vsData->setRowMerge(r, ColFactura, ColVence);
+    }
+    for (int at : docRows) {
+        vsData->setCellChecked(first + at, ColParcial, FlexGrid::Unchecked);
+        vsData->setCellChecked(first + at, ColTotal, FlexGrid::Unchecked);
+    }
+    for (int at : scheduledRows) setMarks(first + at);
     vsData->autoSize(1, vsData->cols() - 1);
     // Narrow, as the headings read across their merged cells; never narrower than an invoice.
     vsData->setColWidth(ColFactura, std::max(1000, vsData->colWidth(ColFactura)));

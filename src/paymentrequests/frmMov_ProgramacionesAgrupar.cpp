@@ -73,11 +73,9 @@ void frmMov_ProgramacionesAgrupar::GetDocumentosGrupo()
 {
     lvData->clearRows();
     RowSet rs = RunCommand(documentsCommand());
-    const int id = rs.columnIndex(QStringLiteral("IdCxP"));
-    const int factura = rs.columnIndex(QStringLiteral("Factura"));
-    const int cantidad = rs.columnIndex(QStringLiteral("Cantidad"));
-    if (id < 0 || factura < 0 || cantidad < 0)
-        throw DbError(QStringLiteral("No se encontró el elemento en la colección: IdCxP, Factura, Cantidad"));
+    const int id = rs.fieldIndex(QStringLiteral("IdCxP"));
+    const int factura = rs.fieldIndex(QStringLiteral("Factura"));
+    const int cantidad = rs.fieldIndex(QStringLiteral("Cantidad"));
     for (int i = 0; i < rs.size(); ++i) {
         const double n = rs.at(i, id).toDouble();
         const int r = lvData->addRow({QString::number(qint64(n)), Nz(rs.at(i, factura), QString()),

@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
-#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -23,12 +22,6 @@ const QString kProc = QStringLiteral("zebGetPagosSolicitudes");
 const QString kSetProc = QStringLiteral("zebSetPagosSolicitudes");
 const QString kImports =
     QStringLiteral("Esta solicitud se origino en importaciones, debe de ser administrada en ese modulo");
-
-QString dateText(const Value& v)
-{
-    const QDateTime d = v.toDateTime();
-    return d.isValid() ? FormatDate(d.date()) : v.toString();
-}
 
 struct Tool {
     const char* key;
@@ -97,8 +90,8 @@ frmMov_SolicitudPagoCon::frmMov_SolicitudPagoCon(QWidget* parent) : KeloWindow(p
     connect(mnLimpiar, &QAction::triggered, this, &frmMov_SolicitudPagoCon::LimpiarFiltros);
     connect(vsData, &FlexGrid::mouseDown, this, [this](int button, int row, int col) {
         if (button != 2) return;
-        ls().Filter.MouseCol = col;
-        ls().Filter.MouseRow = row;
+        m_mouseCol = col;
+        m_mouseRow = row;
         if (vsData->rows() > 1) mnFiltros->popup(QCursor::pos());
     });
 
@@ -108,7 +101,6 @@ frmMov_SolicitudPagoCon::frmMov_SolicitudPagoCon(QWidget* parent) : KeloWindow(p
     root->addWidget(vsData, 1);
 
     resize(681, 346);
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 frmMov_SolicitudPagoCon::~frmMov_SolicitudPagoCon() = default;
@@ -177,32 +169,18 @@ void frmMov_SolicitudPagoCon::resizeEvent(QResizeEvent* e)
 void frmMov_SolicitudPagoCon::GetSolPago()
 {
     vsData->setRows(1);
-    RowSet rs = RunCommand(listCommand(role()));
-    const char* const cols[] = {"IdPago", "Fecha", "Usuario", "Proveedor", "IdOc", "Moneda", "Valor", "ESTADO",
-                                "OBSERVACIONES"};
-    int idx[9];
-    for (int i = 0; i < 9; ++i) {
-        idx[i] = rs.columnIndex(QString::fromLatin1(cols[i]));
-        if (idx[i] < 0)
-            throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(QString::fromLatin1(cols[i])));
-    }
-    vsData->setRedraw(false);
-    vsData->setRows(rs.size() + 1);
-    for (int i = 0; i < rs.size(); ++i) {
-        const int r = i + 1;
-        vsData->setTextMatrix(r, ColTick, QStringLiteral("0"));
-        vsData->setTextMatrix(r, ColNumero, rs.at(i, idx[0]).toString());
-        vsData->setTextMatrix(r, ColFecha, dateText(rs.at(i, idx[1])));
-        vsData->setTextMatrix(r, ColUsuario, rs.at(i, idx[2]).toString());
-        vsData->setTextMatrix(r, ColProveedor, rs.at(i, idx[3]).toString());
-        vsData->setTextMatrix(r, ColIdOC, rs.at(i, idx[4]).toString());
-        vsData->setTextMatrix(r, ColMoneda, rs.at(i, idx[5]).toString());
-        vsData->setTextMatrix(r, ColValor, FormatAmount(rs.at(i, idx[6]).toDouble()));
-        vsData->setTextMatrix(r, ColEstado, rs.at(i, idx[7]).toString());
-        vsData->setTextMatrix(r, ColObservaciones, rs.at(i, idx[8]).toString());
-    }
+    const RowSet rs = RunCommand(listCommand(role()));
+    vsData->bindRowSet(rs, {FlexGrid::Field::constant(ColTick, QStringLiteral("0")),
+                            {ColNumero, QStringLiteral("IdPago")},
+                            FlexGrid::Field::date(ColFecha, QStringLiteral("Fecha")),
+                            {ColUsuario, QStringLiteral("Usuario")},
+                            {ColProveedor, QStringLiteral("Proveedor")},
+                            {ColIdOC, QStringLiteral("IdOc")},
+                            {ColMoneda, QStringLiteral("Moneda")},
+                            FlexGrid::Field::amount(ColValor, QStringLiteral("Valor")),
+                            {ColEstado, QStringLiteral("ESTADO")},
+                            {ColObservaciones, QStringLiteral("OBSERVACIONES")}});
     vsData->autoSize(1, vsData->cols() - 1);
-    vsData->setRedraw(true);
 }
 
 bool frmMov_SolicitudPagoCon::hasCurrentRow() const { return vsData->row() > 0 && vsData->rows() >= 2; }
@@ -230,9 +208,9 @@ QString frmMov_SolicitudPagoCon::numbers(const QList<int>& rows) const
 
 void frmMov_SolicitudPagoCon::openEditor(bool isNew, const QString& number)
 {
-    ls().Callers.IsNewRecord = isNew;
     auto* editor = new frmMov_SolicitudPagoData;
     editor->setList(this);
+    editor->setNewRecord(isNew);
     editor->setTag(number);
     openChild(this, editor);
 }
@@ -385,7 +363,7 @@ void frmMov_SolicitudPagoCon::ImprimirSolicitudes()
 void frmMov_SolicitudPagoCon::AplicarFiltros()
 {
     if (!isEnabled()) return;
-    zFiltro::openFor(this, vsData);
+    zFiltro::openFor(this, vsData, m_mouseRow, m_mouseCol);
 }
 
 void frmMov_SolicitudPagoCon::LimpiarFiltros()

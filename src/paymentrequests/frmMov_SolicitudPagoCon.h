@@ -70,6 +70,9 @@ private:
     void showRoleTools();
 
     bool m_listed = false;
+    // The cell of the last right click, for the grid filter.
+    int m_mouseRow = 0;
+    int m_mouseCol = 0;
 };
 
 } // namespace kelo

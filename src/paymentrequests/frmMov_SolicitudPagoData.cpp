@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -114,7 +113,6 @@ frmMov_SolicitudPagoData::frmMov_SolicitudPagoData(QWidget* parent) : KeloWindow
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
 
     resize(553, 287);
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 frmMov_SolicitudPagoData::~frmMov_SolicitudPagoData() = default;
@@ -166,7 +164,6 @@ void frmMov_SolicitudPagoData::onActivate()
 {
     if (m_loaded) return;
     m_loaded = true;
-    m_isNew = ls().Callers.IsNewRecord;
     if (!m_isNew) Guarded([this] { GetSolicitud(); });
 }
 
@@ -227,10 +224,7 @@ bool frmMov_SolicitudPagoData::checkInput()
 
 void frmMov_SolicitudPagoData::Grabar()
 {
-    if (!m_loaded) {
-        m_loaded = true;
-        m_isNew = ls().Callers.IsNewRecord;
-    }
+    m_loaded = true;
     if (!checkInput()) return;
     QString error;
     if (!Guarded([&] { error = ErrorText(RunCommand(saveCommand())); })) return;

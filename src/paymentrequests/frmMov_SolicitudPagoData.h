@@ -31,6 +31,8 @@ public:
 
     // The request list to reload after a save and to give the focus back to.
     void setList(QWidget* list) { m_list = list; }
+    // Set by the opener before the window shows: a new request or the one of the Tag.
+    void setNewRecord(bool isNew) { m_isNew = isNew; }
 
     ExecText readCommand() const;
     ExecText saveCommand() const;

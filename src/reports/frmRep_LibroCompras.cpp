@@ -95,46 +95,26 @@ void frmRep_LibroCompras::Generar()
     vsData->setRows(1);
     RowSet rs;
     if (!Guarded([&] { rs = RunCommand(command); })) return;
-    const char* const amounts[] = {"Bienes", "Servicios", "Importaciones", "Excentos", "Iva"};
-    // The columns looked up once; the book runs in date order, so a day's
-    // text is made once and shared by its rows.
-    auto column = [&](const QString& name) {
-        const int c = rs.columnIndex(name);
-        if (c < 0 && rs.size() > 0) (void)rs.at(0, name); // the missing column's own error
-        return c;
-    };
-    const int fecha = column(QStringLiteral("Fecha"));
-    const int td = column(QStringLiteral("TD"));
-    const int numero = column(QStringLiteral("Numero"));
-    const int nit = column(QStringLiteral("Nit"));
-    const int nombre = column(QStringLiteral("Nombre"));
-    int amount[5];
-    for (int i = 0; i < 5; ++i) amount[i] = column(QString::fromLatin1(amounts[i]));
-    const QString cf = QStringLiteral("C/F");
+    // The book runs in date order, so a day's text is made once and shared by its rows.
     QDate lastDay;
     QString lastDayText;
-    vsData->setRedraw(false);
-    vsData->setRows(rs.size() + 1);
-    for (int r = 0; r < rs.size(); ++r) {
-        const int row = r + 1;
-        const Value& f = rs.at(r, fecha);
-        if (f.isNull()) {
-            vsData->setTextMatrix(row, ColFecha, QString());
-        } else {
-            const QDate day = f.toDateTime().date();
-            if (day != lastDay || lastDayText.isNull()) {
-                lastDay = day;
-                lastDayText = FormatDate(day);
-            }
-            vsData->setTextMatrix(row, ColFecha, lastDayText);
+    const auto dayText = [&](const Value& f) {
+        if (f.isNull()) return QString();
+        const QDate day = f.toDateTime().date();
+        if (day != lastDay || lastDayText.isNull()) {
+            lastDay = day;
+            lastDayText = FormatDate(day);
         }
-        vsData->setTextMatrix(row, ColTD, rs.at(r, td).toString());
-        vsData->setTextMatrix(row, ColNumero, rs.at(r, numero).toString());
-        vsData->setTextMatrix(row, ColNit, Nz(rs.at(r, nit), cf));
-        vsData->setTextMatrix(row, ColNombre, rs.at(r, nombre).toString());
-        for (int i = 0; i < 5; ++i) vsData->setTextMatrix(row, ColBienes + i, FormatAmount(rs.at(r, amount[i]).toDouble()));
-    }
-    vsData->setRedraw(true);
+        return lastDayText;
+    };
+    QList<FlexGrid::Field> fields{{ColFecha, QStringLiteral("Fecha"), dayText},
+                                  {ColTD, QStringLiteral("TD")},
+                                  {ColNumero, QStringLiteral("Numero")},
+                                  {ColNit, QStringLiteral("Nit"), [](const Value& v) { return Nz(v, QStringLiteral("C/F")); }},
+                                  {ColNombre, QStringLiteral("Nombre")}};
+    const char* const amounts[] = {"Bienes", "Servicios", "Importaciones", "Excentos", "Iva"};
+    for (int i = 0; i < 5; ++i) fields << FlexGrid::Field::amount(ColBienes + i, QString::fromLatin1(amounts[i]));
+    vsData->bindRowSet(rs, fields);
     vsData->autoSize(ColFecha, ColIva);
 }
 

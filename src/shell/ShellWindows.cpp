@@ -13,7 +13,7 @@ void registerShellWindows()
     WindowRegistry::add(QStringLiteral("zFiltro"), [] { return new zFiltro; });
     WindowRegistry::add(QStringLiteral("frmCat_Conexiones"), [] { return new frmCat_Conexiones; });
     WindowRegistry::add(QStringLiteral("frmSys_Password"), [] { return new frmSys_Password; });
-    WindowRegistry::add(QStringLiteral("frmPermisosCon"), [] { return new frmPermisosCon; });
+    WindowRegistry::add(QStringLiteral("frmPermisosCon"), WindowRegistry::handingOver<frmPermisosCon, UserListHandOver>());
     WindowRegistry::add(QStringLiteral("frmCon_Usuarios"), [] { return new frmCon_Usuarios; });
 }
 

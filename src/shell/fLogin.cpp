@@ -18,7 +18,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -127,7 +126,6 @@ fLogin::fLogin(QWidget* parent) : KeloWindow(parent)
     connect(cSalir, &QPushButton::clicked, this, &QWidget::close);
 
     setFixedSize(430, 250);
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     tUsuario->setFocus();
 }
 

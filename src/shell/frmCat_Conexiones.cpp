@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLineEdit>
-#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -68,7 +67,6 @@ frmCat_Conexiones::frmCat_Conexiones(QWidget* parent) : KeloWindow(parent)
     main->addWidget(vsData, 1);
 
     setFixedSize(640, 330);
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 frmCat_Conexiones::~frmCat_Conexiones() = default;

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -92,7 +91,6 @@ frmCat_ConexionesData::frmCat_ConexionesData(frmCat_Conexiones* list, QWidget* p
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
 
     setFixedSize(420, 250);
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     Descripcion->setFocus();
 }
 

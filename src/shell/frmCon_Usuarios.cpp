@@ -4,7 +4,6 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include <QCloseEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -43,15 +42,20 @@ frmCon_Usuarios::frmCon_Usuarios(QWidget* parent) : KeloWindow(parent)
     });
 
     setFixedSize(467, 459);   // 7005 x 6885 twips
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     vsData->setFocus();
 }
 
 frmCon_Usuarios::~frmCon_Usuarios() = default;
 
-ExecText frmCon_Usuarios::grantCall(const QString& userId)
+void frmCon_Usuarios::setGrant(QWidget* entryCaller, const ExecText& permisosAddSql)
 {
-    ExecText call = ls().UserList.PermisosAddSql;
+    m_entryCaller = entryCaller;
+    m_permisosAddSql = permisosAddSql;
+}
+
+ExecText frmCon_Usuarios::grantCall(const QString& userId) const
+{
+    ExecText call = m_permisosAddSql;
     call.text(QStringLiteral("IDUSUARIO"), userId).lead(QStringLiteral(" , "));
     return call;
 }
@@ -76,15 +80,8 @@ void frmCon_Usuarios::ListUsers()
     vsData->setRows(1);
     if (ls().UserListSql.isEmpty()) return;
     RowSet rs = RunCommand(ls().UserListSql);
-    QList<QPair<QString, QString>> users;
-    for (; !rs.eof(); rs.moveNext())
-        users.append({rs.field(QStringLiteral("IdUsuario")).toString(), rs.field(QStringLiteral("Nombre")).toString()});
+    vsData->bindRowSet(rs, {{1, QStringLiteral("IdUsuario")}, {2, QStringLiteral("Nombre")}});
     rs.close();
-    vsData->setRows(1 + int(users.size()));
-    for (int i = 0; i < users.size(); ++i) {
-        vsData->setTextMatrix(i + 1, 1, users[i].first);
-        vsData->setTextMatrix(i + 1, 2, users[i].second);
-    }
     vsData->autoSize(1, vsData->cols() - 1);
 }
 
@@ -102,7 +99,7 @@ void frmCon_Usuarios::closeEvent(QCloseEvent* e)
 {
     KeloWindow::closeEvent(e);
     // The opener lists the users again as it becomes active.
-    if (e->isAccepted()) returnToOpener(ls().Callers.EntryCaller);
+    if (e->isAccepted()) returnToOpener(m_entryCaller);
 }
 
 } // namespace kelo

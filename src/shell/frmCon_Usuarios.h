@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
 #include "shell/shared/ExecText.h"
+#include <QPointer>
 
 namespace kelo {
 
@@ -9,7 +10,8 @@ class FlexGrid;
 // The user picker of the per-item user list: every user of the company
 // (UserListSql); a double click or Enter on a user grants him access through
 // PermisosAddSql and closes the picker, Esc closes it without granting. Its
-// opener (EntryCaller) gets the focus back when it closes.
+// opener (EntryCaller) gets the focus back when it closes; both are handed
+// over by the opener before it shows.
 class frmCon_Usuarios : public KeloWindow {
     Q_OBJECT
 public:
@@ -18,8 +20,11 @@ public:
 
     FlexGrid* vsData = nullptr;
 
+    void setGrant(QWidget* entryCaller, const ExecText& permisosAddSql);
+    QWidget* entryCaller() const { return m_entryCaller; }
+
     // The grant text completed with one user: PermisosAddSql + " , @IDUSUARIO='id'".
-    static ExecText grantCall(const QString& userId);
+    ExecText grantCall(const QString& userId) const;
 
     void ListUsers();
     void Grant();
@@ -29,6 +34,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    QPointer<QWidget> m_entryCaller;
+    ExecText m_permisosAddSql;
     bool m_listing = false;
     bool m_skipActivation = false;
 };

@@ -1,6 +1,7 @@
 #include "frmMenu.h"
 #include "MenuTable.h"
 #include "shared/Permissions.h"
+#include "platform/ui/FormLook.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/StatusBar.h"
 #include "shell/shared/DataAccess.h"
@@ -24,7 +25,6 @@ namespace kelo {
 namespace {
 
 constexpr double kTwips = 15.0;
-int px(int twips) { return qRound(twips / kTwips); }
 
 QPointer<frmMenu>& menuInstance()
 {
@@ -147,22 +147,22 @@ frmMenu::frmMenu()
 
     // Groups.
     caption(this, QStringLiteral("MENU"), QStringLiteral("lblMenu"), "#c0ffc0")
-        ->setGeometry(margin, 8, px(2775), 20);
+        ->setGeometry(margin, 8, twipsToPixels(2775), 20);
     lvMenu = new ListView(this);
     lvMenu->setObjectName(QStringLiteral("lvMenu"));
     lvMenu->setHeaderVisible(false);
     lvMenu->addColumn(QStringLiteral("IdMenu"), 0, QStringLiteral("IdMenu"));
     lvMenu->addColumn(QStringLiteral("Nombre"), 2500, QStringLiteral("Nombre"));
-    lvMenu->setGeometry(margin, top, px(2775), px(6015));
+    lvMenu->setGeometry(margin, top, twipsToPixels(2775), twipsToPixels(6015));
 
     // Options and search.
-    const int optLeft = margin + px(2775) + 8;
+    const int optLeft = margin + twipsToPixels(2775) + 8;
     caption(this, QStringLiteral("OPCIONES"), QStringLiteral("lblOpciones"), "#ffffc0")
-        ->setGeometry(optLeft, 8, px(4815), 20);
+        ->setGeometry(optLeft, 8, twipsToPixels(4815), 20);
     Consulta = new QLineEdit(this);
     Consulta->setObjectName(QStringLiteral("Consulta"));
     Consulta->setToolTip(QStringLiteral("Ingrese su consulta y presione Enter"));
-    Consulta->setGeometry(optLeft, top, px(4815), 22);
+    Consulta->setGeometry(optLeft, top, twipsToPixels(4815), 22);
     selectAllOnFocus(Consulta);
     lvOpciones = new ListView(this);
     lvOpciones->setObjectName(QStringLiteral("lvOpciones"));
@@ -170,25 +170,25 @@ frmMenu::frmMenu()
     lvOpciones->addColumn(QStringLiteral("IdTabla"), 0, QStringLiteral("IdTabla"));
     lvOpciones->addColumn(QStringLiteral("IdMenu"), 0, QStringLiteral("IdMenu"));
     lvOpciones->addColumn(QStringLiteral("Nombre"), 4500, QStringLiteral("Nombre"));
-    lvOpciones->setGeometry(optLeft, top + 24, px(4815), top + px(6015) - (top + 24));
+    lvOpciones->setGeometry(optLeft, top + 24, twipsToPixels(4815), top + twipsToPixels(6015) - (top + 24));
 
     // Company.
-    const int logoLeft = optLeft + px(4815) + 8;
+    const int logoLeft = optLeft + twipsToPixels(4815) + 8;
     pLogo = new QLabel(this);
     pLogo->setObjectName(QStringLiteral("pLogo"));
     pLogo->setAlignment(Qt::AlignCenter);
-    pLogo->setGeometry(logoLeft, top, px(3120), px(3000));
+    pLogo->setGeometry(logoLeft, top, twipsToPixels(3120), twipsToPixels(3000));
     lblEmpresa = new QLabel(this);
     lblEmpresa->setObjectName(QStringLiteral("lblEmpresa"));
     lblEmpresa->setAlignment(Qt::AlignCenter);
     lblEmpresa->setWordWrap(false);
-    lblEmpresa->setGeometry(logoLeft - 4, top + px(3000) + 6, px(3120) + 8, 20);
+    lblEmpresa->setGeometry(logoLeft - 4, top + twipsToPixels(3000) + 6, twipsToPixels(3120) + 8, 20);
     QFont bold = lblEmpresa->font();
     bold.setBold(true);
     lblEmpresa->setFont(bold);
 
-    const int width = logoLeft + px(3120) + margin;
-    const int barTop = top + px(6015) + 6;
+    const int width = logoLeft + twipsToPixels(3120) + margin;
+    const int barTop = top + twipsToPixels(6015) + 6;
 
     SBMain = new StatusBar(this);
     SBMain->setObjectName(QStringLiteral("SBMain"));
@@ -369,7 +369,7 @@ void frmMenu::showFavouritesMenu()
     const bool serverRow = isServerRow(lvOpciones->text(row, 0));
     mnFav0->setEnabled(serverRow && !m_showingFavourites);
     mnFav1->setEnabled(serverRow && m_showingFavourites);
-    const QPoint at(lvOpciones->x() + px(1000), qRound((m_mouseY + 300) / kTwips));
+    const QPoint at(lvOpciones->x() + twipsToPixels(1000), qRound((m_mouseY + 300) / kTwips));
     mnMain->popup(mapToGlobal(at));
 }
 

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -84,14 +83,13 @@ frmPermisosCon::frmPermisosCon(QWidget* parent) : KeloWindow(parent)
     connect(cSalida, &QPushButton::clicked, this, &QWidget::close);
 
     setFixedSize(538, 320);   // 8070 x 4800 twips
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 frmPermisosCon::~frmPermisosCon() = default;
 
-ExecText frmPermisosCon::revokeCall(const QString& userId)
+ExecText frmPermisosCon::revokeCall(const QString& userId) const
 {
-    ExecText call = ls().UserList.PermisosDeleteSql;
+    ExecText call = m_handOver.PermisosDeleteSql;
     call.text(QStringLiteral("IDUSUARIO"), userId).lead(QStringLiteral(","));
     return call;
 }
@@ -113,8 +111,8 @@ void frmPermisosCon::onActivate()
 void frmPermisosCon::ListUsers()
 {
     lvData->clearRows();
-    if (ls().UserList.PermisosListSql.isEmpty()) return;
-    RowSet rs = RunCommand(ls().UserList.PermisosListSql);
+    if (m_handOver.PermisosListSql.isEmpty()) return;
+    RowSet rs = RunCommand(m_handOver.PermisosListSql);
     QList<QStringList> rows;
     for (; !rs.eof(); rs.moveNext()) {
         const Value& id = rs.field(QStringLiteral("IDUSUARIO"));
@@ -143,14 +141,15 @@ void frmPermisosCon::Eliminar()
 
 void frmPermisosCon::Nuevo()
 {
-    ls().Callers.EntryCaller = this;
-    openChild(this, new frmCon_Usuarios);
+    auto* picker = new frmCon_Usuarios;
+    picker->setGrant(this, m_handOver.PermisosAddSql);
+    openChild(this, picker);
 }
 
 void frmPermisosCon::closeEvent(QCloseEvent* e)
 {
     KeloWindow::closeEvent(e);
-    if (e->isAccepted()) returnToOpener(ls().Lookup.LookupCaller);
+    if (e->isAccepted()) returnToOpener(m_handOver.LookupCaller);
 }
 
 } // namespace kelo

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
-#include "shell/shared/ExecText.h"
+#include "shell/shared/HandOver.h"
 
 class QLabel;
 class QPushButton;
@@ -10,10 +10,10 @@ namespace kelo {
 class ListView;
 
 // The users who have access to one item of a catalog, with revoke and, through
-// the user picker frmCon_Usuarios, grant. The opener hands over the captions
-// and three ready command texts (PermisosListSql, PermisosDeleteSql,
-// PermisosAddSql) and sets LookupCaller to itself; the window only completes
-// the texts with a user id. The list is read again each time the window
+// the user picker frmCon_Usuarios, grant. The opener sets the captions and
+// hands over three ready command texts (PermisosListSql, PermisosDeleteSql,
+// PermisosAddSql) and itself as LookupCaller; the window only completes the
+// texts with a user id. The list is read again each time the window
 // becomes active.
 class frmPermisosCon : public KeloWindow {
     Q_OBJECT
@@ -29,8 +29,11 @@ public:
     QLabel* lId = nullptr;
     QLabel* lDesc = nullptr;
 
+    void setHandOver(const UserListHandOver& h) { m_handOver = h; }
+    const UserListHandOver& handOver() const { return m_handOver; }
+
     // The revoke text completed with one user: PermisosDeleteSql + ",@IDUSUARIO='id'".
-    static ExecText revokeCall(const QString& userId);
+    ExecText revokeCall(const QString& userId) const;
 
     void ListUsers();
     void Nuevo();
@@ -41,6 +44,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    UserListHandOver m_handOver;
     bool m_listing = false;
     bool m_skipActivation = false;
 };

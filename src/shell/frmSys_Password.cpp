@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -83,7 +82,6 @@ frmSys_Password::frmSys_Password(QWidget* parent) : KeloWindow(parent)
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
 
     setFixedSize(407, 235);   // 6105 x 3525 twips
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     cAnterior->setFocus();
 }
 

@@ -3,7 +3,6 @@
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/ControlText.h"
-#include "shell/shared/LoginState.h"
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -12,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -111,17 +109,12 @@ zFiltro::zFiltro(QWidget* parent) : KeloWindow(parent)
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
 
     setFixedSize(312, 233);   // 4680 x 3495 twips
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 zFiltro::~zFiltro() { release(); }
 
 void zFiltro::onLoad()
 {
-    m_grid = qobject_cast<FlexGrid*>(ls().Filter.FilterGrid.data());
-    m_col = ls().Filter.MouseCol;
-    m_caller = ls().Lookup.LookupCaller;
-
     fInicial->setDate(QDate::currentDate());
     fFinal->setDate(QDate::currentDate());
     Texto->clear();
@@ -187,22 +180,20 @@ void zFiltro::Filtrar()
     close();
 }
 
-zFiltro* zFiltro::openFor(QWidget* opener, FlexGrid* grid)
+zFiltro* zFiltro::openFor(QWidget* opener, FlexGrid* grid, int mouseRow, int mouseCol)
 {
-    if (opener) opener->setEnabled(false);
-    ls().Filter.FilterGrid = grid;
-    ls().Lookup.LookupCaller = opener;
     auto* f = new zFiltro;
+    f->m_grid = grid;
+    f->m_col = mouseCol;
+    f->m_caller = opener;
     f->ensureLoaded();
-    const int col = ls().Filter.MouseCol;
-    const int row = ls().Filter.MouseRow;
-    if (grid && grid->colDataType(col) == FlexGrid::ColType::Text && row >= 1 && row < grid->rows())
-        f->Texto->setText(grid->textMatrix(row, col));
-    f->show();
-    f->raise();
-    f->activateWindow();
+    if (grid && grid->colDataType(mouseCol) == FlexGrid::ColType::Text && mouseRow >= 1 && mouseRow < grid->rows())
+        f->Texto->setText(grid->textMatrix(mouseRow, mouseCol));
+    openChild(opener, f);
     return f;
 }
+
+FlexGrid* zFiltro::grid() const { return m_grid; }
 
 void zFiltro::clearFilterMarks(FlexGrid* grid)
 {

@@ -136,6 +136,20 @@ JOIN Proveedores p ON p.IdProveedor = x.IdProveedor
 JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto AND t.NotaCredito = 0
 LEFT JOIN PagosCxPProgramacion s ON s.IdCxP = x.IdCxP
 WHERE x.Estado = 'V' AND x.Saldo > 0)sql";
+// The scheduling list as it was read from that view: the date per row and a
+// sort of each supplier's documents.
+const char* kOpenListOlder = R"sql(SELECT IdProveedor, Nombre, IdCxP, Factura, Fecha, Vence, Saldo,
+       CASE WHEN Dias <= 0 THEN Saldo ELSE 0 END AS D0,
+       CASE WHEN Dias BETWEEN 1 AND 30 THEN Saldo ELSE 0 END AS D30,
+       CASE WHEN Dias BETWEEN 31 AND 60 THEN Saldo ELSE 0 END AS D60,
+       CASE WHEN Dias BETWEEN 61 AND 90 THEN Saldo ELSE 0 END AS D90,
+       CASE WHEN Dias > 90 THEN Saldo ELSE 0 END AS DMAS,
+       round(Programado * 100.0 / Saldo, 2) AS Por, Programado, Descripcion,
+       GETDATE() AS REPORTDATE
+FROM vPagosCxPAbiertosAntes
+WHERE IdMoneda = @IdMoneda AND Tipo = upper(trim(@Tipo))
+  AND (trim(coalesce(@IdProveedor, '')) = '' OR upper(IdProveedor) = upper(trim(@IdProveedor)))
+ORDER BY Nombre, IdProveedor, Vence, IdCxP)sql";
 
 // The tables a year makes big: none of them may be read from end to end.
 const QStringList kBigTables = {QStringLiteral("PagosCxPEnc"), QStringLiteral("PagosCxPDet"),
@@ -334,9 +348,12 @@ private slots:
         };
         move(shift);
         const auto back = qScopeGuard([&] { move(-shift); });
-        const QStringList now = rowsOf(db->execSql(QStringLiteral("SELECT * FROM vPagosCxPAbiertos ORDER BY IdCxP"), {}));
         const QStringList then =
             rowsOf(db->execSql(QStringLiteral("SELECT * FROM vPagosCxPAbiertosAntes ORDER BY IdCxP"), {}));
+        // Every column the view had, with the same values; the supplier's row number is new.
+        const QString columns = then.first().split(QLatin1Char('|')).join(QStringLiteral(", "));
+        const QStringList now = rowsOf(
+            db->execSql(QStringLiteral("SELECT %1 FROM vPagosCxPAbiertos ORDER BY IdCxP").arg(columns), {}));
         QVERIFY(then.size() > 100);
         QCOMPARE(now, then);
 
@@ -345,19 +362,15 @@ private slots:
                                       {QStringLiteral("IdProveedor"), Value::text(supplier)}});
         Params call = values;
         call.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("02")));
-        const QString before = CompanyDb::procedureBlock(QStringLiteral("zebGetPagosCxP"), QStringLiteral("02"))
-                                   .replace(QLatin1String("FROM vPagosCxPAbiertos"),
-                                            QLatin1String("FROM vPagosCxPAbiertosAntes"));
         const QStringList listed = rowsOf(db->call(QStringLiteral("zebGetPagosCxP"), call), QStringLiteral("REPORTDATE"));
-        const QStringList listedThen = rowsOf(db->run(before, values), QStringLiteral("REPORTDATE"));
+        const QStringList listedThen = rowsOf(db->run(QString::fromUtf8(kOpenListOlder), values), QStringLiteral("REPORTDATE"));
         QVERIFY(listedThen.size() > 1);
         QCOMPARE(listed.size(), listedThen.size());
         for (int i = 0; i < listed.size(); ++i) QCOMPARE(listed.at(i), listedThen.at(i));
     }
 
     // The scheduling list reads the open documents supplier by supplier
-    // through their index, takes the date once, and sorts no more than
-    // each supplier's documents.
+    // through their index, takes the date once, and sorts nothing.
     void schedulingReadsTheOpenDocumentsThroughTheirIndex()
     {
         QString sql = CompanyDb::procedureBlock(QStringLiteral("zebGetPagosCxP"), QStringLiteral("02")).trimmed();
@@ -372,12 +385,38 @@ private slots:
         QVERIFY2(text.contains(QLatin1String("USING INDEX PagosCxPEnc_Abiertos (Estado=? AND IdMoneda=? AND IdProveedor=?)")),
                  qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("CORRELATED")), qPrintable(text));
-        QVERIFY2(!text.contains(QLatin1String("TEMP B-TREE FOR ORDER BY")), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("TEMP B-TREE")), qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("AUTOMATIC")), qPrintable(text));
     }
 
     // A supplier's statement gathers documents moved to or from it and credit
     // notes applied across currencies: the same rows as the whole view gave.
+    // The purchase book reads only the expense lines of its documents, and
+    // the VAT of each line's group from the index alone.
+    void purchaseBookReadsOnlyTheLinesItNeeds_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("purchase book") << "02";
+        QTest::newRow("older purchase book") << "01";
+    }
+
+    void purchaseBookReadsOnlyTheLinesItNeeds()
+    {
+        QFETCH(QString, option);
+        QString sql = CompanyDb::procedureBlock(QStringLiteral("zebSetPagosLC"), option).trimmed();
+        if (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
+        const RowSet plan = db->run(QStringLiteral("EXPLAIN QUERY PLAN ") + sql,
+                                    params({{QStringLiteral("FechaDel"), date(364)}, {QStringLiteral("FechaAl"), date(0)}}));
+        QStringList details;
+        for (int r = 0; r < plan.size(); ++r) details << plan.at(r, QStringLiteral("detail")).toString();
+        const QString text = details.join(QLatin1Char('\n'));
+        QVERIFY2(text.contains(QLatin1String("SEARCH l USING INDEX PagosCxPDet_CxPTipo (IdCxP=? AND Tipo=?)")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String(
+                     "SEARCH i USING COVERING INDEX PagosCxPDet_CxPTipo (IdCxP=? AND Tipo=? AND IdGrupo=?)")),
+                 qPrintable(text));
+    }
+
     void statementOfMovedAndForeignDocuments_data()
     {
         QTest::addColumn<QString>("supplier");

@@ -16,6 +16,7 @@
 #include "support/PdfFile.h"
 #include "support/Screen.h"
 #include "masterdata/MasterDataWindows.h"
+#include "masterdata/zCentroCosto.h"
 #include "masterdata/zConsultas.h"
 #include "platform/widgets/ListView.h"
 #include <QAction>
@@ -478,6 +479,45 @@ private slots:
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
         QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FacturaEspecial")), QStringLiteral("2"));
         QVERIFY(certifier->requests.isEmpty());
+    }
+
+    // A double click on the expense or the cost centre opens its look-up for
+    // this window, which stays disabled until the look-up closes.
+    void expenseAndCostCentreLookUps_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("expense") << "IdGasto";
+        QTest::newRow("cost centre") << "CentroCosto";
+    }
+
+    void expenseAndCostCentreLookUps()
+    {
+        QFETCH(QString, field);
+        QPointer<frmMov_FacturaEspecial> w = openScreen();
+        QVERIFY(w);
+        QLineEdit* box = edit(w, field.toLatin1().constData());
+        QVERIFY(box);
+        QTest::mouseDClick(box, Qt::LeftButton);
+        QVERIFY(!w->isEnabled());
+        QPointer<KeloWindow> look;
+        if (field == QLatin1String("IdGasto")) {
+            QPointer<zConsultas> z = shownWindow<zConsultas>();
+            QVERIFY(z);
+            QCOMPARE(z->caller(), static_cast<QWidget*>(w.data()));
+            QCOMPARE(z->kind(), 18);
+            QCOMPARE(z->mode(), QStringLiteral("TAG"));
+            QCOMPARE(z->target(), static_cast<QWidget*>(box));
+            look = z.data();
+        } else {
+            QPointer<zCentroCosto> cc = shownWindow<zCentroCosto>();
+            QVERIFY(cc);
+            QCOMPARE(cc->caller(), static_cast<QWidget*>(w.data()));
+            look = cc.data();
+        }
+        look->close();
+        QTRY_VERIFY(!look);
+        QVERIFY(w->isEnabled());
+        QVERIFY(dialogs->messages().isEmpty());
     }
 
     // An inactive supplier is refused when he is chosen, in the look-up or typed.

@@ -23,10 +23,14 @@
 #include "support/CompanyCalls.h"
 #include "support/Screen.h"
 #include "support/TestMain.h"
+#include "support/XlsxReader.h"
+#include "platform/excel/Workbook.h"
+#include "platform/format/DisplayFormat.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/AmountInput.h"
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -859,12 +863,36 @@ private slots:
             QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
         preview->close();
 
+        QStringList opened;
+        const WorkbookOpener previous = setWorkbookOpener([&](const QString& path) {
+            opened << path;
+            return true;
+        });
         list->tool(QStringLiteral("X"))->trigger();
+        setWorkbookOpener(previous);
         const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
         QCOMPARE(lines.first().split(QLatin1Char('\t')),
                  (QStringList{"Banco", "Cuenta", "Moneda", "Fecha", "Numero", "Proveedor", "Valor", "Saldo", "Liquidado",
                               "Solicitado Por:", "Autorizado Por:", "Emitido Por:", "Observaciones"}));
         QCOMPARE(lines.at(1).split(QLatin1Char('\t')).first(), QStringLiteral("BANCO UNO"));
+        // The workbook holds the amounts as numbers and the dates as dates.
+        QCOMPARE(opened.size(), 1);
+        const test::XlsxBook book = test::readXlsx(opened.first());
+        QVERIFY2(book.ok, qPrintable(book.error));
+        QCOMPARE(book.cell("A1").text, QStringLiteral("Banco"));
+        QCOMPARE(book.cell("A2").type, QStringLiteral("s"));
+        QCOMPARE(book.cell("A2").text, QStringLiteral("BANCO UNO"));
+        QCOMPARE(book.cell("D2").type, QStringLiteral("n"));
+        QCOMPARE(book.cell("D2").format, QStringLiteral("dd-mmm-yyyy"));
+        const QDate day = QDate(1899, 12, 30).addDays(qint64(book.cell("D2").number));
+        QCOMPARE(DisplayFormat::date(day), list->vsData->textMatrix(1, 8));
+        for (const char* ref : {"G2", "H2", "I2"}) {
+            QCOMPARE(book.cell(QString::fromLatin1(ref)).type, QStringLiteral("n"));
+            QVERIFY(!book.cell(QString::fromLatin1(ref)).format.isEmpty());
+        }
+        QCOMPARE(book.cell("G2").number, list->vsData->valueMatrix(1, 11));
+        QCOMPARE(book.rowCount(), list->vsData->rows());
+        QFile::remove(opened.first());
         // The actions need a row chosen again.
         QCOMPARE(list->vsData->row(), 0);
         list->tool(QStringLiteral("D"))->trigger();

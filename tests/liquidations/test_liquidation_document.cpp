@@ -112,8 +112,8 @@ Opened open(const QString& advance, const QString& currency, const QString& idCx
     o.documents = std::make_unique<DocumentsStandIn>();
     o.documents->setTag(advance);
     o.documents->show();
-    ls().Callers.IsNewRecord = idCxL.isEmpty();
     auto* w = new frmMov_LiquidacionesData;
+    w->setNewRecord(idCxL.isEmpty());
     if (!idCxL.isEmpty()) w->setTag(idCxL);
     w->setAdvanceCurrency(currency);
     openChild(o.documents.get(), w);
@@ -175,7 +175,6 @@ private slots:
         QVERIFY2(screens.dialogs.shown.isEmpty(), qPrintable(screens.dialogs.messages().join('|')));
         QVERIFY(w->linesTabShown());
         QVERIFY(!w->isNew());
-        QVERIFY(!ls().Callers.IsNewRecord);
         QCOMPARE(w->tag(), co.scalar(QStringLiteral("SELECT Ultimo FROM Correlativos WHERE Tipo = 'IdCxL'")));
         RowSet x = co.query(QStringLiteral("SELECT IdPago, IdCxP, IdProveedor, IdMoneda, Numero, Fecha, ValorDoc, Factor, "
                                            "ValorCxL, FechaOperacion, Observaciones FROM PagosCxLDocumentos WHERE IdCxL = ?"),

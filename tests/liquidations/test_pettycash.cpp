@@ -645,7 +645,7 @@ private slots:
         QVERIFY(va);
         QCOMPARE(va->tag(), QStringLiteral("10"));
         QVERIFY(!va->btValidar->isEnabled());
-        QCOMPARE(ls().Callers.EntryCaller.data(), static_cast<QWidget*>(list.data()));
+        QCOMPARE(va->entryCaller(), static_cast<QWidget*>(list.data()));
         va->close();
         QTRY_VERIFY(list->isEnabled());
     }

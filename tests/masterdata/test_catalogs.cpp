@@ -541,10 +541,9 @@ private slots:
         ScriptedDialogs& dlg = screens.dialogs;
         auto list = test::openWindow<frmCat_GruposGastosCon>(QStringLiteral("frmCat_GruposGastosCon"));
         QVERIFY(list);
-        ls().Callers.IsNewRecord = true;
         auto edit = openEdit<frmCat_GruposGastosData>(list, QStringLiteral("1"));
         QVERIFY(edit);
-        QVERIFY(!ls().Callers.IsNewRecord);
+        QVERIFY(!edit->isNewRecord());
         QVERIFY(!list->isEnabled());
         QCOMPARE(edit->IdGrupoGastos->text(), QStringLiteral("1"));
         QCOMPARE(edit->Descripcion->text(), QStringLiteral("SERVICIOS BÁSICOS"));
@@ -904,10 +903,10 @@ private slots:
         QCOMPARE(users->lTitulo->text(), QStringLiteral("CAJA CHICA:"));
         QCOMPARE(users->lId->text(), QStringLiteral("1"));
         QCOMPARE(users->lDesc->text(), QStringLiteral("CAJA CHICA OFICINAS"));
-        QCOMPARE(ls().UserList.PermisosListSql.render(), QStringLiteral("EXEC zebGetPagosCajasChicas @OPCION='03', @IdCajaChica=1"));
-        QCOMPARE(ls().UserList.PermisosDeleteSql.render(), QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION='05', @IdCajaChica=1"));
-        QCOMPARE(ls().UserList.PermisosAddSql.render(), QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION='04', @IdCajaChica=1"));
-        QCOMPARE(ls().Lookup.LookupCaller.data(), static_cast<QWidget*>(list.data()));
+        QCOMPARE(users->handOver().PermisosListSql.render(), QStringLiteral("EXEC zebGetPagosCajasChicas @OPCION='03', @IdCajaChica=1"));
+        QCOMPARE(users->handOver().PermisosDeleteSql.render(), QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION='05', @IdCajaChica=1"));
+        QCOMPARE(users->handOver().PermisosAddSql.render(), QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION='04', @IdCajaChica=1"));
+        QCOMPARE(users->handOver().LookupCaller.data(), static_cast<QWidget*>(list.data()));
         QCOMPARE(column(users->lvData, 0), (QStringList{"beto"}));
 
         // Grant carla through the user picker.
@@ -1100,10 +1099,9 @@ private slots:
         PagoImpuestosStandIn opener;
         auto list = openRegimes(opener);
         QVERIFY(list);
-        ls().Callers.IsNewRecord = false;
         auto edit = openRegime(list);
         QVERIFY(edit);
-        QVERIFY(ls().Callers.IsNewRecord);
+        QVERIFY(edit->isNewRecord());
         QVERIFY(!list->isEnabled());
         QCOMPARE(edit->windowTitle(), QStringLiteral("Regimenes"));
         QCOMPARE(edit->Descripcion->text(), QString());
@@ -1152,7 +1150,7 @@ private slots:
         // A regime without the flag loads ticked; never modified shows "N/A".
         auto edit = openRegime(list, QStringLiteral("3"));
         QVERIFY(edit);
-        QVERIFY(!ls().Callers.IsNewRecord);
+        QVERIFY(!edit->isNewRecord());
         QCOMPARE(edit->tag(), QStringLiteral("3"));
         QCOMPARE(edit->recordCommand().render(), QStringLiteral("Exec zebGetPagosImpuestosRegimen @Opcion='06', @IdRegimen=3"));
         QCOMPARE(edit->Descripcion->text(), QStringLiteral("DEPOSITO ADUANERO"));

@@ -9,6 +9,7 @@
 #include "platform/widgets/MaskEdit.h"
 #include "shell/MenuTable.h"
 #include "shell/shared/DataAccess.h"
+#include "shell/shared/HandOver.h"
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -329,10 +330,8 @@ private slots:
         CloseAll guard;
         auto list = openList();
         QVERIFY(list);
-        ls().Callers.IsNewRecord = false;
         auto edit = openEdit(list);
         QVERIFY(edit);
-        QVERIFY(ls().Callers.IsNewRecord);
         QVERIFY(edit->isNewRecord());
         QVERIFY(!list->isEnabled());
         QCOMPARE(edit->windowTitle(), QStringLiteral("Catalogo de Gastos"));
@@ -368,10 +367,9 @@ private slots:
         CloseAll guard;
         auto list = openList();
         QVERIFY(list);
-        ls().Callers.IsNewRecord = true;
         auto edit = openEdit(list, QStringLiteral("1"));
         QVERIFY(edit);
-        QVERIFY(!ls().Callers.IsNewRecord);
+        QVERIFY(!edit->isNewRecord());
         QVERIFY(!list->isEnabled());
         QCOMPARE(edit->IdGasto->text(), QStringLiteral("1"));
         QCOMPARE(edit->Descripcion->text(), QStringLiteral("ENERGÍA ELÉCTRICA"));
@@ -704,7 +702,9 @@ private slots:
         seed(co);
         CloseAll guard;
         QPointer<KeloWindow> picker;
-        WindowRegistry::add(QStringLiteral("zCuentasConta"), [&picker] {
+        LookupHandOver handed;
+        WindowRegistry::add(QStringLiteral("zCuentasConta"), [&picker, &handed](const WindowRegistry::Args& args) {
+            if (const auto* h = std::any_cast<LookupHandOver>(&args)) handed = *h;
             picker = new KeloWindow;
             picker->setObjectName(QStringLiteral("zCuentasConta"));
             return picker.data();
@@ -714,14 +714,13 @@ private slots:
         auto edit = openEdit(list);
         QVERIFY(edit);
         edit->IdCuenta->setFocus();
-        ls().Lookup.LookupKind = 0;
         QTest::keyClick(edit->IdCuenta, Qt::Key_F1);
         QVERIFY(picker);
         QVERIFY(picker->isVisible());
-        QCOMPARE(ls().Lookup.LookupKind, 1);
-        QCOMPARE(ls().Lookup.LookupMode, QStringLiteral("MED"));
-        QCOMPARE(ls().Lookup.LookupCaller.data(), static_cast<QWidget*>(edit.data()));
-        QCOMPARE(ls().Lookup.LookupAccountTarget.data(), static_cast<QWidget*>(edit->IdCuenta));
+        QCOMPARE(handed.LookupKind, 1);
+        QCOMPARE(handed.LookupMode, QStringLiteral("MED"));
+        QCOMPARE(handed.LookupCaller.data(), static_cast<QWidget*>(edit.data()));
+        QCOMPARE(handed.LookupAccountTarget.data(), static_cast<QWidget*>(edit->IdCuenta));
         QVERIFY(edit->isEnabled());
 
         // The picker writes through the field's own value.

@@ -13,6 +13,7 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/LookupOpener.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "support/CompanyCalls.h"
@@ -168,17 +169,18 @@ class TestLookups : public QObject {
 private:
     std::unique_ptr<test::CallLog> m_log;
 
-    // The opener's side of the generic look-up: slots, then its own disabling, then the show.
+    // The opener's side of the generic look-up: the hand-over, then its own disabling, then the show.
     QPointer<zConsultas> openLookup(Opener* op, int kind, const QString& mode, QWidget* target = nullptr,
                                     QWidget* target2 = nullptr)
     {
-        ls().Lookup.LookupKind = kind;
-        ls().Lookup.LookupMode = mode;
-        ls().Lookup.LookupCaller = op;
-        ls().Lookup.LookupTarget = target;
-        ls().Lookup.LookupTarget2 = target2;
+        LookupHandOver h;
+        h.LookupKind = kind;
+        h.LookupMode = mode;
+        h.LookupCaller = op;
+        h.LookupTarget = target;
+        h.LookupTarget2 = target2;
         op->setEnabled(false);
-        auto* w = qobject_cast<zConsultas*>(WindowRegistry::create(QStringLiteral("zConsultas")));
+        auto* w = qobject_cast<zConsultas*>(WindowRegistry::create(QStringLiteral("zConsultas"), h));
         if (!w || !showActive(w)) return nullptr;
         return w;
     }
@@ -207,11 +209,12 @@ private:
 
     QPointer<zCuentasConta> openAccounts(QWidget* op, int kind, QWidget* target, const QString& mode = "MED")
     {
-        ls().Lookup.LookupKind = kind;
-        ls().Lookup.LookupMode = mode;
-        ls().Lookup.LookupCaller = op;
-        ls().Lookup.LookupAccountTarget = target;
-        auto* w = qobject_cast<zCuentasConta*>(WindowRegistry::create(QStringLiteral("zCuentasConta")));
+        LookupHandOver h;
+        h.LookupKind = kind;
+        h.LookupMode = mode;
+        h.LookupCaller = op;
+        h.LookupAccountTarget = target;
+        auto* w = qobject_cast<zCuentasConta*>(WindowRegistry::create(QStringLiteral("zCuentasConta"), h));
         if (!w || !showActive(w)) return nullptr;
         return w;
     }
@@ -226,8 +229,9 @@ private:
     QPointer<zCentroCosto> openCostCentre(Opener* op)
     {
         op->setEnabled(false);
-        ls().Lookup.LookupCaller = op;
-        auto* w = qobject_cast<zCentroCosto*>(WindowRegistry::create(QStringLiteral("zCentroCosto")));
+        LookupHandOver h;
+        h.LookupCaller = op;
+        auto* w = qobject_cast<zCentroCosto*>(WindowRegistry::create(QStringLiteral("zCentroCosto"), h));
         if (!w || !showActive(w)) return nullptr;
         return w;
     }
@@ -487,7 +491,7 @@ private slots:
                 [&] { tagAtTextChange = controlTag(op.IdProveedor); });
         auto w = openLookup(&op, kind, mode, op.IdProveedor, op.Proveedor);
         QVERIFY(w);
-        QCOMPARE(ls().Lookup.LookupMode, mode.toUpper());
+        QCOMPARE(w->mode(), mode.toUpper());
         search(w, searchText);
         pick(w, pickName);
         QTRY_VERIFY(!w);
@@ -1201,6 +1205,116 @@ private slots:
         QVERIFY(!op);
         w->Aceptar();
         QTRY_VERIFY(!w);
+    }
+
+    // The one opener hands each look-up its caller, kind, mode and targets;
+    // the list and the cost-centre dialog hold the caller until they close,
+    // the account picker leaves it as it is.
+    void openersHandOver_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("holdsCaller");
+        QTest::newRow("list") << "zConsultas" << true;
+        QTest::newRow("accounts") << "zCuentasConta" << false;
+        QTest::newRow("cost centre") << "zCentroCosto" << true;
+    }
+
+    void openersHandOver()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, holdsCaller);
+        test::TestCompany co;
+        fixture(co);
+        CloseAll closeAll;
+        QPointer<Opener> op = new Opener;
+        QVERIFY(showActive(op));
+        QPointer<KeloWindow> opened;
+        if (window == QLatin1String("zConsultas")) {
+            OpenLookup(op, op->idPAIS, 1, QStringLiteral("txt"), op->PAIS);
+            QPointer<zConsultas> z = test::shownWindow<zConsultas>();
+            QVERIFY(z);
+            QCOMPARE(z->caller(), static_cast<QWidget*>(op.data()));
+            QCOMPARE(z->kind(), 1);
+            QCOMPARE(z->mode(), QStringLiteral("TXT"));
+            QCOMPARE(z->target(), static_cast<QWidget*>(op->idPAIS));
+            QCOMPARE(z->target2(), static_cast<QWidget*>(op->PAIS));
+            opened = z.data();
+        } else if (window == QLatin1String("zCuentasConta")) {
+            OpenAccountLookup(op, op->IdCuenta, 2, QStringLiteral("MED"));
+            QPointer<zCuentasConta> a = test::shownWindow<zCuentasConta>();
+            QVERIFY(a);
+            QCOMPARE(a->caller(), static_cast<QWidget*>(op.data()));
+            QCOMPARE(a->kind(), 2);
+            QCOMPARE(a->mode(), QStringLiteral("MED"));
+            QCOMPARE(a->accountTarget(), static_cast<QWidget*>(op->IdCuenta));
+            QCOMPARE(calls().size(), 1);
+            QCOMPARE(calls()[0].option, QStringLiteral("05"));
+            opened = a.data();
+        } else {
+            OpenCostCentreLookup(op);
+            QPointer<zCentroCosto> c = test::shownWindow<zCentroCosto>();
+            QVERIFY(c);
+            QCOMPARE(c->caller(), static_cast<QWidget*>(op.data()));
+            opened = c.data();
+        }
+        QCOMPARE(op->isEnabled(), !holdsCaller);
+        if (holdsCaller) {
+            // Held, the caller does not close under its look-up.
+            op->close();
+            settle();
+            QVERIFY(op && op->isVisible());
+        }
+        opened->close();
+        QTRY_VERIFY(!opened);
+        QVERIFY(op->isEnabled());
+    }
+
+    // While the caller is disabled (a look-up of its own is open) nothing opens.
+    void disabledCallerOpensNothing()
+    {
+        test::TestCompany co;
+        fixture(co);
+        CloseAll closeAll;
+        Opener op;
+        QVERIFY(showActive(&op));
+        op.setEnabled(false);
+        OpenLookup(&op, op.IdProveedor, 19, QStringLiteral("TAG"));
+        OpenCostCentreLookup(&op);
+        QVERIFY(!test::shownWindow<zConsultas>());
+        QVERIFY(!test::shownWindow<zCentroCosto>());
+        QVERIFY(calls().isEmpty());
+    }
+
+    // Two windows with a list open each: each pick goes to its own caller.
+    void twoCallersKeepTheirOwnLookups()
+    {
+        test::TestCompany co;
+        fixture(co);
+        CloseAll closeAll;
+        Opener first;
+        Opener second;
+        QVERIFY(showActive(&first));
+        OpenLookup(&first, first.idPAIS, 1, QStringLiteral("TXT"), first.PAIS);
+        QPointer<zConsultas> forFirst = test::shownWindow<zConsultas>();
+        QVERIFY(forFirst);
+        QVERIFY(showActive(&second));
+        OpenLookup(&second, second.IdProveedor, 19, QStringLiteral("NOR"));
+        QPointer<zConsultas> forSecond;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* z = qobject_cast<zConsultas*>(top); z && z != forFirst && z->isVisible()) forSecond = z;
+        QVERIFY(forSecond);
+
+        search(forFirst, QStringLiteral("GUA"));
+        const QString code = forFirst->lvData->text(0, 0);
+        pick(forFirst, QStringLiteral("GUATEMALA"));
+        QTRY_VERIFY(!forFirst);
+        QCOMPARE(first.idPAIS->text(), code);
+        QCOMPARE(first.PAIS->text(), QStringLiteral("GUATEMALA"));
+        QCOMPARE(second.idPAIS->text(), QString());
+        QVERIFY(first.isEnabled());
+        QVERIFY(!second.isEnabled());
+        QVERIFY(forSecond->isVisible());
+        QCOMPARE(forSecond->target(), static_cast<QWidget*>(second.IdProveedor));
     }
 
     void registry()

@@ -12,6 +12,7 @@
 #include "shell/MenuTable.h"
 #include "shell/SystemData.h"
 #include "shell/shared/DataAccess.h"
+#include "shell/shared/HandOver.h"
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -537,7 +538,7 @@ private slots:
         auto edit = openEdit(list);
         QVERIFY(edit);
         QVERIFY(!list->isEnabled());
-        QVERIFY(ls().Callers.IsNewRecord);
+        QVERIFY(edit->isNewRecord());
         QCOMPARE(edit->windowTitle(), QStringLiteral("Proveedores"));
         QCOMPARE(edit->IDPROVEEDOR->text(), QStringLiteral("Auto."));
         QVERIFY(edit->IDPROVEEDOR->isReadOnly());
@@ -947,7 +948,7 @@ private slots:
         QPointer<frmCat_ProveedoresNData> edit = qobject_cast<frmCat_ProveedoresNData*>(list->editWindow());
         QVERIFY(edit);
         QVERIFY(QTest::qWaitForWindowActive(edit));
-        QVERIFY(!ls().Callers.IsNewRecord);
+        QVERIFY(!edit->isNewRecord());
         QCOMPARE(edit->IDPROVEEDOR->text(), QStringLiteral("00001"));
         QVERIFY(edit->recordLoaded());
         QCOMPARE(edit->NOMBRE->text(), QStringLiteral("EMPRESA ELÉCTRICA"));
@@ -1127,7 +1128,9 @@ private slots:
         seed(co);
         CloseAll guard;
         QPointer<KeloWindow> picker;
-        WindowRegistry::add(QStringLiteral("zCuentasConta"), [&picker] {
+        LookupHandOver handed;
+        WindowRegistry::add(QStringLiteral("zCuentasConta"), [&picker, &handed](const WindowRegistry::Args& args) {
+            if (const auto* h = std::any_cast<LookupHandOver>(&args)) handed = *h;
             picker = new KeloWindow;
             return picker.data();
         });
@@ -1139,16 +1142,16 @@ private slots:
         edit->CuentaPagos->setFocus();
         QTest::keyClick(edit->CuentaPagos, Qt::Key_F1);
         QVERIFY(picker && picker->isVisible());
-        QCOMPARE(ls().Lookup.LookupKind, 1);
-        QCOMPARE(ls().Lookup.LookupMode, QStringLiteral("MED"));
-        QCOMPARE(ls().Lookup.LookupCaller.data(), static_cast<QWidget*>(edit.data()));
-        QCOMPARE(ls().Lookup.LookupAccountTarget.data(), static_cast<QWidget*>(edit->CuentaPagos));
+        QCOMPARE(handed.LookupKind, 1);
+        QCOMPARE(handed.LookupMode, QStringLiteral("MED"));
+        QCOMPARE(handed.LookupCaller.data(), static_cast<QWidget*>(edit.data()));
+        QCOMPARE(handed.LookupAccountTarget.data(), static_cast<QWidget*>(edit->CuentaPagos));
         QVERIFY(edit->isEnabled());
         picker->close();
         QTRY_VERIFY(!picker);
         QTest::mouseDClick(edit->CuentaAnticipos, Qt::LeftButton);
         QVERIFY(picker);
-        QCOMPARE(ls().Lookup.LookupAccountTarget.data(), static_cast<QWidget*>(edit->CuentaAnticipos));
+        QCOMPARE(handed.LookupAccountTarget.data(), static_cast<QWidget*>(edit->CuentaAnticipos));
     }
 
     void countryLookup()
@@ -1165,10 +1168,10 @@ private slots:
         QPointer<zConsultas> z = openLookup();
         QVERIFY(z);
         QVERIFY(!edit->isEnabled());
-        QCOMPARE(ls().Lookup.LookupKind, 1);
-        QCOMPARE(ls().Lookup.LookupMode, QStringLiteral("TXT"));
-        QCOMPARE(ls().Lookup.LookupTarget.data(), static_cast<QWidget*>(edit->idPAIS));
-        QCOMPARE(ls().Lookup.LookupTarget2.data(), static_cast<QWidget*>(edit->PAIS));
+        QCOMPARE(z->kind(), 1);
+        QCOMPARE(z->mode(), QStringLiteral("TXT"));
+        QCOMPARE(z->target(), static_cast<QWidget*>(edit->idPAIS));
+        QCOMPARE(z->target2(), static_cast<QWidget*>(edit->PAIS));
         QVERIFY(QTest::qWaitForWindowActive(z));
         pickInLookup(z, QStringLiteral("mex"), QStringLiteral("MÉXICO"));
         QTRY_VERIFY(!z);
@@ -1373,9 +1376,9 @@ private slots:
         QPointer<zConsultas> z = openLookup();
         QVERIFY(z);
         QVERIFY(!edit->isEnabled());
-        QCOMPARE(ls().Lookup.LookupKind, 18);
-        QCOMPARE(ls().Lookup.LookupMode, QStringLiteral("ESP10"));
-        QCOMPARE(ls().Lookup.LookupCaller.data(), static_cast<QWidget*>(edit.data()));
+        QCOMPARE(z->kind(), 18);
+        QCOMPARE(z->mode(), QStringLiteral("ESP10"));
+        QCOMPARE(z->caller(), static_cast<QWidget*>(edit.data()));
         QVERIFY(QTest::qWaitForWindowActive(z));
         pickInLookup(z, QStringLiteral("fletes"), QStringLiteral("FLETES Y ACARREOS"));
         QTRY_VERIFY(!z);

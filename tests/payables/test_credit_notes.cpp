@@ -9,6 +9,7 @@
 #include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
+#include "shell/shared/HandOver.h"
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -131,12 +132,17 @@ double saldo(test::TestCompany& co, int id)
 class TestCreditNotes : public QObject {
     Q_OBJECT
 
+    // What the last look-up opened was handed.
+    LookupHandOver m_handed;
+
 private slots:
     void initTestCase()
     {
         registerPayablesWindows();
         // A stand-in look-up: these tests check the hand-over, not the dialog.
-        WindowRegistry::add(QStringLiteral("zConsultas"), [] {
+        WindowRegistry::add(QStringLiteral("zConsultas"), [this](const WindowRegistry::Args& args) {
+            m_handed = {};
+            if (const auto* h = std::any_cast<LookupHandOver>(&args)) m_handed = *h;
             auto* w = new KeloWindow;
             w->setObjectName(QStringLiteral("zConsultas"));
             return w;
@@ -183,10 +189,10 @@ private slots:
         QVERIFY(w);
         QTest::mouseDClick(w->IdProveedor, Qt::LeftButton);
         QVERIFY(!w->isEnabled());
-        QCOMPARE(ls().Lookup.LookupKind, 19);
-        QCOMPARE(ls().Lookup.LookupMode, QStringLiteral("TAG"));
-        QCOMPARE(ls().Lookup.LookupTarget.data(), static_cast<QWidget*>(w->IdProveedor));
-        QCOMPARE(ls().Lookup.LookupCaller.data(), static_cast<QWidget*>(w.data()));
+        QCOMPARE(m_handed.LookupKind, 19);
+        QCOMPARE(m_handed.LookupMode, QStringLiteral("TAG"));
+        QCOMPARE(m_handed.LookupTarget.data(), static_cast<QWidget*>(w->IdProveedor));
+        QCOMPARE(m_handed.LookupCaller.data(), static_cast<QWidget*>(w.data()));
         bool shown = false;
         for (QWidget* top : QApplication::topLevelWidgets())
             shown = shown || (top->objectName() == QLatin1String("zConsultas") && top->isVisible());

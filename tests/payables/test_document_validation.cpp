@@ -332,7 +332,7 @@ private slots:
         QTRY_VERIFY(va->splitDialog());
         QVERIFY(!va->isEnabled());
         QCOMPARE(va->splitDialog()->tag(), QStringLiteral("560"));
-        QCOMPARE(ls().Callers.PurchaseBookCaller.data(), static_cast<QWidget*>(va.data()));
+        QCOMPARE(va->splitDialog()->purchaseBookCaller(), static_cast<QWidget*>(va.data()));
         va->splitDialog()->close();
         QTRY_VERIFY(va->isEnabled());
     }
@@ -381,8 +381,8 @@ private slots:
         ScriptedDialogs dialogs;
         OpenerStandIn from(QStringLiteral("frmMov_MovimientosCon"));
         from.show();
-        ls().Callers.EntryCaller = &from;
         QPointer<frmMov_MovimientoValida> va = new frmMov_MovimientoValida;
+        va->setEntryCaller(&from);
         va->setTag(QStringLiteral("50"));
         openChild(&from, va);
         QTRY_VERIFY(!va);
@@ -410,8 +410,8 @@ private slots:
         ScriptedDialogs dialogs;
         OpenerStandIn from(opener);
         from.show();
-        ls().Callers.EntryCaller = &from;
         QPointer<frmMov_MovimientoValida> va = new frmMov_MovimientoValida;
+        va->setEntryCaller(&from);
         va->setTag(QStringLiteral("51"));
         openChild(&from, va);
         QVERIFY(QTest::qWaitForWindowActive(va));
@@ -488,7 +488,7 @@ private slots:
         QVERIFY(va);
         QVERIFY(QTest::qWaitForWindowActive(va));
         QCOMPARE(va->tag(), id);
-        QCOMPARE(ls().Callers.EntryCaller.data(), static_cast<QWidget*>(from.data()));
+        QCOMPARE(va->entryCaller(), static_cast<QWidget*>(from.data()));
         QVERIFY(!from->isEnabled());
         // Not even the right to post enables it here.
         QVERIFY(!va->btValidar->isEnabled());

@@ -394,7 +394,7 @@ private slots:
         QCOMPARE(va->tag(), id);
         QVERIFY(va->btValidar->isEnabled());
         QVERIFY(!reg->isEnabled());
-        QCOMPARE(ls().Callers.EntryCaller.data(), static_cast<QWidget*>(reg));
+        QCOMPARE(va->entryCaller(), static_cast<QWidget*>(reg));
         va->btRegresar->click();
         QTRY_VERIFY(reg->isEnabled());
     }
@@ -423,9 +423,9 @@ private slots:
         ScriptedDialogs dialogs;
         OpenerStandIn opener(QStringLiteral("frmMov_MovimientosCon"));
         opener.show();
-        ls().Callers.DocumentCaller = &opener;
-        ls().Callers.IsNewRecord = true;
         auto* ed = new frmMov_MovimientoData;
+        ed->setDocumentCaller(&opener);
+        ed->setNewRecord(true);
         openChild(&opener, ed);
         fillNew(ed);
         if (blank == "supplier") setControlTag(ed->IdProveedor, QString());
@@ -450,9 +450,8 @@ private slots:
         test::TestCompany co;
         seed(co);
         ScriptedDialogs dialogs;
-        ls().Callers.DocumentCaller = nullptr;
-        ls().Callers.IsNewRecord = true;
         auto* ed = new frmMov_MovimientoData;
+        ed->setNewRecord(true);
         ed->show();
         ed->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(ed));
@@ -484,9 +483,9 @@ private slots:
         auto& from = *static_cast<OpenerStandIn*>(made.get());
         from.setTag(QStringLiteral("7"));
         from.show();
-        ls().Callers.DocumentCaller = &from;
-        ls().Callers.IsNewRecord = true;
         auto* ed = new frmMov_MovimientoData;
+        ed->setDocumentCaller(&from);
+        ed->setNewRecord(true);
         openChild(&from, ed);
         fillNew(ed);
         ed->btActualizar->click();
@@ -660,9 +659,9 @@ private slots:
         ScriptedDialogs dialogs;
         OpenerStandIn from(QStringLiteral("frmMov_MovimientosCon"));
         from.show();
-        ls().Callers.DocumentCaller = &from;
-        ls().Callers.IsNewRecord = true;
         auto* ed = new frmMov_MovimientoData;
+        ed->setDocumentCaller(&from);
+        ed->setNewRecord(true);
         openChild(&from, ed);
         fillNew(ed);
         chooseText(ed->IdDocGasto, QStringLiteral("RECIBO"));

@@ -67,10 +67,10 @@ using kelo::test::showActive;
 QPointer<frmMov_LibroComprasData> openSplit(SplitCaller* caller, const QString& taxed)
 {
     caller->setEnabled(false);
-    ls().Callers.PurchaseBookCaller = caller;
     KeloWindow* w = WindowRegistry::create(QStringLiteral("frmMov_LibroComprasData"));
     auto* dlg = qobject_cast<frmMov_LibroComprasData*>(w);
     if (!dlg) return nullptr;
+    dlg->setPurchaseBookCaller(caller);
     dlg->setTag(taxed);
     if (!showActive(dlg)) return nullptr;
     return dlg;

@@ -507,7 +507,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(split));
         QVERIFY(!w->isEnabled());
         QCOMPARE(split->tag(), QStringLiteral("1120"));
-        QCOMPARE(ls().Callers.PurchaseBookCaller.data(), static_cast<QWidget*>(w.data()));
+        QCOMPARE(split->purchaseBookCaller(), static_cast<QWidget*>(w.data()));
         typeInto(split->LCDetalle[0], QStringLiteral("1000"));
         QTest::keyClick(split->LCDetalle[0], Qt::Key_Return);
         typeInto(split->LCDetalle[1], QStringLiteral("100"));

@@ -5,6 +5,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/DataAccess.h"
+#include "shell/shared/HandOver.h"
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -64,12 +65,17 @@ QString owner(test::TestCompany& co, int id)
 class TestTransfers : public QObject {
     Q_OBJECT
 
+    // What the last look-up opened was handed.
+    LookupHandOver m_handed;
+
 private slots:
     void initTestCase()
     {
         registerPayablesWindows();
         // A stand-in look-up: these tests check the hand-over, not the dialog.
-        WindowRegistry::add(QStringLiteral("zConsultas"), [] {
+        WindowRegistry::add(QStringLiteral("zConsultas"), [this](const WindowRegistry::Args& args) {
+            m_handed = {};
+            if (const auto* h = std::any_cast<LookupHandOver>(&args)) m_handed = *h;
             auto* w = new KeloWindow;
             w->setObjectName(QStringLiteral("zConsultas"));
             return w;
@@ -85,10 +91,10 @@ private slots:
         QVERIFY(w);
         QTest::mouseDClick(w->IdProveedorO, Qt::LeftButton);
         QVERIFY(!w->isEnabled());
-        QCOMPARE(ls().Lookup.LookupKind, 19);
-        QCOMPARE(ls().Lookup.LookupMode, QStringLiteral("TXT"));
-        QCOMPARE(ls().Lookup.LookupTarget.data(), static_cast<QWidget*>(w->IdProveedorO));
-        QCOMPARE(ls().Lookup.LookupTarget2.data(), static_cast<QWidget*>(w->ProveedorO));
+        QCOMPARE(m_handed.LookupKind, 19);
+        QCOMPARE(m_handed.LookupMode, QStringLiteral("TXT"));
+        QCOMPARE(m_handed.LookupTarget.data(), static_cast<QWidget*>(w->IdProveedorO));
+        QCOMPARE(m_handed.LookupTarget2.data(), static_cast<QWidget*>(w->ProveedorO));
         // What the look-up writes loads the list only when the focus leaves the box.
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == QLatin1String("zConsultas") && top->isVisible()) top->close();

@@ -44,9 +44,8 @@ void seed(test::TestCompany& co)
 
 QPointer<frmMov_MovimientoData> openNewDocument()
 {
-    ls().Callers.DocumentCaller = nullptr;
-    ls().Callers.IsNewRecord = true;
     QPointer<frmMov_MovimientoData> ed = new frmMov_MovimientoData;
+    ed->setNewRecord(true);
     if (!test::showActive(ed)) return nullptr;
     ed->IdProveedor->setText(QStringLiteral("DISTRIBUIDORA EL SOL"));
     setControlTag(ed->IdProveedor, QStringLiteral("P0001"));

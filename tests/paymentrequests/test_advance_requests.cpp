@@ -433,6 +433,9 @@ private slots:
         w->mnAplicar->trigger();
         QPointer<zFiltro> filter = topWindow<zFiltro>(QStringLiteral("zFiltro"));
         QVERIFY(filter);
+        QCOMPARE(filter->caller(), static_cast<QWidget*>(w.data()));
+        QCOMPARE(filter->grid(), g);
+        QCOMPARE(filter->column(), int(Con::ColProveedor));
         QCOMPARE(filter->Texto->text(), QStringLiteral("DISTRIBUIDORA EL SOL"));
         QTest::mouseClick(filter->btActualizar, Qt::LeftButton);
         QTRY_VERIFY(!filter);

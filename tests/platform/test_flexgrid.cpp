@@ -2,6 +2,7 @@
 #include "support/TestMain.h"
 #include "support/Screen.h"
 #include <QVBoxLayout>
+#include "platform/data/DbError.h"
 #include "platform/widgets/FlexGrid.h"
 #include <QHeaderView>
 #include <QLineEdit>
@@ -108,6 +109,73 @@ private slots:
         QCOMPARE(g.textMatrix(g.rows() - 1, 3), QStringLiteral("c"));
     }
 
+    // Many rows added in one go read as rows added one by one, with one
+    // insertion for the view whether it draws or not.
+    void addRowsInOneGo_data()
+    {
+        QTest::addColumn<bool>("redraw");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("drawing, shown") << true << true;
+        QTest::newRow("redraw off, shown") << false << true;
+        QTest::newRow("drawing, not shown") << true << false;
+    }
+
+    void addRowsInOneGo()
+    {
+        QFETCH(bool, redraw);
+        QFETCH(bool, shown);
+        FlexGrid g;
+        fillList(g);
+        if (shown) showGrid(g);
+        g.setRow(2);
+        QSignalSpy inserted(g.model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(g.model(), &QAbstractItemModel::modelReset);
+        g.setRedraw(redraw);
+        std::vector<QStringList> texts;
+        texts.push_back({QString(), QStringLiteral("5"), QStringLiteral("EPSILON"), QStringLiteral("1.00")});
+        texts.push_back({});
+        texts.push_back({QString(), QStringLiteral("6"), QString(), QString(), QStringLiteral("de mas")});
+        texts.push_back({QStringLiteral("x"), QStringLiteral("7"), QStringLiteral("ZETA")});
+        QCOMPARE(g.addRows(std::move(texts)), 5);
+        g.setRedraw(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(g.rows(), 9);
+        QCOMPARE(g.model()->rowCount(), 8);
+        QCOMPARE(inserted.size() + reset.size(), 1);
+        QCOMPARE(g.textMatrix(5, 2), QStringLiteral("EPSILON"));
+        QCOMPARE(g.textMatrix(6, 1), QString());
+        QCOMPARE(g.textMatrix(7, 1), QStringLiteral("6"));
+        QCOMPARE(g.textMatrix(7, 3), QString());   // cells beyond the columns are dropped
+        QCOMPARE(g.textMatrix(8, 0), QStringLiteral("x"));
+        QCOMPARE(g.textMatrix(8, 2), QStringLiteral("ZETA"));
+        QCOMPARE(g.model()->data(g.model()->index(7, 1)).toString(), QStringLiteral("ZETA"));
+        QCOMPARE(g.row(), 2);   // the current row stays where it was
+        QCOMPARE(g.addRows({}), 9);
+        QCOMPARE(g.rows(), 9);
+        // Into an empty grid: the first row becomes current, as with addItem.
+        g.setRows(1);
+        QCOMPARE(g.addRows({{QString(), QStringLiteral("8")}, {QString(), QStringLiteral("9")}}), 1);
+        QCOMPARE(g.row(), 1);
+        QCOMPARE(g.textMatrix(2, 1), QStringLiteral("9"));
+    }
+
+    // A list filled again in one go keeps its current record by its key.
+    void addRowsKeepsTheCurrentRecord()
+    {
+        FlexGrid g;
+        fillList(g);
+        showGrid(g);
+        g.setRow(3);   // GAMA, key 3
+        g.setRedraw(false);
+        g.setRows(1);
+        g.addRows({{QString(), QStringLiteral("4"), QStringLiteral("DELTA")},
+                   {QString(), QStringLiteral("1"), QStringLiteral("ACME")},
+                   {QString(), QStringLiteral("3"), QStringLiteral("GAMA")}});
+        g.setRedraw(true);
+        QCOMPARE(g.row(), 3);
+        QCOMPARE(g.textMatrix(g.row(), 2), QStringLiteral("GAMA"));
+    }
+
     void focusKeepsTheHeaderRowCurrent()
     {
         QWidget w;
@@ -186,6 +254,135 @@ private slots:
         QCOMPARE(plain.cols(), 4);
         QCOMPARE(plain.textMatrix(0, 0), QStringLiteral("IdProveedor"));
         QCOMPARE(plain.textMatrix(2, 1), QStringLiteral("BETA"));
+    }
+
+    // A list filled by a map of columns: each grid column from its field,
+    // as the text its screen shows.
+    void bindRowSetByColumnMap_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("text") << "plain" << "Nombre" << "ACME" << "BETA";
+        QTest::newRow("number as text") << "plain" << "IdProveedor" << "10" << "20";
+        QTest::newRow("null as empty") << "plain" << "Valor" << "1234.5" << "";
+        QTest::newRow("date") << "date" << "Fecha" << "15-Mar-2021" << "01-Apr-2021";
+        QTest::newRow("not a date kept") << "date" << "Nombre" << "ACME" << "BETA";
+        QTest::newRow("amount, null as zero") << "amount" << "Valor" << "1,234.50" << "0.00";
+        QTest::newRow("rate") << "rate" << "Valor" << "1,234.50000" << "0.00000";
+        QTest::newRow("constant") << "constant" << "" << "0" << "0";
+        QTest::newRow("own text") << "own" << "Nombre" << "<ACME>" << "<BETA>";
+        QTest::newRow("field name in another case") << "plain" << "NOMBRE" << "ACME" << "BETA";
+    }
+
+    void bindRowSetByColumnMap()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, field);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        test::TestCompany co;
+        co.sql(QStringLiteral("CREATE TABLE Prov (IdProveedor INTEGER, Nombre TEXT, Fecha TEXT, Valor REAL);"
+                              "INSERT INTO Prov VALUES (10, 'ACME', '2021-03-15', 1234.5);"
+                              "INSERT INTO Prov VALUES (20, 'BETA', '2021-04-01', NULL);"));
+        const RowSet rs = co.query(QStringLiteral("SELECT IdProveedor, Nombre, Fecha, Valor FROM Prov ORDER BY IdProveedor"));
+        FlexGrid g;
+        g.setCols(4);
+        g.setTextMatrix(0, 1, QStringLiteral("Codigo"));
+        g.setTextMatrix(0, 3, QStringLiteral("Dato"));
+        FlexGrid::Field f{3, field};
+        if (kind == QLatin1String("date")) f = FlexGrid::Field::date(3, field);
+        else if (kind == QLatin1String("amount")) f = FlexGrid::Field::amount(3, field);
+        else if (kind == QLatin1String("rate")) f = FlexGrid::Field::amount(3, field, 5);
+        else if (kind == QLatin1String("constant")) f = FlexGrid::Field::constant(3, QStringLiteral("0"));
+        else if (kind == QLatin1String("own")) f.text = [](const Value& v) { return u'<' + v.toString() + u'>'; };
+        g.bindRowSet(rs, {{1, QStringLiteral("IdProveedor")}, f});
+        QCOMPARE(g.rows(), 3);
+        QCOMPARE(g.cols(), 4);
+        QCOMPARE(g.textMatrix(1, 3), first);
+        QCOMPARE(g.textMatrix(2, 3), second);
+        // The headers stay the screen's; a column without a field stays empty.
+        QCOMPARE(g.textMatrix(0, 1), QStringLiteral("Codigo"));
+        QCOMPARE(g.textMatrix(0, 3), QStringLiteral("Dato"));
+        QCOMPARE(g.textMatrix(1, 1), QStringLiteral("10"));
+        QCOMPARE(g.textMatrix(1, 2), QString());
+        // The cells are texts, as a screen writes them.
+        QCOMPARE(g.cellValue(1, 1).kind(), Value::Kind::Text);
+        QCOMPARE(g.row(), 1);
+    }
+
+    // A map fill empties the old rows with their looks; the columns keep
+    // their settings; the current record stays current by its key.
+    void bindRowSetByColumnMapRefills()
+    {
+        test::TestCompany co;
+        co.sql(QStringLiteral("CREATE TABLE T (Id INTEGER, Nombre TEXT, Orden INTEGER);"
+                              "INSERT INTO T VALUES (1, 'UNO', 3), (2, 'DOS', 2), (3, 'TRES', 1);"));
+        FlexGrid g;
+        g.setCols(3);
+        g.setColWidth(2, 1500);
+        g.setColFormat(2, QStringLiteral(">"));
+        const QList<FlexGrid::Field> map{{1, QStringLiteral("Id")}, {2, QStringLiteral("Nombre")}};
+        g.bindRowSet(co.query(QStringLiteral("SELECT Id, Nombre FROM T ORDER BY Id")), map);
+        QCOMPARE(g.rows(), 4);
+        g.setCellBackColor(2, 2, Qt::red);
+        g.setRow(2);   // "DOS"
+        QSignalSpy moved(&g, &FlexGrid::rowColChange);
+
+        g.bindRowSet(co.query(QStringLiteral("SELECT Id, Nombre FROM T ORDER BY Orden")), map);
+        QCOMPARE(g.rows(), 4);
+        QCOMPARE(g.textMatrix(1, 2), QStringLiteral("TRES"));
+        QCOMPARE(g.textMatrix(2, 2), QStringLiteral("DOS"));
+        QCOMPARE(g.textMatrix(3, 2), QStringLiteral("UNO"));
+        QCOMPARE(g.row(), 2);
+        QVERIFY(!g.cellBackColor(2, 2).isValid());
+        QCOMPARE(g.colWidth(2), 1500);
+        QCOMPARE(g.colFormat(2), QStringLiteral(">"));
+        QVERIFY(moved.count() > 0);
+
+        // The record gone: the first row is current, as a fresh list starts.
+        g.bindRowSet(co.query(QStringLiteral("SELECT Id, Nombre FROM T WHERE Id <> 2 ORDER BY Id")), map);
+        QCOMPARE(g.rows(), 3);
+        QCOMPARE(g.row(), 1);
+        QCOMPARE(g.textMatrix(2, 2), QStringLiteral("TRES"));
+
+        // Only the records that keep() takes become rows.
+        g.bindRowSet(co.query(QStringLiteral("SELECT Id, Nombre FROM T ORDER BY Id")), map,
+                     [](int record) { return record != 1; });
+        QCOMPARE(g.rows(), 3);
+        QCOMPARE(g.textMatrix(1, 2), QStringLiteral("UNO"));
+        QCOMPARE(g.textMatrix(2, 2), QStringLiteral("TRES"));
+
+        // An empty answer leaves the header row.
+        g.bindRowSet(co.query(QStringLiteral("SELECT Id, Nombre FROM T WHERE 0")), map);
+        QCOMPARE(g.rows(), 1);
+        QCOMPARE(g.row(), 0);
+    }
+
+    // A field the answer lacks is the database layer's error, and the list
+    // stays as it was; an answer without rows lacks nothing.
+    void bindRowSetByColumnMapMissingField()
+    {
+        test::TestCompany co;
+        co.sql(QStringLiteral("CREATE TABLE T (Id INTEGER, Nombre TEXT); INSERT INTO T VALUES (1, 'UNO'), (2, 'DOS');"));
+        FlexGrid g;
+        g.setCols(3);
+        const QList<FlexGrid::Field> map{{1, QStringLiteral("Id")}, {2, QStringLiteral("Nombre")}};
+        g.bindRowSet(co.query(QStringLiteral("SELECT Id, Nombre FROM T ORDER BY Id")), map);
+        g.setRow(2);
+        try {
+            g.bindRowSet(co.query(QStringLiteral("SELECT Id FROM T")), map);
+            QFAIL("filled without its name column");
+        } catch (const DbError& e) {
+            QCOMPARE(e.text(), QStringLiteral("No se encontró el elemento en la colección: Nombre"));
+        }
+        QCOMPARE(g.rows(), 3);
+        QCOMPARE(g.textMatrix(2, 2), QStringLiteral("DOS"));
+        QCOMPARE(g.row(), 2);
+
+        g.bindRowSet(co.query(QStringLiteral("SELECT Id FROM T WHERE 0")), map);
+        QCOMPARE(g.rows(), 1);
     }
 
     void formats_data()

@@ -38,12 +38,14 @@ void fill(FlexGrid& g, const QStringList& keys, const QString& how)
             g.setTextMatrix(i + 1, 1, keys[i]);
             g.setTextMatrix(i + 1, 2, QStringLiteral("N") + keys[i]);
         }
-    } else if (how == QLatin1String("bind")) {
+    } else if (how == QLatin1String("bind") || how == QLatin1String("map")) {
         test::TestCompany co;
         co.sql(QStringLiteral("CREATE TABLE T (Id TEXT, Nombre TEXT)"));
         for (const QString& k : keys)
             co.sql(QStringLiteral("INSERT INTO T VALUES ('%1', 'N%1')").arg(k));
-        g.bindRowSet(co.query(QStringLiteral("SELECT Id, Nombre FROM T ORDER BY rowid")));
+        const RowSet rs = co.query(QStringLiteral("SELECT Id, Nombre FROM T ORDER BY rowid"));
+        if (how == QLatin1String("bind")) g.bindRowSet(rs);
+        else g.bindRowSet(rs, {{1, QStringLiteral("Id")}, {2, QStringLiteral("Nombre")}});
     }
 }
 
@@ -69,7 +71,7 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("row");   // current row after the fill
-        for (const char* how : {"rows", "addItem", "bind", "inPlace"}) {
+        for (const char* how : {"rows", "addItem", "bind", "map", "inPlace"}) {
             const QString h = QString::fromLatin1(how);
             QTest::newRow(qPrintable(h + ": moved down")) << h << "71,72,73" << "72" << "70,71,72,73" << 3;
             QTest::newRow(qPrintable(h + ": moved up")) << h << "71,72,73" << "73" << "73,71" << 1;

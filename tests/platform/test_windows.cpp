@@ -9,6 +9,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include <QHeaderView>
 #include "platform/reporting/ReportPreview.h"
+#include "platform/ui/FormLook.h"
 #include "platform/ui/KeloWindow.h"
 #include "platform/ui/Translations.h"
 #include "platform/ui/UserDialogs.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <memory>
 
 using namespace kelo;
 
@@ -41,6 +43,22 @@ QStringList buttonTexts(QMessageBox* box)
 
 QPoint screenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
 
+// What a window of the registry test is handed by its opener.
+struct Handed {
+    QString text;
+};
+
+class HandedWindow : public KeloWindow {
+public:
+    void setHandOver(const Handed& h)
+    {
+        received = h.text;
+        handed = true;
+    }
+    QString received;
+    bool handed = false;
+};
+
 } // namespace
 
 // What the user sees of Qt itself (its own buttons and menus) and where the
@@ -49,6 +67,38 @@ class TestWindows : public QObject {
     Q_OBJECT
 
 private slots:
+    // The registry passes what an opener hands over to a window that takes
+    // it; a window opened with nothing, or with what it does not take, gets
+    // no hand-over, and a window that takes nothing ignores it.
+    void registryHandsOver_data()
+    {
+        QTest::addColumn<int>("given");   // 0 nothing, 1 a Handed, 2 something else
+        QTest::addColumn<bool>("handed");
+        QTest::newRow("handed") << 1 << true;
+        QTest::newRow("nothing") << 0 << false;
+        QTest::newRow("other type") << 2 << false;
+    }
+
+    void registryHandsOver()
+    {
+        QFETCH(int, given);
+        QFETCH(bool, handed);
+        WindowRegistry::add(QStringLiteral("HandedWindow"), WindowRegistry::handingOver<HandedWindow, Handed>());
+        WindowRegistry::add(QStringLiteral("PlainWindow"), [] { return new KeloWindow; });
+        const WindowRegistry::Args args = given == 1 ? WindowRegistry::Args(Handed{QStringLiteral("x'1")})
+                                          : given == 2 ? WindowRegistry::Args(QStringLiteral("x'1"))
+                                                       : WindowRegistry::Args();
+        std::unique_ptr<KeloWindow> w(WindowRegistry::create(QStringLiteral("HandedWindow"), args));
+        auto* h = dynamic_cast<HandedWindow*>(w.get());
+        QVERIFY(h);
+        QCOMPARE(h->handed, handed);
+        QCOMPARE(h->received, handed ? QStringLiteral("x'1") : QString());
+        QCOMPARE(h->objectName(), QStringLiteral("HandedWindow"));
+        std::unique_ptr<KeloWindow> plain(WindowRegistry::create(QStringLiteral("PlainWindow"), args));
+        QVERIFY(plain);
+        QCOMPARE(plain->objectName(), QStringLiteral("PlainWindow"));
+    }
+
     void cleanup() { test::CloseAll{}; }
 
     void qtSpeaksSpanishFromStartUp()
@@ -135,6 +185,78 @@ private slots:
         QVERIFY((plainWindow->frameGeometry().center() - screenCentre()).manhattanLength() <= 4);
         placed->close();
         plainWindow->close();
+    }
+
+    // A window told its place in twips opens there; an opener's move still wins.
+    void windowPlacedInTwipsOpensThere()
+    {
+        auto* w = new KeloWindow;
+        w->resize(300, 200);
+        w->placeAtTwips(1500, 3000);
+        QVERIFY(test::showActive(w));
+        QCOMPARE(w->pos(), QPoint(100, 200));
+
+        auto* moved = new KeloWindow;
+        moved->resize(300, 200);
+        moved->placeAtTwips(1500, 3000);
+        moved->move(10, 20);
+        QVERIFY(test::showActive(moved));
+        QCOMPARE(moved->pos(), QPoint(10, 20));
+        w->close();
+        moved->close();
+    }
+
+    void twipsToPixels_data()
+    {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("zero") << 0 << 0;
+        QTest::newRow("one pixel") << 15 << 1;
+        QTest::newRow("under half") << 7 << 0;
+        QTest::newRow("over half") << 8 << 1;
+        QTest::newRow("1000") << 1000 << 67;
+        QTest::newRow("window width") << 11175 << 745;
+        QTest::newRow("negative") << -8 << -1;
+    }
+
+    void twipsToPixels()
+    {
+        QFETCH(int, twips);
+        QFETCH(int, pixels);
+        QCOMPARE(kelo::twipsToPixels(twips), pixels);
+    }
+
+    // Screens open centred on the screen by the window base's placement.
+    void screensOpenCentred_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* name : {"frmMov_SolicitudPagoCon", "frmMov_PagosEmision", "frmCon_BancosCheques"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void screensOpenCentred()
+    {
+        QFETCH(QString, window);
+        test::TestCompany co;
+        co.loginAs(QStringLiteral("ana"));
+        test::CloseAll closer;
+        ScriptedDialogs dialogs;
+        registerPaymentRequestsWindows();
+        registerPaymentEmissionWindows();
+        QPointer<KeloWindow> w = WindowRegistry::create(window);
+        QVERIFY(w);
+        QVERIFY(test::showActive(w));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect frame = w->frameGeometry();
+        if (frame.width() <= area.width())
+            QVERIFY2(qAbs(frame.center().x() - screenCentre().x()) <= 2, qPrintable(QString::number(frame.x())));
+        else
+            QCOMPARE(frame.left(), area.left());
+        if (frame.height() <= area.height())
+            QVERIFY2(qAbs(frame.center().y() - screenCentre().y()) <= 2, qPrintable(QString::number(frame.y())));
+        else
+            QCOMPARE(frame.top(), area.top());
+        w->close();
     }
 
     void aLongCaptionWidensAFixedWindow()

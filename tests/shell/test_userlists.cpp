@@ -27,23 +27,24 @@ public:
 
     frmPermisosCon* openUsers(const QString& fundId, const QString& fundName)
     {
-        auto* w = qobject_cast<frmPermisosCon*>(WindowRegistry::create(QStringLiteral("frmPermisosCon")));
+        const QString exec = QStringLiteral("EXEC");
+        UserListHandOver h;
+        h.PermisosListSql = ExecText::proc(QStringLiteral("zebGetPagosCajasChicas"), exec)
+                                .text(QStringLiteral("OPCION"), QStringLiteral("03"))
+                                .numText(QStringLiteral("IdCajaChica"), fundId);
+        h.PermisosDeleteSql = ExecText::proc(QStringLiteral("zebSetPagosCajasChicas"), exec)
+                                  .text(QStringLiteral("OPCION"), QStringLiteral("05"))
+                                  .numText(QStringLiteral("IdCajaChica"), fundId);
+        h.PermisosAddSql = ExecText::proc(QStringLiteral("zebSetPagosCajasChicas"), exec)
+                               .text(QStringLiteral("OPCION"), QStringLiteral("04"))
+                               .numText(QStringLiteral("IdCajaChica"), fundId);
+        h.LookupCaller = this;
+        auto* w = qobject_cast<frmPermisosCon*>(WindowRegistry::create(QStringLiteral("frmPermisosCon"), h));
         if (!w) return nullptr;
         w->lTitulo->setText(QStringLiteral("CAJA CHICA:"));
         w->lId->setText(fundId);
         w->lDesc->setText(fundName);
         w->setWindowTitle(QStringLiteral("Usuarios con acceso a esta Caja Chica"));
-        const QString exec = QStringLiteral("EXEC");
-        ls().UserList.PermisosListSql = ExecText::proc(QStringLiteral("zebGetPagosCajasChicas"), exec)
-                                   .text(QStringLiteral("OPCION"), QStringLiteral("03"))
-                                   .numText(QStringLiteral("IdCajaChica"), fundId);
-        ls().UserList.PermisosDeleteSql = ExecText::proc(QStringLiteral("zebSetPagosCajasChicas"), exec)
-                                     .text(QStringLiteral("OPCION"), QStringLiteral("05"))
-                                     .numText(QStringLiteral("IdCajaChica"), fundId);
-        ls().UserList.PermisosAddSql = ExecText::proc(QStringLiteral("zebSetPagosCajasChicas"), exec)
-                                  .text(QStringLiteral("OPCION"), QStringLiteral("04"))
-                                  .numText(QStringLiteral("IdCajaChica"), fundId);
-        ls().Lookup.LookupCaller = this;
         setEnabled(false);
         w->show();
         w->activateWindow();
@@ -145,14 +146,16 @@ private slots:
         QFETCH(QString, grant);
         frmPermisosCon* w = openFund();
         QVERIFY(w);
-        QCOMPARE(ls().UserList.PermisosListSql.render(), QStringLiteral("EXEC zebGetPagosCajasChicas @OPCION='03', @IdCajaChica=5"));
+        QCOMPARE(w->handOver().PermisosListSql.render(), QStringLiteral("EXEC zebGetPagosCajasChicas @OPCION='03', @IdCajaChica=5"));
         QCOMPARE(ls().UserListSql.render(), QStringLiteral("EXEC zebGetUsuarios @OPCION='C'"));
-        QCOMPARE(frmPermisosCon::revokeCall(user).render(), revoke);
-        QCOMPARE(frmCon_Usuarios::grantCall(user).render(), grant);
+        QPointer<frmCon_Usuarios> picker = openPicker(w);
+        QVERIFY(picker);
+        QCOMPARE(w->revokeCall(user).render(), revoke);
+        QCOMPARE(picker->grantCall(user).render(), grant);
         // Completing a text leaves the handed-over one as it was.
-        QCOMPARE(ls().UserList.PermisosDeleteSql.render(), QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION='05', @IdCajaChica=5"));
+        QCOMPARE(w->handOver().PermisosDeleteSql.render(), QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION='05', @IdCajaChica=5"));
         // The user id travels as a bound value.
-        QCOMPARE(frmCon_Usuarios::grantCall(user).prepared(),
+        QCOMPARE(picker->grantCall(user).prepared(),
                  QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION=?, @IdCajaChica=?, @IDUSUARIO=?"));
     }
 
@@ -210,8 +213,10 @@ private slots:
         frmPermisosCon* w = openFund();
         QTRY_COMPARE(w->lvData->rowCount(), 2);
         // Any opener's list text will do; this one answers a row without id.
-        ls().UserList.PermisosListSql = ExecText::sql(QStringLiteral(
+        UserListHandOver h = w->handOver();
+        h.PermisosListSql = ExecText::sql(QStringLiteral(
             "SELECT NULL AS IDUSUARIO, 'Sin codigo' AS NOMBRE UNION ALL SELECT 'zz', 'Bea' UNION ALL SELECT 'aa', 'Ana'"));
+        w->setHandOver(h);
         w->ListUsers();
         QCOMPARE(column(w->lvData, 0), QStringList({"aa", "zz"}));
     }
@@ -262,7 +267,8 @@ private slots:
         QPointer<frmCon_Usuarios> picker = openPicker(w);
         QVERIFY(picker);
         QVERIFY(!w->isEnabled());
-        QCOMPARE(ls().Callers.EntryCaller.data(), static_cast<QWidget*>(w));
+        QCOMPARE(picker->entryCaller(), static_cast<QWidget*>(w));
+        const QString grantText = picker->grantCall(user).render();
         QTRY_COMPARE(picker->vsData->rows(), 5);
         // In the order the server answers.
         QCOMPARE(column(picker->vsData, 1), QStringList({"beto", "o'neil", "ana", "carla"}));
@@ -279,7 +285,7 @@ private slots:
         }
         QTRY_VERIFY(!picker || !picker->isVisible());
         QCOMPARE(granted(5), after);
-        QCOMPARE(ls().LastSql, frmCon_Usuarios::grantCall(user).render());
+        QCOMPARE(ls().LastSql, grantText);
         QVERIFY(w->isEnabled());
         // The list window is active again and lists what the server holds.
         QTRY_COMPARE(w->lvData->rowCount(), after.size());

@@ -70,7 +70,7 @@ public:
         limpiar = menu->addAction(QStringLiteral("Limpiar Filtros"));
         connect(aplicar, &QAction::triggered, this, [this] {
             menu->hide();
-            filter = zFiltro::openFor(this, vsData);
+            filter = zFiltro::openFor(this, vsData, mouseRow, mouseCol);
         });
         connect(limpiar, &QAction::triggered, this, [this] {
             menu->hide();
@@ -79,8 +79,8 @@ public:
         });
         connect(vsData, &FlexGrid::mouseDown, this, [this](int button, int row, int col) {
             if (button != 2) return;
-            ls().Filter.MouseCol = col;
-            ls().Filter.MouseRow = row;
+            mouseCol = col;
+            mouseRow = row;
             if (vsData->rows() > 1) menu->popup(QCursor::pos());
         });
         resize(600, 300);
@@ -113,6 +113,8 @@ public:
     QAction* aplicar;
     QAction* limpiar;
     QPointer<zFiltro> filter;
+    int mouseRow = 0;
+    int mouseCol = 0;
 };
 
 class TestZFiltro : public QObject {
@@ -185,8 +187,8 @@ private slots:
         // A number column: every tab stays.
         QCOMPARE(visibleTabs(f), (QList<bool>{true, true, true}));
         QVERIFY(!op.isEnabled());
-        QCOMPARE(ls().Filter.FilterGrid.data(), static_cast<QWidget*>(op.vsData));
-        QCOMPARE(ls().Lookup.LookupCaller.data(), static_cast<QWidget*>(&op));
+        QCOMPARE(f->grid(), op.vsData);
+        QCOMPARE(f->caller(), static_cast<QWidget*>(&op));
         QVERIFY(WindowRegistry::has(QStringLiteral("zFiltro")));
     }
 
@@ -214,8 +216,9 @@ private slots:
         QVERIFY(showActive(&op));
         auto f = openFilter(op, row, col);
         QVERIFY(f);
-        QCOMPARE(ls().Filter.MouseCol, col);
-        QCOMPARE(ls().Filter.MouseRow, row);
+        QCOMPARE(op.mouseCol, col);
+        QCOMPARE(op.mouseRow, row);
+        QCOMPARE(f->column(), col);
         QCOMPARE(visibleTabs(f), tabs);
         QCOMPARE(f->Texto->text(), texto);
     }
@@ -240,7 +243,7 @@ private slots:
         op.reload(0);
         QVERIFY(showActive(&op));
         rightClick(op, 0, ColProveedor);
-        QCOMPARE(ls().Filter.MouseCol, int(ColProveedor));
+        QCOMPARE(op.mouseCol, int(ColProveedor));
         QVERIFY(!op.menu->isVisible());
     }
 

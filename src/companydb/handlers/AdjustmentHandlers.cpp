@@ -18,8 +18,6 @@ Value moneyValue(qint64 c) { return Value::number(money(c)); }
 
 Value key(qint64 id) { return Value::number(double(id)); }
 
-QString today() { return sqlDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))); }
-
 using Document = PayableDocument;
 
 Document document(CompanyDb& db, qint64 id) { return readPayableDocument(db, id); }
@@ -60,7 +58,7 @@ RowSet cancelDocument(CompanyDb& db, const Params& p)
         if (h.size()) {
             JournalEntry reversal;
             reversal.kind = h.at(0, 0).toString();
-            reversal.date = Value::text(today());
+            reversal.date = Value::text(todayText());
             reversal.detail = QStringLiteral("Anulacion de la partida No. %1: %2")
                                   .arg(h.at(0, 1).toInt())
                                   .arg(h.at(0, 2).toString());
@@ -332,7 +330,7 @@ RowSet transferDocument(CompanyDb& db, const Params& p)
                                         acc.at(0, QStringLiteral("NO")).toString(), acc.at(0, QStringLiteral("ND")).toString());
         JournalEntry entry;
         entry.kind = QStringLiteral("CP");
-        entry.date = Value::text(today());
+        entry.date = Value::text(todayText());
         entry.detail = detail;
         entry.originId = key(d.id);
         entry.user = user;
@@ -354,5 +352,7 @@ void registerAdjustmentHandlers()
     CompanyDb::registerHandler(kSet, QStringLiteral("17"), applyCreditNote);
     CompanyDb::registerHandler(kSet, QStringLiteral("21"), removeApplication);
 }
+
+KELO_HANDLERS(registerAdjustmentHandlers)
 
 } // namespace kelo::companydb

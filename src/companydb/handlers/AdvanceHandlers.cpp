@@ -17,8 +17,6 @@ const QString kSet = QStringLiteral("zebSetPagosSolicitudes");
 
 Value key(qint64 id) { return Value::number(double(id)); }
 
-QString today() { return sqlDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))); }
-
 bool issuable(const QString& handling)
 {
     return handling == QLatin1String("Tf") || handling == QLatin1String("Ch") || handling == QLatin1String("Cx") ||
@@ -160,7 +158,7 @@ void releaseAdvanceValidation(CompanyDb& db, const Advance& a)
     if (a.provisionEntry != 0) {
         JournalEntry reversal;
         reversal.kind = QStringLiteral("CP");
-        reversal.date = Value::text(today());
+        reversal.date = Value::text(todayText());
         reversal.detail = QStringLiteral("Anulacion de la provision del anticipo No. %1, %2 (liberado)").arg(a.id).arg(a.supplierName);
         reversal.origin = QStringLiteral("SOL");
         reversal.originId = key(a.id);
@@ -351,7 +349,7 @@ RowSet validateAdvance(CompanyDb& db, const Params& p)
 
     JournalEntry entry;
     entry.kind = QStringLiteral("CP");
-    entry.date = Value::text(today());
+    entry.date = Value::text(todayText());
     entry.detail = QStringLiteral("Provision del anticipo No. %1, %2").arg(a.id).arg(a.supplierName);
     entry.origin = QStringLiteral("SOL");
     entry.originId = key(a.id);
@@ -375,5 +373,7 @@ void registerAdvanceHandlers()
     CompanyDb::registerHandler(kSet, QStringLiteral("06"), savePaymentData);
     CompanyDb::registerHandler(kSet, QStringLiteral("07"), validateAdvance);
 }
+
+KELO_HANDLERS(registerAdvanceHandlers)
 
 } // namespace kelo::companydb

@@ -235,4 +235,6 @@ void registerBankHandlers()
     CompanyDb::registerHandler(kCatalog, QStringLiteral("15"), giveNumberBack);
 }
 
+KELO_HANDLERS(registerBankHandlers)
+
 } // namespace kelo::companydb

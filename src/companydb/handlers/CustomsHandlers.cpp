@@ -341,4 +341,6 @@ void registerCustomsHandlers()
     CompanyDb::registerHandler(kSet, QStringLiteral("06"), unlinkOrder);
 }
 
+KELO_HANDLERS(registerCustomsHandlers)
+
 } // namespace kelo::companydb

@@ -165,7 +165,7 @@ RowSet postDocument(CompanyDb& db, const Params& p)
     if (!problem.isEmpty()) return answer(problem);
 
     Value entryDate = dayValue(doc.fechaPol);
-    if (entryDate.isNull()) entryDate = Value::text(sqlDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))));
+    if (entryDate.isNull()) entryDate = Value::text(todayText());
     QString detail = QStringLiteral("Documento No. %1, %2, %3").arg(doc.id).arg(doc.label, doc.supplierName);
     if (!doc.notes.isEmpty()) detail += QStringLiteral(". ") + doc.notes;
     const Value id = Value::number(double(doc.id));
@@ -195,5 +195,7 @@ void registerDocumentHandlers()
     CompanyDb::registerHandler(kDocuments, QStringLiteral("15"), postDocument);
     CompanyDb::registerHandler(kDocuments, QStringLiteral("18"), addLine);
 }
+
+KELO_HANDLERS(registerDocumentHandlers)
 
 } // namespace kelo::companydb

@@ -24,4 +24,6 @@ void registerEInvoicingHandlers()
     CompanyDb::registerHandler(QStringLiteral("zebGetFelV2"), QString(), felDataSet);
 }
 
+KELO_HANDLERS(registerEInvoicingHandlers)
+
 } // namespace kelo::companydb

@@ -102,13 +102,40 @@ QString partsProblem(CompanyDb& db, const Waiting& w, std::vector<Part>& parts)
     return {};
 }
 
-// Options 06 and 07.
-RowSet issue(CompanyDb& db, const Params& p, bool cheque)
+// A payment that passed every check of its issue, with what the movement
+// takes from the request, the bank account and the transaction kind.
+struct IssueOrder {
+    QString problem;        // why it cannot be issued; "" when it can
+    bool cheque = true;     // option 06; 07 is a transfer or an electronic cheque
+    Waiting w;
+    QString user;
+    qint64 number = 0;      // cheque or transaction number
+    QString numberText;
+    QString date;           // the movement's day
+    QString bankAccount;    // ledger account of the paying account
+    double rate = 1;        // local currency per unit of the account's currency
+    qint64 kindId = 0;      // IdTipoTransaccion
+    QString kindName;
+};
+
+IssueOrder refused(const QString& problem)
 {
-    Transaction tx(db);
-    const QString user = p.text(QStringLiteral("IdUsuario")).trimmed();
-    const Waiting w = waiting(db, p);
-    if (!w.found) return issued(QStringLiteral("El pago ya no esta pendiente de emision; actualice la lista."));
+    IssueOrder o;
+    o.problem = problem;
+    return o;
+}
+
+// The checks of options 06 and 07: the payment still waits, in the form asked
+// for and at the value shown; the number is new in its account; the account
+// is active and of the payment's currency; the date is a date.
+IssueOrder checkIssue(CompanyDb& db, const Params& p, bool cheque)
+{
+    IssueOrder o;
+    o.cheque = cheque;
+    o.user = p.text(QStringLiteral("IdUsuario")).trimmed();
+    o.w = waiting(db, p);
+    const Waiting& w = o.w;
+    if (!w.found) return refused(QStringLiteral("El pago ya no esta pendiente de emision; actualice la lista."));
 
     // The form asked for must be the payment's own.
     QString parameter = QStringLiteral("Cheque");
@@ -119,100 +146,133 @@ RowSet issue(CompanyDb& db, const Params& p, bool cheque)
                                  : parameter == QLatin1String("ChequeE")        ? QStringLiteral("M")
                                                                                 : QString();
         if (expected.isEmpty() || expected != w.tpConta)
-            return issued(QStringLiteral("La forma de pago no corresponde a la del pago."));
+            return refused(QStringLiteral("La forma de pago no corresponde a la del pago."));
     } else if (w.tpConta != QLatin1String("B")) {
-        return issued(QStringLiteral("La forma de pago no corresponde a la del pago."));
+        return refused(QStringLiteral("La forma de pago no corresponde a la del pago."));
     }
     if (cents(p.get(QStringLiteral("Valor")).toDouble()) != w.value)
-        return issued(QStringLiteral("El valor del pago cambio; actualice la lista."));
+        return refused(QStringLiteral("El valor del pago cambio; actualice la lista."));
 
     const double numberValue = p.get(QStringLiteral("NumChe")).toDouble();
     if (!(numberValue > 0) || numberValue != std::floor(numberValue) || numberValue > 2147483647.0)
-        return issued(cheque ? QStringLiteral("El numero de cheque debe ser un numero entero mayor a cero.")
-                             : QStringLiteral("El numero de transaccion debe ser un numero entero mayor a cero."));
-    const qint64 number = qint64(numberValue);
-    const QString numberText = QString::number(number);
+        return refused(cheque ? QStringLiteral("El numero de cheque debe ser un numero entero mayor a cero.")
+                              : QStringLiteral("El numero de transaccion debe ser un numero entero mayor a cero."));
+    o.number = qint64(numberValue);
+    o.numberText = QString::number(o.number);
 
     RowSet acc = query(db,
                        "SELECT c.IdCuenta, c.IdMoneda, c.Activa, c.Cuenta, m.Tasa, m.Local FROM BancosCuentas c "
                        "JOIN Monedas m ON m.IdMoneda = c.IdMoneda WHERE c.IdBancoCuenta = @A",
                        params({{"A", key(w.account)}}));
     if (acc.size() == 0 || acc.at(0, QStringLiteral("Activa")).toInt() != 1)
-        return issued(QStringLiteral("La cuenta bancaria del pago no existe o no esta activa."));
+        return refused(QStringLiteral("La cuenta bancaria del pago no existe o no esta activa."));
     if (acc.at(0, QStringLiteral("IdMoneda")).toString() != w.currency)
-        return issued(QStringLiteral("La moneda de la cuenta bancaria no es la del pago."));
-    const QString bankAccount = acc.at(0, QStringLiteral("IdCuenta")).toString();
-    double rate = acc.at(0, QStringLiteral("Local")).toInt() == 1 ? 1.0 : acc.at(0, QStringLiteral("Tasa")).toDouble();
+        return refused(QStringLiteral("La moneda de la cuenta bancaria no es la del pago."));
+    o.bankAccount = acc.at(0, QStringLiteral("IdCuenta")).toString();
+    o.rate = acc.at(0, QStringLiteral("Local")).toInt() == 1 ? 1.0 : acc.at(0, QStringLiteral("Tasa")).toDouble();
 
     RowSet kind = query(db, "SELECT IdTipoTransaccion, Descripcion FROM BancosTransacciones WHERE Parametro = @P",
                         params({{"P", Value::text(parameter)}}));
-    if (kind.size() == 0) return issued(QStringLiteral("No existe el tipo de transaccion bancaria %1.").arg(parameter));
-    const qint64 kindId = kind.at(0, 0).toInt();
-    const QString kindName = kind.at(0, 1).toString();
+    if (kind.size() == 0) return refused(QStringLiteral("No existe el tipo de transaccion bancaria %1.").arg(parameter));
+    o.kindId = kind.at(0, 0).toInt();
+    o.kindName = kind.at(0, 1).toString();
     if (query(db,
               "SELECT 1 FROM BancosMovimientos WHERE IdBancoCuenta = @A AND IdTipoTransaccion = @K AND Numero = @N",
-              params({{"A", key(w.account)}, {"K", key(kindId)}, {"N", Value::text(numberText)}}))
+              params({{"A", key(w.account)}, {"K", key(o.kindId)}, {"N", Value::text(o.numberText)}}))
             .size())
-        return issued(QStringLiteral("El numero %1 ya fue emitido en la cuenta %2.")
-                          .arg(numberText, acc.at(0, QStringLiteral("Cuenta")).toString()));
+        return refused(QStringLiteral("El numero %1 ya fue emitido en la cuenta %2.")
+                           .arg(o.numberText, acc.at(0, QStringLiteral("Cuenta")).toString()));
 
-    QString date;
     const Value sentDate = p.get(QStringLiteral("Fecha"));
     if (!sentDate.isNull() && !sentDate.toString().trimmed().isEmpty()) {
-        date = dayValue(sentDate).toString();
-        if (date.isEmpty()) return issued(QStringLiteral("La fecha del pago no es valida."));
+        o.date = dayValue(sentDate).toString();
+        if (o.date.isEmpty()) return refused(QStringLiteral("La fecha del pago no es valida."));
     } else if (cheque) {
-        return issued(QStringLiteral("La fecha del cheque no es valida."));
+        return refused(QStringLiteral("La fecha del cheque no es valida."));
     } else {
-        date = sqlDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        o.date = todayText();
     }
+    return o;
+}
 
-    // Entry: the supplier's accounts and the commission to the debit, the
-    // bank account for the whole to the credit. An advance pays what its
-    // validation provisioned, at the rate fixed then.
+// What a checked payment pays and the entry of its movement.
+struct IssueEntry {
+    QString problem;        // why the entry cannot be built; "" when it can
     std::vector<Part> parts;
+    double rate = 1;        // the movement's rate
+    JournalEntry entry;     // all but its origin, the movement not written yet
+};
+
+// Entry: the supplier's accounts and the commission to the debit, the bank
+// account for the whole to the credit. An advance pays what its validation
+// provisioned, at the rate fixed then.
+IssueEntry buildIssueEntry(CompanyDb& db, const IssueOrder& o)
+{
+    const Waiting& w = o.w;
+    IssueEntry out;
+    out.rate = o.rate;
+    const auto refusedEntry = [](const QString& problem) {
+        IssueEntry e;
+        e.problem = problem;
+        return e;
+    };
     std::vector<JournalLine> lines;
     if (w.origin == QLatin1String("S")) {
         const Advance a = readAdvance(db, w.id);
         if (!a.validated || a.issued)
-            return issued(QStringLiteral("El pago ya no esta pendiente de emision; actualice la lista."));
+            return refusedEntry(QStringLiteral("El pago ya no esta pendiente de emision; actualice la lista."));
         AdvanceEntry e = advancePaymentEntry(db, a);
-        if (!e.problem.isEmpty()) return issued(e.problem);
-        rate = a.rate;
+        if (!e.problem.isEmpty()) return refusedEntry(e.problem);
+        out.rate = a.rate;
         lines = std::move(e.lines);
-        parts.push_back({0, a.id, a.value, a.payableAccount, QStringLiteral("anticipo No. %1").arg(a.id)});
+        out.parts.push_back({0, a.id, a.value, a.payableAccount, QStringLiteral("anticipo No. %1").arg(a.id)});
     } else {
-        if (const QString problem = partsProblem(db, w, parts); !problem.isEmpty()) return issued(problem);
+        if (const QString problem = partsProblem(db, w, out.parts); !problem.isEmpty()) return refusedEntry(problem);
         QString commissionAccount;
         if (w.commission > 0) {
             commissionAccount = bankCommissionAccount(db);
             if (commissionAccount.isEmpty())
-                return issued(QStringLiteral("No esta definida la cuenta contable de comisiones bancarias."));
+                return refusedEntry(QStringLiteral("No esta definida la cuenta contable de comisiones bancarias."));
         }
         qint64 totalLocal = 0;
-        for (const Part& part : parts) {
-            const qint64 local = std::llround(double(part.amount) * rate);
+        for (const Part& part : out.parts) {
+            const qint64 local = std::llround(double(part.amount) * out.rate);
             lines.push_back({part.account, local, 0});
             totalLocal += local;
         }
         if (w.commission > 0) {
-            const qint64 local = std::llround(double(w.commission) * rate);
+            const qint64 local = std::llround(double(w.commission) * out.rate);
             lines.push_back({commissionAccount, local, 0});
             totalLocal += local;
         }
-        lines.push_back({bankAccount, 0, totalLocal});
+        lines.push_back({o.bankAccount, 0, totalLocal});
     }
 
+    out.entry.kind = QStringLiteral("PG");
+    out.entry.date = Value::text(o.date);
+    out.entry.detail = o.kindName + QLatin1Char(' ') + o.numberText + QLatin1Char(' ') + w.supplierName;
+    out.entry.origin = QStringLiteral("BAN");
+    out.entry.user = o.user;
+    out.entry.lines = std::move(lines);
+    return out;
+}
+
+// Writes the bank movement and posts its entry, lowers the balances of what
+// it paid and uses the cheque number; returns the movement (IdMovBanco).
+// Runs inside the caller's transaction.
+qint64 applyIssue(CompanyDb& db, const IssueOrder& o, IssueEntry& built)
+{
+    const Waiting& w = o.w;
     // The series the number came from, when it is one of the account's.
     RowSet series = query(db,
                           "SELECT s.IdTabla FROM BancosCorrelativos s WHERE s.IdBancoCuenta = @A AND @N BETWEEN s.Inicial AND s.Final "
                           "ORDER BY EXISTS (SELECT 1 FROM BancosCorrelativosNumeros n WHERE n.IdCorrelativo = s.IdTabla "
                           "                 AND n.Numero = @N) DESC, s.IdTabla LIMIT 1",
-                          params({{"A", key(w.account)}, {"N", key(number)}}));
-    const Value seriesId = cheque && series.size() ? series.at(0, 0) : Value();
+                          params({{"A", key(w.account)}, {"N", key(o.number)}}));
+    const Value seriesId = o.cheque && series.size() ? series.at(0, 0) : Value();
 
     QStringList refs;
-    for (const Part& part : parts) refs << part.reference;
+    for (const Part& part : built.parts) refs << part.reference;
     const QString remarks = QStringLiteral("Pago de ") + refs.join(QStringLiteral(", "));
     query(db,
           "INSERT INTO BancosMovimientos (IdBancoCuenta, IdTipoTransaccion, Numero, IdInterno, Firma, Fecha, IdProveedor, "
@@ -221,17 +281,17 @@ RowSet issue(CompanyDb& db, const Params& p, bool cheque)
           "VALUES (@A, @K, @N, (SELECT coalesce(max(IdInterno), 0) + 1 FROM BancosMovimientos WHERE IdBancoCuenta = @A), "
           "  upper(@U), @F, @P, @NC, @NN, @Mo, @V, @Co, @Ta, @Ob, 'E', @O, @T, @Id, @S, @U, GETDATE())",
           params({{"A", key(w.account)},
-                  {"K", key(kindId)},
-                  {"N", Value::text(numberText)},
-                  {"U", Value::text(user)},
-                  {"F", Value::text(date)},
+                  {"K", key(o.kindId)},
+                  {"N", Value::text(o.numberText)},
+                  {"U", Value::text(o.user)},
+                  {"F", Value::text(o.date)},
                   {"P", Value::text(w.supplier)},
                   {"NC", Value::text(w.payee)},
                   {"NN", Value::text(w.noNegociable)},
                   {"Mo", Value::text(w.currency)},
                   {"V", Value::number(money(w.value))},
                   {"Co", Value::number(money(w.commission))},
-                  {"Ta", Value::number(rate)},
+                  {"Ta", Value::number(built.rate)},
                   {"Ob", Value::text(remarks)},
                   {"O", Value::text(w.origin)},
                   {"T", Value::text(w.type)},
@@ -239,20 +299,13 @@ RowSet issue(CompanyDb& db, const Params& p, bool cheque)
                   {"S", seriesId}}));
     const qint64 movement = query(db, "SELECT last_insert_rowid()").at(0, 0).toInt();
 
-    JournalEntry entry;
-    entry.kind = QStringLiteral("PG");
-    entry.date = Value::text(date);
-    entry.detail = kindName + QLatin1Char(' ') + numberText + QLatin1Char(' ') + w.supplierName;
-    entry.origin = QStringLiteral("BAN");
-    entry.originId = key(movement);
-    entry.user = user;
-    entry.lines = std::move(lines);
-    const PostedEntry posted = postJournalEntry(db, entry);
+    built.entry.originId = key(movement);
+    const PostedEntry posted = postJournalEntry(db, built.entry);
     query(db, "UPDATE BancosMovimientos SET IdDiario = @D WHERE IdMovBanco = @M",
           params({{"D", key(posted.id)}, {"M", key(movement)}}));
 
     // What it paid: balances lowered, the schedule consumed, the advance issued.
-    for (const Part& part : parts) {
+    for (const Part& part : built.parts) {
         query(db, "INSERT INTO BancosMovimientosDet (IdMovBanco, IdCxP, IdPago, Valor) VALUES (@M, @C, @P, @V)",
               params({{"M", key(movement)},
                       {"C", part.idCxP ? key(part.idCxP) : Value()},
@@ -269,12 +322,24 @@ RowSet issue(CompanyDb& db, const Params& p, bool cheque)
     }
 
     // The cheque number is used: off the reserved numbers, past the running one.
-    if (cheque && !seriesId.isNull()) {
+    if (o.cheque && !seriesId.isNull()) {
         query(db, "DELETE FROM BancosCorrelativosNumeros WHERE IdCorrelativo = @S AND Numero = @N",
-              params({{"S", seriesId}, {"N", key(number)}}));
+              params({{"S", seriesId}, {"N", key(o.number)}}));
         query(db, "UPDATE BancosCorrelativos SET Siguiente = @N + 1 WHERE IdTabla = @S AND Siguiente = @N",
-              params({{"S", seriesId}, {"N", key(number)}}));
+              params({{"S", seriesId}, {"N", key(o.number)}}));
     }
+    return movement;
+}
+
+// Options 06 and 07: checked, its entry built, then written in one go.
+RowSet issue(CompanyDb& db, const Params& p, bool cheque)
+{
+    Transaction tx(db);
+    const IssueOrder order = checkIssue(db, p, cheque);
+    if (!order.problem.isEmpty()) return issued(order.problem);
+    IssueEntry built = buildIssueEntry(db, order);
+    if (!built.problem.isEmpty()) return issued(built.problem);
+    const qint64 movement = applyIssue(db, order, built);
     tx.commit();
     return issued(QString(), movement);
 }
@@ -336,5 +401,7 @@ void registerEmissionHandlers()
     CompanyDb::registerHandler(kSet, QStringLiteral("08"), release);
     CompanyDb::registerHandler(kRequests, QStringLiteral("07"), waitingList);
 }
+
+KELO_HANDLERS(registerEmissionHandlers)
 
 } // namespace kelo::companydb

@@ -77,6 +77,9 @@ inline Value dayValue(const Value& v)
     return Value::text(sqlDateTime(QDateTime(d.date(), QTime(0, 0))));
 }
 
+// Today, as the server keeps a day.
+inline QString todayText() { return sqlDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))); }
+
 inline QString stripAccount(QString code)
 {
     code.remove(QLatin1Char('-'));

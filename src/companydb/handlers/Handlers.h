@@ -2,43 +2,20 @@
 
 namespace kelo::companydb {
 
-// Procedure options answered in C++ rather than SQL; each subsystem's file
-// registers its own through CompanyDb::registerHandler.
-void registerShellHandlers();
-void registerPayablesHandlers();
-void registerDocumentHandlers();
-void registerPettyCashHandlers();
-void registerLiquidationDocumentHandlers();
-void registerAdjustmentHandlers();
-void registerBankHandlers();
-void registerEmissionHandlers();
-void registerPaymentRequestHandlers();
-void registerPaymentValidationHandlers();
-void registerAdvanceHandlers();
-void registerEInvoicingHandlers();
-void registerSpecialInvoiceHandlers();
-void registerCustomsHandlers();
-void registerLiquidationHandlers();
-void registerReportHandlers();
-
-inline void registerBuiltinHandlers()
-{
-    registerShellHandlers();
-    registerPayablesHandlers();
-    registerDocumentHandlers();
-    registerPettyCashHandlers();
-    registerLiquidationDocumentHandlers();
-    registerAdjustmentHandlers();
-    registerBankHandlers();
-    registerEmissionHandlers();
-    registerPaymentRequestHandlers();
-    registerPaymentValidationHandlers();
-    registerAdvanceHandlers();
-    registerEInvoicingHandlers();
-    registerSpecialInvoiceHandlers();
-    registerCustomsHandlers();
-    registerLiquidationHandlers();
-    registerReportHandlers();
-}
+// Procedure options answered in C++ rather than SQL. Each subsystem's file
+// registers its own through CompanyDb::registerHandler, in one function that
+// the file names at namespace scope right after it:
+//
+//   void registerEmissionHandlers() { CompanyDb::registerHandler(...); ... }
+//   KELO_HANDLERS(registerEmissionHandlers)
+//
+// The database runs every named function once, before it answers its first
+// call, so a new handler file needs no list to be edited. Two answers to one
+// option refuse to start whichever registers first.
+struct HandlerSet {
+    explicit HandlerSet(void (*registerFn)());
+};
 
 } // namespace kelo::companydb
+
+#define KELO_HANDLERS(registerFn) static const ::kelo::companydb::HandlerSet registerFn##Set(registerFn);

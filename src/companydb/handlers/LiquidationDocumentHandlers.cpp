@@ -283,4 +283,6 @@ void registerLiquidationDocumentHandlers()
     CompanyDb::registerHandler(kSet, QStringLiteral("05"), buildCxlLines);
 }
 
+KELO_HANDLERS(registerLiquidationDocumentHandlers)
+
 } // namespace kelo::companydb

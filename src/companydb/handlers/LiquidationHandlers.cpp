@@ -411,4 +411,6 @@ void registerLiquidationHandlers()
     CompanyDb::registerHandler(kSet, QStringLiteral("25"), postLiquidation);
 }
 
+KELO_HANDLERS(registerLiquidationHandlers)
+
 } // namespace kelo::companydb

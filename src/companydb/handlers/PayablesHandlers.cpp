@@ -308,7 +308,7 @@ RowSet validateReceipt(CompanyDb& db, const Params& p)
         const ReceiptDocument& doc = docs[size_t(i)];
         const Value line = Value::number(double(doc.idTabla));
         Value entryDate = dayValue(lines.at(i, QStringLiteral("FechaPol")));
-        if (entryDate.isNull()) entryDate = Value::text(sqlDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))));
+        if (entryDate.isNull()) entryDate = Value::text(todayText());
         const QString notes = lines.at(i, QStringLiteral("Observaciones")).toString().trimmed();
         QString detail = QStringLiteral("Contraseña No. %1, %2, %3").arg(receipt.toInt()).arg(doc.label, supplierName);
         if (!notes.isEmpty()) detail += QStringLiteral(". ") + notes;
@@ -363,5 +363,7 @@ void registerPayablesHandlers()
     CompanyDb::registerHandler(kReceipts, QStringLiteral("09"), addEntryLine);
     CompanyDb::registerHandler(kReceipts, QStringLiteral("10"), validateEntry);
 }
+
+KELO_HANDLERS(registerPayablesHandlers)
 
 } // namespace kelo::companydb

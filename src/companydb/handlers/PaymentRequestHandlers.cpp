@@ -338,4 +338,6 @@ void registerPaymentRequestHandlers()
     CompanyDb::registerHandler(kDocuments, QStringLiteral("01"), scheduleDocument);
 }
 
+KELO_HANDLERS(registerPaymentRequestHandlers)
+
 } // namespace kelo::companydb

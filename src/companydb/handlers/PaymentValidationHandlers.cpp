@@ -194,4 +194,6 @@ void registerPaymentValidationHandlers()
     CompanyDb::registerHandler(kSet, QStringLiteral("05"), undoGroup);
 }
 
+KELO_HANDLERS(registerPaymentValidationHandlers)
+
 } // namespace kelo::companydb

@@ -48,4 +48,6 @@ void registerPettyCashHandlers()
     CompanyDb::registerHandler(QStringLiteral("zebSetPagosCxP"), QStringLiteral("26"), attachFundToAdvance);
 }
 
+KELO_HANDLERS(registerPettyCashHandlers)
+
 } // namespace kelo::companydb

@@ -177,4 +177,6 @@ void registerReportHandlers()
     CompanyDb::registerHandler(QStringLiteral("zebRepPagosCxP"), QStringLiteral("06"), statement);
 }
 
+KELO_HANDLERS(registerReportHandlers)
+
 } // namespace kelo::companydb

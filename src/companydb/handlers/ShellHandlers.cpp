@@ -57,4 +57,6 @@ void registerShellHandlers()
     CompanyDb::registerHandler(QStringLiteral("zebGetUsuarios"), QStringLiteral("03"), checkLogin);
 }
 
+KELO_HANDLERS(registerShellHandlers)
+
 } // namespace kelo::companydb

@@ -188,4 +188,6 @@ void registerSpecialInvoiceHandlers()
     CompanyDb::registerHandler(QStringLiteral("zebGetPagosCxP"), QStringLiteral("30"), cancelSpecialInvoice);
 }
 
+KELO_HANDLERS(registerSpecialInvoiceHandlers)
+
 } // namespace kelo::companydb

@@ -179,7 +179,10 @@ ORDER BY x.IdCxP;
 -- Open documents of one currency, Local or Exterior, of one supplier (every
 -- supplier for an empty code), the rows of a supplier together: the balance
 -- in its ageing bucket by the days past due at the server's date, and the
--- amount scheduled for payment with its percentage of the balance.
+-- amount scheduled for payment with its percentage of the balance. The
+-- server's date is read once for the whole list; the supplier's row number
+-- after its code tells the planner each supplier comes once, so its
+-- documents come out of their index already in order, with no sort.
 SELECT IdProveedor, Nombre, IdCxP, Factura, Fecha, Vence, Saldo,
        CASE WHEN Dias <= 0 THEN Saldo ELSE 0 END AS D0,
        CASE WHEN Dias BETWEEN 1 AND 30 THEN Saldo ELSE 0 END AS D30,
@@ -187,11 +190,11 @@ SELECT IdProveedor, Nombre, IdCxP, Factura, Fecha, Vence, Saldo,
        CASE WHEN Dias BETWEEN 61 AND 90 THEN Saldo ELSE 0 END AS D90,
        CASE WHEN Dias > 90 THEN Saldo ELSE 0 END AS DMAS,
        round(Programado * 100.0 / Saldo, 2) AS Por, Programado, Descripcion,
-       GETDATE() AS REPORTDATE
+       (SELECT GETDATE()) AS REPORTDATE
 FROM vPagosCxPAbiertos
 WHERE IdMoneda = @IdMoneda AND Tipo = upper(trim(@Tipo))
   AND (trim(coalesce(@IdProveedor, '')) = '' OR upper(IdProveedor) = upper(trim(@IdProveedor)))
-ORDER BY Nombre, IdProveedor, Vence, IdCxP;
+ORDER BY Nombre, IdProveedor, FilaProveedor, Vence, IdCxP;
 
 -- @option 03
 -- Scheduled documents of the suppliers whose name matches the pattern, with

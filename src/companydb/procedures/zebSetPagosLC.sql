@@ -10,8 +10,12 @@ WITH r AS (SELECT date(kelo_date(@FechaDel)) AS Desde, date(kelo_date(@FechaAl),
 partidas AS (
     SELECT x.IdCxP, x.Fecha, x.Serie, x.Numero, x.IdProveedor,
            coalesce(t.TD, CASE WHEN t.Impuesto = 'S' THEN 'FC' ELSE '' END) AS TD,
-           round(l.ValorE * l.Tasa, 2) AS Exento,
-           round(l.Debe - round(l.ValorE * l.Tasa, 2), 2) AS Base,
+           -- most lines exempt nothing: their zero needs no rounding (the
+           -- same 0.0 that rounding gives), and a line's figures are read
+           -- several times below
+           CASE WHEN l.ValorE = 0 AND l.Tasa IS NOT NULL THEN 0.0 ELSE round(l.ValorE * l.Tasa, 2) END AS Exento,
+           CASE WHEN l.ValorE = 0 AND l.Tasa IS NOT NULL THEN round(l.Debe, 2)
+                ELSE round(l.Debe - round(l.ValorE * l.Tasa, 2), 2) END AS Base,
            coalesce(g.TipoLC, '') AS TipoLC,
            l.ValorG, l.vBienes + l.vCombustible AS vBienes, l.vServicios,
            CASE WHEN l.IdTabla IS NOT NULL THEN
@@ -64,8 +68,12 @@ WITH r AS (SELECT date(kelo_date(@FechaDel)) AS Desde, date(kelo_date(@FechaAl),
 partidas AS (
     SELECT x.IdCxP, x.Fecha, x.Serie, x.Numero, x.IdProveedor,
            coalesce(t.TD, CASE WHEN t.Impuesto = 'S' THEN 'FC' ELSE '' END) AS TD,
-           round(l.ValorE * l.Tasa, 2) AS Exento,
-           round(l.Debe - round(l.ValorE * l.Tasa, 2), 2) AS Base,
+           -- most lines exempt nothing: their zero needs no rounding (the
+           -- same 0.0 that rounding gives), and a line's figures are read
+           -- several times below
+           CASE WHEN l.ValorE = 0 AND l.Tasa IS NOT NULL THEN 0.0 ELSE round(l.ValorE * l.Tasa, 2) END AS Exento,
+           CASE WHEN l.ValorE = 0 AND l.Tasa IS NOT NULL THEN round(l.Debe, 2)
+                ELSE round(l.Debe - round(l.ValorE * l.Tasa, 2), 2) END AS Base,
            coalesce(g.TipoLC, '') AS TipoLC,
            l.ValorG, l.vBienes + l.vCombustible AS vBienes, l.vServicios,
            CASE WHEN l.IdTabla IS NOT NULL THEN

@@ -104,12 +104,14 @@ const Value& RowSet::at(int row, int col) const
     return d->cell(row, col);
 }
 
-const Value& RowSet::at(int row, const QString& name) const
+int RowSet::fieldIndex(const QString& name) const
 {
     const int c = columnIndex(name);
     if (c < 0) throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(name));
-    return at(row, c);
+    return c;
 }
+
+const Value& RowSet::at(int row, const QString& name) const { return at(row, fieldIndex(name)); }
 
 const Value& RowSet::field(int col) const
 {
@@ -117,12 +119,7 @@ const Value& RowSet::field(int col) const
     return at(d->pos, col);
 }
 
-const Value& RowSet::field(const QString& name) const
-{
-    const int c = columnIndex(name);
-    if (c < 0) throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(name));
-    return field(c);
-}
+const Value& RowSet::field(const QString& name) const { return field(fieldIndex(name)); }
 
 void RowSet::close() { d->open = false; }
 bool RowSet::isOpen() const { return d->open; }

@@ -29,6 +29,9 @@ public:
     QStringList columnNames() const;
     int columnIndex(const QString& name) const;   // -1 when missing
     bool hasColumn(const QString& name) const { return columnIndex(name) >= 0; }
+    // The column of a name; a name that is not in the answer raises DbError,
+    // as the database layer does for a wrong name.
+    int fieldIndex(const QString& name) const;
 
     // -1 on a forward-only answer, as a server-side cursor cannot be counted.
     int rowCount() const;

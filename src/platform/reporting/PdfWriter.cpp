@@ -124,37 +124,24 @@ struct PdfFont {
 
 const PdfFont& pdfFont(const ReportFont& f)
 {
-    static std::vector<std::pair<ReportFont, std::unique_ptr<PdfFont>>> cache;
-    static const PdfFont* last = nullptr;
-    static ReportFont lastFont;
-    if (last && lastFont == f) return *last;
-    for (const auto& [font, pf] : cache)
-        if (font == f) {
-            lastFont = f;
-            last = pf.get();
-            return *last;
-        }
-    auto pf = std::make_unique<PdfFont>();
-    const int family = ReportFonts::charactersPerInch(f.family) > 0 ? 2 : standardFamily(ReportFonts::family(f.family));
-    pf->qfont = ReportFonts::font(f);
-    if (family >= 0) {
-        pf->standard = family * 4 + (f.bold ? 1 : 0) + (f.italic ? 2 : 0);
-        pf->widths = &standardWidths(pf->standard);
-        const QFontMetricsF fm(pf->qfont);
-        pf->size = pf->qfont.pixelSize();
-        pf->ascent = fm.ascent();
-        pf->descent = fm.descent();
-        pf->leading = fm.leading();
-        pf->underlinePos = fm.underlinePos();
-        pf->underlineWidth = fm.lineWidth();
+    static PerFont<PdfFont> fonts;
+    return fonts.get(f, [](PdfFont& pf, const ReportFont& font) {
+        const int family = ReportFonts::charactersPerInch(font.family) > 0 ? 2 : standardFamily(ReportFonts::family(font.family));
+        pf.qfont = ReportFonts::font(font);
+        if (family < 0) return;
+        pf.standard = family * 4 + (font.bold ? 1 : 0) + (font.italic ? 2 : 0);
+        pf.widths = &standardWidths(pf.standard);
+        const QFontMetricsF fm(pf.qfont);
+        pf.size = pf.qfont.pixelSize();
+        pf.ascent = fm.ascent();
+        pf.descent = fm.descent();
+        pf.leading = fm.leading();
+        pf.underlinePos = fm.underlinePos();
+        pf.underlineWidth = fm.lineWidth();
         for (int c = 0; c < 256; ++c)
             if (const char16_t u = unicodeOf(static_cast<unsigned char>(c)))
-                pf->advance[size_t(c)] = fm.horizontalAdvance(QChar(u));
-    }
-    cache.emplace_back(f, std::move(pf));
-    lastFont = f;
-    last = cache.back().second.get();
-    return *last;
+                pf.advance[size_t(c)] = fm.horizontalAdvance(QChar(u));
+    });
 }
 
 // ------------------------------------------------------------ writing

@@ -106,7 +106,7 @@ struct Entry {
     // Widths of the texts measured in this font: a report's cells repeat
     // (names, dates, amounts), and shaping a text costs far more than
     // looking it up. Emptied when it grows large.
-    QHash<QString, double> widths;
+    mutable QHash<QString, double> widths;
     struct Wrapped {
         double width;
         int align;
@@ -114,10 +114,10 @@ struct Entry {
         bool operator==(const Wrapped&) const = default;
         friend size_t qHash(const Wrapped& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.width, k.align); }
     };
-    QHash<Wrapped, double> heights;
+    mutable QHash<Wrapped, double> heights;
 
     // Advances of the Latin-1 characters; 0 until measured.
-    double advances[256] = {};
+    mutable double advances[256] = {};
 
     // Texts of Latin-1 characters without an "f" (which starts every
     // ligature of these fonts) are as wide as their characters: kerning is
@@ -133,12 +133,12 @@ struct Entry {
 
     // Whether a simple text shows whole on one line of the box, as fits
     // finds when it does.
-    bool fitsOnOneLine(const QSizeF& box, const QString& text)
+    bool fitsOnOneLine(const QSizeF& box, const QString& text) const
     {
         return width(text) <= box.width() + 0.5 && metrics->height() <= box.height() + metrics->descent() + 1;
     }
 
-    double width(const QString& text)
+    double width(const QString& text) const
     {
         if (simple(text)) {
             double w = 0;
@@ -157,33 +157,13 @@ struct Entry {
     }
 };
 
-struct FontKey {
-    ReportFont f;
-    bool operator==(const FontKey&) const = default;
-};
-
-size_t qHash(const FontKey& k, size_t seed = 0)
+const Entry& entry(const ReportFont& f)
 {
-    return qHashMulti(seed, k.f.family, k.f.size, k.f.bold, k.f.italic, k.f.underline);
-}
-
-Entry& entry(const ReportFont& f)
-{
-    static QHash<FontKey, std::shared_ptr<Entry>> cache;
-    // Printouts use few fonts, item after item: the last one answers most asks.
-    static ReportFont lastFont;
-    static Entry* last = nullptr;
-    if (last && f == lastFont) return *last;
-    auto it = cache.find(FontKey{f});
-    if (it == cache.end()) {
-        auto e = std::make_shared<Entry>();
-        e->font = build(f);
-        e->metrics = std::make_unique<QFontMetricsF>(e->font);
-        it = cache.insert(FontKey{f}, e);
-    }
-    lastFont = f;
-    last = it->get();
-    return *last;
+    static PerFont<Entry> fonts;
+    return fonts.get(f, [](Entry& e, const ReportFont& font) {
+        e.font = build(font);
+        e.metrics = std::make_unique<QFontMetricsF>(e.font);
+    });
 }
 
 } // namespace
@@ -211,7 +191,7 @@ double ReportFonts::textWidth(const ReportFont& f, const QString& text)
 double ReportFonts::wrappedHeight(const ReportFont& f, double width, const QString& text, Qt::Alignment align)
 {
     if (text.isEmpty()) return lineHeight(f);
-    Entry& e = entry(f);
+    const Entry& e = entry(f);
     // A growing box measures its text on every row: the same texts often.
     const Entry::Wrapped key{width, int(align & Qt::AlignHorizontal_Mask), text};
     if (const auto it = e.heights.constFind(key); it != e.heights.cend()) return *it;
@@ -226,7 +206,7 @@ double ReportFonts::wrappedHeight(const ReportFont& f, double width, const QStri
 bool ReportFonts::fits(const ReportFont& f, const QSizeF& box, const QString& text, bool wrap)
 {
     if (text.isEmpty()) return true;
-    Entry& e = entry(f);
+    const Entry& e = entry(f);
     const QFontMetricsF& fm = *e.metrics;
     const bool breaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
     // The last line's descenders may hang below the box: the painters do

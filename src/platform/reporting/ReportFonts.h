@@ -1,6 +1,8 @@
 #pragma once
 #include "ReportDocument.h"
 #include <QFont>
+#include <QHash>
+#include <memory>
 
 namespace kelo {
 
@@ -45,6 +47,37 @@ public:
         bool clipped = false;
     };
     static Fitted fit(const ReportFont& f, const QSizeF& box, const QString& text, bool wrap);
+};
+
+inline size_t qHash(const ReportFont& f, size_t seed = 0)
+{
+    return qHashMulti(seed, f.family, f.size, f.bold, f.italic, f.underline);
+}
+
+// What printing derives from a report font (the Qt font and its measures,
+// glyph tables, a PDF font), built once per font on first ask. Printouts
+// use few fonts, item after item: the last one answers most asks.
+template <class T> class PerFont {
+public:
+    // build(T&, font) fills a new entry.
+    template <class Build> const T& get(const ReportFont& f, Build build)
+    {
+        if (m_last && m_lastFont == f) return *m_last;
+        auto it = m_entries.find(f);
+        if (it == m_entries.end()) {
+            auto e = std::make_shared<T>();
+            build(*e, f);
+            it = m_entries.insert(f, std::move(e));
+        }
+        m_lastFont = f;
+        m_last = it->get();
+        return *m_last;
+    }
+
+private:
+    QHash<ReportFont, std::shared_ptr<T>> m_entries;
+    ReportFont m_lastFont;
+    const T* m_last = nullptr;
 };
 
 } // namespace kelo

@@ -65,41 +65,26 @@ struct GlyphFont {
 
 const GlyphFont& glyphFont(const ReportFont& f)
 {
-    static std::vector<std::pair<ReportFont, std::unique_ptr<GlyphFont>>> cache;
-    static const GlyphFont* last = nullptr;
-    static ReportFont lastFont;
-    if (last && lastFont == f) return *last;
-    for (const auto& [font, gf] : cache)
-        if (font == f) {
-            lastFont = f;
-            last = gf.get();
-            return *last;
+    static PerFont<GlyphFont> fonts;
+    return fonts.get(f, [](GlyphFont& gf, const ReportFont& font) {
+        const QFont qf = ReportFonts::font(font);
+        if (qf.stretch() != QFont::AnyStretch && qf.stretch() != QFont::Unstretched) return;
+        gf.raw = QRawFont::fromFont(qf);
+        if (!gf.raw.isValid()) return;
+        QString latin1(256, QChar());
+        for (int i = 0; i < 256; ++i) latin1[i] = QChar(i);
+        const QList<quint32> ids = gf.raw.glyphIndexesForString(latin1);
+        const QList<QPointF> adv = gf.raw.advancesForGlyphIndexes(ids);
+        if (ids.size() != 256 || adv.size() != 256) return;
+        for (int i = 0; i < 256; ++i) {
+            gf.glyph[i] = ids[i];
+            gf.advance[i] = adv[i].x();
         }
-    auto gf = std::make_unique<GlyphFont>();
-    const QFont qf = ReportFonts::font(f);
-    if (qf.stretch() == QFont::AnyStretch || qf.stretch() == QFont::Unstretched) {
-        gf->raw = QRawFont::fromFont(qf);
-        if (gf->raw.isValid()) {
-            QString latin1(256, QChar());
-            for (int i = 0; i < 256; ++i) latin1[i] = QChar(i);
-            const QList<quint32> ids = gf->raw.glyphIndexesForString(latin1);
-            const QList<QPointF> adv = gf->raw.advancesForGlyphIndexes(ids);
-            if (ids.size() == 256 && adv.size() == 256) {
-                for (int i = 0; i < 256; ++i) {
-                    gf->glyph[i] = ids[i];
-                    gf->advance[i] = adv[i].x();
-                }
-                const QFontMetricsF fm(qf);
-                gf->ascent = fm.ascent();
-                gf->height = std::ceil(fm.ascent() + fm.descent());
-                gf->usable = true;
-            }
-        }
-    }
-    cache.emplace_back(f, std::move(gf));
-    lastFont = f;
-    last = cache.back().second.get();
-    return *last;
+        const QFontMetricsF fm(qf);
+        gf.ascent = fm.ascent();
+        gf.height = std::ceil(fm.ascent() + fm.descent());
+        gf.usable = true;
+    });
 }
 
 // Texts waiting to be drawn, one glyph run per font and colour: a PDF then

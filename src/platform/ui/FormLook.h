@@ -10,6 +10,9 @@ namespace kelo {
 
 // The look the screens give their forms, written once.
 
+// Form measures are written in twips, 15 to the pixel.
+constexpr int twipsToPixels(int twips) { return twips >= 0 ? (twips + 7) / 15 : -((7 - twips) / 15); }
+
 // Colours as the screens write them: &HBBGGRR.
 QColor vbColor(quint32 bgr);
 

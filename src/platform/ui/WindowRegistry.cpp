@@ -13,13 +13,18 @@ QHash<QString, WindowRegistry::Factory>& table()
 }
 
 void WindowRegistry::add(const QString& windowName, Factory f) { table().insert(windowName, std::move(f)); }
+
+void WindowRegistry::add(const QString& windowName, PlainFactory f)
+{
+    add(windowName, Factory([f = std::move(f)](const Args&) { return f(); }));
+}
 bool WindowRegistry::has(const QString& windowName) { return table().contains(windowName); }
 
-KeloWindow* WindowRegistry::create(const QString& windowName)
+KeloWindow* WindowRegistry::create(const QString& windowName, const Args& args)
 {
     auto it = table().constFind(windowName);
     if (it == table().constEnd()) return nullptr;
-    KeloWindow* w = (*it)();
+    KeloWindow* w = (*it)(args);
     if (w && w->objectName().isEmpty()) w->setObjectName(windowName);
     return w;
 }

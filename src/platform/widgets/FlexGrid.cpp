@@ -1,4 +1,5 @@
 #include "FlexGridParts.h"
+#include "platform/format/DisplayFormat.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QHash>
@@ -621,6 +622,63 @@ void FlexGrid::bindRowSet(const RowSet& rs)
     restoreKeyInRows();
 }
 
+FlexGrid::Field FlexGrid::Field::date(int col, const QString& name)
+{
+    return {col, name, [](const Value& v) { return DisplayFormat::date(v); }};
+}
+
+FlexGrid::Field FlexGrid::Field::amount(int col, const QString& name, int decimals)
+{
+    return {col, name, [decimals](const Value& v) { return DisplayFormat::amount(v.toDouble(), decimals); }};
+}
+
+FlexGrid::Field FlexGrid::Field::constant(int col, const QString& text)
+{
+    return {col, QString(), [text](const Value&) { return text; }};
+}
+
+void FlexGrid::bindRowSet(const RowSet& rs, const QList<Field>& fields, const std::function<bool(int record)>& keep)
+{
+    std::vector<int> source;
+    const Value null;
+    int width = 0;
+    if (rs.size() > 0) {
+        for (const Field& f : fields) {
+            source.push_back(f.name.isEmpty() ? -1 : rs.fieldIndex(f.name));
+            width = std::max(width, f.col + 1);
+        }
+    }
+    width = std::min(width, cols());
+    // The rows are made before the grid changes: a text that fails leaves it as it was.
+    std::vector<RowData> fresh;
+    fresh.reserve(size_t(rs.size()));
+    for (int r = 0; r < rs.size(); ++r) {
+        if (keep && !keep(r)) continue;
+        QStringList& cells = fresh.emplace_back().cells;
+        cells.resize(width);
+        for (int i = 0; i < fields.size(); ++i) {
+            const Field& f = fields[i];
+            if (f.col < 0 || f.col >= width) continue;
+            const int from = source[size_t(i)];
+            const Value& v = from >= 0 ? rs.at(r, from) : null;
+            cells[f.col] = f.text ? f.text(v) : v.toString();
+        }
+        while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
+    }
+    const int count = int(fresh.size());
+    setRows(1);
+    if (count == 0) return;
+    auto fill = [&] { m_rows = std::move(fresh); };
+    if (!m_pending && m_pubIdentity && m_redraw) {
+        m_model->insertRowsAt(0, count - 1, [&] { fill(); m_pubCount = int(m_rows.size()); });
+    } else {
+        fill();
+        invalidateLayout();
+    }
+    afterRowCountChange(1);
+    restoreKeyInRows();
+}
+
 int FlexGrid::addItem(const QString& tabText, int row)
 {
     const int old = rows();
@@ -647,6 +705,33 @@ int FlexGrid::addItem(const QString& tabText, int row)
     afterRowCountChange(old);
     restoreKeyAt(row, textMatrix(row, keyCol()));
     return row;
+}
+
+int FlexGrid::addRows(std::vector<QStringList> texts)
+{
+    const int old = rows();
+    if (texts.empty()) return old;
+    const int n = int(texts.size());
+    auto append = [&] {
+        m_rows.reserve(m_rows.size() + texts.size());
+        for (QStringList& cells : texts) {
+            RowData rd;
+            if (cells.size() > cols()) cells.resize(cols());
+            while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
+            rd.cells = std::move(cells);
+            m_rows.push_back(std::move(rd));
+        }
+    };
+    if (!m_pending && m_pubIdentity && m_redraw) {
+        m_model->insertRowsAt(old - 1, old + n - 2, [&] { append(); m_pubCount = int(m_rows.size()); });
+    } else {
+        append();
+        invalidateLayout();
+    }
+    afterRowCountChange(old);
+    const int kc = keyCol();
+    for (int r = old; r < rows() && m_keepPending; ++r) restoreKeyAt(r, textMatrix(r, kc));
+    return old;
 }
 
 void FlexGrid::removeItem(int row)

@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kelo {
 
@@ -124,9 +125,33 @@ public:
     // The header row takes the column names; with a fixed column the answer
     // fills the columns from 1 on. Column types follow the values.
     void bindRowSet(const RowSet& rs);
+    // A grid column filled from a field of an answer: its cells take the
+    // field's value as text, or the text that text() makes of it. Without a
+    // name, every cell takes text() of a null value.
+    struct Field {
+        int col;
+        QString name;
+        std::function<QString(const Value&)> text = {};
+        // The date "dd-MMM-yyyy" (a value that is no date as it is).
+        static Field date(int col, const QString& name);
+        // The amount "##,##0.00" with its decimals (null as zero).
+        static Field amount(int col, const QString& name, int decimals = 2);
+        // The same text in every row (an unticked box, a zero).
+        static Field constant(int col, const QString& text);
+    };
+    // Fills the grid from an answer by a map of columns: one data row per
+    // record (per record that keep() takes, when given), each mapped column
+    // from its field, as cell texts. Headers, column settings and the cells
+    // of other columns (empty) stay as the screen set them; the current
+    // record is kept by its key. A field the answer lacks raises DbError
+    // before the grid changes (an answer without rows only empties the grid).
+    void bindRowSet(const RowSet& rs, const QList<Field>& fields, const std::function<bool(int record)>& keep = {});
     // Appends a row (row < 0) or inserts it at row; the cells come from a
     // tab-separated text starting at column 0. Returns the new row's number.
     int addItem(const QString& tabText, int row = -1);
+    // Appends many rows at once, each a list of cell texts from column 0: one
+    // insertion for the view however many rows. Returns the first new row.
+    int addRows(std::vector<QStringList> texts);
     void removeItem(int row);
     // Empties every data cell (texts, checks, colours); rows, columns and headers stay.
     void clear();

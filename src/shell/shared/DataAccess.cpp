@@ -163,9 +163,8 @@ void FillCombo(ComboList* list, const QString& textColumn, const QString& idColu
 {
     list->clearRows();
     RowSet rs = RunCommand(command);
-    const int t = rs.columnIndex(textColumn);
-    const int i = rs.columnIndex(idColumn);
-    if (t < 0 || i < 0) throw DbError(QStringLiteral("No se encontró el elemento en la colección: %1").arg(t < 0 ? textColumn : idColumn));
+    const int t = rs.fieldIndex(textColumn);
+    const int i = rs.fieldIndex(idColumn);
     for (int r = 0; r < rs.size(); ++r) list->addRow({rs.at(r, t).toString(), rs.at(r, i).toString()});
     list->clearChoice();
 }

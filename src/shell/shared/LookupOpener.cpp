@@ -1,21 +1,58 @@
 #include "LookupOpener.h"
 #include "DataAccess.h"
-#include "LoginState.h"
+#include "HandOver.h"
 #include "platform/ui/KeloWindow.h"
 #include "platform/ui/WindowRegistry.h"
 
 namespace kelo {
 
-void OpenLookup(QWidget* caller, QWidget* target, int kind, const QString& mode)
+namespace {
+
+// A look-up that holds its caller: the caller is disabled until it closes.
+void openLookupWindow(const QString& window, const LookupHandOver& handOver)
 {
-    if (!caller->isEnabled()) return;
-    ls().Lookup.LookupCaller = caller;
-    ls().Lookup.LookupMode = mode;
-    ls().Lookup.LookupTarget = target;
-    ls().Lookup.LookupKind = kind;
-    Guarded([caller] {
-        if (KeloWindow* w = WindowRegistry::create(QStringLiteral("zConsultas"))) openChild(caller, w);
+    QWidget* caller = handOver.LookupCaller;
+    if (!caller || !caller->isEnabled()) return;
+    Guarded([&] {
+        if (KeloWindow* w = WindowRegistry::create(window, handOver)) openChild(caller, w);
     });
+}
+
+} // namespace
+
+void OpenLookup(QWidget* caller, QWidget* target, int kind, const QString& mode, QWidget* target2)
+{
+    LookupHandOver h;
+    h.LookupCaller = caller;
+    h.LookupKind = kind;
+    h.LookupMode = mode;
+    h.LookupTarget = target;
+    h.LookupTarget2 = target2;
+    openLookupWindow(QStringLiteral("zConsultas"), h);
+}
+
+void OpenAccountLookup(QWidget* caller, QWidget* accountTarget, int kind, const QString& mode)
+{
+    LookupHandOver h;
+    h.LookupCaller = caller;
+    h.LookupKind = kind;
+    h.LookupMode = mode;
+    h.LookupAccountTarget = accountTarget;
+    // The picker leaves its caller as it is: a second one may be opened for another field.
+    Guarded([&] {
+        KeloWindow* w = WindowRegistry::create(QStringLiteral("zCuentasConta"), h);
+        if (!w) return;
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
+}
+
+void OpenCostCentreLookup(QWidget* caller)
+{
+    LookupHandOver h;
+    h.LookupCaller = caller;
+    openLookupWindow(QStringLiteral("zCentroCosto"), h);
 }
 
 } // namespace kelo

@@ -1,0 +1,266 @@
+#include "SchemaUpgrade.h"
+#include "ProcedureBook.h"
+#include "platform/data/DbError.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <sqlite3.h>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace kelo::companydb {
+
+namespace {
+
+bool hasTable(sqlite3* db, const char* name)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
+bool hasObject(sqlite3* db, const QString& name)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE lower(name) = lower(?)", -1, &st, nullptr);
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(st, 1, n.constData(), n.size(), SQLITE_STATIC);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
+bool hasColumn(sqlite3* db, const QString& table, const QString& column)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?) WHERE lower(name) = lower(?)", -1, &st, nullptr);
+    const QByteArray t = table.toUtf8();
+    const QByteArray c = column.toUtf8();
+    sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, c.constData(), c.size(), SQLITE_STATIC);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
+// For a file made before applied scripts were recorded: the script has run
+// when every table, view, index and column it creates is there.
+bool looksApplied(sqlite3* db, const QString& sql)
+{
+    static const QRegularExpression creates(
+        QStringLiteral("\\bCREATE\\s+(?:TEMP\\s+|TEMPORARY\\s+|UNIQUE\\s+)?(?:TABLE|VIEW|INDEX)\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?[\"\\[]?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression adds(
+        QStringLiteral("\\bALTER\\s+TABLE\\s+[\"\\[]?(\\w+)[\"\\]]?\\s+ADD\\s+(?:COLUMN\\s+)?[\"\\[]?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression comments(QStringLiteral("--[^\\n]*"));
+    const QString text = QString(sql).remove(comments);
+    int found = 0;
+    for (auto it = creates.globalMatch(text); it.hasNext();) {
+        if (!hasObject(db, it.next().captured(1))) return false;
+        ++found;
+    }
+    for (auto it = adds.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (!hasColumn(db, m.captured(1), m.captured(2))) return false;
+        ++found;
+    }
+    return found > 0;
+}
+
+QSet<QString> appliedScripts(sqlite3* db)
+{
+    QSet<QString> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT Archivo FROM kelo_schema", -1, &st, nullptr) != SQLITE_OK) return out;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    sqlite3_finalize(st);
+    return out;
+}
+
+void execOrThrow(sqlite3* db, const QByteArray& sql, const QString& what)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        sqlite3_free(err);
+        throw DbError(QStringLiteral("%1: %2").arg(what, msg));
+    }
+}
+
+// Records a script as applied and keeps user_version at the count of them.
+void recordScript(sqlite3* db, const QString& name)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO kelo_schema (Archivo, Aplicado) VALUES (?, datetime('now', 'localtime'))",
+                       -1, &st, nullptr);
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(st, 1, n.constData(), n.size(), SQLITE_STATIC);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw DbError(CompanyDb::errorText(db));
+    execOrThrow(db, "PRAGMA user_version = " + QByteArray::number(appliedScripts(db).size()), name);
+}
+
+bool isDamage(int code)
+{
+    code &= 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+QString damagedText(const QString& path, const QString& detail)
+{
+    return QStringLiteral("La base de datos de la empresa %1 está dañada.\nDetalle: %2").arg(path, detail);
+}
+
+// A file that records a schema file this program does not have, or counts
+// more of them, was made by a newer program: taking writes from this one
+// could break what the newer one relies on.
+void refuseNewerSchema(sqlite3* db, const QSet<QString>& applied, const QList<CompanyDb::SchemaScript>& scripts,
+                       const QString& path)
+{
+    QSet<QString> known;
+    for (const auto& s : scripts) known.insert(s.name);
+    bool newer = false;
+    for (const QString& name : applied)
+        if (!known.contains(name)) newer = true;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW
+        && sqlite3_column_int64(st, 0) > scripts.size())
+        newer = true;
+    sqlite3_finalize(st);
+    if (newer)
+        throw DbError(QStringLiteral("La base de datos de la empresa fue creada por una version mas reciente del programa.\n%1")
+                          .arg(path));
+}
+
+} // namespace
+
+QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scripts, const QString& path, bool fresh)
+{
+    QStringList done;
+    // Any other database is left untouched.
+    if (!fresh && !hasTable(db, "kelo_schema") && !hasTable(db, "SYSDATA")) {
+        const int code = sqlite3_errcode(db);
+        if (isDamage(code)) throw DbError(damagedText(path, CompanyDb::errorText(db)));
+        const QString detail = code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW
+            ? CompanyDb::errorText(db)
+            : QStringLiteral("no tiene la tabla SYSDATA");
+        throw DbError(QStringLiteral("El archivo %1 no es una base de datos de empresa.\nDetalle: %2").arg(path, detail));
+    }
+    QSet<QString> applied = appliedScripts(db);
+    if (!fresh) refuseNewerSchema(db, applied, scripts, path);
+    bool allThere = hasTable(db, "kelo_schema");
+    if (allThere)
+        for (const auto& s : scripts)
+            if (!applied.contains(s.name)) allThere = false;
+    if (allThere) return done;
+    // A file that cannot be written is read as it is.
+    if (sqlite3_db_readonly(db, "main") == 1) return done;
+
+    auto fail = [&](const DbError& e) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw DbError(QStringLiteral("No se pudo actualizar la base de datos de la empresa %1.\n%2").arg(path, e.text()));
+    };
+    try {
+        if (!hasTable(db, "kelo_schema")) {
+            execOrThrow(db, "BEGIN IMMEDIATE", QStringLiteral("kelo_schema"));
+            if (!hasTable(db, "kelo_schema")) {
+                const bool legacy = hasTable(db, "SYSDATA");
+                execOrThrow(db,
+                            "CREATE TABLE kelo_schema (Archivo TEXT PRIMARY KEY, Aplicado DATETIME NOT NULL)",
+                            QStringLiteral("kelo_schema"));
+                if (legacy)
+                    for (const auto& s : scripts)
+                        if (looksApplied(db, s.sql)) recordScript(db, s.name);
+            }
+            execOrThrow(db, "COMMIT", QStringLiteral("kelo_schema"));
+        }
+        for (const auto& s : scripts) {
+            if (appliedScripts(db).contains(s.name)) continue;
+            execOrThrow(db, "BEGIN IMMEDIATE", s.name);
+            // Another program may have applied it meanwhile.
+            if (!appliedScripts(db).contains(s.name)) {
+                execOrThrow(db, s.sql.toUtf8(), s.name);
+                recordScript(db, s.name);
+                done << s.name;
+            }
+            execOrThrow(db, "COMMIT", s.name);
+        }
+    } catch (const DbError& e) {
+        fail(e);
+    }
+    return done;
+}
+
+// Reads the file's header through the connection's own file handle: the
+// program never opens and closes a company file outside SQLite (closing any
+// other handle on it would drop the locks SQLite holds). Refuses an empty
+// file, another kind of file and a cut one, before anything is written to it.
+void checkHeader(sqlite3* db, const QString& path)
+{
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) return;
+    sqlite3_int64 size = 0;
+    if (f->pMethods->xFileSize(f, &size) != SQLITE_OK) return;
+    const auto notCompany = [&](const QString& detail) {
+        return DbError(QStringLiteral("El archivo %1 no es una base de datos de empresa.\nDetalle: %2").arg(path, detail));
+    };
+    if (size == 0) throw notCompany(QStringLiteral("el archivo está vacío"));
+    unsigned char h[100] = {};
+    const int rc = f->pMethods->xRead(f, h, int(sizeof h), 0);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return;   // SQLite reports it when it reads
+    if (std::memcmp(h, "SQLite format 3", 16) != 0) {
+        if (size < 16 && std::memcmp(h, "SQLite format 3", size_t(size)) == 0)
+            throw DbError(damagedText(path, QStringLiteral("el archivo está incompleto")));
+        throw notCompany(QStringLiteral("no es un archivo de base de datos"));
+    }
+    const qint64 pageSize = (h[16] << 8 | h[17]) == 1 ? 65536 : (h[16] << 8 | h[17]);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        throw DbError(damagedText(path, QStringLiteral("el encabezado del archivo no es válido")));
+    if (size < pageSize || size % pageSize != 0)
+        throw DbError(damagedText(path, QStringLiteral("el archivo está incompleto")));
+    // The page count of the header holds when the header says so; pages that
+    // a log still has to write back may lie beyond the end of the file.
+    const auto be32 = [&h](int at) { return quint32(h[at]) << 24 | quint32(h[at + 1]) << 16 | quint32(h[at + 2]) << 8 | h[at + 3]; };
+    struct stat log {};
+    const bool logHasPages = ::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &log) == 0 && log.st_size > 0;
+    if (!logHasPages && be32(24) == be32(92) && qint64(be32(28)) * pageSize > size)
+        throw DbError(damagedText(path, QStringLiteral("el archivo está incompleto")));
+}
+
+QList<CompanyDb::SchemaScript> CompanyDb::schemaScripts()
+{
+    static const QList<SchemaScript> scripts = [] {
+        loadResources();
+        QList<SchemaScript> out;
+        QDir dir(QStringLiteral(":/companydb/schema"));
+        for (const QString& f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+            out.append({f, readResource(dir.filePath(f))});
+        return out;
+    }();
+    return scripts;
+}
+
+QStringList CompanyDb::upgrade(const QString& path, const QList<SchemaScript>& scripts)
+{
+    if (!QFileInfo::exists(path))
+        throw DbError(QStringLiteral("No se encuentra la base de datos de la empresa: %1").arg(path));
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        const QString msg = db ? CompanyDb::errorText(db) : QStringLiteral("sin memoria");
+        sqlite3_close_v2(db);
+        throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa: %1").arg(msg));
+    }
+    std::unique_ptr<CompanyDb> holder(new CompanyDb(db, path));
+    checkHeader(db, path);
+    return applySchema(db, scripts, path, false);
+}
+
+} // namespace kelo::companydb

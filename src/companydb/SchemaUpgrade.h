@@ -1,0 +1,16 @@
+#pragma once
+#include "CompanyDb.h"
+
+struct sqlite3;
+
+namespace kelo::companydb {
+
+// Brings a company file up to the given scripts; returns the names applied.
+// fresh: a file just created, with nothing in it yet.
+QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scripts, const QString& path, bool fresh);
+
+// Refuses a file that is not a whole company file (empty, of another kind,
+// cut short), before anything is written to it.
+void checkHeader(sqlite3* db, const QString& path);
+
+} // namespace kelo::companydb

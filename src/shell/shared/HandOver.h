@@ -1,0 +1,29 @@
+#pragma once
+#include "ExecText.h"
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace kelo {
+
+// What a window hands the look-up it opens (zConsultas, zCuentasConta,
+// zCentroCosto): which list, how the pick comes back and into which of the
+// caller's controls. Passed to the look-up's factory as its argument.
+struct LookupHandOver {
+    QPointer<QWidget> LookupCaller;
+    int LookupKind = 0;
+    QString LookupMode;
+    QPointer<QWidget> LookupTarget;
+    QPointer<QWidget> LookupTarget2;
+    QPointer<QWidget> LookupAccountTarget;
+};
+
+// What an item's window hands the per-item user list (frmPermisosCon): ready
+// command texts (revoke and grant get the user id as their last parameter)
+// and the window to give the focus back to.
+struct UserListHandOver {
+    QPointer<QWidget> LookupCaller;
+    ExecText PermisosListSql, PermisosDeleteSql, PermisosAddSql;
+};
+
+} // namespace kelo
