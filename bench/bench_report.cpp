@@ -158,7 +158,7 @@ int main(int argc, char** argv)
         Journal rep;
         ReportDocument doc = rep.run(rows);
         ReportItem other;
-        other.rect = QRectF(720, 720, 3000, 270);
+        other.setRect(QRectF(720, 720, 3000, 270));
         other.text = QStringLiteral("Łódź");
         doc.pages.back().items.push_back(other);
         QElapsedTimer t;

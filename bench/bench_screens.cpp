@@ -5,6 +5,7 @@
 // is printed beside its aim with "met" or "missed". Not a test.
 //   bench_screens FOLDER        a company made by kelo-admin create-demo --year
 //   bench_screens [--smoke]     makes a small company first (a smoke run)
+//   --only CODE                 only the screens of this menu code (AR00, AM04...), e.g. under a profiler
 #include "BenchSupport.h"
 #include "companydb/DemoCompany.h"
 #include "liquidations/LiquidationsWindows.h"
@@ -42,6 +43,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cstring>
 #include <ctime>
 #include <dlfcn.h>
 #include <malloc.h>
@@ -111,6 +113,23 @@ void closeAll()
 const char* verdict(double value, double aim) { return value <= aim ? "met" : "missed"; }
 
 int g_missed = 0;
+// Empty: every screen.
+QString g_only;
+
+bool wanted(const QString& code) { return g_only.isEmpty() || code == g_only; }
+
+// Takes "--only CODE" out of the arguments.
+QString takeOnly(int& argc, char** argv)
+{
+    QString only;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = QString::fromLocal8Bit(argv[++i]).toUpper();
+        else argv[out++] = argv[i];
+    }
+    argc = out;
+    return only;
+}
 
 void printAim(const char* label, double value, double aim, const char* unit)
 {
@@ -159,6 +178,7 @@ ReportPreview* shownPreview()
 void report(const char* title, const QString& code, const std::function<void()>& setUp,
             const std::function<void()>& run)
 {
+    if (!wanted(code)) return;
     closeAll();
     OpenMenuScreen(code, nullptr);
     settle();
@@ -192,6 +212,7 @@ int main(int argc, char** argv)
     FixProcessTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool smokeFlag = bench::takeSmoke(argc, argv);
+    g_only = takeOnly(argc, argv);
     TuneAllocator();
     KeloApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
@@ -235,7 +256,7 @@ int main(int argc, char** argv)
     std::printf("\nlist screens (aim: rows shown in at most %.0f ms)\n", kListAim);
     std::printf("  %-6s %-34s %10s %10s %10s\n", "code", "window", "shown ms", "db ms", "peak MB");
     for (const MenuEntry& e : MenuEntries()) {
-        if (e.code.startsWith(QLatin1String("AR")) || e.code == QLatin1String("ZZZ")) continue;
+        if (e.code.startsWith(QLatin1String("AR")) || e.code == QLatin1String("ZZZ") || !wanted(e.code)) continue;
         closeAll();
         const Measure m = measure([&] { OpenMenuScreen(e.code, nullptr); });
         std::printf("  %-6s %-34s %10.1f %10.1f %10.1f  %s\n", qPrintable(e.code), qPrintable(e.window), m.shownMs,
@@ -243,7 +264,7 @@ int main(int argc, char** argv)
         if (m.shownMs > kListAim) ++g_missed;
     }
     closeAll();
-    {
+    if (wanted(QStringLiteral("AM04"))) {
         // Payment scheduling lists the open documents of the currency chosen.
         OpenMenuScreen(QStringLiteral("AM04"), nullptr);
         settle();
@@ -278,7 +299,7 @@ int main(int argc, char** argv)
                },
                [&] { shownWindow<frmRep_CxP>("frmRep_CxP")->Imprimir(); });
     }
-    {
+    if (wanted(QStringLiteral("AR02"))) {
         closeAll();
         OpenMenuScreen(QStringLiteral("AR02"), nullptr);
         settle();

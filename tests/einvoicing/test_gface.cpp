@@ -579,7 +579,7 @@ private slots:
                                  .at(0, 0)
                                  .toString();
         QCOMPARE(uuid.size(), 36);
-        QCOMPARE(DecodeQr(p->document().first(QStringLiteral("QRCode"))->picture),
+        QCOMPARE(DecodeQr(p->document().first(QStringLiteral("QRCode"))->picture()),
                  QStringList{QStringLiteral("https://documentos.certificador.test/ver?uuid=") + uuid});
         QCOMPARE(dialogs->messages(), QStringList());
         CloseAll closeAll;

@@ -49,7 +49,7 @@ class TestInvoiceLayouts : public QObject {
     static QImage picture(const ReportDocument& doc, const QString& name)
     {
         const auto f = doc.first(name);
-        return f ? f->picture : QImage();
+        return f ? f->picture() : QImage();
     }
 
 private slots:
@@ -142,8 +142,8 @@ private slots:
         QVERIFY(certified.endsWith(QLatin1String("PM")));
         QCOMPARE(both("tTotalLetras"), (QStringList{"QUINIENTOS CON 00/100", "QUINIENTOS CON 00/100"}));
         const auto nombre = doc.first(QStringLiteral("tNombre")), nombre2 = doc.first(QStringLiteral("tNombre2"));
-        QCOMPARE(nombre2->rect.top() - nombre->rect.top(), 7290.0);
-        QVERIFY(nombre->rect.top() > 650 && nombre->rect.bottom() < 650 + 7200);
+        QCOMPARE(nombre2->rect().top() - nombre->rect().top(), 7290.0);
+        QVERIFY(nombre->rect().top() > 650 && nombre->rect().bottom() < 650 + 7200);
 
         // The QR code: the certifier's page of the document, in both halves,
         // at least 25 mm across with its quiet zone, clear of every text.
@@ -151,18 +151,18 @@ private slots:
         QVERIFY(qr);
         const QImage code = picture(doc, QStringLiteral("QRCode"));
         QCOMPARE(code.width(), code.height());
-        QCOMPARE(qr->rect.width(), qr->rect.height());
+        QCOMPARE(qr->rect().width(), qr->rect().height());
         const int modules = code.width() / 5 - 8;   // 5 pixels a module, 4 modules of quiet zone each side
-        QVERIFY(qr->rect.width() * modules / (modules + 8) >= 25 / 25.4 * 1440);
+        QVERIFY(qr->rect().width() * modules / (modules + 8) >= 25 / 25.4 * 1440);
         for (int y = 0; y < code.height(); ++y)
             for (int x = 0; x < code.width(); ++x)
                 if (x < 20 || y < 20 || x >= code.width() - 20 || y >= code.height() - 20)
                     QVERIFY(code.pixelColor(x, y) == Qt::white);
-        QVERIFY(qr->rect.top() > 650 && qr->rect.bottom() < 650 + 7200 && qr->rect.right() <= 650 + 10800);
-        QCOMPARE(doc.first(QStringLiteral("QRCode2"))->rect.top() - qr->rect.top(), 7290.0);
+        QVERIFY(qr->rect().top() > 650 && qr->rect().bottom() < 650 + 7200 && qr->rect().right() <= 650 + 10800);
+        QCOMPARE(doc.first(QStringLiteral("QRCode2"))->rect().top() - qr->rect().top(), 7290.0);
         for (const ReportItem& item : doc.page(0).items)
             if (item.kind == ReportItem::Kind::Text && !item.text.isEmpty())
-                QVERIFY2(!item.rect.intersects(qr->rect), qPrintable(item.name));
+                QVERIFY2(!item.rect().intersects(qr->rect()), qPrintable(item.name()));
         QCOMPARE(DecodeQr(picture(doc, QStringLiteral("QRCode"))), QStringList{kPage + kUuid1});
         QCOMPARE(DecodeQr(picture(doc, QStringLiteral("QRCode2"))), QStringList{kPage + kUuid1});
 
@@ -187,8 +187,8 @@ private slots:
             QCOMPARE(doc.textsOf(QStringLiteral("Field3")), (QStringList{"COMPRA DE MAIZ", "COMPRA DE MAIZ"}));
             QCOMPARE(doc.textsOf(QStringLiteral("Field5")), (QStringList{"500.00", "500.00"}));
             const auto lines = doc.findByName(QStringLiteral("Field3"));
-            QCOMPARE(lines[1].item->rect.top() - lines[0].item->rect.top(), 7290.0);
-            QVERIFY(lines[0].item->rect.top() > doc.first(QStringLiteral("lDescripcion"))->rect.bottom());
+            QCOMPARE(lines[1].item->rect().top() - lines[0].item->rect().top(), 7290.0);
+            QVERIFY(lines[0].item->rect().top() > doc.first(QStringLiteral("lDescripcion"))->rect().bottom());
             QVERIFY(doc.findContaining(QStringLiteral("QUETZALES")).empty());
             QVERIFY(doc.findByName(QStringLiteral("SerieF")).empty());   // hidden
         }
@@ -398,8 +398,8 @@ private slots:
         // Eight lines fit between this header and footer on the half sheet.
         const auto header = doc.first(QStringLiteral("lCol0"));
         const auto footer = doc.first(QStringLiteral("lTotal"));
-        QVERIFY(footer->rect.top() - header->rect.bottom() >= 8 * 180);
-        QVERIFY(footer->rect.top() - header->rect.bottom() < 9 * 180);
+        QVERIFY(footer->rect().top() - header->rect().bottom() >= 8 * 180);
+        QVERIFY(footer->rect().top() - header->rect().bottom() < 9 * 180);
         QCOMPARE(olderPathPrintCommand(QStringLiteral("FE"), 15).render(),
                  QStringLiteral("Exec zebGetEDocumento @Opcion = '08', @Numero=15,@Serie='FE'"));
         QCOMPARE(twoCopyInvoiceCommand(QStringLiteral("05"), QStringLiteral("FE"), 15).render(),

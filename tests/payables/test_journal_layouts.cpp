@@ -68,7 +68,7 @@ QStringList detailColors(const ReportDocument& doc)
 {
     QStringList out;
     for (const auto& f : doc.findByName(QStringLiteral("Detail")))
-        if (f->kind == ReportItem::Kind::Rect) out << f->fill.name();
+        if (f->kind == ReportItem::Kind::Rect) out << f->fill().name();
     return out;
 }
 
@@ -114,10 +114,10 @@ private slots:
         QCOMPARE(doc.first(QStringLiteral("Field27"))->text, QStringLiteral("05-Mar-2021"));
         QCOMPARE(doc.first(QStringLiteral("Numero"))->text, QStringLiteral("4521"));
         const auto head = doc.first(QStringLiteral("Label18"));
-        QCOMPARE(head->rect, QRectF(720, 720 + 1260, 1530, 270));
-        QVERIFY(head->font.bold);
-        QCOMPARE(head->font.family, QStringLiteral("Arial Narrow"));
-        QCOMPARE(head->font.size, 8.5);
+        QCOMPARE(head->rect(), QRectF(720, 720 + 1260, 1530, 270));
+        QVERIFY(head->font().bold);
+        QCOMPARE(head->font().family, QStringLiteral("Arial Narrow"));
+        QCOMPARE(head->font().size, 8.5);
         QCOMPARE((QStringList{doc.first(QStringLiteral("Label19"))->text, doc.first(QStringLiteral("Label21"))->text,
                               doc.first(QStringLiteral("Label23"))->text, doc.first(QStringLiteral("Label24"))->text}),
                  (QStringList{"Descripcion", "Centro de Costo", "Debe", "Haber"}));
@@ -130,13 +130,13 @@ private slots:
         QCOMPARE(doc.textsOf(QStringLiteral("Field23")), (QStringList{"0.00", "0.00", "200.50"}));
         QVERIFY(doc.first(QStringLiteral("Field22"))->align & Qt::AlignRight);
         const auto lines = doc.findByName(QStringLiteral("IdCuenta"));
-        QCOMPARE(lines[1]->rect.top() - lines[0]->rect.top(), 270.0);
-        QCOMPARE(lines[0]->rect.top(), 720 + 1575.0);
+        QCOMPARE(lines[1]->rect().top() - lines[0]->rect().top(), 270.0);
+        QCOMPARE(lines[0]->rect().top(), 720 + 1575.0);
 
         // Totals, notes and audit data once, after the last line.
         QCOMPARE(doc.textsOf(QStringLiteral("Field24")), QStringList{"200.50"});
         QCOMPARE(doc.textsOf(QStringLiteral("Field25")), QStringList{"200.50"});
-        QVERIFY(doc.first(QStringLiteral("Field24"))->rect.top() >= lines.back()->rect.bottom());
+        QVERIFY(doc.first(QStringLiteral("Field24"))->rect().top() >= lines.back()->rect().bottom());
         QCOMPARE(doc.first(QStringLiteral("Label25"))->text, QStringLiteral("Detalle:"));
         QCOMPARE(doc.first(QStringLiteral("Field16"))->text, QStringLiteral("CONTRASEÑA 15 FACTURA A-1001"));
         QCOMPARE(doc.first(QStringLiteral("Field28"))->text, QStringLiteral("ana"));
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(doc.first(QStringLiteral("Field15"))->text, QStringLiteral("1"));
         const auto slash = doc.first(QStringLiteral("Line5"));
         QCOMPARE(slash->kind, ReportItem::Kind::Line);
-        QCOMPARE(slash->line, QLineF(720 + 9990, 720 + 540, 720 + 10170, 720 + 360));
+        QCOMPARE(slash->line(), QLineF(720 + 9990, 720 + 540, 720 + 10170, 720 + 360));
         QCOMPARE(doc.first(QStringLiteral("Shape1"))->kind, ReportItem::Kind::Rect);
     }
 
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(pageOf(doc, QStringLiteral("Field24")), doc.pageCount() - 1);
         // Lines stay above the page footer.
         for (const auto& f : doc.findByName(QStringLiteral("IdCuenta")))
-            QVERIFY(f->rect.bottom() <= 15840 - 720 - 615 + 0.5);
+            QVERIFY(f->rect().bottom() <= 15840 - 720 - 615 + 0.5);
     }
 
     // ---------------------------------------------------------------- arMov_CxP
@@ -245,14 +245,14 @@ private slots:
         QCOMPARE(doc.textsOf(QStringLiteral("IdCuenta")), (QStringList{"6-1-01-01-001", "1-1-31-01", "2-1-01-01-001"}));
         QCOMPARE(doc.textsOf(QStringLiteral("Field18")), (QStringList{"112.00", "112.00", "224.00"}));
         const auto lines = doc.findByName(QStringLiteral("IdCuenta"));
-        QCOMPARE(lines[0]->rect.topLeft(), QPointF(720 + 90, 720 + 4695));
-        QCOMPARE(lines[0]->font.size, 6.0);
+        QCOMPARE(lines[0]->rect().topLeft(), QPointF(720 + 90, 720 + 4695));
+        QCOMPARE(lines[0]->font().size, 6.0);
 
         // The group footer once, after the last line, with the sums.
         QCOMPARE(doc.textsOf(QStringLiteral("Field23")), QStringList{"448.00"});
         QCOMPARE(doc.textsOf(QStringLiteral("Field24")), QStringList{"0.00"});
-        QVERIFY(doc.first(QStringLiteral("Field23"))->font.bold);
-        QVERIFY(doc.first(QStringLiteral("Field23"))->rect.top() >= lines.back()->rect.top() + 165);
+        QVERIFY(doc.first(QStringLiteral("Field23"))->font().bold);
+        QVERIFY(doc.first(QStringLiteral("Field23"))->rect().top() >= lines.back()->rect().top() + 165);
 
         // The footer: signature, report date, user and "PAGINA: n DE: m".
         QCOMPARE(doc.first(QStringLiteral("Label23"))->text, QStringLiteral("(f): REVISADO"));
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(doc.first(QStringLiteral("Field20"))->text, QStringLiteral("1"));
         QCOMPARE(doc.first(QStringLiteral("lDe"))->text, QStringLiteral("DE:"));
         QCOMPARE(doc.first(QStringLiteral("Field22"))->text, QStringLiteral("1"));
-        QCOMPARE(doc.first(QStringLiteral("Field20"))->rect.top(), 15840 - 720 - 2130 + 1710.0);
+        QCOMPARE(doc.first(QStringLiteral("Field20"))->rect().top(), 15840 - 720 - 2130 + 1710.0);
     }
 
     void documentAccountCodes_data()

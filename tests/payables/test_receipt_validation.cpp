@@ -445,7 +445,7 @@ private slots:
         QCOMPARE(doc.textsOf(QStringLiteral("lUsuario")), QStringList{"ana"});
 
         // Columns where they stand, from the left margin.
-        auto left = [&](const QString& name) { return doc.first(name)->rect.left() - 720; };
+        auto left = [&](const QString& name) { return doc.first(name)->rect().left() - 720; };
         QCOMPARE(left(QStringLiteral("IdCuenta")), 0.0);
         QCOMPARE(left(QStringLiteral("fCuenta")), 1620.0);
         QCOMPARE(left(QStringLiteral("fCentroDeCosto")), 6660.0);
@@ -456,13 +456,13 @@ private slots:
         QCOMPARE(left(QStringLiteral("Numero")), 2160.0);
         QCOMPARE(left(QStringLiteral("fFechaActualiza")), 9360.0);
         QCOMPARE(left(QStringLiteral("NomCorp")), 1440.0);
-        QCOMPARE(doc.first(QStringLiteral("lTipo"))->rect, QRectF(720 + 1440, 720 + 1080, 7920, 360));
+        QCOMPARE(doc.first(QStringLiteral("lTipo"))->rect(), QRectF(720 + 1440, 720 + 1080, 7920, 360));
         for (const QString& caption : {"Cuenta", "Descripcion", "Centro de Costo", "Debe", "Haber", "Numero",
                                        "Fecha Documento", "Usuario Genera", "Fecha Genera", "Usuario Actualiza",
                                        "Fecha Actualiza", "Detalle:", "DE:"})
             QVERIFY2(!doc.findText(caption).empty(), qPrintable(caption));
         // The page count stands at the right edge.
-        QCOMPARE(doc.first(QStringLiteral("fPaginas"))->rect.right(), 720.0 + 10800.0);
+        QCOMPARE(doc.first(QStringLiteral("fPaginas"))->rect().right(), 720.0 + 10800.0);
     }
 
     void cancellation_data()

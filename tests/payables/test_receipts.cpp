@@ -550,41 +550,41 @@ private slots:
         for (const ReportItem& it : doc.page(0).items)
             if (it.kind == ReportItem::Kind::Picture) {
                 logo = true;
-                QCOMPARE(it.rect, QRectF(0, 0, 4000, 1000));
+                QCOMPARE(it.rect(), QRectF(0, 0, 4000, 1000));
             }
         QVERIFY(logo);
 
         QVERIFY(itemWithText(doc, QStringLiteral("Fecha: 05-Mar-2021 03:04:09 PM")));
         const ReportItem* dir1 = itemWithText(doc, ls().DIR1);
         QVERIFY(dir1);
-        QCOMPARE(dir1->font.family, QStringLiteral("Arial Narrow"));
-        QCOMPARE(dir1->font.size, 8.0);
-        QVERIFY(dir1->font.bold);
+        QCOMPARE(dir1->font().family, QStringLiteral("Arial Narrow"));
+        QCOMPARE(dir1->font().size, 8.0);
+        QVERIFY(dir1->font().bold);
         // Six blank lines in the printer's first font stand above the letterhead.
         ReportFont fontA;
         fontA.family = QStringLiteral("FontA11[255]");
-        QCOMPARE(dir1->rect.top(), 6 * ReportFonts::lineHeight(fontA));
+        QCOMPARE(dir1->rect().top(), 6 * ReportFonts::lineHeight(fontA));
         const ReportItem* header = itemWithText(doc, QStringLiteral("SERIE          NUMERO         FECHA        VALOR        "));
         QVERIFY(header);
-        QCOMPARE(header->font.family, QStringLiteral("FontB11"));
-        QVERIFY(header->font.bold);
+        QCOMPARE(header->font().family, QStringLiteral("FontB11"));
+        QVERIFY(header->font().bold);
         // A blank line before each document line.
         const ReportItem* l1 = itemWithText(doc, receiptLineText(r.lines[0]));
         const ReportItem* l2 = itemWithText(doc, receiptLineText(r.lines[1]));
         QVERIFY(l1 && l2);
-        QCOMPARE(l2->rect.top() - l1->rect.top(), 2 * ReportFonts::lineHeight(l1->font));
+        QCOMPARE(l2->rect().top() - l1->rect().top(), 2 * ReportFonts::lineHeight(l1->font()));
         const ReportItem* remarks = itemWithText(doc, QStringLiteral("Observaciones:"));
         QVERIFY(remarks);
-        QCOMPARE(remarks->font.family, QStringLiteral("Arial Narrow"));
-        QVERIFY(remarks->font.bold);
+        QCOMPARE(remarks->font().family, QStringLiteral("Arial Narrow"));
+        QVERIFY(remarks->font().bold);
         const ReportItem* foot = itemWithText(doc, QStringLiteral("Original - Proveedor"));
         QVERIFY(foot);
-        QCOMPARE(foot->font.family, QStringLiteral("B22"));
-        QVERIFY(foot->font.bold);
+        QCOMPARE(foot->font().family, QStringLiteral("B22"));
+        QVERIFY(foot->font().bold);
         // Empty remarks: "Observaciones:" then an empty line, then two more.
         const ReportItem* requisitos = itemWithText(doc, QStringLiteral("SI LOS REQUISITOS ESTAN COMPLETOS"));
         QVERIFY(requisitos);
-        QCOMPARE(requisitos->rect.top() - remarks->rect.top(), 4 * ReportFonts::lineHeight(remarks->font));
+        QCOMPARE(requisitos->rect().top() - remarks->rect().top(), 4 * ReportFonts::lineHeight(remarks->font()));
     }
 
     void noLogoWhenTheSettingNamesNone()

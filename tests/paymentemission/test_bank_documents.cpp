@@ -42,7 +42,7 @@ double cm(double twipsValue) { return twipsValue / twips::perCm; }
 const ReportItem* textAt(const ReportDocument& doc, int page, double x, double y)
 {
     for (const ReportItem& it : doc.page(page).items)
-        if (it.kind == ReportItem::Kind::Text && qAbs(cm(it.rect.x()) - x) < 0.001 && qAbs(cm(it.rect.y()) - y) < 0.001)
+        if (it.kind == ReportItem::Kind::Text && qAbs(cm(it.rect().x()) - x) < 0.001 && qAbs(cm(it.rect().y()) - y) < 0.001)
             return &it;
     return nullptr;
 }
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(doc.textsOf(QStringLiteral("lUsuario")), QStringList{QStringLiteral("ana")});
         // Letter paper, half-inch top margin, quarter-inch sides.
         QCOMPARE(doc.page(0).size, QSizeF(12240, 15840));
-        QCOMPARE(doc.first(QStringLiteral("lReporte"))->rect.topLeft(), QPointF(360 + 1440, 720 + 360));
+        QCOMPARE(doc.first(QStringLiteral("lReporte"))->rect().topLeft(), QPointF(360 + 1440, 720 + 360));
     }
 
     // Lines that run over a page repeat the heading; the totals and the
@@ -150,7 +150,7 @@ private slots:
         const auto credit = doc.findByName(QStringLiteral("fIdCuentaHaber"));
         QCOMPARE(debit.front()->text, QStringLiteral("2-1-01-01-001"));
         QCOMPARE(credit.back()->text, QStringLiteral("1-1-01-02-002"));
-        QCOMPARE(credit.back()->rect.x() - debit.front()->rect.x(), 360.0);
+        QCOMPARE(credit.back()->rect().x() - debit.front()->rect().x(), 360.0);
         QCOMPARE(doc.textsOf(QStringLiteral("sHaber")), QStringList{QStringLiteral("775.00")});
     }
 
@@ -202,9 +202,9 @@ private slots:
         QVERIFY(doc.fromPrintableArea);
         QCOMPARE(textAtPos(doc, 0, x, y), text);
         const ReportItem* it = textAt(doc, 0, x, y);
-        QVERIFY(it->font.bold);
-        QCOMPARE(it->font.size, 10.0);
-        QCOMPARE(it->font.family, text == QLatin1String("NO NEGOCIABLE") ? QStringLiteral("Draft 6cpi")
+        QVERIFY(it->font().bold);
+        QCOMPARE(it->font().size, 10.0);
+        QCOMPARE(it->font().family, text == QLatin1String("NO NEGOCIABLE") ? QStringLiteral("Draft 6cpi")
                                                                           : QStringLiteral("Draft 17cpi"));
     }
 

@@ -480,7 +480,7 @@ private slots:
             QVERIFY(!sheet.findText(QStringLiteral("***QUINIENTOS CON 00/100***")).empty());
             const auto amount = sheet.findText(QStringLiteral("500.00"));
             QCOMPARE(int(amount.size()), 1);
-            QVERIFY(qAbs(amount.front()->rect.x() / twips::perCm - amountX) < 0.001);
+            QVERIFY(qAbs(amount.front()->rect().x() / twips::perCm - amountX) < 0.001);
             QVERIFY(!guard || !guard->isVisible());
         }
     }

@@ -517,8 +517,8 @@ private slots:
         // Rows alternate grey and white across suppliers.
         QStringList bands;
         for (const ReportItem& it : doc.page(0).items)
-            if (it.kind == ReportItem::Kind::Rect && it.section == QLatin1String("Detail") && it.fill.isValid())
-                bands << it.fill.name();
+            if (it.kind == ReportItem::Kind::Rect && it.section() == QLatin1String("Detail") && it.fill().isValid())
+                bands << it.fill().name();
         QCOMPARE(bands, (QStringList{"#c0c0c0", "#ffffff", "#c0c0c0", "#ffffff", "#c0c0c0"}));
         QCOMPARE(doc.textsOf(QStringLiteral("lPagina")).size(), doc.pageCount());
         QCOMPARE(doc.textsOf(QStringLiteral("Field12")).first(), QString::number(doc.pageCount()));

@@ -82,10 +82,9 @@ ReportDocument onePage()
     doc.title = QStringLiteral("Reporte");
     ReportPage page{QSizeF(12240, 15840), {}};
     ReportItem text;
-    text.rect = QRectF(720, 720, 6000, 270);
+    text.setRect(QRectF(720, 720, 6000, 270));
     text.text = QStringLiteral("Total a pagar Q 1,234.56");
-    text.font.family = QStringLiteral("Arial");
-    text.font.size = 10;
+    text.setFont(ReportFont{QStringLiteral("Arial"), 10});
     page.items.push_back(text);
     doc.pages.push_back(page);
     return doc;

@@ -58,8 +58,8 @@ private slots:
         QVERIFY(sent.fromPrintableArea);
         const ReportItem& logo = sent.page(0).items.front();
         QCOMPARE(logo.kind, ReportItem::Kind::Picture);
-        QCOMPARE(logo.rect, QRectF(0, 0, 4000, 1000));
-        QCOMPARE(sent.findText(QStringLiteral("Contraseña No.: 12"))[0]->rect.left(), 0.0);
+        QCOMPARE(logo.rect(), QRectF(0, 0, 4000, 1000));
+        QCOMPARE(sent.findText(QStringLiteral("Contraseña No.: 12"))[0]->rect().left(), 0.0);
     }
 
     void aPdfInsteadKeepsTextAndLogoInsideThePrintableMargin_data()
@@ -95,17 +95,17 @@ private slots:
         const ReportPage& page = sheet.page(0);
         QCOMPARE(page.size, prn.document().page(0).size);
         for (const ReportItem& it : page.items) {
-            QVERIFY2(it.rect.left() >= m && it.rect.top() >= m, qPrintable(it.text));
-            QVERIFY2(it.rect.right() <= page.size.width() - m && it.rect.bottom() <= page.size.height() - m,
+            QVERIFY2(it.rect().left() >= m && it.rect().top() >= m, qPrintable(it.text));
+            QVERIFY2(it.rect().right() <= page.size.width() - m && it.rect().bottom() <= page.size.height() - m,
                      qPrintable(it.text));
         }
         // The logo whole, at the margin's corner, its size kept.
         QCOMPARE(page.items.front().kind, ReportItem::Kind::Picture);
-        QCOMPARE(page.items.front().rect, QRectF(m, m, 4000, 1000));
+        QCOMPARE(page.items.front().rect(), QRectF(m, m, 4000, 1000));
         const auto first = sheet.findText(QStringLiteral("Contraseña No.: 12"));
-        QCOMPARE(first[0]->rect.left(), m);
+        QCOMPARE(first[0]->rect().left(), m);
         // The document the program keeps still holds the positions it was given.
-        QCOMPARE(prn.document().page(0).items.front().rect, QRectF(0, 0, 4000, 1000));
+        QCOMPARE(prn.document().page(0).items.front().rect(), QRectF(0, 0, 4000, 1000));
 
         // The file holds that sheet: the texts whole at the margin, the logo.
         const test::PdfFile pdf = test::readPdf(path);
@@ -127,15 +127,14 @@ private slots:
         doc.fromPrintableArea = true;
         ReportItem line;
         line.kind = ReportItem::Kind::Line;
-        line.line = QLineF(0, 100, 5000, 100);
-        line.rect = QRectF(line.line.p1(), line.line.p2()).normalized();
+        line.setLine(QLineF(0, 100, 5000, 100));
         doc.pages.push_back(ReportPage{QSizeF(12240, 15840), {line}});
         const ReportDocument sheet = DirectPrinter::onPdfSheet(doc);
         const double m = DirectPrinter::kPdfMarginTwips;
-        QCOMPARE(sheet.page(0).items[0].line, QLineF(m, 100 + m, 5000 + m, 100 + m));
+        QCOMPARE(sheet.page(0).items[0].line(), QLineF(m, 100 + m, 5000 + m, 100 + m));
         // A laid-out report is already placed on its paper: it does not move.
         doc.fromPrintableArea = false;
-        QCOMPARE(DirectPrinter::onPdfSheet(doc).page(0).items[0].line, line.line);
+        QCOMPARE(DirectPrinter::onPdfSheet(doc).page(0).items[0].line(), line.line());
     }
 };
 

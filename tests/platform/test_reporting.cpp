@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -27,6 +28,8 @@
 #include <QToolBar>
 #include <QtTest>
 #include <cmath>
+
+Q_DECLARE_METATYPE(kelo::Value)
 
 using namespace kelo;
 using Scope = ReportControl::Scope;
@@ -121,7 +124,7 @@ QStringList textsOfSection(const ReportDocument& doc, const QString& section)
     QStringList out;
     for (const ReportPage& p : doc.pages)
         for (const ReportItem& it : p.items)
-            if (it.section == section && it.kind == ReportItem::Kind::Text) out << it.text;
+            if (it.section() == section && it.kind == ReportItem::Kind::Text) out << it.text;
     return out;
 }
 
@@ -137,20 +140,20 @@ QImage referencePage(const ReportPage& page, double dpi, double shiftTexts = 0)
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     p.scale(scale, scale);
     for (const ReportItem& it : page.items) {
-        if (it.fill.isValid()) p.fillRect(it.rect, it.fill);
+        if (it.fill().isValid()) p.fillRect(it.rect(), it.fill());
         if (it.border) {
-            p.setPen(QPen(it.color, it.penWidth));
+            p.setPen(QPen(it.color(), it.penWidth()));
             p.setBrush(Qt::NoBrush);
-            p.drawRect(it.rect);
+            p.drawRect(it.rect());
         }
         if (it.kind == ReportItem::Kind::Line) {
-            p.setPen(QPen(it.color, it.penWidth, Qt::SolidLine, Qt::FlatCap));
-            p.drawLine(it.line);
+            p.setPen(QPen(it.color(), it.penWidth(), Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(it.line());
         }
         if (it.kind != ReportItem::Kind::Text || it.text.isEmpty()) continue;
-        p.setFont(ReportFonts::font(it.font));
-        p.setPen(it.color);
-        p.drawText(it.rect.translated(shiftTexts, 0), int(it.align) | (it.wrap ? Qt::TextWordWrap : 0), it.text);
+        p.setFont(ReportFonts::font(it.font()));
+        p.setPen(it.color());
+        p.drawText(it.rect().translated(shiftTexts, 0), int(it.align) | (it.wrap ? Qt::TextWordWrap : 0), it.text);
     }
     return img;
 }
@@ -200,10 +203,9 @@ ReportItem textItem(const QRectF& r, const QString& text, const QString& family,
                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
 {
     ReportItem it;
-    it.rect = r;
+    it.setRect(r);
     it.text = text;
-    it.font.family = family;
-    it.font.size = size;
+    it.setFont(ReportFont{family, size});
     it.align = align;
     return it;
 }
@@ -227,11 +229,19 @@ ReportDocument sampleDocument()
     ReportItem bold = textItem(QRectF(720, 1080, 9000, 300),
                                QStringLiteral("¿Qué año? ¡Sí! Pingüino, acción, está, índice, ópera, útil"),
                                QStringLiteral("Times New Roman"), 11);
-    bold.font.bold = true;
+    {
+        ReportFont f = bold.font();
+        f.bold = true;
+        bold.setFont(f);
+    }
     one.items.push_back(bold);
     ReportItem amount = textItem(QRectF(7200, 1440, 3000, 270), QStringLiteral("Q 1,234.56"), QStringLiteral("Courier New"),
                                  10, Qt::AlignRight | Qt::AlignTop);
-    amount.font.italic = true;
+    {
+        ReportFont f = amount.font();
+        f.italic = true;
+        amount.setFont(f);
+    }
     one.items.push_back(amount);
     one.items.push_back(textItem(QRectF(4000, 1440, 3000, 270), QStringLiteral("Total a pagar"),
                                  QStringLiteral("Arial Narrow"), 8.5, Qt::AlignRight | Qt::AlignVCenter));
@@ -243,48 +253,51 @@ ReportDocument sampleDocument()
     note.wrap = true;
     one.items.push_back(note);
     ReportItem underlined = textItem(QRectF(4000, 2000, 3000, 270), QStringLiteral("Firma y sello"), arial, 10);
-    underlined.font.underline = true;
+    {
+        ReportFont f = underlined.font();
+        f.underline = true;
+        underlined.setFont(f);
+    }
     one.items.push_back(underlined);
 
     ReportItem shade;
     shade.kind = ReportItem::Kind::Rect;
-    shade.rect = QRectF(720, 3200, 5000, 400);
-    shade.fill = QColor(0xC0, 0xC0, 0xC0);
+    shade.setRect(QRectF(720, 3200, 5000, 400));
+    shade.setFill(QColor(0xC0, 0xC0, 0xC0));
     one.items.push_back(shade);
     ReportItem onShade = textItem(QRectF(720, 3260, 2000, 270), QStringLiteral("Sombreado"), arial, 10);
-    onShade.color = Qt::darkBlue;
+    onShade.setColor(Qt::darkBlue);
     one.items.push_back(onShade);
     ReportItem box;
     box.kind = ReportItem::Kind::Rect;
-    box.rect = QRectF(6000, 3200, 3000, 800);
+    box.setRect(QRectF(6000, 3200, 3000, 800));
     box.border = true;
     one.items.push_back(box);
     ReportItem rule;
     rule.kind = ReportItem::Kind::Line;
-    rule.line = QLineF(720, 4100, 10800, 4100);
-    rule.rect = QRectF(rule.line.p1(), rule.line.p2()).normalized();
-    rule.penWidth = 30;
+    rule.setLine(QLineF(720, 4100, 10800, 4100));
+    rule.setPenWidth(30);
     one.items.push_back(rule);
 
     ReportItem logo;
     logo.kind = ReportItem::Kind::Picture;
-    logo.rect = QRectF(720, 4400, 1600, 800);
-    logo.picture = twoColours();
+    logo.setRect(QRectF(720, 4400, 1600, 800));
+    logo.setPicture(twoColours());
     one.items.push_back(logo);
     QImage half(30, 30, QImage::Format_ARGB32);
     half.fill(Qt::transparent);
     QPainter(&half).fillRect(0, 0, 15, 30, QColor(0, 128, 0));
     ReportItem stamp;
     stamp.kind = ReportItem::Kind::Picture;
-    stamp.rect = QRectF(3000, 4400, 900, 900);
-    stamp.picture = half;
+    stamp.setRect(QRectF(3000, 4400, 900, 900));
+    stamp.setPicture(half);
     stamp.fit = ReportItem::Fit::Zoom;
     one.items.push_back(stamp);
     doc.pages.push_back(one);
 
     ReportPage two{QSizeF(15840, 12240), {}};
     two.items.push_back(textItem(QRectF(720, 720, 9000, 300), QStringLiteral("Página 2 – “apaisada” € 50"), arial, 12));
-    logo.rect = QRectF(12000, 720, 1600, 800);
+    logo.setRect(QRectF(12000, 720, 1600, 800));
     two.items.push_back(logo);
     doc.pages.push_back(two);
     return doc;
@@ -451,20 +464,20 @@ private slots:
         // Printing order: header A, its lines, footer A, header B, ..., totals.
         QStringList order;
         for (const ReportItem& it : doc.page(0).items)
-            if (it.name == QLatin1String("fGrupo") || it.name == QLatin1String("fCuenta")
-                || it.name == QLatin1String("sDebe") || it.name == QLatin1String("tDebe"))
+            if (it.name() == QLatin1String("fGrupo") || it.name() == QLatin1String("fCuenta")
+                || it.name() == QLatin1String("sDebe") || it.name() == QLatin1String("tDebe"))
                 order << it.text;
         QCOMPARE(order, QStringList({"A", "Caja", "Bancos", "Proveedores", "1,234.50", "B", "Caja", "Ventas", "0.25",
                                      "1,234.75"}));
 
         // Sections stack from the top margin: page header, group header, lines.
-        QCOMPARE(doc.first(QStringLiteral("lTitulo"))->rect, QRectF(720, 720, 7000, 270));
-        QCOMPARE(doc.first(QStringLiteral("fGrupo"))->rect.top(), 720.0 + 900);
-        QCOMPARE(doc.first(QStringLiteral("fCuenta"))->rect.topLeft(), QPointF(720 + 1600, 720 + 900 + 300));
+        QCOMPARE(doc.first(QStringLiteral("lTitulo"))->rect(), QRectF(720, 720, 7000, 270));
+        QCOMPARE(doc.first(QStringLiteral("fGrupo"))->rect().top(), 720.0 + 900);
+        QCOMPARE(doc.first(QStringLiteral("fCuenta"))->rect().topLeft(), QPointF(720 + 1600, 720 + 900 + 300));
         const auto cuentas = doc.findByName(QStringLiteral("fCuenta"));
-        QCOMPARE(cuentas[1]->rect.top() - cuentas[0]->rect.top(), 270.0);
+        QCOMPARE(cuentas[1]->rect().top() - cuentas[0]->rect().top(), 270.0);
         // The page footer sits on the bottom margin.
-        QCOMPARE(doc.first(QStringLiteral("lPie"))->rect.top(), 15840.0 - 720 - 400 + 90);
+        QCOMPARE(doc.first(QStringLiteral("lPie"))->rect().top(), 15840.0 - 720 - 400 + 90);
         // A page of one shows 1 of 1.
         QCOMPARE(doc.textsOf(QStringLiteral("fPagina")), QStringList({"1"}));
         QCOMPARE(doc.textsOf(QStringLiteral("fPaginas")), QStringList({"1"}));
@@ -481,15 +494,15 @@ private slots:
         for (int p = 0; p < doc.pageCount(); ++p) {
             QStringList numbers, counts;
             for (const ReportItem& it : doc.page(p).items) {
-                if (it.name == QLatin1String("fPagina")) numbers << it.text;
-                if (it.name == QLatin1String("fPaginas")) counts << it.text;
+                if (it.name() == QLatin1String("fPagina")) numbers << it.text;
+                if (it.name() == QLatin1String("fPaginas")) counts << it.text;
             }
             QCOMPARE(numbers, QStringList({QString::number(p + 1)}));
             QCOMPARE(counts, QStringList({total}));
             // Nothing of the body runs into the page footer.
             const double footerTop = 15840 - 720 - 400;
             for (const ReportItem& it : doc.page(p).items)
-                if (it.section != QLatin1String("PageFooter")) QVERIFY(it.rect.bottom() <= footerTop + 0.5);
+                if (it.section() != QLatin1String("PageFooter")) QVERIFY(it.rect().bottom() <= footerTop + 0.5);
             QCOMPARE(doc.page(p).size, QSizeF(12240, 15840));
         }
         // Every line printed once, in order; the sums run over all pages.
@@ -531,25 +544,25 @@ private slots:
             double firstLine = 1e9, lastLine = 0;
             QString firstAccount;
             for (const ReportItem& it : doc.page(p).items) {
-                if (it.name == QLatin1String("hCuenta") && !heading) heading = &it;
-                if (it.name == QLatin1String("fGrupo") && !group) group = &it;
-                if (it.name == QLatin1String("IdCuenta") && firstAccount.isEmpty()) firstAccount = it.text;
-                if (it.name == QLatin1String("fCuenta")) {
-                    firstLine = qMin(firstLine, it.rect.top());
-                    lastLine = qMax(lastLine, it.rect.top());
+                if (it.name() == QLatin1String("hCuenta") && !heading) heading = &it;
+                if (it.name() == QLatin1String("fGrupo") && !group) group = &it;
+                if (it.name() == QLatin1String("IdCuenta") && firstAccount.isEmpty()) firstAccount = it.text;
+                if (it.name() == QLatin1String("fCuenta")) {
+                    firstLine = qMin(firstLine, it.rect().top());
+                    lastLine = qMax(lastLine, it.rect().top());
                 }
             }
             // Every page opens with the header of the group it goes on
             // with, its headings above the lines.
             const QString where = QStringLiteral("page %1").arg(p + 1);
             QVERIFY2(heading && group, qPrintable(where));
-            QCOMPARE(group->rect.top(), 720.0 + 900);
-            QVERIFY2(heading->rect.bottom() <= firstLine + 0.5, qPrintable(where));
+            QCOMPARE(group->rect().top(), 720.0 + 900);
+            QVERIFY2(heading->rect().bottom() <= firstLine + 0.5, qPrintable(where));
             const int first = firstAccount.mid(4).toInt();
             QCOMPARE(group->text, first <= lines / 2 ? QStringLiteral("A") : QStringLiteral("B"));
             // No header at the foot of a page without a line under it.
             for (const ReportItem& it : doc.page(p).items)
-                if (it.name == QLatin1String("fGrupo")) QVERIFY2(it.rect.top() < lastLine, qPrintable(where));
+                if (it.name() == QLatin1String("fGrupo")) QVERIFY2(it.rect().top() < lastLine, qPrintable(where));
         }
         // Each line printed once; the sums are those without the repeats.
         QCOMPARE(doc.textsOf(QStringLiteral("fCuenta")).size(), lines);
@@ -607,27 +620,27 @@ private slots:
         const ReportDocument& doc = rep.run(one);
         const ReportItem& it = *doc.first(QStringLiteral("lTexto")).item;
         QCOMPARE(it.text, text);
-        QCOMPARE(it.rect.size(), box);
+        QCOMPARE(it.rect().size(), box);
         QCOMPARE(it.clipped, expected == QLatin1String("clipped"));
         QCOMPARE(doc.clipped().size(), size_t(expected == QLatin1String("clipped") ? 1 : 0));
-        QVERIFY(it.font.size <= size);
-        QVERIFY(it.font.size >= ReportFonts::smallestSize(size));
+        QVERIFY(it.font().size <= size);
+        QVERIFY(it.font().size >= ReportFonts::smallestSize(size));
         if (expected == QLatin1String("as designed")) {
-            QCOMPARE(it.font.size, size);
+            QCOMPARE(it.font().size, size);
             QCOMPARE(it.wrap, wrap);
         } else if (expected == QLatin1String("smaller")) {
-            QVERIFY(it.font.size < size);
-            QVERIFY(ReportFonts::fits(it.font, box, text, it.wrap));
+            QVERIFY(it.font().size < size);
+            QVERIFY(ReportFonts::fits(it.font(), box, text, it.wrap));
             // As large as fits: a quarter point more would not.
-            ReportFont larger = it.font;
+            ReportFont larger = it.font();
             larger.size += 0.25;
             QVERIFY(!ReportFonts::fits(larger, box, text, false) && !ReportFonts::fits(larger, box, text, true));
         } else if (expected == QLatin1String("wrapped")) {
-            QCOMPARE(it.font.size, size);
+            QCOMPARE(it.font().size, size);
             QVERIFY(it.wrap);
-            QVERIFY(ReportFonts::fits(it.font, box, text, true));
+            QVERIFY(ReportFonts::fits(it.font(), box, text, true));
         } else {
-            QCOMPARE(it.font.size, ReportFonts::smallestSize(size));
+            QCOMPARE(it.font().size, ReportFonts::smallestSize(size));
         }
         // Written as a PDF and read back, a text that fits keeps every word.
         if (expected != QLatin1String("clipped")) {
@@ -640,6 +653,154 @@ private slots:
             words.replace(QLatin1Char('\n'), QLatin1Char(' '));
             QCOMPARE(pdf.text(), words);
         }
+    }
+
+    // Amounts and dates are measured from their characters' advances; a
+    // text measured twice is looked up: both give what shaping the whole
+    // text gives.
+    void textWidthsAreTheShapedWidths_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("text");
+        const QString arial = QStringLiteral("Arial"), narrow = QStringLiteral("Arial Narrow");
+        QTest::newRow("amount") << narrow << 8.0 << false << "1,234,567.89";
+        QTest::newRow("negative amount in bold") << arial << 10.0 << true << "-12,000.50";
+        QTest::newRow("amount in parentheses") << arial << 7.5 << false << "(3,450.00)";
+        QTest::newRow("percentage") << narrow << 8.5 << false << "12.5 %";
+        QTest::newRow("date with slashes") << QStringLiteral("Times New Roman") << 9.0 << false << "31/12/2026";
+        QTest::newRow("time") << QStringLiteral("Courier New") << 10.0 << false << "23:59:07";
+        QTest::newRow("device font") << QStringLiteral("Draft 17cpi") << 10.0 << false << "0000123 45";
+        QTest::newRow("ligature letters") << arial << 10.0 << false << "Oficina, flete y affiches";
+        QTest::newRow("accented name") << narrow << 8.0 << true << QStringLiteral("Ñandú Pingüino, S.A.");
+        QTest::newRow("date with month") << arial << 8.0 << false << "05-dic-2026";
+        QTest::newRow("supplier in capitals") << narrow << 8.0 << true << "FERRETERIA EL MARTILLO, S.A.";
+        QTest::newRow("bank account") << arial << 8.0 << false << "Banco Industrial 045-123456-7 No. 1203";
+        QTest::newRow("accents and marks") << QStringLiteral("Times New Roman") << 10.0 << true
+                                           << QStringLiteral("¿Qué año? ¡Sí! ÁÉÍÓÚ ñ ü «» ° ª");
+        QTest::newRow("capital F and lowercase ligature") << arial << 9.0 << false << "FACTURA fiscal";
+        QTest::newRow("italic words") << QStringLiteral("Times New Roman") << 11.0 << false
+                                      << "Pago de servicios del mes de diciembre";
+    }
+    void textWidthsAreTheShapedWidths()
+    {
+        QFETCH(QString, family);
+        QFETCH(double, size);
+        QFETCH(bool, bold);
+        QFETCH(QString, text);
+        const ReportFont f{family, size, bold};
+        const double shaped = QFontMetricsF(ReportFonts::font(f)).horizontalAdvance(text);
+        QCOMPARE(ReportFonts::textWidth(f, text), shaped);
+        QCOMPARE(ReportFonts::textWidth(f, text), shaped);
+        // Digit by digit: every prefix, as the cells of a column differ.
+        for (qsizetype n = 1; n < text.size(); ++n)
+            QCOMPARE(ReportFonts::textWidth(f, text.left(n)),
+                     QFontMetricsF(ReportFonts::font(f)).horizontalAdvance(text.left(n)));
+    }
+
+    // An item keeps what it was given through copies and moves: the
+    // value in its kind, the picture, the line's direction, the style.
+    void itemsKeepTheirValuesThroughCopies_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<QRectF>("box");
+        const QRectF twips(720, 1440 + 229.96875, 1530, 270);
+        const QRectF cm(16.2 * 1440 / 2.54, 1.2 * 1440 / 2.54, 1440 / 2.54, 0.1);
+        QTest::newRow("nothing") << "Total" << Value() << twips;
+        QTest::newRow("number") << "1,234.50" << Value::number(1234.5) << twips;
+        QTest::newRow("number in a box of centimetres") << "1,234.50" << Value::number(1234.5) << cm;
+        QTest::newRow("negative zero decimals") << "-3" << Value::number(-3) << twips;
+        QTest::newRow("text equal to the item's") << "V0003" << Value::text(QStringLiteral("V0003")) << twips;
+        QTest::newRow("text other than the item's") << "V0003 Proveedor" << Value::text(QStringLiteral("V0003"))
+                                                    << cm;
+        QTest::newRow("empty text") << "" << Value::text(QString()) << twips;
+        QTest::newRow("date") << "05-dic-2026" << Value::dateTime(QDateTime(QDate(2026, 12, 5), QTime(0, 0)))
+                              << twips;
+        QTest::newRow("bytes") << "" << Value::blob(QByteArray("\x00\x01", 2)) << cm;
+        QTest::newRow("far below on a long band") << "Total" << Value::number(0.1) << QRectF(0, 1e7 + 0.5, 10, 10);
+    }
+    void itemsKeepTheirValuesThroughCopies()
+    {
+        QFETCH(QString, text);
+        QFETCH(Value, value);
+        QFETCH(QRectF, box);
+        // Boxes come back as they were given, to the last bit.
+        const auto same = [](const QRectF& a, const QRectF& b) {
+            return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+        };
+        ReportItem it;
+        it.text = text;
+        it.setRect(box);
+        QVERIFY(same(it.rect(), box));
+        it.setValue(value);
+        QVERIFY(same(it.rect(), box));
+        it.setName(QStringLiteral("fValor"));
+        it.setFormat(QStringLiteral("#,##0.00"));
+        QCOMPARE(it.value(), value);
+        QCOMPARE(it.value().kind(), value.kind());
+        const ReportItem copy = it;
+        QCOMPARE(copy.value(), value);
+        QCOMPARE(copy.name(), QStringLiteral("fValor"));
+        QCOMPARE(&copy.style(), &it.style());
+        ReportItem moved = std::move(it);
+        QCOMPARE(moved.value(), value);
+        QCOMPARE(moved.format(), QStringLiteral("#,##0.00"));
+        ReportItem assigned;
+        assigned.setPicture(twoColours());
+        assigned = moved;
+        QCOMPARE(assigned.value(), value);
+        QVERIFY(assigned.picture().isNull());
+        // A picture and a value live together.
+        moved.setPicture(twoColours());
+        QCOMPARE(moved.value(), value);
+        QCOMPARE(moved.picture(), twoColours());
+        QVERIFY(same(moved.rect(), box));
+        const ReportItem pictureCopy = moved;
+        QCOMPARE(pictureCopy.picture(), twoColours());
+        QVERIFY(same(pictureCopy.rect(), box));
+        QCOMPARE(copy.value(), value);
+        QVERIFY(same(copy.rect(), box));
+        QVERIFY(same(assigned.rect(), box));
+        // Moved elsewhere on the page, the value and the picture stay.
+        moved.translate(QPointF(360, 0.25));
+        QVERIFY(same(moved.rect(), box.translated(360, 0.25)));
+        QCOMPARE(moved.value(), value);
+        QCOMPARE(moved.picture(), twoColours());
+        moved.setRect(QRectF(720, 720, 1440, 270));
+        QVERIFY(same(moved.rect(), QRectF(720, 720, 1440, 270)));
+        QCOMPARE(moved.value(), value);
+        QCOMPARE(moved.picture(), twoColours());
+        // Items of the same look share one style.
+        ReportItem other;
+        other.setName(QStringLiteral("fValor"));
+        other.setFormat(QStringLiteral("#,##0.00"));
+        QCOMPARE(&other.style(), &copy.style());
+    }
+
+    void linesKeepTheirDirection_data()
+    {
+        QTest::addColumn<QLineF>("line");
+        QTest::newRow("left to right") << QLineF(720, 4100, 10800, 4100);
+        QTest::newRow("right to left") << QLineF(10800, 4100, 720, 4100);
+        QTest::newRow("top down") << QLineF(720, 720, 720, 9000);
+        QTest::newRow("bottom up") << QLineF(720, 9000, 720, 720);
+        QTest::newRow("slash") << QLineF(10710, 1260, 10890, 1080);
+        QTest::newRow("backslash") << QLineF(10890.5, 1260.25, 10710.75, 1080);
+        QTest::newRow("a point") << QLineF(100, 100, 100, 100);
+    }
+    void linesKeepTheirDirection()
+    {
+        QFETCH(QLineF, line);
+        ReportItem it;
+        it.kind = ReportItem::Kind::Line;
+        it.setLine(line);
+        QCOMPARE(it.line(), line);
+        QCOMPARE(it.rect(), QRectF(line.p1(), line.p2()).normalized());
+        ReportItem moved = ReportItem(it);
+        moved.translate(QPointF(100, 50));
+        QCOMPARE(moved.line(), line.translated(100, 50));
     }
 
     void nestedGroupsCloseInnerFirst()
@@ -662,9 +823,9 @@ private slots:
         const ReportDocument& doc = rep.run(lines(co));
         QStringList order;
         for (const ReportItem& it : doc.page(0).items)
-            if (it.name == QLatin1String("fGrupo") || it.name == QLatin1String("fNombre")
-                || it.name == QLatin1String("sCuenta") || it.name == QLatin1String("sDebe"))
-                order << it.name + QLatin1Char('=') + it.text;
+            if (it.name() == QLatin1String("fGrupo") || it.name() == QLatin1String("fNombre")
+                || it.name() == QLatin1String("sCuenta") || it.name() == QLatin1String("sDebe"))
+                order << it.name() + QLatin1Char('=') + it.text;
         QCOMPARE(order, QStringList({"fGrupo=A", "fNombre=Caja", "sCuenta=1.00", "fNombre=Bancos", "sCuenta=6.00",
                                      "sDebe=7.00", "fGrupo=B", "fNombre=Bancos", "sCuenta=8.00", "sDebe=8.00"}));
     }
@@ -713,10 +874,10 @@ private slots:
 
         QStringList fills;
         for (const auto& f : doc.findByName(QStringLiteral("Detail")))
-            fills << f->fill.name();
+            fills << f->fill().name();
         QCOMPARE(fills, QStringList({"#ffffff", "#c0c0c0", "#ffffff", "#c0c0c0"}));
         const auto backs = doc.findByName(QStringLiteral("Detail"));
-        QCOMPARE(backs[0]->rect, QRectF(720, 720 + 900 + 300, 10800, 270));
+        QCOMPARE(backs[0]->rect(), QRectF(720, 720 + 900 + 300, 10800, 270));
         QCOMPARE(doc.textsOf(QStringLiteral("fDebe")), QStringList({"100.00", "5.00"}));
         QCOMPARE(doc.textsOf(QStringLiteral("fHaber")), QStringList({"100.00"}));
         QCOMPARE(doc.textsOf(QStringLiteral("IdCuenta")), QStringList({"[110101]", "[110102]", "[210101]", "[110101]"}));
@@ -761,8 +922,8 @@ private slots:
         // A field whose column is not in the data shows the caller's text.
         QCOMPARE(doc.textsOf(QStringLiteral("lFecha")), QStringList({"31-Dec-2021"}));
         QCOMPARE(doc.title, QStringLiteral("Partida de prueba"));
-        QCOMPARE(doc.first(QStringLiteral("fCuenta"))->font, (ReportFont{QStringLiteral("Arial Narrow"), 8.5}));
-        QVERIFY(doc.first(QStringLiteral("lTitulo"))->font.bold);
+        QCOMPARE(doc.first(QStringLiteral("fCuenta"))->font(), (ReportFont{QStringLiteral("Arial Narrow"), 8.5}));
+        QVERIFY(doc.first(QStringLiteral("lTitulo"))->font().bold);
     }
 
     void longTextGrowsItsSection()
@@ -784,11 +945,11 @@ private slots:
         QVERIFY(grown > 3 * 270);
         QCOMPARE(desc[0]->text, longText);
         QVERIFY(desc[0]->wrap);
-        QCOMPARE(desc[0]->rect.height(), grown);
+        QCOMPARE(desc[0]->rect().height(), grown);
         // The next line starts under the grown one; a short text keeps the design height.
-        QCOMPARE(desc[1]->rect.top(), desc[0]->rect.top() + grown);
-        QCOMPARE(desc[1]->rect.height(), 270.0);
-        QCOMPARE(doc.findByName(QStringLiteral("fCuenta"))[1]->rect.top(), desc[0]->rect.top() + grown);
+        QCOMPARE(desc[1]->rect().top(), desc[0]->rect().top() + grown);
+        QCOMPARE(desc[1]->rect().height(), 270.0);
+        QCOMPARE(doc.findByName(QStringLiteral("fCuenta"))[1]->rect().top(), desc[0]->rect().top() + grown);
     }
 
     void subreportRunsOnItsOwnRows()
@@ -822,11 +983,11 @@ private slots:
         QCOMPARE(doc.textsOf(QStringLiteral("Field5")), QStringList({"100.00", "250.50", "49.50"}));
         QCOMPARE(doc.textsOf(QStringLiteral("sTotal")), QStringList({"400.00"}));
         const double detailTop = 720 + 900 + 300;
-        QCOMPARE(doc.first(QStringLiteral("Field3"))->rect.topLeft(), QPointF(720 + 500, detailTop + 300));
-        QCOMPARE(doc.findByName(QStringLiteral("Field3"))[2]->rect.top(), detailTop + 300 + 2 * 165);
+        QCOMPARE(doc.first(QStringLiteral("Field3"))->rect().topLeft(), QPointF(720 + 500, detailTop + 300));
+        QCOMPARE(doc.findByName(QStringLiteral("Field3"))[2]->rect().top(), detailTop + 300 + 2 * 165);
         // The detail grows to hold the subreport: 300 above it, 3 lines and the footer.
         const double subHeight = 3 * 165 + 200;
-        QCOMPARE(doc.first(QStringLiteral("sDebe"))->rect.top(), detailTop + 300 + subHeight);
+        QCOMPARE(doc.first(QStringLiteral("sDebe"))->rect().top(), detailTop + 300 + subHeight);
     }
 
     void marginsOrientationAndPaper()
@@ -839,11 +1000,11 @@ private slots:
         QCOMPARE(rep.page.printableWidth(), 15120.0);
         const ReportDocument& doc = rep.run(rows);
         QCOMPARE(doc.page(0).size, QSizeF(15840, 12240));
-        QCOMPARE(doc.first(QStringLiteral("lTitulo"))->rect.topLeft(), QPointF(360, 720));
-        QCOMPARE(doc.first(QStringLiteral("lPie"))->rect.top(), 12240.0 - 720 - 400 + 90);
+        QCOMPARE(doc.first(QStringLiteral("lTitulo"))->rect().topLeft(), QPointF(360, 720));
+        QCOMPARE(doc.first(QStringLiteral("lPie"))->rect().top(), 12240.0 - 720 - 400 + 90);
         const auto line = doc.first(QStringLiteral("Line1"));
         QCOMPARE(line->kind, ReportItem::Kind::Line);
-        QCOMPARE(line->line, QLineF(360, 720 + 880, 360 + 10800, 720 + 880));
+        QCOMPARE(line->line(), QLineF(360, 720 + 880, 360 + 10800, 720 + 880));
 
         JournalLayout legal;
         legal.page.paper = PageSetup::Legal;
@@ -872,7 +1033,7 @@ private slots:
         };
         const ReportDocument& doc = rep.run();
         QCOMPARE(rep.calls, QStringList({"start", "query", "end:1"}));
-        QCOMPARE(doc.first(QStringLiteral("lTitulo"))->rect.topLeft(), QPointF(1000, 1000));
+        QCOMPARE(doc.first(QStringLiteral("lTitulo"))->rect().topLeft(), QPointF(1000, 1000));
         QCOMPARE(doc.textsOf(QStringLiteral("fDebe")), QStringList({"7.00"}));
 
         // A failing query abandons the run and keeps the pages it had.
@@ -1107,10 +1268,10 @@ private slots:
         const auto add = [&](double left, const QString& text, const Value& v, const QString& format,
                              Qt::Alignment align = Qt::AlignLeft) {
             ReportItem it;
-            it.rect = QRectF(left, 720, 1400, 270);
+            it.setRect(QRectF(left, 720, 1400, 270));
             it.text = text;
-            it.value = v;
-            it.format = format;
+            it.setValue(v);
+            it.setFormat(format);
             it.align = align;
             page.items.push_back(it);
         };
@@ -1222,7 +1383,7 @@ private slots:
         ReportDocument doc;
         doc.pages.push_back(ReportPage{QSizeF(12240, 15840), {}});
         ReportItem it;
-        it.rect = QRectF(720, 720, 3000, 270);
+        it.setRect(QRectF(720, 720, 3000, 270));
         it.text = QStringLiteral("Hola");
         doc.pages[0].items.push_back(it);
         QCOMPARE(ReportOutput::renderPage(doc.page(0), 1.0).size(), QSize(816, 1056));
@@ -1518,24 +1679,24 @@ private slots:
         QCOMPARE(sent.pageCount(), 1);
         const ReportItem& pic = doc.page(0).items.front();
         QCOMPARE(pic.kind, ReportItem::Kind::Picture);
-        QCOMPARE(pic.rect, QRectF(0, 0, 4000, 1000));
+        QCOMPARE(pic.rect(), QRectF(0, 0, 4000, 1000));
         // Blank lines move down without leaving items.
         const double blankLine = ReportFonts::lineHeight(ReportFont{QStringLiteral("FontA11[255]"), 10});
         QCOMPARE(top, 6 * blankLine);
         const double line = ReportFonts::lineHeight(ReportFont{QStringLiteral("Arial Narrow"), 8, true});
         const auto first = doc.findText(QStringLiteral("Contraseña No.: 15"));
         QCOMPARE(first.size(), size_t(1));
-        QCOMPARE(first[0]->rect.topLeft(), QPointF(0, top));
-        QCOMPARE(first[0]->font, (ReportFont{QStringLiteral("Arial Narrow"), 8, true}));
-        QCOMPARE(doc.findText(QStringLiteral("Proveedor: FERRETERIA"))[0]->rect.top(), top + line);
+        QCOMPARE(first[0]->rect().topLeft(), QPointF(0, top));
+        QCOMPARE(first[0]->font(), (ReportFont{QStringLiteral("Arial Narrow"), 8, true}));
+        QCOMPARE(doc.findText(QStringLiteral("Proveedor: FERRETERIA"))[0]->rect().top(), top + line);
         // Text printed without ending its line is followed on the same line.
         const auto fecha = doc.findText(QStringLiteral("Fecha: "))[0];
         const auto dia = doc.findText(QStringLiteral("05-Mar-2021"))[0];
-        QCOMPARE(dia->rect.top(), fecha->rect.top());
-        QCOMPARE(dia->rect.left(), fecha->rect.right());
+        QCOMPARE(dia->rect().top(), fecha->rect().top());
+        QCOMPARE(dia->rect().left(), fecha->rect().right());
         const auto numero = doc.findText(QStringLiteral("000123"))[0];
-        QCOMPARE(numero->rect.topLeft(), QPointF(16.2 * 1440 / 2.54, 1.2 * 1440 / 2.54));
-        QCOMPARE(numero->font.family, QStringLiteral("Draft 17cpi"));
+        QCOMPARE(numero->rect().topLeft(), QPointF(16.2 * 1440 / 2.54, 1.2 * 1440 / 2.54));
+        QCOMPARE(numero->font().family, QStringLiteral("Draft 17cpi"));
     }
 
     void directPrintingWithoutThePrinterGoesToPdf_data()
@@ -1600,7 +1761,7 @@ private slots:
         for (int i = 0; i < perSheet + 2; ++i) prn.print(QStringLiteral("Linea %1").arg(i + 1));
         QCOMPARE(prn.document().pageCount(), 2);
         QCOMPARE(prn.document().texts(1).first(), QStringLiteral("Linea %1").arg(perSheet + 1));
-        QCOMPARE(prn.document().findText(QStringLiteral("Linea %1").arg(perSheet + 1))[0]->rect.top(), 0.0);
+        QCOMPARE(prn.document().findText(QStringLiteral("Linea %1").arg(perSheet + 1))[0]->rect().top(), 0.0);
         prn.newPage();
         prn.printAt(0, 0, QStringLiteral("Otra hoja"));
         QCOMPARE(prn.document().pageCount(), 3);

@@ -40,8 +40,8 @@ QString typed(const QDate& d) { return d.toString(QStringLiteral("ddMMyyyy")); }
 // Sections that frame a page rather than list its lines.
 bool framing(const ReportItem& it)
 {
-    return it.section == QLatin1String("PageHeader") || it.section == QLatin1String("PageFooter")
-        || it.section == QLatin1String("ReportHeader");
+    return it.section() == QLatin1String("PageHeader") || it.section() == QLatin1String("PageFooter")
+        || it.section() == QLatin1String("ReportHeader");
 }
 
 } // namespace
@@ -164,21 +164,21 @@ private slots:
         QVERIFY2(doc.pageCount() >= minPages, qPrintable(QString::number(doc.pageCount())));
         int lines = 0;
         for (const ReportPage& page : doc.pages)
-            for (const ReportItem& it : page.items) lines += it.section == QLatin1String("Detail") ? 1 : 0;
+            for (const ReportItem& it : page.items) lines += it.section() == QLatin1String("Detail") ? 1 : 0;
         QVERIFY(lines > 0);
 
         QStringList cut;
         for (const ReportDocument::Found& f : doc.clipped())
-            cut << QStringLiteral("p%1 %2 \"%3\"").arg(f.page + 1).arg(f->name, f->text);
+            cut << QStringLiteral("p%1 %2 \"%3\"").arg(f.page + 1).arg(f->name(), f->text);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 
         for (int p = 0; p < doc.pageCount(); ++p) {
             const ReportPage& page = doc.page(p);
             double headingBottom = -1, firstBody = 1e12;
             for (const ReportItem& it : page.items) {
-                if (it.name == heading && headingBottom < 0) headingBottom = it.rect.bottom();
-                if (it.section == QLatin1String("Detail") && it.kind == ReportItem::Kind::Text)
-                    firstBody = qMin(firstBody, it.rect.top());
+                if (it.name() == heading && headingBottom < 0) headingBottom = it.rect().bottom();
+                if (it.section() == QLatin1String("Detail") && it.kind == ReportItem::Kind::Text)
+                    firstBody = qMin(firstBody, it.rect().top());
             }
             if (firstBody > 1e11) continue;   // a page of totals alone
             const QString where = QStringLiteral("page %1 of %2").arg(p + 1).arg(doc.pageCount());
@@ -186,8 +186,8 @@ private slots:
             QVERIFY2(headingBottom <= firstBody + 0.5, qPrintable(where));
             // Nothing of the listing stands above the headings.
             for (const ReportItem& it : page.items)
-                if (!framing(it) && it.kind == ReportItem::Kind::Text && it.rect.bottom() < headingBottom - 200)
-                    QVERIFY2(it.section != QLatin1String("Detail"), qPrintable(where + QStringLiteral(": ") + it.text));
+                if (!framing(it) && it.kind == ReportItem::Kind::Text && it.rect().bottom() < headingBottom - 200)
+                    QVERIFY2(it.section() != QLatin1String("Detail"), qPrintable(where + QStringLiteral(": ") + it.text));
         }
     }
 
@@ -214,8 +214,8 @@ private slots:
         for (int p = 0; p < doc.pageCount(); ++p) {
             bool hasLines = false, hasSupplier = false;
             for (const ReportItem& it : doc.page(p).items) {
-                hasLines = hasLines || it.section == QLatin1String("Detail");
-                hasSupplier = hasSupplier || it.name == supplier;
+                hasLines = hasLines || it.section() == QLatin1String("Detail");
+                hasSupplier = hasSupplier || it.name() == supplier;
             }
             if (hasLines) QVERIFY2(hasSupplier, qPrintable(QStringLiteral("page %1").arg(p + 1)));
         }
@@ -240,8 +240,8 @@ private slots:
         QString currency;
         for (int p = 0; p < paid.pageCount(); ++p)
             for (const ReportItem& it : paid.page(p).items) {
-                if (it.name == QLatin1String("fIdMoneda")) currency = it.text;
-                if (it.name == QLatin1String("fValorAbo")) applied[currency] += qRound64(it.value.toDouble() * 100);
+                if (it.name() == QLatin1String("fIdMoneda")) currency = it.text;
+                if (it.name() == QLatin1String("fValorAbo")) applied[currency] += qRound64(it.value().toDouble() * 100);
             }
         const QStringList codes = paid.textsOf(QStringLiteral("tMonedaGeneral")).value(0).split(QLatin1Char('\n'));
         const QStringList amounts = paid.textsOf(QStringLiteral("tValorGeneral")).value(0).split(QLatin1Char('\n'));
@@ -257,8 +257,8 @@ private slots:
         QString last;
         for (int p = 0; p < statement.pageCount(); ++p)
             for (const ReportItem& it : statement.page(p).items) {
-                if (it.name == QLatin1String("tSaldo")) last = it.text;
-                if (it.name == QLatin1String("stSaldo")) {
+                if (it.name() == QLatin1String("tSaldo")) last = it.text;
+                if (it.name() == QLatin1String("stSaldo")) {
                     running << last;
                     closing << it.text;
                 }

@@ -112,8 +112,7 @@ ReportDocument DirectPrinter::onPdfSheet(const ReportDocument& doc)
     const QPointF by(kPdfMarginTwips, kPdfMarginTwips);
     for (ReportPage& p : out.pages)
         for (ReportItem& it : p.items) {
-            it.rect.translate(by);
-            it.line.translate(by);
+            it.translate(by);
         }
     return out;
 }
@@ -174,10 +173,12 @@ void DirectPrinter::addText(double x, double y, const QString& text)
     if (text.trimmed().isEmpty()) return;
     ReportItem it;
     it.kind = ReportItem::Kind::Text;
-    it.section = QStringLiteral("DirectPrinter");
+    ReportStyle st;
+    st.section = QStringLiteral("DirectPrinter");
+    st.font = m_font;
+    it.setStyle(st);
     it.text = text;
-    it.font = m_font;
-    it.rect = QRectF(x, y, ReportFonts::textWidth(m_font, text), ReportFonts::lineHeight(m_font));
+    it.setRect(QRectF(x, y, ReportFonts::textWidth(m_font, text), ReportFonts::lineHeight(m_font)));
     page().items.push_back(std::move(it));
 }
 
@@ -215,9 +216,9 @@ void DirectPrinter::paintPicture(const QImage& picture, double x, double y, doub
 {
     ReportItem it;
     it.kind = ReportItem::Kind::Picture;
-    it.section = QStringLiteral("DirectPrinter");
-    it.rect = QRectF(toTwips(x), toTwips(y), toTwips(width), toTwips(height));
-    it.picture = picture;
+    it.setSection(QStringLiteral("DirectPrinter"));
+    it.setRect(QRectF(toTwips(x), toTwips(y), toTwips(width), toTwips(height)));
+    it.setPicture(picture);
     it.fit = ReportItem::Fit::Stretch;
     page().items.push_back(std::move(it));
 }
@@ -226,9 +227,8 @@ void DirectPrinter::drawLine(double x1, double y1, double x2, double y2)
 {
     ReportItem it;
     it.kind = ReportItem::Kind::Line;
-    it.section = QStringLiteral("DirectPrinter");
-    it.line = QLineF(toTwips(x1), toTwips(y1), toTwips(x2), toTwips(y2));
-    it.rect = QRectF(it.line.p1(), it.line.p2()).normalized();
+    it.setSection(QStringLiteral("DirectPrinter"));
+    it.setLine(QLineF(toTwips(x1), toTwips(y1), toTwips(x2), toTwips(y2)));
     page().items.push_back(std::move(it));
 }
 

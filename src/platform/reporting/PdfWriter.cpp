@@ -288,7 +288,7 @@ private:
     void picture(const ReportItem& it);
     void border(const ReportItem& it)
     {
-        if (it.border) strokeRect(it.rect, it.color, it.penWidth);
+        if (it.border) strokeRect(it.rect(), it.color(), it.penWidth());
     }
     void endText()
     {
@@ -480,8 +480,8 @@ void Writer::textLine(const PdfFont& f, const QString& text, qsizetype from, qsi
 void Writer::text(const ReportItem& it)
 {
     const QString& t = it.text;
-    const PdfFont& f = pdfFont(it.font);
-    const QRectF& r = it.rect;
+    const PdfFont& f = pdfFont(it.font());
+    const QRectF& r = it.rect();
     const qsizetype n = t.size();
     const QChar* s = t.constData();
     double width = 0;
@@ -512,7 +512,7 @@ void Writer::text(const ReportItem& it)
             putRect(r);
             m_c += " W n\n";
         }
-        textLine(f, t, 0, n, alignX(width), alignY(lineHeight) + f.ascent, width, it.color, it.font.underline);
+        textLine(f, t, 0, n, alignX(width), alignY(lineHeight) + f.ascent, width, it.color(), it.font().underline);
         if (clip) {
             endText();
             m_c += "Q\n";
@@ -567,7 +567,7 @@ void Writer::text(const ReportItem& it)
         double w = 0;
         while (count > 0 && laid.at(l.from + count - 1) == QLatin1Char(' ') && it.wrap) --count;
         for (qsizetype i = 0; i < count; ++i) w += f.advance[winAnsi(laid.at(l.from + i).unicode())];
-        textLine(f, laid, l.from, count, alignX(l.width), top + l.y + f.ascent, w, it.color, it.font.underline);
+        textLine(f, laid, l.from, count, alignX(l.width), top + l.y + f.ascent, w, it.color(), it.font().underline);
     }
     if (clip) {
         endText();
@@ -632,32 +632,32 @@ int Writer::imageObject(const QImage& source)
 
 void Writer::picture(const ReportItem& it)
 {
-    if (it.picture.isNull() || it.rect.isEmpty()) return;
-    QRectF box = it.rect;
+    if (it.picture().isNull() || it.rect().isEmpty()) return;
+    QRectF box = it.rect();
     bool clip = false;
     switch (it.fit) {
     case ReportItem::Fit::Stretch: break;
     case ReportItem::Fit::Zoom: {
-        const QSizeF s = QSizeF(it.picture.size()).scaled(it.rect.size(), Qt::KeepAspectRatio);
+        const QSizeF s = QSizeF(it.picture().size()).scaled(it.rect().size(), Qt::KeepAspectRatio);
         box = QRectF(QPointF(0, 0), s);
-        box.moveCenter(it.rect.center());
+        box.moveCenter(it.rect().center());
         break;
     }
     case ReportItem::Fit::Clip: {
         // Natural size: the picture's own resolution, 96 dots per inch when it has none.
-        const double dpm = it.picture.dotsPerMeterX() > 0 ? it.picture.dotsPerMeterX() : 96 / 0.0254;
+        const double dpm = it.picture().dotsPerMeterX() > 0 ? it.picture().dotsPerMeterX() : 96 / 0.0254;
         const double twipsPerDot = 1440.0 / (dpm * 0.0254);
-        box = QRectF(it.rect.topLeft(), QSizeF(it.picture.size()) * twipsPerDot);
+        box = QRectF(it.rect().topLeft(), QSizeF(it.picture().size()) * twipsPerDot);
         clip = true;
         break;
     }
     }
-    const int image = imageObject(it.picture);
+    const int image = imageObject(it.picture());
     endText();
     const State saved = m_state;
     m_c += "q ";
     if (clip) {
-        putRect(it.rect);
+        putRect(it.rect());
         m_c += " W n ";
     }
     // The image's first row at the top of the box.
@@ -686,13 +686,13 @@ void Writer::page(const ReportPage& pg)
     for (const ReportItem& it : pg.items) {
         switch (it.kind) {
         case ReportItem::Kind::Text:
-            if (it.fill.isValid()) fillRect(it.rect, it.fill);
+            if (it.fill().isValid()) fillRect(it.rect(), it.fill());
             border(it);
-            if (!it.text.isEmpty() && it.color.alpha() != 0) text(it);
+            if (!it.text.isEmpty() && it.color().alpha() != 0) text(it);
             break;
-        case ReportItem::Kind::Line: line(it.line, it.color, it.penWidth); break;
+        case ReportItem::Kind::Line: line(it.line(), it.color(), it.penWidth()); break;
         case ReportItem::Kind::Rect:
-            if (it.fill.isValid()) fillRect(it.rect, it.fill);
+            if (it.fill().isValid()) fillRect(it.rect(), it.fill());
             border(it);
             break;
         case ReportItem::Kind::Picture:
@@ -830,7 +830,7 @@ bool PdfWriter::canWrite(const ReportDocument& doc)
     for (const ReportPage& pg : doc.pages)
         for (const ReportItem& it : pg.items) {
             if (it.kind != ReportItem::Kind::Text || it.text.isEmpty()) continue;
-            if (pdfFont(it.font).standard < 0) return false;
+            if (pdfFont(it.font()).standard < 0) return false;
             const QChar* s = it.text.constData();
             for (qsizetype i = 0, n = it.text.size(); i < n; ++i) {
                 const char16_t c = s[i].unicode();

@@ -103,6 +103,58 @@ QFont build(const ReportFont& f)
 struct Entry {
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
+    // Widths of the texts measured in this font: a report's cells repeat
+    // (names, dates, amounts), and shaping a text costs far more than
+    // looking it up. Emptied when it grows large.
+    mutable QHash<QString, double> widths;
+    struct Wrapped {
+        double width;
+        int align;
+        QString text;
+        bool operator==(const Wrapped&) const = default;
+        friend size_t qHash(const Wrapped& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.width, k.align); }
+    };
+    mutable QHash<Wrapped, double> heights;
+
+    // Advances of the Latin-1 characters; 0 until measured.
+    mutable double advances[256] = {};
+
+    // Texts of Latin-1 characters without an "f" (which starts every
+    // ligature of these fonts) are as wide as their characters: kerning is
+    // off. Amounts, dates, codes and most names are.
+    static bool simple(const QString& text)
+    {
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0xFF || u == u'f') return false;
+        }
+        return true;
+    }
+
+    // Whether a simple text shows whole on one line of the box, as fits
+    // finds when it does.
+    bool fitsOnOneLine(const QSizeF& box, const QString& text) const
+    {
+        return width(text) <= box.width() + 0.5 && metrics->height() <= box.height() + metrics->descent() + 1;
+    }
+
+    double width(const QString& text) const
+    {
+        if (simple(text)) {
+            double w = 0;
+            for (const QChar c : text) {
+                double& a = advances[c.unicode()];
+                if (a == 0) a = metrics->horizontalAdvance(c);
+                w += a;
+            }
+            return w;
+        }
+        if (const auto it = widths.constFind(text); it != widths.cend()) return *it;
+        if (widths.size() >= 50000) widths.clear();
+        const double w = metrics->horizontalAdvance(text);
+        widths.insert(text, w);
+        return w;
+    }
 };
 
 const Entry& entry(const ReportFont& f)
@@ -133,27 +185,35 @@ double ReportFonts::descent(const ReportFont& f) { return entry(f).metrics->desc
 
 double ReportFonts::textWidth(const ReportFont& f, const QString& text)
 {
-    return entry(f).metrics->horizontalAdvance(text);
+    return entry(f).width(text);
 }
 
 double ReportFonts::wrappedHeight(const ReportFont& f, double width, const QString& text, Qt::Alignment align)
 {
     if (text.isEmpty()) return lineHeight(f);
-    const QRectF r = entry(f).metrics->boundingRect(QRectF(0, 0, qMax(1.0, width), 1e7),
-                                                    int(Qt::TextWordWrap | (align & Qt::AlignHorizontal_Mask)), text);
-    return qMax(r.height(), lineHeight(f));
+    const Entry& e = entry(f);
+    // A growing box measures its text on every row: the same texts often.
+    const Entry::Wrapped key{width, int(align & Qt::AlignHorizontal_Mask), text};
+    if (const auto it = e.heights.constFind(key); it != e.heights.cend()) return *it;
+    if (e.heights.size() >= 20000) e.heights.clear();
+    const QRectF r = e.metrics->boundingRect(QRectF(0, 0, qMax(1.0, width), 1e7),
+                                             int(Qt::TextWordWrap | (align & Qt::AlignHorizontal_Mask)), text);
+    const double h = qMax(r.height(), e.metrics->height());
+    e.heights.insert(key, h);
+    return h;
 }
 
 bool ReportFonts::fits(const ReportFont& f, const QSizeF& box, const QString& text, bool wrap)
 {
     if (text.isEmpty()) return true;
-    const QFontMetricsF& fm = *entry(f).metrics;
+    const Entry& e = entry(f);
+    const QFontMetricsF& fm = *e.metrics;
     const bool breaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
     // The last line's descenders may hang below the box: the painters do
     // not clip them.
     const double room = box.height() + fm.descent() + 1;
     if (!breaks) {
-        if (fm.horizontalAdvance(text) <= box.width() + 0.5) return fm.height() <= room;
+        if (e.width(text) <= box.width() + 0.5) return fm.height() <= room;
         if (!wrap) return false;
     }
     QString t = text;
@@ -162,11 +222,11 @@ bool ReportFonts::fits(const ReportFont& f, const QSizeF& box, const QString& te
     const QStringList lines = t.split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         if (!wrap) {
-            if (fm.horizontalAdvance(line) > box.width() + 0.5) return false;
+            if (e.width(line) > box.width() + 0.5) return false;
             continue;
         }
         for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            if (fm.horizontalAdvance(word) > box.width() + 0.5) return false;
+            if (e.width(word) > box.width() + 0.5) return false;
     }
     const int flags = wrap ? int(Qt::TextWordWrap) : 0;
     const QRectF r = fm.boundingRect(QRectF(0, 0, qMax(1.0, box.width()), 1e7), flags, t);
@@ -175,27 +235,69 @@ bool ReportFonts::fits(const ReportFont& f, const QSizeF& box, const QString& te
 
 double ReportFonts::smallestSize(double size) { return qMin(size, qMax(5.0, size * 0.65)); }
 
+namespace {
+struct FitKey {
+    ReportFont font;
+    QSizeF box;
+    bool wrap;
+    QString text;
+    bool operator==(const FitKey&) const = default;
+};
+
+size_t qHash(const FitKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.font.family, k.font.size, k.font.bold, k.font.italic, k.font.underline,
+                      k.box.width(), k.box.height(), k.wrap);
+}
+
+ReportFonts::Fitted fitUncached(const ReportFont& font, const QSizeF& box, const QString& text, bool wrap)
+{
+    ReportFonts::Fitted out{font, wrap, false};
+    if (ReportFonts::fits(font, box, text, wrap)) return out;
+    const double floor = ReportFonts::smallestSize(font.size);
+    ReportFont f = font;
+    // From the design size down by quarter points: the first that fits
+    // wins, as designed before broken into lines.
+    for (double size = font.size; size >= floor - 1e-9; size = std::ceil(size * 4 - 1) / 4) {
+        f.size = size;
+        for (const bool w : {wrap, true}) {
+            if (!ReportFonts::fits(f, box, text, w)) continue;
+            out.font = f;
+            out.wrap = w;
+            return out;
+        }
+    }
+    out.font.size = floor;
+    out.clipped = true;
+    return out;
+}
+} // namespace
+
+ReportFonts::Fitted ReportFonts::fit(const ReportFont& font, const QSizeF& box, const QString& text, bool wrap)
+{
+    if (text.isEmpty()) return {font, wrap, false};
+    // Most texts fit as designed, and are measured faster than looked up.
+    if (Entry::simple(text) && entry(font).fitsOnOneLine(box, text)) return {font, wrap, false};
+    // A report fits the same texts into the same boxes over and over (names,
+    // accounts, dates): each is measured, and broken into lines, once.
+    static QHash<FitKey, Fitted> cache;
+    FitKey key{font, box, wrap, text};
+    if (const auto it = cache.constFind(key); it != cache.cend()) return *it;
+    if (cache.size() >= 50000) cache.clear();
+    const Fitted f = fitUncached(font, box, text, wrap);
+    cache.insert(std::move(key), f);
+    return f;
+}
+
 bool ReportFonts::fitText(ReportItem& it)
 {
     it.clipped = false;
     if (it.kind != ReportItem::Kind::Text || it.text.isEmpty()) return true;
-    if (fits(it.font, it.rect.size(), it.text, it.wrap)) return true;
-    const double floor = smallestSize(it.font.size);
-    ReportFont f = it.font;
-    // From the design size down by quarter points: the first that fits
-    // wins, as designed before broken into lines.
-    for (double size = it.font.size; size >= floor - 1e-9; size = std::ceil(size * 4 - 1) / 4) {
-        f.size = size;
-        for (const bool wrap : {it.wrap, true}) {
-            if (!fits(f, it.rect.size(), it.text, wrap)) continue;
-            it.font = f;
-            it.wrap = wrap;
-            return true;
-        }
-    }
-    it.font.size = floor;
-    it.clipped = true;
-    return false;
+    const Fitted f = fit(it.font(), it.rect().size(), it.text, it.wrap);
+    it.setFont(f.font);
+    it.wrap = f.wrap;
+    it.clipped = f.clipped;
+    return !f.clipped;
 }
 
 } // namespace kelo

@@ -39,6 +39,14 @@ public:
     // broken into lines inside the box. A text that fits no way keeps the
     // smallest size and is marked clipped. False when it is clipped.
     static bool fitText(ReportItem& it);
+    // What fitText makes of a text in a box: the font, whether it wraps and
+    // whether it is cut.
+    struct Fitted {
+        ReportFont font;
+        bool wrap = false;
+        bool clipped = false;
+    };
+    static Fitted fit(const ReportFont& f, const QSizeF& box, const QString& text, bool wrap);
 };
 
 inline size_t qHash(const ReportFont& f, size_t seed = 0)

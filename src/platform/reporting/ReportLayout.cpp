@@ -3,6 +3,7 @@
 #include "ReportFonts.h"
 #include "ReportPreview.h"
 #include <QElapsedTimer>
+#include <QSet>
 #include <exception>
 #include <stdexcept>
 
@@ -367,10 +368,12 @@ struct ReportEngine {
         if (s.backColor.isValid() && laid.height > 0) {
             ReportItem it;
             it.kind = ReportItem::Kind::Rect;
-            it.name = s.name();
-            it.section = s.name();
-            it.rect = QRectF(left, top, width, laid.height);
-            it.fill = s.backColor;
+            ReportStyle st;
+            st.name = s.name();
+            st.section = s.name();
+            st.fill = s.backColor;
+            it.setStyle(styleOf(s.m_backStyle, st));
+            it.setRect(QRectF(left, top, width, laid.height));
             pg.items.push_back(std::move(it));
         }
         const QPointF off(left, top);
@@ -378,19 +381,18 @@ struct ReportEngine {
             ReportControl& ctl = *s.controls()[i];
             if (!ctl.visible) continue;
             ReportItem it;
-            it.name = ctl.name();
-            it.section = s.name();
-            it.color = ctl.foreColor;
-            it.fill = ctl.backColor;
-            it.penWidth = ctl.lineWidth;
+            ReportStyle st;
+            st.name = ctl.name();
+            st.section = s.name();
+            st.color = ctl.foreColor;
+            st.fill = ctl.backColor;
+            st.penWidth = ctl.lineWidth;
             switch (ctl.m_kind) {
             case ReportControl::Kind::Label:
             case ReportControl::Kind::Field: {
                 it.kind = ReportItem::Kind::Text;
-                it.rect = QRectF(ctl.rect.topLeft() + off, QSizeF(ctl.rect.width(), laid.heights[i]));
-                it.font = ctl.font;
+                it.setRect(QRectF(ctl.rect.topLeft() + off, QSizeF(ctl.rect.width(), laid.heights[i])));
                 it.align = ctl.align;
-                it.wrap = ctl.wordWrap;
                 it.border = ctl.border;
                 if (ctl.summary == ReportControl::Summary::PageNumber && !ctl.m_textSet)
                     it.text = DisplayFormat::apply(Value::number(L.m_pageNumber), ctl.outputFormat);
@@ -400,77 +402,99 @@ struct ReportEngine {
                     && ((ctl.summary == ReportControl::Summary::None && ctl.m_col >= 0)
                         || ctl.summary == ReportControl::Summary::Sum
                         || ctl.summary == ReportControl::Summary::Count)) {
-                    it.value = ctl.m_value;
-                    it.format = ctl.outputFormat;
+                    it.setValue(ctl.m_value);
+                    st.format = ctl.outputFormat;
                 }
                 if (ctl.summary == ReportControl::Summary::PageCount && !ctl.m_textSet)
                     pageCounts.push_back({pageIndex, pg.items.size(), ctl.outputFormat});
-                fitPlaced(ctl, it);
+                const ReportControl::Placed& fitted = fitPlaced(ctl, it.text, it.rect().size(), ctl.font, ctl.wordWrap);
+                it.text = fitted.text;
+                it.wrap = fitted.fitWrap;
+                it.clipped = fitted.clipped;
+                st.font = fitted.fitFont;
                 break;
             }
             case ReportControl::Kind::Line:
                 it.kind = ReportItem::Kind::Line;
-                it.line = ctl.line.translated(off);
-                it.rect = QRectF(it.line.p1(), it.line.p2()).normalized();
-                it.fill = QColor();
+                it.setLine(ctl.line.translated(off));
+                st.fill = QColor();
                 break;
             case ReportControl::Kind::Rectangle:
                 it.kind = ReportItem::Kind::Rect;
-                it.rect = ctl.rect.translated(off);
+                it.setRect(ctl.rect.translated(off));
                 it.border = ctl.border;
-                it.color = ctl.borderColor;
+                st.color = ctl.borderColor;
                 break;
             case ReportControl::Kind::Picture:
                 it.kind = ReportItem::Kind::Picture;
-                it.rect = ctl.rect.translated(off);
-                it.picture = ctl.picture;
+                it.setRect(ctl.rect.translated(off));
+                it.setPicture(ctl.picture);
                 it.fit = ctl.fit;
                 it.border = ctl.border;
-                it.color = ctl.borderColor;
+                st.color = ctl.borderColor;
                 break;
             case ReportControl::Kind::Subreport: {
                 if (!laid.bands[i]) continue;
                 const QPointF subOff = ctl.rect.topLeft() + off;
                 for (ReportItem sub : laid.bands[i]->items) {
-                    sub.rect.translate(subOff);
-                    sub.line.translate(subOff);
+                    sub.translate(subOff);
                     pg.items.push_back(std::move(sub));
                 }
                 continue;
             }
             }
+            it.setStyle(styleOf(ctl.m_style, st));
             pg.items.push_back(std::move(it));
         }
     }
 
+    // The shared style equal to st: the one last used for the same control
+    // when nothing changed, looked up otherwise.
+    static const ReportStyle* styleOf(std::pair<ReportStyle, const ReportStyle*>& last, const ReportStyle& st)
+    {
+        if (!last.second || !(last.first == st)) last = {st, ReportStyle::intern(st)};
+        return last.second;
+    }
+
     // Fits a control's text into its box, as the control did last time when
     // text, box and font are the same; the text is then shared.
-    static void fitPlaced(ReportControl& ctl, ReportItem& it)
+    const ReportControl::Placed& fitPlaced(ReportControl& ctl, const QString& text, const QSizeF& box,
+                                           const ReportFont& font, bool wrap)
     {
         auto& last = ctl.m_placed;
-        if (last && it.text == last->text && it.rect.size() == last->box && it.wrap == last->wrap
-            && it.font == last->font) {
-            it.text = last->text;
-            it.font = last->fitFont;
-            it.wrap = last->fitWrap;
-            it.clipped = last->clipped;
-            return;
-        }
+        if (last && text == last->text && box == last->box && wrap == last->wrap && font == last->font) return *last;
         ReportControl::Placed p;
-        p.text = it.text;
-        p.box = it.rect.size();
-        p.font = it.font;
-        p.wrap = it.wrap;
-        ReportFonts::fitText(it);
-        p.fitFont = it.font;
-        p.fitWrap = it.wrap;
-        p.clipped = it.clipped;
+        p.text = shared(text);
+        p.box = box;
+        p.font = font;
+        p.wrap = wrap;
+        const ReportFonts::Fitted f = ReportFonts::fit(font, box, text, wrap);
+        p.fitFont = f.font;
+        p.fitWrap = f.wrap;
+        p.clipped = f.clipped;
         last = std::move(p);
+        return *last;
+    }
+
+    // The texts placed so far: a text that comes back in a later row (a
+    // date, a name, an amount) is held once for the whole report.
+    QSet<QString> texts;
+
+    QString shared(const QString& text)
+    {
+        if (text.isEmpty()) return text;
+        if (const auto it = texts.constFind(text); it != texts.cend()) return *it;
+        if (texts.size() >= 200000) texts.clear();
+        texts.insert(text);
+        return text;
     }
 
     void openPage()
     {
+        // Pages of a report hold about as many items as the one before.
+        const size_t expected = doc().pages.empty() ? 0 : doc().pages.back().items.size();
         doc().pages.push_back(ReportPage{pageSize, {}});
+        current().items.reserve(expected);
         ++L.m_pageNumber;
         y = band ? 0 : L.page.topMargin;
         pageHasBody = false;
@@ -498,8 +522,10 @@ struct ReportEngine {
         ReportSection& pf = L.pageFooter();
         bind(pf);
         if (pf.visible) put(pf, measure(pf), pageSize.height() - L.page.bottomMargin - pf.height);
-        // A page is whole: the room its list grew into is given back.
-        current().items.shrink_to_fit();
+        // A page is whole: the room its list grew into is given back when
+        // it is worth a copy.
+        std::vector<ReportItem>& items = current().items;
+        if (items.capacity() - items.size() > items.size() / 8) items.shrink_to_fit();
     }
 
     // Report header and page header: where the page starts, no break.

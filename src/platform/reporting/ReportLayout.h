@@ -140,6 +140,8 @@ private:
         bool clipped = false;
     };
     std::optional<Placed> m_placed;
+    // The style its last item was given.
+    std::pair<ReportStyle, const ReportStyle*> m_style{{}, nullptr};
 };
 
 class ReportSection {
@@ -186,11 +188,14 @@ public:
     const std::vector<std::unique_ptr<ReportControl>>& controls() const { return m_controls; }
 
 private:
+    friend struct ReportEngine;
     ReportControl& add(ReportControl::Kind kind, const QString& name, const QRectF& r);
     ReportLayout* m_layout;
     Kind m_kind;
     QString m_name;
     std::vector<std::unique_ptr<ReportControl>> m_controls;
+    // The style its back colour was last given.
+    std::pair<ReportStyle, const ReportStyle*> m_backStyle{{}, nullptr};
 };
 
 struct ReportGroup {

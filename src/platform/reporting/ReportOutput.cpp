@@ -26,23 +26,23 @@ namespace {
 
 void drawPicture(QPainter& p, const ReportItem& it)
 {
-    if (it.picture.isNull() || it.rect.isEmpty()) return;
+    if (it.picture().isNull() || it.rect().isEmpty()) return;
     switch (it.fit) {
-    case ReportItem::Fit::Stretch: p.drawImage(it.rect, it.picture); break;
+    case ReportItem::Fit::Stretch: p.drawImage(it.rect(), it.picture()); break;
     case ReportItem::Fit::Zoom: {
-        QSizeF s = QSizeF(it.picture.size()).scaled(it.rect.size(), Qt::KeepAspectRatio);
+        QSizeF s = QSizeF(it.picture().size()).scaled(it.rect().size(), Qt::KeepAspectRatio);
         QRectF r(QPointF(0, 0), s);
-        r.moveCenter(it.rect.center());
-        p.drawImage(r, it.picture);
+        r.moveCenter(it.rect().center());
+        p.drawImage(r, it.picture());
         break;
     }
     case ReportItem::Fit::Clip: {
         // Natural size: the picture's own resolution, 96 dots per inch when it has none.
-        const double dpm = it.picture.dotsPerMeterX() > 0 ? it.picture.dotsPerMeterX() : 96 / 0.0254;
+        const double dpm = it.picture().dotsPerMeterX() > 0 ? it.picture().dotsPerMeterX() : 96 / 0.0254;
         const double twipsPerDot = 1440.0 / (dpm * 0.0254);
         p.save();
-        p.setClipRect(it.rect);
-        p.drawImage(QRectF(it.rect.topLeft(), QSizeF(it.picture.size()) * twipsPerDot), it.picture);
+        p.setClipRect(it.rect());
+        p.drawImage(QRectF(it.rect().topLeft(), QSizeF(it.picture().size()) * twipsPerDot), it.picture());
         p.restore();
         break;
     }
@@ -96,8 +96,8 @@ public:
     // Places a text; false when it must take the painter's text path.
     bool add(const ReportItem& it)
     {
-        if (it.wrap || it.font.underline) return false;
-        const GlyphFont& gf = glyphFont(it.font);
+        if (it.wrap || it.font().underline) return false;
+        const GlyphFont& gf = glyphFont(it.font());
         if (!gf.usable) return false;
         const qsizetype n = it.text.size();
         const QChar* s = it.text.constData();
@@ -107,7 +107,7 @@ public:
             if (ch < 0x20 || ch >= 0x100 || (ch >= 0x7F && ch < 0xA0) || !gf.glyph[ch]) return false;
             width += gf.advance[ch];
         }
-        const QRectF& r = it.rect;
+        const QRectF& r = it.rect();
         // A text that does not fit its box is clipped: the painter's path
         // does that. Descenders below the box are not a misfit.
         if (width > r.width() || gf.ascent > r.height() + 1) return false;
@@ -121,12 +121,12 @@ public:
 
         Batch* b = nullptr;
         for (Batch& candidate : m_batches)
-            if (candidate.font == &gf && candidate.color == it.color) {
+            if (candidate.font == &gf && candidate.color == it.color()) {
                 b = &candidate;
                 break;
             }
         if (!b) {
-            m_batches.push_back({&gf, it.color, {}, {}});
+            m_batches.push_back({&gf, it.color(), {}, {}});
             b = &m_batches.back();
         }
         for (qsizetype i = 0; i < n; ++i) {
@@ -201,54 +201,54 @@ void ReportOutput::paintPage(QPainter& p, const ReportPage& page)
         if (batches.flushUnder(p, area)) textPenSet = false;
     };
     const auto border = [&](const ReportItem& it) {
-        cover(it.rect.adjusted(-it.penWidth, -it.penWidth, it.penWidth, it.penWidth));
-        p.setPen(QPen(it.color, it.penWidth));
+        cover(it.rect().adjusted(-it.penWidth(), -it.penWidth(), it.penWidth(), it.penWidth()));
+        p.setPen(QPen(it.color(), it.penWidth()));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(it.rect);
+        p.drawRect(it.rect());
         textPenSet = false;
     };
     for (const ReportItem& it : page.items) {
         switch (it.kind) {
         case ReportItem::Kind::Text: {
-            if (it.fill.isValid()) {
-                cover(it.rect);
-                p.fillRect(it.rect, it.fill);
+            if (it.fill().isValid()) {
+                cover(it.rect());
+                p.fillRect(it.rect(), it.fill());
             }
             if (it.border) border(it);
             if (it.text.isEmpty() || batches.add(it)) break;
-            if (!textPenSet || textPen != it.color) {
-                p.setPen(it.color);
-                textPen = it.color;
+            if (!textPenSet || textPen != it.color()) {
+                p.setPen(it.color());
+                textPen = it.color();
                 textPenSet = true;
             }
-            if (!font || !(*font == it.font)) {
-                p.setFont(ReportFonts::font(it.font));
-                font = &it.font;
+            if (!font || !(*font == it.font())) {
+                p.setFont(ReportFonts::font(it.font()));
+                font = &it.font();
             }
             int flags = int(it.align);
             if (it.wrap) flags |= Qt::TextWordWrap;
             // Clipping costs a clip path per text in a PDF: only where the text overflows.
-            if (ReportFonts::fits(it.font, it.rect.size(), it.text, it.wrap)) flags |= Qt::TextDontClip;
-            p.drawText(it.rect, flags, it.text);
+            if (ReportFonts::fits(it.font(), it.rect().size(), it.text, it.wrap)) flags |= Qt::TextDontClip;
+            p.drawText(it.rect(), flags, it.text);
             break;
         }
         case ReportItem::Kind::Line:
-            cover(QRectF(it.line.p1(), it.line.p2())
+            cover(QRectF(it.line().p1(), it.line().p2())
                       .normalized()
-                      .adjusted(-it.penWidth, -it.penWidth, it.penWidth, it.penWidth));
-            p.setPen(QPen(it.color, it.penWidth, Qt::SolidLine, Qt::FlatCap));
-            p.drawLine(it.line);
+                      .adjusted(-it.penWidth(), -it.penWidth(), it.penWidth(), it.penWidth()));
+            p.setPen(QPen(it.color(), it.penWidth(), Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(it.line());
             textPenSet = false;
             break;
         case ReportItem::Kind::Rect:
-            if (it.fill.isValid()) {
-                cover(it.rect);
-                p.fillRect(it.rect, it.fill);
+            if (it.fill().isValid()) {
+                cover(it.rect());
+                p.fillRect(it.rect(), it.fill());
             }
             if (it.border) border(it);
             break;
         case ReportItem::Kind::Picture:
-            cover(it.rect);
+            cover(it.rect());
             drawPicture(p, it);
             if (it.border) border(it);
             break;
@@ -362,7 +362,7 @@ std::vector<ReportOutput::SheetCell> ReportOutput::sheetCells(const ReportDocume
     for (const ReportPage& pg : doc.pages) {
         for (const ReportItem& it : pg.items)
             if (it.kind == ReportItem::Kind::Text && !it.text.trimmed().isEmpty())
-                placed.push_back({offset + it.rect.top(), it.rect.left(), it.rect.width(), &it});
+                placed.push_back({offset + it.rect().top(), it.rect().left(), it.rect().width(), &it});
         offset += pg.size.height();
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
@@ -408,16 +408,16 @@ std::vector<ReportOutput::SheetCell> ReportOutput::sheetCells(const ReportDocume
         c.row = row;
         c.column = col;
         c.text = text;
-        c.bold = p.item->font.bold;
-        const Value& v = p.item->value;
+        c.bold = p.item->font().bold;
+        const Value v = p.item->value();
         if (v.kind() == Value::Kind::Number && std::isfinite(v.toDouble())) {
             c.isNumber = true;
             c.number = v.toDouble();
-            c.numberFormat = sheetNumberFormat(p.item->format);
+            c.numberFormat = sheetNumberFormat(p.item->format());
         } else if (v.kind() == Value::Kind::DateTime && v.toDateTime().isValid()) {
             c.isDate = true;
             c.date = v.toDateTime();
-            if (DisplayFormat::isDateFormat(p.item->format)) c.numberFormat = sheetNumberFormat(p.item->format);
+            if (DisplayFormat::isDateFormat(p.item->format())) c.numberFormat = sheetNumberFormat(p.item->format());
         } else if (v.kind() == Value::Kind::Null && (p.item->align & Qt::AlignRight)) {
             const auto m = numberRe.match(text);
             if (m.hasMatch()) {
