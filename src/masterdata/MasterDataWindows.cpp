@@ -6,6 +6,7 @@
 #include "frmCat_PagoImpuestosRegimenes.h"
 #include "frmCat_ProveedoresN.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/shared/LookupOpener.h"
 #include "zCentroCosto.h"
 #include "zConsultas.h"
 #include "zCuentasConta.h"
@@ -21,7 +22,7 @@ void registerMasterDataWindows()
     WindowRegistry::add(QStringLiteral("frmCat_PagoImpuestosRegimenes"),
                         [] { return new frmCat_PagoImpuestosRegimenes; });
     WindowRegistry::add(QStringLiteral("frmCat_ProveedoresNCon"), [] { return new frmCat_ProveedoresNCon; });
-    WindowRegistry::add(QStringLiteral("zConsultas"), [] { return new zConsultas; });
+    RegisterLookupList([] { return new zConsultas; });
     WindowRegistry::add(QStringLiteral("zCuentasConta"), [] { return new zCuentasConta; });
     WindowRegistry::add(QStringLiteral("zCentroCosto"), [] { return new zCentroCosto; });
 }
