@@ -24,11 +24,15 @@ public:
 };
 
 // What master data hands over in the program; here a stand-in the shell's
-// opener cannot tell apart.
+// opener cannot tell apart. Like the list, it hands its caller back on closing.
 class StandInList : public KeloWindow {
     Q_OBJECT
 public:
-    StandInList() { resize(200, 60); }
+    StandInList()
+    {
+        resize(200, 60);
+        connect(this, &KeloWindow::closed, [] { returnToOpener(ls().Lookup.LookupCaller); });
+    }
 };
 
 int shownStandIns()
