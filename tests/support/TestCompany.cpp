@@ -2,9 +2,35 @@
 #include "companydb/CompanyDb.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "platform/data/DbError.h"
 #include <QDir>
+#include <QFile>
 
 namespace kelo::test {
+
+namespace {
+
+// The schema is built once per test program into a file that every test
+// company starts as a copy of: the same fresh state, without running every
+// schema script again for each test case.
+QString schemaTemplate()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = QDir(dir.path()).filePath(QStringLiteral("template.db"));
+        companydb::CompanyDb::create(p, false);
+        return p;
+    }();
+    return path;
+}
+
+void copyFile(const QString& from, const QString& to)
+{
+    if (!QFile::copy(from, to))
+        throw DbError(QStringLiteral("No se puede copiar %1 a %2").arg(from, to));
+}
+
+} // namespace
 
 TestCompany::TestCompany()
 {
@@ -12,7 +38,10 @@ TestCompany::TestCompany()
     // Users the tests add need no slow password hash.
     companydb::CompanyDb::setPasswordIterations(1000);
     m_db = QDir(m_dir.path()).filePath(QStringLiteral("company.db"));
-    companydb::CompanyDb::create(m_db, false);
+    const QString schema = schemaTemplate();
+    copyFile(schema, m_db);
+    // A log the last close left behind holds pages of the schema too.
+    if (QFile::exists(schema + QStringLiteral("-wal"))) copyFile(schema + QStringLiteral("-wal"), m_db + QStringLiteral("-wal"));
     ls().ConnectionString = connectionString();
     ls().IniPath = iniPath();
     ls().ModuleCode = QStringLiteral("KL");

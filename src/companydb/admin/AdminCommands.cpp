@@ -1,6 +1,6 @@
 #include "AdminCommands.h"
-#include "CompanyDb.h"
-#include "DemoCompany.h"
+#include "companydb/CompanyDb.h"
+#include "companydb/DemoCompany.h"
 #include "platform/data/DbError.h"
 #include "platform/os/RegionalSettings.h"
 #include <QDir>
