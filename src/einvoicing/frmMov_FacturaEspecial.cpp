@@ -226,8 +226,7 @@ bool frmMov_FacturaEspecial::ValidarProveedor()
 {
     bool refused = false;
     Guarded([&] {
-        const RowSet rs = RunCommand(ExecText::proc(QStringLiteral("zebGetProveedores"))
-                                         .opt(QStringLiteral("05"))
+        const RowSet rs = RunCommand(ExecText::call(calls::GetProveedores::SpecialInvoiceCheck)
                                          .text(QStringLiteral("IdProveedor"), IdProveedor->text()));
         if (rs.size() == 0) {
             showMessage(QStringLiteral("Proveedor invalido"), kTitle);
@@ -306,8 +305,8 @@ void frmMov_FacturaEspecial::openSupplierLookup()
 {
     KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
     if (!lookup) return;
-    ls().Lookup.LookupKind = 19;
-    ls().Lookup.LookupMode = QStringLiteral("TXT");
+    ls().Lookup.LookupKind = LookupKinds::Suppliers;
+    ls().Lookup.LookupMode = LookupModes::Text;
     ls().Lookup.LookupCaller = this;
     ls().Lookup.LookupTarget = IdProveedor;
     ls().Lookup.LookupTarget2 = Proveedor;
@@ -331,8 +330,8 @@ void frmMov_FacturaEspecial::openExpenseLookup()
 {
     KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
     if (!lookup) return;
-    ls().Lookup.LookupKind = 18;
-    ls().Lookup.LookupMode = QStringLiteral("TAG");
+    ls().Lookup.LookupKind = LookupKinds::Expenses;
+    ls().Lookup.LookupMode = LookupModes::Tag;
     ls().Lookup.LookupCaller = this;
     ls().Lookup.LookupTarget = IdGasto;
     setEnabled(false);
@@ -394,7 +393,7 @@ void frmMov_FacturaEspecial::Imprimir()
     RowSet answer;
     const bool saved = Guarded([&] {
         const bool post = GetParameter(QStringLiteral("Contabiliza")) != QLatin1String("N");
-        ExecText save = ExecText::proc(QStringLiteral("zebSetPagosFacturaEspecial")).opt(post ? QStringLiteral("01") : QStringLiteral("02"));
+        ExecText save = ExecText::call(post ? calls::SetPagosFacturaEspecial::SaveAndPost : calls::SetPagosFacturaEspecial::Save);
         save.text(QStringLiteral("Serie"), serie).lead(QStringLiteral(","));
         save.text(QStringLiteral("IdProveedor"), IdProveedor->text()).lead(QStringLiteral(","));
         save.text(QStringLiteral("Identidad"), Identidad->text(), QStringLiteral(" =")).lead(QStringLiteral(","));
@@ -511,8 +510,7 @@ void frmMov_FacturaEspecial::Anular()
     const QString name = QStringLiteral("%1-%2").arg(serie).arg(numero);
     int existe = 0;
     if (!Guarded([&] {
-            const RowSet rs = RunCommand(ExecText::proc(QStringLiteral("zebGetFel"))
-                                             .text(QStringLiteral("OPcion"), QStringLiteral("02"))
+            const RowSet rs = RunCommand(ExecText::call(calls::GetFel::InvoiceState, {.name = QStringLiteral("OPcion")})
                                              .text(QStringLiteral("Serie"), serie)
                                              .num(QStringLiteral("Numero"), numero));
             existe = rs.size() ? int(rs.at(0, QStringLiteral("Existe")).toInt()) : 0;
@@ -522,8 +520,7 @@ void frmMov_FacturaEspecial::Anular()
     if (annulledAtCertifier && !AnularDTE(QStringLiteral("FESP"), serie, numero)) return;
     RowSet answer;
     if (!Guarded([&] {
-            answer = RunCommand(ExecText::proc(QStringLiteral("zebGetPagosCxP"))
-                                    .opt(QStringLiteral("30"))
+            answer = RunCommand(ExecText::call(calls::GetPagosCxP::CancelSpecialInvoice)
                                     .text(QStringLiteral("Serie"), serie)
                                     .num(QStringLiteral("Numero"), numero)
                                     .text(QStringLiteral("IdUsuario"), ls().CurrentUser));

@@ -450,8 +450,8 @@ void CatalogEditWindow::accountLeaving(MaskEdit* field, QWidget* next, bool& ref
 
 void CatalogEditWindow::openAccountPicker(MaskEdit* field)
 {
-    ls().Lookup.LookupKind = 1;
-    ls().Lookup.LookupMode = QStringLiteral("MED");
+    ls().Lookup.LookupKind = LookupKinds::CatalogAccounts;
+    ls().Lookup.LookupMode = LookupModes::Account;
     ls().Lookup.LookupCaller = this;
     ls().Lookup.LookupAccountTarget = field;
     Guarded([] {

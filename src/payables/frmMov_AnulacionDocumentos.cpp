@@ -24,8 +24,6 @@ namespace kelo {
 
 namespace {
 
-const QString kGet = QStringLiteral("zebGetPagosCxP");
-
 void centre(QWidget* w)
 {
     if (QScreen* s = w->screen()) w->move(s->availableGeometry().center() - w->rect().center());
@@ -145,8 +143,8 @@ void frmMov_AnulacionDocumentos::openSupplierLookup()
     if (!isEnabled()) return;
     KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
     if (!lookup) return;
-    ls().Lookup.LookupKind = 19;
-    ls().Lookup.LookupMode = QStringLiteral("TAG");
+    ls().Lookup.LookupKind = LookupKinds::Suppliers;
+    ls().Lookup.LookupMode = LookupModes::Tag;
     ls().Lookup.LookupCaller = this;
     ls().Lookup.LookupTarget = IdProveedor;
     setEnabled(false);
@@ -157,8 +155,7 @@ void frmMov_AnulacionDocumentos::openSupplierLookup()
 
 ExecText frmMov_AnulacionDocumentos::listCommand() const
 {
-    return ExecText::proc(kGet)
-        .opt(QStringLiteral("19"))
+    return ExecText::call(calls::GetPagosCxP::ForCancellation)
         .text(QStringLiteral("IdProveedor"), controlTag(IdProveedor))
         .date(QStringLiteral("fInicial"), fInicial->date())
         .date(QStringLiteral("fFinal"), fFinal->date());
@@ -212,8 +209,7 @@ void frmMov_AnulacionDocumentos::Eliminar()
 {
     if (!rowSelected()) return;
     if (!askYesNo(QStringLiteral("Dese eliminar el documento seleccionado?"), QStringLiteral("Eliminar?"))) return;
-    const ExecText command = ExecText::proc(kGet)
-                                 .opt(QStringLiteral("20"))
+    const ExecText command = ExecText::call(calls::GetPagosCxP::Cancel)
                                  .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
                                  .numText(QStringLiteral("IdCxP"), vsData->textMatrix(vsData->row(), 1));
     QString error;
@@ -228,8 +224,7 @@ void frmMov_AnulacionDocumentos::Eliminar()
 void frmMov_AnulacionDocumentos::ImprimirPoliza()
 {
     if (!rowSelected()) return;
-    const ExecText command = ExecText::proc(kGet)
-                                 .num(QStringLiteral("Opcion"), 23)
+    const ExecText command = ExecText::call(calls::GetPagosCxP::JournalEntry, {.number = true})
                                  .numText(QStringLiteral("IdCxP"), vsData->textMatrix(vsData->row(), 1));
     qint64 diario = 0;
     if (!Guarded([&] {

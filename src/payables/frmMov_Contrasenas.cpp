@@ -31,8 +31,6 @@ namespace kelo {
 
 namespace {
 
-const QString kSet = QStringLiteral("zebSetPagosContrasenas");
-
 // List columns.
 enum Col { ColIdDocGasto, ColDocumento, ColSerie, ColNumero, ColFecha, ColValor };
 
@@ -176,7 +174,7 @@ void frmMov_Contrasenas::onLoad()
     });
     Guarded([this] {
         FillCombo(IdDocGasto, QStringLiteral("Descripcion"), QStringLiteral("IdDocGasto"),
-                  ExecText::proc(QStringLiteral("zebGetDocumentosGastos")).opt(QStringLiteral("01")));
+                  ExecText::call(calls::GetDocumentosGastos::InvoiceTypes));
     });
     setDefaultCurrency();
     fPago->setDate(QDate::currentDate());
@@ -225,8 +223,8 @@ void frmMov_Contrasenas::openSupplierLookup()
     if (!fDatos->isEnabled() || !isEnabled()) return;
     KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
     if (!lookup) return;
-    ls().Lookup.LookupKind = 19;
-    ls().Lookup.LookupMode = QStringLiteral("TAG");
+    ls().Lookup.LookupKind = LookupKinds::Suppliers;
+    ls().Lookup.LookupMode = LookupModes::Tag;
     ls().Lookup.LookupCaller = this;
     ls().Lookup.LookupTarget = IdProveedor;
     setEnabled(false);
@@ -244,8 +242,7 @@ void frmMov_Contrasenas::removeSelectedLine()
 
 ExecText frmMov_Contrasenas::duplicateCheckCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxP"))
-        .opt(QStringLiteral("01"))
+    return ExecText::call(calls::GetPagosCxP::MayReceive)
         .text(QStringLiteral("IdProveedor"), controlTag(IdProveedor))
         .text(QStringLiteral("Serie"), Serie->text())
         .text(QStringLiteral("Numero"), Numero->text())
@@ -255,8 +252,7 @@ ExecText frmMov_Contrasenas::duplicateCheckCommand() const
 ExecText frmMov_Contrasenas::headerCommand() const
 {
     const QString comma = QStringLiteral(",");
-    return ExecText::proc(kSet)
-        .opt(QStringLiteral("01"))
+    return ExecText::call(calls::SetPagosContrasenas::Issue)
         .date(QStringLiteral("FPago"), fPago->date())
         .lead(comma)
         .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
@@ -273,8 +269,7 @@ ExecText frmMov_Contrasenas::lineCommand(int row, qint64 receiptNumber) const
 {
     const QString comma = QStringLiteral(",");
     const QDateTime date = parseDateText(lvData->text(row, ColFecha));
-    return ExecText::proc(kSet)
-        .opt(QStringLiteral("02"))
+    return ExecText::call(calls::SetPagosContrasenas::AddDocument)
         .numText(QStringLiteral("IdDocGasto"), lvData->text(row, ColIdDocGasto))
         .lead(comma)
         .text(QStringLiteral("Serie"), lvData->text(row, ColSerie))
@@ -291,8 +286,7 @@ ExecText frmMov_Contrasenas::lineCommand(int row, qint64 receiptNumber) const
 
 ExecText frmMov_Contrasenas::cancelCommand(qint64 receiptNumber) const
 {
-    return ExecText::proc(kSet)
-        .opt(QStringLiteral("06"))
+    return ExecText::call(calls::SetPagosContrasenas::Cancel)
         .num(QStringLiteral("IdContrasena"), double(receiptNumber))
         .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
         .lead(QStringLiteral(","))

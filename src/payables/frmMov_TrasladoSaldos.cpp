@@ -144,11 +144,11 @@ void frmMov_TrasladoSaldos::openSupplierLookup(QLineEdit* code, QLineEdit* name)
     if (!isEnabled()) return;
     KeloWindow* lookup = WindowRegistry::create(QStringLiteral("zConsultas"));
     if (!lookup) return;
-    ls().Lookup.LookupKind = 19;
+    ls().Lookup.LookupKind = LookupKinds::Suppliers;
     ls().Lookup.LookupCaller = this;
     ls().Lookup.LookupTarget = code;
     ls().Lookup.LookupTarget2 = name;
-    ls().Lookup.LookupMode = QStringLiteral("TXT");
+    ls().Lookup.LookupMode = LookupModes::Text;
     setEnabled(false);
     lookup->show();
     lookup->raise();
@@ -162,8 +162,7 @@ void frmMov_TrasladoSaldos::CargarProveedor(const QString& code, const QString& 
     QLineEdit* name = origin ? ProveedorO : ProveedorD;
     RowSet rs;
     if (!Guarded([&] {
-            rs = RunCommand(ExecText::proc(QStringLiteral("zebGetProveedores"))
-                                .opt(QStringLiteral("D"))
+            rs = RunCommand(ExecText::call(calls::GetProveedores::Name)
                                 .text(QStringLiteral("IdProveedor"), code));
         }))
         return;
@@ -177,8 +176,7 @@ void frmMov_TrasladoSaldos::CargarProveedor(const QString& code, const QString& 
 
     vsData->setRows(1);
     Guarded([&] {
-        const RowSet docs = RunCommand(ExecText::proc(QStringLiteral("zebGetPagosCxP"))
-                                           .opt(QStringLiteral("10"))
+        const RowSet docs = RunCommand(ExecText::call(calls::GetPagosCxP::Transferable)
                                            .text(QStringLiteral("IdProveedor"), code));
         const int n = std::min(docs.size(), 32767);
         vsData->setRows(n + 1);
@@ -207,8 +205,7 @@ void frmMov_TrasladoSaldos::Seleccionar()
 
 ExecText frmMov_TrasladoSaldos::moveCommand(int row) const
 {
-    return ExecText::proc(QStringLiteral("zebSetPagosCxP"))
-        .opt(QStringLiteral("12"))
+    return ExecText::call(calls::SetPagosCxP::Transfer)
         .numText(QStringLiteral("IdCxP"), vsData->textMatrix(row, 1))
         .text(QStringLiteral("IdProveedor"), IdProveedorD->text())
         .lead(QStringLiteral(","))

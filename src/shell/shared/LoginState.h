@@ -1,5 +1,6 @@
 #pragma once
 #include "ExecText.h"
+#include "LookupKinds.h"
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -18,8 +19,8 @@ class Connection;
 // LookupCaller is also the opener of the grid filter and the user list.
 struct LookupHandOver {
     QPointer<QWidget> LookupCaller;
-    int LookupKind = 0;
-    QString LookupMode;
+    int LookupKind = LookupKinds::NoKind;   // a LookupKinds::Kind
+    QString LookupMode;                     // one of LookupModes
     QPointer<QWidget> LookupTarget;
     QPointer<QWidget> LookupTarget2;
     QPointer<QWidget> LookupAccountTarget;

@@ -6,7 +6,7 @@
 
 namespace kelo {
 
-void OpenLookup(QWidget* caller, QWidget* target, int kind, const QString& mode)
+void OpenLookup(QWidget* caller, QWidget* target, LookupKinds::Kind kind, const QString& mode)
 {
     if (!caller->isEnabled()) return;
     ls().Lookup.LookupCaller = caller;
