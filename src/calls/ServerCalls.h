@@ -236,7 +236,8 @@ KELO_CALL(FundDocuments, "28",
           "The documents of a petty-cash fund: its own first (xColor 0), then those brought in from the accounts payable (xColor 1), each group by date.");
 KELO_CALL(FundPrint, "29",
           "Print data of a fund's documents: grouped by their kind (xColor, headed by xRef), then by currency.");
-KELO_CALL(CancelSpecialInvoice, "30", "Annuls a special invoice and the payable document it made.");
+KELO_CALL(CancelSpecialInvoice, "30",
+          "Annuls a special invoice; its journal entry, when it has one, is reversed by one of its own kind.");
 KELO_CALL(DocumentPrint, "31",
           "One payable document with the journal entry its validation posted: one row per entry line (amounts in local currency), each with the document's and the entry's columns.");
 } // namespace GetPagosCxP
@@ -320,7 +321,8 @@ KELO_CALL(BankAccounts, "G", "Bank accounts of one supplier, in the order they w
 
 namespace GetUsuarios {
 inline constexpr char kProcedure[] = "zebGetUsuarios";
-KELO_CALL(CheckLogin, "03", "Checks a user's password and tells the state of the account.");
+KELO_CALL(CheckLogin, "03",
+          "The login check: an unknown user and a wrong password get one answer; an older hash is replaced once proved.");
 KELO_CALL(Choosable, "C", "Users that can be chosen in the per-item user lists.");
 } // namespace GetUsuarios
 
@@ -339,7 +341,7 @@ inline constexpr char kProcedure[] = "zebRepPagosCxP";
 KELO_CALL(PaymentsApplied, "01",
           "Payments applied: one row per document a bank payment paid, for the payments dated within the range.");
 KELO_CALL(Statement, "06",
-          "Supplier statement: the documents and their movements within a range, with the balance carried.");
+          "Statement of account in one currency over a range: per supplier its opening balance, then its movements.");
 KELO_CALL(Ageing, "07",
           "Ageing, one row per open item on the date: its balance then, in the bucket of the days past its due date.");
 KELO_CALL(AgeingSummary, "08", "Ageing summary: the rows of option 07 added up per supplier, in cents.");
