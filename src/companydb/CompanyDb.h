@@ -1,9 +1,11 @@
 #pragma once
+#include "calls/ServerCalls.h"
 #include "platform/data/RowSet.h"
 #include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <source_location>
 
 struct sqlite3;
 
@@ -81,6 +83,14 @@ public:
     // Registered later (a test standing in for an option), it takes the
     // option's place.
     static void registerHandler(const QString& procedure, const QString& option, Handler h);
+    // The same under the call's name; the file that registers it is kept for
+    // the index of calls (handlerFile).
+    static void registerHandler(const calls::Call& call, Handler h,
+                                std::source_location where = std::source_location::current());
+    // The source file that registered the option's handler by its name ("" when none did).
+    static QString handlerFile(const QString& procedure, const QString& option);
+    // Every option the database answers for the procedure (file blocks and handlers), sorted.
+    static QStringList options(const QString& procedure);
     // Tests: answers one procedure and option with h, before any handler or
     // block of its own; an empty h takes the override away again.
     static void setCallOverride(const QString& procedure, const QString& option, Handler h);

@@ -14,6 +14,13 @@ QHash<QString, QHash<QString, CompanyDb::Handler>>& handlerTable()
     return h;
 }
 
+// procedure (lower case) + "\n" + option -> the source file that registered its handler by name
+QHash<QString, QString>& handlerFiles()
+{
+    static QHash<QString, QString> files;
+    return files;
+}
+
 bool& registeringBuiltins()
 {
     static bool on = false;
@@ -61,6 +68,34 @@ void CompanyDb::registerHandler(const QString& procedure, const QString& option,
         if (!conflict.isEmpty()) qFatal("%s", qPrintable(conflict));
     }
     handlerTable()[procedure.toLower()].insert(option, std::move(h));
+    handlerFiles().remove(procedure.toLower() + QLatin1Char('\n') + option);
+}
+
+void CompanyDb::registerHandler(const calls::Call& call, Handler h, std::source_location where)
+{
+    const QString procedure = QString::fromLatin1(call.procedure);
+    const QString option = call.option ? QString::fromLatin1(call.option) : QString();
+    registerHandler(procedure, option, std::move(h));
+    handlerFiles().insert(procedure.toLower() + QLatin1Char('\n') + option, QString::fromUtf8(where.file_name()));
+}
+
+QString CompanyDb::handlerFile(const QString& procedure, const QString& option)
+{
+    handlers();
+    return handlerFiles().value(procedure.toLower() + QLatin1Char('\n') + option);
+}
+
+QStringList CompanyDb::options(const QString& procedure)
+{
+    QStringList out;
+    const auto h = handlers().constFind(procedure.toLower());
+    if (h != handlers().constEnd()) out = h->keys();
+    const auto p = book().blocks.constFind(procedure.toLower());
+    if (p != book().blocks.constEnd())
+        for (auto it = p->constBegin(); it != p->constEnd(); ++it)
+            if (!out.contains(it.key())) out << it.key();
+    out.sort();
+    return out;
 }
 
 void CompanyDb::setCallOverride(const QString& procedure, const QString& option, Handler h)

@@ -323,19 +323,19 @@ QString GrabarResultadoFEL(const QString& outcomeKind, const QString& documentKi
                            const QString& resultado, const QString& descripcion, const QString& idSat,
                            const QString& idSerieSat, const QString& cae, const QString& respuestaB64)
 {
-    QString option;
+    const calls::Call* outcome = nullptr;
     if (outcomeKind == QLatin1String("ANU")) {
         if (documentKind == QLatin1String("NCDA")) return {};
-        option = QStringLiteral("02");
+        outcome = &calls::SetFEL::Annulled;
     } else if (documentKind == QLatin1String("FAC")) {
-        option = QStringLiteral("01");
+        outcome = &calls::SetFEL::SalesInvoiceCertified;
     } else if (documentKind == QLatin1String("NCDA")) {
-        option = QStringLiteral("03");
+        outcome = &calls::SetFEL::NoteCertified;
     } else {
-        option = QStringLiteral("04");
+        outcome = &calls::SetFEL::SpecialInvoiceCertified;
     }
-    ExecText e = ExecText::proc(QStringLiteral("zebSetFEL")).opt(option);
-    if (option == QLatin1String("03")) e.num(QStringLiteral("IdNCR"), numero).lead(QStringLiteral(","));
+    ExecText e = ExecText::call(*outcome);
+    if (outcome == &calls::SetFEL::NoteCertified) e.num(QStringLiteral("IdNCR"), numero).lead(QStringLiteral(","));
     e.text(QStringLiteral("Serie"), serie).lead(QStringLiteral(","));
     e.num(QStringLiteral("Numero"), numero).lead(QStringLiteral(","));
     e.text(QStringLiteral("Resultado"), resultado).lead(QStringLiteral(","));
@@ -357,13 +357,14 @@ bool CertificarDTE(const QString& kind, const QString& serie, int numero)
     int existe = 0;
     if (!dbStep([&] {
             LoadFelSettings();
-            ExecText q = ExecText::proc(QStringLiteral("zebGetFel"));
+            ExecText q;
             if (kind == QLatin1String("NCDA"))
-                q.opt(QStringLiteral("07")).num(QStringLiteral("IdNCR"), numero);
+                q = ExecText::call(calls::GetFel::NoteState).num(QStringLiteral("IdNCR"), numero);
             else
-                q.text(kind == QLatin1String("FESP") ? QStringLiteral("OPcion") : QStringLiteral("Opcion"), QStringLiteral("02"))
-                    .text(QStringLiteral("Serie"), serie)
-                    .num(QStringLiteral("Numero"), numero);
+                q = ExecText::call(calls::GetFel::InvoiceState,
+                                   {.name = kind == QLatin1String("FESP") ? QStringLiteral("OPcion") : QStringLiteral("Opcion")})
+                        .text(QStringLiteral("Serie"), serie)
+                        .num(QStringLiteral("Numero"), numero);
             const RowSet rs = RunCommand(q);
             existe = rs.size() ? int(rs.at(0, QStringLiteral("Existe")).toInt()) : 0;
         }))
@@ -401,15 +402,14 @@ bool AnularDTE(const QString& kind, const QString& serie, int numero)
     if (!dbStep([&] {
             LoadFelSettings();
             if (kind == QLatin1String("FAC")) {
-                const RowSet nf = RunCommand(ExecText::proc(QStringLiteral("zebGetFel"))
-                                                 .opt(QStringLiteral("12"))
+                const RowSet nf = RunCommand(ExecText::call(calls::GetFel::NeverCertified)
                                                  .text(QStringLiteral("Serie"), serie)
                                                  .num(QStringLiteral("Numero"), numero));
                 neverSigned = nf.size() && nf.at(0, QStringLiteral("noFirmada")).toInt() == 1;
                 if (neverSigned) return;
             }
             const int q = kind == QLatin1String("FESP") ? 9 : kind == QLatin1String("FAC") ? 4 : 7;
-            data = RunCommand(ExecText::proc(QStringLiteral("zebGetFELV2"))
+            data = RunCommand(ExecText::call(calls::GetFelV2::DataSet, {.procedure = QStringLiteral("zebGetFELV2")})
                                   .num(QStringLiteral("Query"), q)
                                   .text(QStringLiteral("Serie"), serie)
                                   .num(QStringLiteral("Numero"), numero));

@@ -455,8 +455,8 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
 
 DteDocument GenerarDTE(const QString& kind, const QString& serie, int numero)
 {
-    auto query = [&](int q, bool withSerie, const QString& proc = QStringLiteral("zebGetFelV2")) {
-        ExecText e = ExecText::proc(proc).num(QStringLiteral("Query"), q);
+    auto query = [&](int q, bool withSerie, const QString& spelledAs = QString()) {
+        ExecText e = ExecText::call(calls::GetFelV2::DataSet, {.procedure = spelledAs}).num(QStringLiteral("Query"), q);
         if (withSerie) e.text(QStringLiteral("Serie"), serie);
         e.num(QStringLiteral("Numero"), numero);
         return RunCommand(e);
@@ -470,7 +470,7 @@ DteDocument GenerarDTE(const QString& kind, const QString& serie, int numero)
         const RowSet header = query(1, true);
         if (header.size() == 0) return WriteDte(kind, header, RowSet(), RowSet(), withAddendum);
         const RowSet lines = query(2, true);
-        const RowSet phrases = RunCommand(ExecText::proc(QStringLiteral("zebGetFelV2")).num(QStringLiteral("Query"), 3));
+        const RowSet phrases = RunCommand(ExecText::call(calls::GetFelV2::DataSet).num(QStringLiteral("Query"), 3));
         return WriteDte(kind, header, lines, phrases, withAddendum);
     }
     if (kind == QLatin1String("NCDA")) {

@@ -143,8 +143,7 @@ InvoiceCurrency invoiceCurrency(const RowSet& printData)
 
 ExecText specialInvoicePrintCommand(const QString& serie, int numero)
 {
-    return ExecText::proc(QStringLiteral("zebGetFEL"))
-        .opt(QStringLiteral("09"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetFel::SpecialInvoicePrint, {.eq = QStringLiteral(" = "), .procedure = QStringLiteral("zebGetFEL")})
         .num(QStringLiteral("Numero"), numero)
         .text(QStringLiteral("Serie"), serie)
         .lead(QStringLiteral(","));
@@ -274,8 +273,7 @@ arNCePelmar::arNCePelmar() : arFacturaE(Design::Pelmar) { designLetterhead(*this
 
 ExecText olderPathPrintCommand(const QString& serie, int numero)
 {
-    return ExecText::proc(QStringLiteral("zebGetEDocumento"))
-        .opt(QStringLiteral("08"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetEDocumento::InvoicePrint, QStringLiteral(" = "))
         .num(QStringLiteral("Numero"), numero)
         .text(QStringLiteral("Serie"), serie)
         .lead(QStringLiteral(","));

@@ -66,7 +66,7 @@ QImage firmLogo(const FirmTexts& t)
 
 ExecText headerCommand(const QString& serie, int numero)
 {
-    return twoCopyInvoiceCommand(QStringLiteral("05"), serie, numero);
+    return twoCopyInvoiceCommand(calls::GetFacturas2020::Header, serie, numero);
 }
 
 } // namespace
@@ -278,7 +278,7 @@ void arFacturaE2Copias::reportStart()
     if (m_firm == Firm::Quenta) return;
     const QString serie = control(QStringLiteral("SerieF")).text();
     const int numero = control(QStringLiteral("NumeroF")).text().toInt();
-    const ExecText lines = twoCopyInvoiceCommand(QStringLiteral("06"), serie, numero);
+    const ExecText lines = twoCopyInvoiceCommand(calls::GetFacturas2020::Lines, serie, numero);
     for (const char* sr : {"srDetalle", "srDetalle2"}) {
         auto det = std::make_shared<arFacturaENorsaDet>();
         det->dcRepo.connectionString = ls().ConnectionString;
@@ -288,10 +288,9 @@ void arFacturaE2Copias::reportStart()
     }
 }
 
-ExecText twoCopyInvoiceCommand(const QString& option, const QString& serie, int numero)
+ExecText twoCopyInvoiceCommand(const calls::Call& part, const QString& serie, int numero)
 {
-    return ExecText::proc(QStringLiteral("zebGetFacturas2020"))
-        .opt(option)
+    return ExecText::call(part)
         .text(QStringLiteral("Serie"), serie)
         .num(QStringLiteral("Numero"), numero);
 }

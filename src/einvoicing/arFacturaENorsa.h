@@ -46,7 +46,7 @@ public:
 
 // "Exec zebGetFacturas2020 @Opcion='05', @Serie='<s>', @Numero=<n>" (header)
 // and option '06' (lines).
-ExecText twoCopyInvoiceCommand(const QString& option, const QString& serie, int numero);
+ExecText twoCopyInvoiceCommand(const calls::Call& part, const QString& serie, int numero);
 
 // The text of a printed invoice's QR code: the certifier's public page of
 // documents followed by the uuid.

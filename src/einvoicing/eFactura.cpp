@@ -352,14 +352,12 @@ int RegistrarDTE(const QString& serie, int numero)
     int retorna = 0;
     RowSet doc;
     if (!Guarded([&] {
-            const RowSet st = RunCommand(ExecText::proc(QStringLiteral("zebGetEDocumento"))
-                                             .opt(QStringLiteral("03"))
+            const RowSet st = RunCommand(ExecText::call(calls::GetEDocumento::RegistrationState)
                                              .text(QStringLiteral("Serie"), serie)
                                              .num(QStringLiteral("Numero"), numero));
             retorna = st.size() ? int(st.at(0, QStringLiteral("Retorna")).toInt()) : 0;
             if (retorna == 1) return;
-            doc = RunCommand(ExecText::proc(QStringLiteral("zebGetEDocumento"))
-                                 .opt(QStringLiteral("08"))
+            doc = RunCommand(ExecText::call(calls::GetEDocumento::InvoicePrint)
                                  .text(QStringLiteral("Serie"), serie)
                                  .num(QStringLiteral("Numero"), numero));
         }))
@@ -411,7 +409,7 @@ int RegistrarDTE(const QString& serie, int numero)
     const QString numeroDocumento = ValorEtiqueta(QStringLiteral("numeroDocumento"), response);
     const bool accepted = valido == QLatin1String("true");
 
-    ExecText store = ExecText::proc(QStringLiteral("zebSetFacturas")).opt(QStringLiteral("01"));
+    ExecText store = ExecText::call(calls::SetFacturas::ListenerAnswer);
     store.text(QStringLiteral("Serie"), serie).lead(QStringLiteral(","));
     store.num(QStringLiteral("Numero"), numero).lead(QStringLiteral(","));
     store.text(QStringLiteral("Resultado"), valido).lead(QStringLiteral(","));

@@ -225,8 +225,7 @@ bool frmMov_FacturaEspecial::ValidarProveedor()
 {
     bool refused = false;
     Guarded([&] {
-        const RowSet rs = RunCommand(ExecText::proc(QStringLiteral("zebGetProveedores"))
-                                         .opt(QStringLiteral("05"))
+        const RowSet rs = RunCommand(ExecText::call(calls::GetProveedores::SpecialInvoiceCheck)
                                          .text(QStringLiteral("IdProveedor"), IdProveedor->text()));
         if (rs.size() == 0) {
             showMessage(QStringLiteral("Proveedor invalido"), kTitle);
@@ -306,7 +305,7 @@ void frmMov_FacturaEspecial::openSupplierLookup()
     if (!isEnabled()) return;
     m_supplierBeforeLookup = IdProveedor->text();
     m_supplierLookupOpen = true;
-    OpenLookup(this, IdProveedor, 19, QStringLiteral("TXT"), Proveedor);
+    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Text, Proveedor);
     // No list opened: nothing comes back to check.
     if (isEnabled()) m_supplierLookupOpen = false;
 }
@@ -321,7 +320,7 @@ void frmMov_FacturaEspecial::changeEvent(QEvent* e)
     }
 }
 
-void frmMov_FacturaEspecial::openExpenseLookup() { OpenLookup(this, IdGasto, 18, QStringLiteral("TAG")); }
+void frmMov_FacturaEspecial::openExpenseLookup() { OpenLookup(this, IdGasto, LookupKinds::Expenses, LookupModes::Tag); }
 
 void frmMov_FacturaEspecial::openCostCentre() { OpenCostCentreLookup(this); }
 
@@ -371,7 +370,7 @@ void frmMov_FacturaEspecial::Imprimir()
     RowSet answer;
     const bool saved = Guarded([&] {
         const bool post = GetParameter(QStringLiteral("Contabiliza")) != QLatin1String("N");
-        ExecText save = ExecText::proc(QStringLiteral("zebSetPagosFacturaEspecial")).opt(post ? QStringLiteral("01") : QStringLiteral("02"));
+        ExecText save = ExecText::call(post ? calls::SetPagosFacturaEspecial::SaveAndPost : calls::SetPagosFacturaEspecial::Save);
         save.text(QStringLiteral("Serie"), serie).lead(QStringLiteral(","));
         save.text(QStringLiteral("IdProveedor"), IdProveedor->text()).lead(QStringLiteral(","));
         save.text(QStringLiteral("Identidad"), Identidad->text(), QStringLiteral(" =")).lead(QStringLiteral(","));
@@ -488,8 +487,7 @@ void frmMov_FacturaEspecial::Anular()
     const QString name = QStringLiteral("%1-%2").arg(serie).arg(numero);
     int existe = 0;
     if (!Guarded([&] {
-            const RowSet rs = RunCommand(ExecText::proc(QStringLiteral("zebGetFel"))
-                                             .text(QStringLiteral("OPcion"), QStringLiteral("02"))
+            const RowSet rs = RunCommand(ExecText::call(calls::GetFel::InvoiceState, {.name = QStringLiteral("OPcion")})
                                              .text(QStringLiteral("Serie"), serie)
                                              .num(QStringLiteral("Numero"), numero));
             existe = rs.size() ? int(rs.at(0, QStringLiteral("Existe")).toInt()) : 0;
@@ -499,8 +497,7 @@ void frmMov_FacturaEspecial::Anular()
     if (annulledAtCertifier && !AnularDTE(QStringLiteral("FESP"), serie, numero)) return;
     RowSet answer;
     if (!Guarded([&] {
-            answer = RunCommand(ExecText::proc(QStringLiteral("zebGetPagosCxP"))
-                                    .opt(QStringLiteral("30"))
+            answer = RunCommand(ExecText::call(calls::GetPagosCxP::CancelSpecialInvoice)
                                     .text(QStringLiteral("Serie"), serie)
                                     .num(QStringLiteral("Numero"), numero)
                                     .text(QStringLiteral("IdUsuario"), ls().CurrentUser));

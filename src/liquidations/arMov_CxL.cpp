@@ -124,8 +124,7 @@ void arMov_CxL::reportStart() { page.setMargins(720); }
 
 ExecText liquidationPrintCommand(const QString& idPago)
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxL"))
-        .opt(QStringLiteral("05"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetPagosCxL::LiquidationPrint, QStringLiteral(" = "))
         .numText(QStringLiteral("IdPago"), idPago);
 }
 

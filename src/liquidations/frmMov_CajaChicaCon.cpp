@@ -98,22 +98,19 @@ QString frmMov_CajaChicaCon::fundName() const
 
 ExecText frmMov_CajaChicaCon::listCommand(const QString& idCajaChica)
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxP"))
-        .opt(QStringLiteral("28"))
+    return ExecText::call(calls::GetPagosCxP::FundDocuments)
         .num(QStringLiteral("IdCajaChica"), ValNoCommas(idCajaChica));
 }
 
 ExecText frmMov_CajaChicaCon::deleteCommand(const QString& idCxP)
 {
-    return ExecText::proc(QStringLiteral("zebSetPagosCxP"))
-        .opt(QStringLiteral("11"))
+    return ExecText::call(calls::SetPagosCxP::Delete)
         .num(QStringLiteral("IdCxP"), ValNoCommas(idCxP));
 }
 
 ExecText frmMov_CajaChicaCon::detachCommand(const QString& idCxP, const QString& idCajaChica)
 {
-    return ExecText::proc(QStringLiteral("zebSetPagosCxP"))
-        .opt(QStringLiteral("28"))
+    return ExecText::call(calls::SetPagosCxP::TakeOutOfFund)
         .num(QStringLiteral("IdCxP"), ValNoCommas(idCxP))
         .num(QStringLiteral("IdCajaChica"), ValNoCommas(idCajaChica))
         .lead(QStringLiteral(","));
@@ -121,8 +118,7 @@ ExecText frmMov_CajaChicaCon::detachCommand(const QString& idCxP, const QString&
 
 ExecText frmMov_CajaChicaCon::printCommand(const QString& idCajaChica)
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxP"))
-        .opt(QStringLiteral("29"))
+    return ExecText::call(calls::GetPagosCxP::FundPrint)
         .num(QStringLiteral("IdCajaChica"), ValNoCommas(idCajaChica));
 }
 

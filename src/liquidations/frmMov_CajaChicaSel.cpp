@@ -54,15 +54,13 @@ frmMov_CajaChicaSel::~frmMov_CajaChicaSel() = default;
 
 ExecText frmMov_CajaChicaSel::fundsCommand(const QString& user)
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCajasChicas"))
-        .opt(QStringLiteral("04"))
+    return ExecText::call(calls::GetPagosCajasChicas::OperableFunds)
         .text(QStringLiteral("IdUsuario"), user);
 }
 
 ExecText frmMov_CajaChicaSel::attachCommand(const QString& idPago, const QString& idCajaChica)
 {
-    return ExecText::proc(QStringLiteral("zebSetPagosCxP"))
-        .opt(QStringLiteral("26"))
+    return ExecText::call(calls::SetPagosCxP::AttachFundToAdvance)
         .num(QStringLiteral("IdPago"), ValNoCommas(idPago))
         .num(QStringLiteral("IdCajaChica"), ValNoCommas(idCajaChica));
 }

@@ -95,7 +95,7 @@ QAction* frmMov_Liquidaciones20::tool(const QString& key) const
 
 ExecText frmMov_Liquidaciones20::pendingCommand(const QString& idProveedor)
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxP")).opt(QStringLiteral("08")).text(QStringLiteral("IdProveedor"), idProveedor);
+    return ExecText::call(calls::GetPagosCxP::ToLiquidate).text(QStringLiteral("IdProveedor"), idProveedor);
 }
 
 void frmMov_Liquidaciones20::resizeEvent(QResizeEvent* e)

@@ -137,7 +137,7 @@ QAction* frmMov_LiquidacionesCon::tool(const QString& key) const
 
 ExecText frmMov_LiquidacionesCon::listCommand(const QString& idProveedor)
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxL")).opt(QStringLiteral("01")).text(QStringLiteral("IdProveedor"), idProveedor);
+    return ExecText::call(calls::GetPagosCxL::OpenAdvances).text(QStringLiteral("IdProveedor"), idProveedor);
 }
 
 void frmMov_LiquidacionesCon::onLoad()

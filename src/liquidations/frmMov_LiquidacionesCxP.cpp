@@ -77,21 +77,19 @@ frmMov_LiquidacionesCxP::~frmMov_LiquidacionesCxP() = default;
 
 ExecText frmMov_LiquidacionesCxP::searchCommand(const QString& text)
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxP")).opt(QStringLiteral("08")).text(QStringLiteral("Consulta"), text);
+    return ExecText::call(calls::GetPagosCxP::ToLiquidate).text(QStringLiteral("Consulta"), text);
 }
 
 ExecText frmMov_LiquidacionesCxP::attachToAdvanceCommand(const QString& idCxP, const QString& idPago)
 {
-    return ExecText::proc(QStringLiteral("zebSetPagosCxP"))
-        .opt(QStringLiteral("22"))
+    return ExecText::call(calls::SetPagosCxP::AttachToAdvance)
         .numText(QStringLiteral("IdCxP"), idCxP)
         .numText(QStringLiteral("IdPago"), idPago);
 }
 
 ExecText frmMov_LiquidacionesCxP::attachToFundCommand(const QString& idCxP, const QString& idCajaChica)
 {
-    return ExecText::proc(QStringLiteral("zebSetPagosCxP"))
-        .opt(QStringLiteral("27"))
+    return ExecText::call(calls::SetPagosCxP::BringIntoFund)
         .numText(QStringLiteral("IdCxP"), idCxP)
         .numText(QStringLiteral("IdCajaChica"), idCajaChica);
 }

@@ -259,8 +259,7 @@ QString frmMov_LiquidacionesData::advanceId() const { return m_documents ? contr
 ExecText frmMov_LiquidacionesData::saveCommand(bool isNew) const
 {
     const QString comma = QStringLiteral(",");
-    ExecText e = ExecText::proc(QStringLiteral("zebSetPagosCxL")).opt(isNew ? QStringLiteral("01") : QStringLiteral("02"),
-                                                                      QStringLiteral(" = "));
+    ExecText e = ExecText::call(isNew ? calls::SetPagosCxL::Insert : calls::SetPagosCxL::Update, QStringLiteral(" = "));
     e.num(QStringLiteral("IdCxL"), ValNoCommas(tag())).lead(comma);
     e.num(QStringLiteral("IdCxP"), ValNoCommas(controlTag(cIdCxp))).lead(comma);
     e.num(QStringLiteral("IdPago"), ValNoCommas(advanceId())).lead(comma);
@@ -284,7 +283,7 @@ ExecText frmMov_LiquidacionesData::saveCommand(bool isNew) const
 ExecText frmMov_LiquidacionesData::addLineCommand() const
 {
     const QString comma = QStringLiteral(",");
-    ExecText e = ExecText::proc(QStringLiteral("zebSetPagosCxL")).opt(QStringLiteral("03"));
+    ExecText e = ExecText::call(calls::SetPagosCxL::AddLine);
     e.numText(QStringLiteral("IdCxL"), tag()).lead(comma);
     e.num(QStringLiteral("IdGasto"), ValNoCommas(controlTag(IdGasto))).lead(comma);
     e.text(QStringLiteral("IdCuenta"), StripAccountCode(IdCuenta->text())).lead(comma);
@@ -298,15 +297,13 @@ ExecText frmMov_LiquidacionesData::addLineCommand() const
 
 ExecText frmMov_LiquidacionesData::readCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxL"))
-        .opt(QStringLiteral("03"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetPagosCxL::Document, QStringLiteral(" = "))
         .numText(QStringLiteral("IdCxL"), tag());
 }
 
 ExecText frmMov_LiquidacionesData::linesCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxL"))
-        .opt(QStringLiteral("04"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetPagosCxL::DocumentLines, QStringLiteral(" = "))
         .num(QStringLiteral("IdCxL"), ValNoCommas(tag()));
 }
 
@@ -348,22 +345,20 @@ void frmMov_LiquidacionesData::onActivate()
 void frmMov_LiquidacionesData::fillBranches()
 {
     FillCombo(IdSucursal, QStringLiteral("Sucursal"), QStringLiteral("IdSucursal"),
-              ExecText::proc(QStringLiteral("zebGetContaSucursales")).opt(QStringLiteral("03")));
+              ExecText::call(calls::GetContaSucursales::List));
 }
 
 void frmMov_LiquidacionesData::fillCentres()
 {
     FillCombo(IdCentroCosto, QStringLiteral("CentroCosto"), QStringLiteral("IdCentroCosto"),
-              ExecText::proc(QStringLiteral("zebGetContaCentroCosto"))
-                  .opt(QStringLiteral("03"))
+              ExecText::call(calls::GetContaCentroCosto::OfBranch)
                   .text(QStringLiteral("IdSucursal"), IdSucursal->tag()));
 }
 
 void frmMov_LiquidacionesData::fillSections()
 {
     FillCombo(IdSeccion, QStringLiteral("Seccion"), QStringLiteral("IdSeccion"),
-              ExecText::proc(QStringLiteral("zebGetContaSecciones"))
-                  .opt(QStringLiteral("03"), QStringLiteral(" = "))
+              ExecText::call(calls::GetContaSecciones::OfCostCentre, QStringLiteral(" = "))
                   .text(QStringLiteral("IdSucursal"), IdSucursal->tag())
                   .text(QStringLiteral("IdCentroCosto"), IdCentroCosto->tag()));
 }
@@ -373,9 +368,9 @@ void frmMov_LiquidacionesData::fillSections()
 void frmMov_LiquidacionesData::clearDocumentFields()
 {
     FillCombo(IdDocGasto, QStringLiteral("Descripcion"), QStringLiteral("IdDocGasto"),
-              ExecText::proc(QStringLiteral("zebGetDocumentosGastos")).opt(QStringLiteral("01")));
+              ExecText::call(calls::GetDocumentosGastos::InvoiceTypes));
     FillCombo(IdMoneda, QStringLiteral("Descripcion"), QStringLiteral("IdMoneda"),
-              ExecText::proc(QStringLiteral("zebGetMonedas")).opt(QStringLiteral("A")));
+              ExecText::call(calls::GetMonedas::List));
     for (QWidget* w : std::initializer_list<QWidget*>{IdDocGasto, IdMoneda, IdProveedor, Serie, Numero, Fecha, Vence,
                                                       Valor, Observaciones})
         w->setEnabled(true);
@@ -476,7 +471,7 @@ void frmMov_LiquidacionesData::Grabar()
     cAgregar->setEnabled(false);
     Guarded([this] {
         const QString e = ErrorText(RunCommand(
-            ExecText::proc(QStringLiteral("zebSetPagosCxL")).opt(QStringLiteral("05")).numText(QStringLiteral("IdCxL"), tag())));
+            ExecText::call(calls::SetPagosCxL::LinesFromPayable).numText(QStringLiteral("IdCxL"), tag())));
         if (!e.isEmpty()) ShowError(e);
         else GetPartida();
     });
@@ -491,8 +486,7 @@ void frmMov_LiquidacionesData::LockDocumentFields()
 
 void frmMov_LiquidacionesData::GetDocCxP()
 {
-    RowSet rs = RunCommand(ExecText::proc(QStringLiteral("zebGetPagosCxP"))
-                               .opt(QStringLiteral("09"), QStringLiteral(" = "))
+    RowSet rs = RunCommand(ExecText::call(calls::GetPagosCxP::ForLiquidationDocument, QStringLiteral(" = "))
                                .numText(QStringLiteral("IdCxP"), controlTag(cIdCxp)));
     if (rs.size() == 0) {
         ShowError(QStringLiteral("El documento no existe"));
@@ -593,8 +587,7 @@ PendingDocumentPicker::PendingDocumentPicker(frmMov_LiquidacionesData* caller, c
 
 ExecText PendingDocumentPicker::listCommand(const QString& supplier)
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxP"))
-        .opt(QStringLiteral("08"))
+    return ExecText::call(calls::GetPagosCxP::ToLiquidate)
         .text(QStringLiteral("IdProveedor"), supplier);
 }
 
@@ -634,8 +627,7 @@ void PendingDocumentPicker::closeEvent(QCloseEvent* e)
 bool frmMov_LiquidacionesData::ValidarGasto()
 {
     if (ValNoCommas(controlTag(IdGasto)) == 0) return true;
-    RowSet rs = RunCommand(ExecText::proc(QStringLiteral("zebGetGastosCompra"))
-                               .opt(QStringLiteral("02"))
+    RowSet rs = RunCommand(ExecText::call(calls::GetGastosCompra::DefaultAccountWithName)
                                .num(QStringLiteral("IdGasto"), ValNoCommas(controlTag(IdGasto))));
     const QString account = rs.size() ? Nz(rs.at(0, QStringLiteral("IdCuenta"))) : QString();
     if (account.isEmpty()) {
@@ -692,7 +684,7 @@ void frmMov_LiquidacionesData::LimpiarPartida()
                   QStringLiteral("Limpiar?")))
         return;
     Guarded([this] {
-        RunCommand(ExecText::proc(QStringLiteral("zebSetPagosCxL")).opt(QStringLiteral("06")).numText(QStringLiteral("IdCxL"), tag()));
+        RunCommand(ExecText::call(calls::SetPagosCxL::ClearLines).numText(QStringLiteral("IdCxL"), tag()));
         GetPartida();
     });
 }
@@ -735,9 +727,9 @@ void frmMov_LiquidacionesData::GetPartida()
 
 // --- keys, look-ups, closing -------------------------------------------------------------------
 
-void frmMov_LiquidacionesData::openLookup(QLineEdit* target, int kind)
+void frmMov_LiquidacionesData::openLookup(QLineEdit* target, LookupKinds::Kind kind)
 {
-    OpenLookup(this, target, kind, QStringLiteral("TAG"));
+    OpenLookup(this, target, kind, LookupModes::Tag);
 }
 
 bool frmMov_LiquidacionesData::eventFilter(QObject* watched, QEvent* e)
@@ -746,7 +738,7 @@ bool frmMov_LiquidacionesData::eventFilter(QObject* watched, QEvent* e)
         const bool lookup = e->type() == QEvent::MouseButtonDblClick ||
                             (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1);
         if (lookup) {
-            openLookup(static_cast<QLineEdit*>(watched), watched == IdProveedor ? 19 : 18);
+            openLookup(static_cast<QLineEdit*>(watched), watched == IdProveedor ? LookupKinds::Suppliers : LookupKinds::Expenses);
             return true;
         }
     }

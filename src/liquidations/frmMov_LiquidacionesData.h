@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
 #include "shell/shared/ExecText.h"
+#include "shell/shared/LookupKinds.h"
 #include <QPointer>
 
 class QLabel;
@@ -110,7 +111,7 @@ private:
     void fillBranches();
     void fillCentres();
     void fillSections();
-    void openLookup(QLineEdit* target, int kind);
+    void openLookup(QLineEdit* target, LookupKinds::Kind kind);
     QString advanceId() const;
 
     QPointer<QWidget> m_documents;   // the advance's documents window

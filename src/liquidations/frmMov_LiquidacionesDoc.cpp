@@ -171,14 +171,13 @@ frmMov_LiquidacionesDoc* frmMov_LiquidacionesDoc::open(QWidget* opener, const Fl
 
 ExecText frmMov_LiquidacionesDoc::documentsCommand(const QString& idPago)
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxP")).opt(QStringLiteral("27")).numText(QStringLiteral("IdPago"), idPago);
+    return ExecText::call(calls::GetPagosCxP::AgainstAdvance).numText(QStringLiteral("IdPago"), idPago);
 }
 
 ExecText frmMov_LiquidacionesDoc::saveCommand(const QString& idCxP, const QString& idPago, double monto, double montoL,
                                               double tasa, double factor)
 {
-    return ExecText::proc(QStringLiteral("zebSetPagosCxP"))
-        .opt(QStringLiteral("24"))
+    return ExecText::call(calls::SetPagosCxP::AdvanceAmount)
         .numText(QStringLiteral("IdCxP"), idCxP)
         .numText(QStringLiteral("IdPago"), idPago).lead(QStringLiteral(","))
         .num(QStringLiteral("Monto"), monto).lead(QStringLiteral(","))
@@ -189,8 +188,7 @@ ExecText frmMov_LiquidacionesDoc::saveCommand(const QString& idCxP, const QStrin
 
 ExecText frmMov_LiquidacionesDoc::removeCommand(const QString& idCxP, const QString& idPago)
 {
-    return ExecText::proc(QStringLiteral("zebSetPagosCxP"))
-        .opt(QStringLiteral("23"))
+    return ExecText::call(calls::SetPagosCxP::DetachFromAdvance)
         .numText(QStringLiteral("IdCxP"), idCxP)
         .numText(QStringLiteral("IdPago"), idPago).lead(QStringLiteral(","));
 }

@@ -69,8 +69,7 @@ void frmMov_LiquidacionesFecha::setAdvance(const QString& idPago, const QString&
 // The date goes in the server's date form, whatever the workstation's settings.
 ExecText frmMov_LiquidacionesFecha::postCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebSetPagosCxP"))
-        .opt(QStringLiteral("25"))
+    return ExecText::call(calls::SetPagosCxP::PostLiquidation)
         .numText(QStringLiteral("IdPago"), tag())
         .text(QStringLiteral("IdUsuario"), ls().CurrentUser).lead(QStringLiteral(","))
         .date(QStringLiteral("Fecha"), Fecha->date())

@@ -56,7 +56,7 @@ frmMov_LiquidacionesFiltros::~frmMov_LiquidacionesFiltros() = default;
 
 ExecText frmMov_LiquidacionesFiltros::suppliersCommand()
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxL")).opt(QStringLiteral("06"));
+    return ExecText::call(calls::GetPagosCxL::SuppliersWithOpenAdvances);
 }
 
 void frmMov_LiquidacionesFiltros::onLoad()

@@ -34,8 +34,7 @@ void SimpleCatalogList::onLoad()
 
 ExecText SimpleCatalogList::listCommand() const
 {
-    return ExecText::proc(m_catalog.getProcedure)
-        .opt(m_catalog.listOption)
+    return ExecText::call(*m_catalog.list)
         .text(QStringLiteral("Consulta"), Consulta->text());
 }
 
@@ -63,8 +62,7 @@ SimpleCatalogEdit::SimpleCatalogEdit(const SimpleCatalog& catalog, QWidget* pare
 
 ExecText SimpleCatalogEdit::recordCommand() const
 {
-    return ExecText::proc(m_catalog.getProcedure)
-        .opt(m_catalog.recordOption, m_catalog.optionEquals)
+    return ExecText::call(*m_catalog.record, m_catalog.optionEquals)
         .numText(m_catalog.keyName, codeField()->text());
 }
 
@@ -104,11 +102,8 @@ bool SimpleCatalogEdit::checkInput()
 
 ExecText SimpleCatalogEdit::saveCommand() const
 {
-    ExecText e = ExecText::proc(m_catalog.setProcedure);
-    if (isNewRecord()) {
-        e.opt(QStringLiteral("01"), m_catalog.optionEquals);
-    } else {
-        e.opt(QStringLiteral("02"), m_catalog.optionEquals);
+    ExecText e = ExecText::call(isNewRecord() ? *m_catalog.insert : *m_catalog.update, m_catalog.optionEquals);
+    if (!isNewRecord()) {
         e.numText(m_catalog.keyName, codeField()->text());
     }
     // The description goes as typed, outer blanks included.

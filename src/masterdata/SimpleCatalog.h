@@ -17,10 +17,10 @@ class MaskEdit;
 struct SimpleCatalog {
     QString listCaption;
     QString editCaption;
-    QString getProcedure;       // list and one record
-    QString setProcedure;       // insert ("01") and update ("02")
-    QString listOption;
-    QString recordOption;
+    const calls::Call* list;
+    const calls::Call* record;
+    const calls::Call* insert;
+    const calls::Call* update;
     QString optionEquals;       // how "@Opcion" meets its value in the record and save calls
     QString keyName;            // the record's key: column, parameter and code field
     int descriptionMinLength;   // letters the description needs, outer blanks set aside

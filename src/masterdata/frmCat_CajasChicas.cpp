@@ -15,14 +15,12 @@ namespace kelo {
 
 namespace {
 
-const QString kProcGet = QStringLiteral("zebGetPagosCajasChicas");
-const QString kProcSet = QStringLiteral("zebSetPagosCajasChicas");
+const ExecText::Spelling kExecOpcion{.keyword = QStringLiteral("EXEC"), .name = QStringLiteral("OPCION")};
 
 // "EXEC proc @OPCION='code', @IdCajaChica=fund": the ready texts of the user list.
-ExecText fundCall(const QString& proc, const QString& option, const QString& fund)
+ExecText fundCall(const calls::Call& call, const QString& fund)
 {
-    return ExecText::proc(proc, QStringLiteral("EXEC"))
-        .text(QStringLiteral("OPCION"), option)
+    return ExecText::call(call, kExecOpcion)
         .numText(QStringLiteral("IdCajaChica"), fund);
 }
 
@@ -50,8 +48,7 @@ frmCat_CajasChicasCon::frmCat_CajasChicasCon(QWidget* parent)
 
 ExecText frmCat_CajasChicasCon::listCommand() const
 {
-    return ExecText::proc(kProcGet, QStringLiteral("EXEC"))
-        .text(QStringLiteral("OPCION"), QStringLiteral("01"))
+    return ExecText::call(calls::GetPagosCajasChicas::CatalogList, kExecOpcion)
         .text(QStringLiteral("Consulta"), Consulta->text(), QStringLiteral(" = "));
 }
 
@@ -66,9 +63,9 @@ void frmCat_CajasChicasCon::ShowUsuariosCaja()
     const int sel = lvData->selectedRow() >= 0 ? lvData->selectedRow() : 0;
     const QString fund = lvData->text(sel, 0);
     UserListHandOver h;
-    h.PermisosListSql = fundCall(kProcGet, QStringLiteral("03"), fund);
-    h.PermisosDeleteSql = fundCall(kProcSet, QStringLiteral("05"), fund);
-    h.PermisosAddSql = fundCall(kProcSet, QStringLiteral("04"), fund);
+    h.PermisosListSql = fundCall(calls::GetPagosCajasChicas::Users, fund);
+    h.PermisosDeleteSql = fundCall(calls::SetPagosCajasChicas::RevokeUser, fund);
+    h.PermisosAddSql = fundCall(calls::SetPagosCajasChicas::GrantUser, fund);
     // The user list gives the focus back to this window when it closes.
     h.LookupCaller = this;
     KeloWindow* w = WindowRegistry::create(QStringLiteral("frmPermisosCon"), h);
@@ -103,8 +100,7 @@ frmCat_CajasChicasData::frmCat_CajasChicasData(QWidget* parent)
 
 ExecText frmCat_CajasChicasData::recordCommand() const
 {
-    return ExecText::proc(kProcGet)
-        .opt(QStringLiteral("02"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetPagosCajasChicas::Record, QStringLiteral(" = "))
         .numText(QStringLiteral("IdCajaChica"), IdCajaChica->text());
 }
 
@@ -132,11 +128,9 @@ bool frmCat_CajasChicasData::checkInput()
 
 ExecText frmCat_CajasChicasData::saveCommand() const
 {
-    ExecText e = ExecText::proc(kProcSet);
-    if (isNewRecord()) {
-        e.opt(QStringLiteral("01"), QStringLiteral(" = "));
-    } else {
-        e.opt(QStringLiteral("02"), QStringLiteral(" = "));
+    ExecText e = ExecText::call(isNewRecord() ? calls::SetPagosCajasChicas::Insert : calls::SetPagosCajasChicas::Update,
+                                QStringLiteral(" = "));
+    if (!isNewRecord()) {
         e.num(QStringLiteral("IdCajaChica"), ValNoCommas(IdCajaChica->text()), QStringLiteral(" = "));
     }
     e.text(QStringLiteral("Descripcion"), Descripcion->text()).lead(QStringLiteral(","));

@@ -14,13 +14,6 @@
 
 namespace kelo {
 
-namespace {
-
-const QString kProcGet = QStringLiteral("zebGetGastosCompra");
-const QString kProcSet = QStringLiteral("zebSetGastosCompra");
-
-} // namespace
-
 // --- list --------------------------------------------------------------------
 
 frmCat_GastosCon::frmCat_GastosCon(QWidget* parent) : CatalogListWindow(QStringLiteral("Gastos"), parent)
@@ -48,8 +41,7 @@ void frmCat_GastosCon::onLoad() { vsData->setRows(1); }
 
 ExecText frmCat_GastosCon::listCommand() const
 {
-    return ExecText::proc(kProcGet, QStringLiteral("EXEC"))
-        .text(QStringLiteral("OPCION"), QStringLiteral("04"))
+    return ExecText::call(calls::GetGastosCompra::CatalogList, {.keyword = QStringLiteral("EXEC"), .name = QStringLiteral("OPCION")})
         .text(QStringLiteral("Consulta"), Consulta->text(), QStringLiteral(" = "));
 }
 
@@ -98,15 +90,14 @@ frmCat_GastosData::frmCat_GastosData(QWidget* parent)
 void frmCat_GastosData::loadLists()
 {
     FillCombo(IdGrupoGastos, QStringLiteral("Descripcion"), QStringLiteral("IdGrupoGastos"),
-              ExecText::proc(QStringLiteral("zebGetPagosGruposGastos")).opt(QStringLiteral("01")));
+              ExecText::call(calls::GetPagosGruposGastos::DropDown));
     FillCombo(TipoLC, QStringLiteral("Descripcion"), QStringLiteral("TipoLC"),
-              ExecText::proc(kProcGet).opt(QStringLiteral("03")));
+              ExecText::call(calls::GetGastosCompra::PurchaseBookTypes));
 }
 
 ExecText frmCat_GastosData::recordCommand() const
 {
-    return ExecText::proc(kProcGet)
-        .opt(QStringLiteral("C"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetGastosCompra::Record, QStringLiteral(" = "))
         .numText(QStringLiteral("IdGasto"), IdGasto->text());
 }
 
@@ -138,11 +129,9 @@ bool frmCat_GastosData::checkInput()
 
 ExecText frmCat_GastosData::saveCommand() const
 {
-    ExecText e = ExecText::proc(kProcSet);
-    if (isNewRecord()) {
-        e.opt(QStringLiteral("A"), QStringLiteral(" = "));
-    } else {
-        e.opt(QStringLiteral("B"), QStringLiteral(" = "));
+    ExecText e = ExecText::call(isNewRecord() ? calls::SetGastosCompra::Insert : calls::SetGastosCompra::Update,
+                                QStringLiteral(" = "));
+    if (!isNewRecord()) {
         e.num(QStringLiteral("IdGasto"), ValNoCommas(IdGasto->text()), QStringLiteral(" = "));
     }
     e.text(QStringLiteral("Descripcion"), Descripcion->text()).lead(QStringLiteral(","));

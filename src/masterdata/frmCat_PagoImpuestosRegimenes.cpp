@@ -13,8 +13,6 @@ namespace kelo {
 
 namespace {
 
-const QString kProc = QStringLiteral("zebGetPagosImpuestosRegimen");
-
 // A regime without the flag requires a purchase order.
 QString ocText(const Value& v)
 {
@@ -54,11 +52,11 @@ void frmCat_PagoImpuestosRegimenes::onLoad()
     Guarded([this] { GetDatosReg(); });
 }
 
-ExecText frmCat_PagoImpuestosRegimenes::listCommand() { return ExecText::proc(kProc).opt(QStringLiteral("01")); }
+ExecText frmCat_PagoImpuestosRegimenes::listCommand() { return ExecText::call(calls::GetPagosImpuestosRegimen::List); }
 
 ExecText frmCat_PagoImpuestosRegimenes::deleteCommand(const QString& id)
 {
-    return ExecText::proc(kProc).opt(QStringLiteral("04")).numText(QStringLiteral("IdRegimen"), id);
+    return ExecText::call(calls::GetPagosImpuestosRegimen::Delete).numText(QStringLiteral("IdRegimen"), id);
 }
 
 void frmCat_PagoImpuestosRegimenes::GetDatosReg()
@@ -106,7 +104,7 @@ frmCat_PagoImpuestosRegimenesData::frmCat_PagoImpuestosRegimenesData(QWidget* pa
 
 ExecText frmCat_PagoImpuestosRegimenesData::recordCommand() const
 {
-    return ExecText::proc(kProc).opt(QStringLiteral("06")).num(QStringLiteral("IdRegimen"), ValNoCommas(tag()));
+    return ExecText::call(calls::GetPagosImpuestosRegimen::Record).num(QStringLiteral("IdRegimen"), ValNoCommas(tag()));
 }
 
 bool frmCat_PagoImpuestosRegimenesData::LoadRegimen()
@@ -132,11 +130,9 @@ bool frmCat_PagoImpuestosRegimenesData::checkInput()
 
 ExecText frmCat_PagoImpuestosRegimenesData::saveCommand() const
 {
-    ExecText e = ExecText::proc(kProc);
-    if (isNewRecord()) {
-        e.opt(QStringLiteral("02"));
-    } else {
-        e.opt(QStringLiteral("03"));
+    ExecText e = ExecText::call(isNewRecord() ? calls::GetPagosImpuestosRegimen::Insert
+                                              : calls::GetPagosImpuestosRegimen::Update);
+    if (!isNewRecord()) {
         e.numText(QStringLiteral("IdRegimen"), tag());
     }
     e.text(QStringLiteral("Descripcion"), Descripcion->text()).lead(QStringLiteral(","));

@@ -27,9 +27,6 @@ namespace kelo {
 
 namespace {
 
-const QString kProcGet = QStringLiteral("zebGetProveedores");
-const QString kProcSet = QStringLiteral("zebSetProveedores");
-
 // Every value of a supplier save goes as ",@NAME='value'".
 void addValue(ExecText& e, const char* name, const QString& value)
 {
@@ -84,7 +81,7 @@ frmCat_ProveedoresNCon::frmCat_ProveedoresNCon(QWidget* parent)
 
 ExecText frmCat_ProveedoresNCon::listCommand() const
 {
-    return ExecText::proc(kProcGet).opt(QStringLiteral("B")).text(QStringLiteral("Consulta"), Consulta->text());
+    return ExecText::call(calls::GetProveedores::CatalogList).text(QStringLiteral("Consulta"), Consulta->text());
 }
 
 void frmCat_ProveedoresNCon::GetProvCat()
@@ -355,8 +352,7 @@ bool frmCat_ProveedoresNData::eventFilter(QObject* watched, QEvent* e)
 
 ExecText frmCat_ProveedoresNData::recordCommand() const
 {
-    return ExecText::proc(kProcGet)
-        .opt(QStringLiteral("03"))
+    return ExecText::call(calls::GetProveedores::Record)
         .text(QStringLiteral("IdProveedor"), IDPROVEEDOR->text(), QStringLiteral(" = "));
 }
 
@@ -364,7 +360,7 @@ ExecText frmCat_ProveedoresNData::saveCommand() const { return supplierCommand(i
 
 ExecText frmCat_ProveedoresNData::supplierCommand(bool insert) const
 {
-    ExecText e = ExecText::proc(kProcSet).opt(insert ? QStringLiteral("04") : QStringLiteral("05"), QStringLiteral(" = "));
+    ExecText e = ExecText::call(insert ? calls::SetProveedores::Insert : calls::SetProveedores::Update, QStringLiteral(" = "));
     addValue(e, "IDPROVEEDOR", IDPROVEEDOR->text());
     addValue(e, "NOMBRE", NOMBRE->text());
     addValue(e, "DIRECCION", DIRECCION->text());
@@ -392,12 +388,11 @@ ExecText frmCat_ProveedoresNData::supplierCommand(bool insert) const
     return e;
 }
 
-ExecText frmCat_ProveedoresNData::nextCodeCommand() { return ExecText::proc(kProcSet).opt(QStringLiteral("06")); }
+ExecText frmCat_ProveedoresNData::nextCodeCommand() { return ExecText::call(calls::SetProveedores::NextCode); }
 
 ExecText frmCat_ProveedoresNData::accountsCommand() const
 {
-    return ExecText::proc(kProcSet)
-        .opt(QStringLiteral("09"), QStringLiteral(" = "))
+    return ExecText::call(calls::SetProveedores::Accounts, QStringLiteral(" = "))
         .text(QStringLiteral("IdProveedor"), IDPROVEEDOR->text())
         .text(QStringLiteral("CuentaAnticipos"), CuentaAnticipos->value())
         .text(QStringLiteral("CuentaPagos"), CuentaPagos->value());
@@ -405,17 +400,16 @@ ExecText frmCat_ProveedoresNData::accountsCommand() const
 
 ExecText frmCat_ProveedoresNData::bankAccountsCommand() const
 {
-    return ExecText::proc(kProcGet).opt(QStringLiteral("G")).text(QStringLiteral("IdProveedor"), IDPROVEEDOR->text());
+    return ExecText::call(calls::GetProveedores::BankAccounts).text(QStringLiteral("IdProveedor"), IDPROVEEDOR->text());
 }
 
 ExecText frmCat_ProveedoresNData::bankAccountSaveCommand() const
 {
-    ExecText e = ExecText::proc(kProcSet);
+    ExecText e = ExecText::call(m_bankNew ? calls::SetProveedores::InsertBankAccount : calls::SetProveedores::UpdateBankAccount,
+                                QStringLiteral(" = "));
     if (m_bankNew) {
-        e.opt(QStringLiteral("G"), QStringLiteral(" = "));
         e.text(QStringLiteral("IdProveedor"), IDPROVEEDOR->text()).lead(QStringLiteral(" ,"));
     } else {
-        e.opt(QStringLiteral("H"), QStringLiteral(" = "));
         e.numText(QStringLiteral("IdTabla"), m_bankId, QStringLiteral(" = ")).lead(QStringLiteral(" ,"));
     }
     e.text(QStringLiteral("Banco"), Banco->text()).lead(QStringLiteral(","));
@@ -428,21 +422,19 @@ ExecText frmCat_ProveedoresNData::bankAccountSaveCommand() const
 ExecText frmCat_ProveedoresNData::bankAccountDeleteCommand() const
 {
     const int row = lvData->selectedRow();
-    return ExecText::proc(kProcSet)
-        .opt(QStringLiteral("I"))
+    return ExecText::call(calls::SetProveedores::RemoveBankAccount)
         .numText(QStringLiteral("IdTabla"), row >= 0 ? lvData->text(row, 0) : QString(), QStringLiteral(" = "));
 }
 
 ExecText frmCat_ProveedoresNData::expensesCommand() const
 {
-    return ExecText::proc(kProcGet).opt(QStringLiteral("06")).text(QStringLiteral("IdProveedor"), IDPROVEEDOR->text());
+    return ExecText::call(calls::GetProveedores::DefaultExpenses).text(QStringLiteral("IdProveedor"), IDPROVEEDOR->text());
 }
 
 ExecText frmCat_ProveedoresNData::expenseDeleteCommand() const
 {
     const int row = lvGastos->selectedRow();
-    return ExecText::proc(kProcSet)
-        .opt(QStringLiteral("08"), QStringLiteral(" = "))
+    return ExecText::call(calls::SetProveedores::RemoveDefaultExpense, QStringLiteral(" = "))
         .text(QStringLiteral("IdProveedor"), IDPROVEEDOR->text())
         .numText(QStringLiteral("IdGasto"), row >= 0 ? lvGastos->text(row, 0) : QString());
 }
@@ -639,12 +631,12 @@ void frmCat_ProveedoresNData::saveSupplier()
 
 void frmCat_ProveedoresNData::openCountryLookup()
 {
-    OpenLookup(this, idPAIS, 1, QStringLiteral("TXT"), PAIS);
+    OpenLookup(this, idPAIS, LookupKinds::Countries, LookupModes::Text, PAIS);
 }
 
 void frmCat_ProveedoresNData::openExpenseLookup()
 {
-    OpenLookup(this, nullptr, 18, QStringLiteral("ESP10"));
+    OpenLookup(this, nullptr, LookupKinds::Expenses, LookupModes::SupplierExpense);
 }
 
 // --- bank accounts -------------------------------------------------------------

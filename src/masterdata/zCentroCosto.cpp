@@ -101,7 +101,7 @@ void zCentroCosto::fillBranches()
 {
     Guarded([this] {
         FillCombo(IdSucursal, QStringLiteral("Sucursal"), QStringLiteral("IdSucursal"),
-                  ExecText::proc(QStringLiteral("zebGetContaSucursales")).opt(QStringLiteral("03")));
+                  ExecText::call(calls::GetContaSucursales::List));
     });
 }
 
@@ -109,8 +109,7 @@ void zCentroCosto::fillCostCentres()
 {
     Guarded([this] {
         FillCombo(IdCentroCosto, QStringLiteral("CentroCosto"), QStringLiteral("IdCentroCosto"),
-                  ExecText::proc(QStringLiteral("zebGetContaCentroCosto"))
-                      .opt(QStringLiteral("03"))
+                  ExecText::call(calls::GetContaCentroCosto::OfBranch)
                       .text(QStringLiteral("IdSucursal"), IdSucursal->tag()));
     });
 }
@@ -119,8 +118,7 @@ void zCentroCosto::fillSections()
 {
     Guarded([this] {
         FillCombo(IdSeccion, QStringLiteral("Seccion"), QStringLiteral("IdSeccion"),
-                  ExecText::proc(QStringLiteral("zebGetContaSecciones"))
-                      .opt(QStringLiteral("03"), QStringLiteral(" = "))
+                  ExecText::call(calls::GetContaSecciones::OfCostCentre, QStringLiteral(" = "))
                       .text(QStringLiteral("IdSucursal"), IdSucursal->tag())
                       .text(QStringLiteral("IdCentroCosto"), IdCentroCosto->tag()));
     });

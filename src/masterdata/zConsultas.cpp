@@ -30,9 +30,9 @@ struct LookupKindInfo {
 };
 
 constexpr LookupKindInfo kKinds[] = {
-    {1, "Consulta de Paises", "Codigo", 1200, "Pais", 4500, "IdPais", "Nombre"},
-    {18, "Consulta de Gastos", "IdGasto", 0, "Gastos", 5500, "IdGasto", "Descripcion"},
-    {19, "Consulta de Proveedores", "IdProveedor", 0, "Proveedor", 6500, "IdProveedor", "Nombre"},
+    {LookupKinds::Countries, "Consulta de Paises", "Codigo", 1200, "Pais", 4500, "IdPais", "Nombre"},
+    {LookupKinds::Expenses, "Consulta de Gastos", "IdGasto", 0, "Gastos", 5500, "IdGasto", "Descripcion"},
+    {LookupKinds::Suppliers, "Consulta de Proveedores", "IdProveedor", 0, "Proveedor", 6500, "IdProveedor", "Nombre"},
 };
 
 const LookupKindInfo* kindInfo(int kind)
@@ -45,17 +45,16 @@ const LookupKindInfo* kindInfo(int kind)
 ExecText searchCommand(int kind, const QString& text)
 {
     switch (kind) {
-    case 1:
-        return ExecText::proc(QStringLiteral("zebGetPaises"))
-            .opt(QStringLiteral("C"), QStringLiteral(" = "))
+    case LookupKinds::Countries:
+        return ExecText::call(calls::GetPaises::Lookup, QStringLiteral(" = "))
             .text(QStringLiteral("Consulta"), text);
-    case 18:
-        return ExecText::proc(QStringLiteral("zebGetGastosCompra"), QStringLiteral("EXEC"))
-            .text(QStringLiteral("OPCION"), QStringLiteral("B"))
+    case LookupKinds::Expenses:
+        return ExecText::call(calls::GetGastosCompra::Lookup,
+                              {.keyword = QStringLiteral("EXEC"), .name = QStringLiteral("OPCION")})
             .text(QStringLiteral("Consulta"), text, QStringLiteral(" = "));
     default:
-        return ExecText::proc(QStringLiteral("zebGetProveedores"), QStringLiteral("EXEC"))
-            .text(QStringLiteral("OPCION"), QStringLiteral("04"))
+        return ExecText::call(calls::GetProveedores::Lookup,
+                              {.keyword = QStringLiteral("EXEC"), .name = QStringLiteral("OPCION")})
             .text(QStringLiteral("Consulta"), text, QStringLiteral(" = "));
     }
 }
@@ -189,7 +188,7 @@ void zConsultas::ReturnLookup()
     if (row < 0) return;
     const QString code = lvData->text(row, 0);
     const QString name = lvData->text(row, 1);
-    if (m_mode.toUpper() == QLatin1String("ESP10")) {
+    if (m_mode.toUpper() == LookupModes::SupplierExpense) {
         if (!addDefaultExpense(code)) return;
     } else {
         writeBack(code, name);
@@ -201,13 +200,13 @@ void zConsultas::writeBack(const QString& code, const QString& name)
 {
     // A window closed while the look-up was open receives nothing.
     const QString mode = m_mode.toUpper();
-    if (mode == QLatin1String("TAG")) {
+    if (mode == LookupModes::Tag) {
         if (isLiveControl(m_target)) setControlTag(m_target, code);
         if (isLiveControl(m_target)) setControlText(m_target, name);
-    } else if (mode == QLatin1String("TXT")) {
+    } else if (mode == LookupModes::Text) {
         if (isLiveControl(m_target)) setControlText(m_target, code);
         if (isLiveControl(m_target2)) setControlText(m_target2, name);
-    } else if (mode == QLatin1String("NOR")) {
+    } else if (mode == LookupModes::Code) {
         if (isLiveControl(m_target)) setControlText(m_target, code);
     }
 }
@@ -217,8 +216,7 @@ bool zConsultas::addDefaultExpense(const QString& code)
     if (!isLiveControl(m_caller)) return true;
     QWidget* window = m_caller->window();
     const QString supplier = controlText(findControl(window, QStringLiteral("IdProveedor")));
-    const ExecText command = ExecText::proc(QStringLiteral("zebSetProveedores"))
-                                 .opt(QStringLiteral("07"))
+    const ExecText command = ExecText::call(calls::SetProveedores::AddDefaultExpense)
                                  .text(QStringLiteral("IdProveedor"), supplier)
                                  .numText(QStringLiteral("IdGasto"), code);
     bool refused = false;

@@ -96,9 +96,11 @@ zCuentasConta::~zCuentasConta() { release(); }
 
 ExecText zCuentasConta::listCommand(const QString& filter) const
 {
-    const QString option = m_kind == 1 ? QStringLiteral("03") : m_kind == 2 ? QStringLiteral("05") : QString();
-    if (option.isEmpty()) return {};
-    return ExecText::proc(QStringLiteral("zebGetContaCuentas")).opt(option).text(QStringLiteral("Cuenta"), filter);
+    const calls::Call* list = m_kind == LookupKinds::CatalogAccounts ? &calls::GetContaCuentas::CatalogAccounts
+                              : m_kind == LookupKinds::EntryAccounts ? &calls::GetContaCuentas::EntryAccounts
+                                                                : nullptr;
+    if (!list) return {};
+    return ExecText::call(*list).text(QStringLiteral("Cuenta"), filter);
 }
 
 void zCuentasConta::setHandOver(const LookupHandOver& h)
@@ -150,7 +152,7 @@ void zCuentasConta::PickAccount()
 {
     const int row = vsData->row();
     if (row < 1 || vsData->rows() < 2) return;
-    if (m_mode == QLatin1String("MED") && isLiveControl(m_target)) {
+    if (m_mode == LookupModes::Account && isLiveControl(m_target)) {
         // A masked box takes the code as the server keeps it and pours it
         // into its own mask; any other field takes the text shown.
         if (auto* box = qobject_cast<MaskEdit*>(m_target.data()))

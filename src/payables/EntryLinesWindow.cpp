@@ -211,15 +211,13 @@ frmMov_LibroComprasData* EntryLinesWindow::splitDialog() const { return m_split.
 
 ExecText EntryLinesWindow::gastoCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebGetGastosCompra"))
-        .opt(QStringLiteral("01"))
+    return ExecText::call(calls::GetGastosCompra::DefaultAccount)
         .num(QStringLiteral("IdGasto"), ValNoCommas(controlTag(IdGasto)));
 }
 
 ExecText EntryLinesWindow::cuentaCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebGetContaCuentas"))
-        .opt(QStringLiteral("06"))
+    return ExecText::call(calls::GetContaCuentas::CheckEntryAccount)
         .text(QStringLiteral("IdCuenta"), StripAccountCode(IdCuenta->value()));
 }
 
@@ -349,22 +347,20 @@ void EntryLinesWindow::DocumentoConImpuesto()
 void EntryLinesWindow::FillSucursales()
 {
     FillCombo(IdSucursal, QStringLiteral("Sucursal"), QStringLiteral("IdSucursal"),
-              ExecText::proc(QStringLiteral("zebGetContaSucursales")).opt(QStringLiteral("03")));
+              ExecText::call(calls::GetContaSucursales::List));
 }
 
 void EntryLinesWindow::sucursalChosen()
 {
     FillCombo(IdCentroCosto, QStringLiteral("CentroCosto"), QStringLiteral("IdCentroCosto"),
-              ExecText::proc(QStringLiteral("zebGetContaCentroCosto"))
-                  .opt(QStringLiteral("03"))
+              ExecText::call(calls::GetContaCentroCosto::OfBranch)
                   .text(QStringLiteral("IdSucursal"), IdSucursal->tag()));
 }
 
 void EntryLinesWindow::centroCostoChosen()
 {
     FillCombo(IdSeccion, QStringLiteral("Seccion"), QStringLiteral("IdSeccion"),
-              ExecText::proc(QStringLiteral("zebGetContaSecciones"))
-                  .opt(QStringLiteral("03"), QStringLiteral(" = "))
+              ExecText::call(calls::GetContaSecciones::OfCostCentre, QStringLiteral(" = "))
                   .text(QStringLiteral("IdSucursal"), IdSucursal->tag())
                   .text(QStringLiteral("IdCentroCosto"), IdCentroCosto->tag()));
 }
@@ -415,13 +411,13 @@ bool EntryLinesWindow::isGT() const
 
 void EntryLinesWindow::openExpenseLookup()
 {
-    OpenLookup(this, IdGasto, 18, QStringLiteral("TAG"));
+    OpenLookup(this, IdGasto, LookupKinds::Expenses, LookupModes::Tag);
 }
 
 void EntryLinesWindow::openAccountPicker()
 {
     if (!isEnabled()) return;
-    OpenAccountLookup(this, IdCuenta, 2, QStringLiteral("MED"));
+    OpenAccountLookup(this, IdCuenta, LookupKinds::EntryAccounts, LookupModes::Account);
 }
 
 // ---------------------------------------------------------------- values

@@ -117,8 +117,7 @@ ReportDocument printReceipt(const ReceiptData& r, const QStringList& foot)
 
 bool ReimprimirContrasena(const QString& number, const QString& supplier, const QString& currency)
 {
-    const ExecText command = ExecText::proc(QStringLiteral("zebGetPagosContrasenas"))
-                                 .opt(QStringLiteral("06"))
+    const ExecText command = ExecText::call(calls::GetPagosContrasenas::ReceiptPrint)
                                  .numText(QStringLiteral("IdContrasena"), number);
     bool done = false;
     Guarded([&] {

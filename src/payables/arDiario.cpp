@@ -137,8 +137,7 @@ void arDiario::reportStart()
 
 ExecText receiptJournalCommand(const QString& receiptNumber)
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosContrasenas"))
-        .opt(QStringLiteral("07"))
+    return ExecText::call(calls::GetPagosContrasenas::ValidationEntriesPrint)
         .numText(QStringLiteral("IdContrasena"), receiptNumber);
 }
 

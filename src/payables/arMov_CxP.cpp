@@ -147,7 +147,7 @@ void arMov_CxP::reportStart() { page.setMargins(720); }
 
 ExecText payableDocumentCommand(qint64 idCxP)
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxP")).opt(QStringLiteral("31")).num(QStringLiteral("IdCxP"),
+    return ExecText::call(calls::GetPagosCxP::DocumentPrint).num(QStringLiteral("IdCxP"),
                                                                                           double(idCxP));
 }
 

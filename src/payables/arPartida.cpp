@@ -123,8 +123,7 @@ void arPartida::reportStart()
 
 ExecText journalEntryCommand(qint64 idDiario)
 {
-    return ExecText::proc(QStringLiteral("zebGetContaDiario"))
-        .opt(QStringLiteral("03"))
+    return ExecText::call(calls::GetContaDiario::EntryPrint)
         .num(QStringLiteral("IdDiario"), double(idDiario));
 }
 

@@ -134,13 +134,12 @@ bool frmMov_AnulacionDocumentos::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_AnulacionDocumentos::openSupplierLookup()
 {
-    OpenLookup(this, IdProveedor, 19, QStringLiteral("TAG"));
+    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Tag);
 }
 
 ExecText frmMov_AnulacionDocumentos::listCommand() const
 {
-    return ExecText::proc(kGet)
-        .opt(QStringLiteral("19"))
+    return ExecText::call(calls::GetPagosCxP::ForCancellation)
         .text(QStringLiteral("IdProveedor"), controlTag(IdProveedor))
         .date(QStringLiteral("fInicial"), fInicial->date())
         .date(QStringLiteral("fFinal"), fFinal->date());
@@ -187,8 +186,7 @@ void frmMov_AnulacionDocumentos::Eliminar()
 {
     if (!rowSelected()) return;
     if (!askYesNo(QStringLiteral("Dese eliminar el documento seleccionado?"), QStringLiteral("Eliminar?"))) return;
-    const ExecText command = ExecText::proc(kGet)
-                                 .opt(QStringLiteral("20"))
+    const ExecText command = ExecText::call(calls::GetPagosCxP::Cancel)
                                  .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
                                  .numText(QStringLiteral("IdCxP"), vsData->textMatrix(vsData->row(), 1));
     QString error;
@@ -203,8 +201,7 @@ void frmMov_AnulacionDocumentos::Eliminar()
 void frmMov_AnulacionDocumentos::ImprimirPoliza()
 {
     if (!rowSelected()) return;
-    const ExecText command = ExecText::proc(kGet)
-                                 .num(QStringLiteral("Opcion"), 23)
+    const ExecText command = ExecText::call(calls::GetPagosCxP::JournalEntry, {.number = true})
                                  .numText(QStringLiteral("IdCxP"), vsData->textMatrix(vsData->row(), 1));
     qint64 diario = 0;
     if (!Guarded([&] {

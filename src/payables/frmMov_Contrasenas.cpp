@@ -30,8 +30,6 @@ namespace kelo {
 
 namespace {
 
-const QString kSet = QStringLiteral("zebSetPagosContrasenas");
-
 // List columns.
 enum Col { ColIdDocGasto, ColDocumento, ColSerie, ColNumero, ColFecha, ColValor };
 
@@ -174,7 +172,7 @@ void frmMov_Contrasenas::onLoad()
     });
     Guarded([this] {
         FillCombo(IdDocGasto, QStringLiteral("Descripcion"), QStringLiteral("IdDocGasto"),
-                  ExecText::proc(QStringLiteral("zebGetDocumentosGastos")).opt(QStringLiteral("01")));
+                  ExecText::call(calls::GetDocumentosGastos::InvoiceTypes));
     });
     setDefaultCurrency();
     fPago->setDate(QDate::currentDate());
@@ -221,7 +219,7 @@ bool frmMov_Contrasenas::eventFilter(QObject* watched, QEvent* e)
 void frmMov_Contrasenas::openSupplierLookup()
 {
     if (!fDatos->isEnabled() || !isEnabled()) return;
-    OpenLookup(this, IdProveedor, 19, QStringLiteral("TAG"));
+    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Tag);
 }
 
 void frmMov_Contrasenas::removeSelectedLine()
@@ -233,8 +231,7 @@ void frmMov_Contrasenas::removeSelectedLine()
 
 ExecText frmMov_Contrasenas::duplicateCheckCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxP"))
-        .opt(QStringLiteral("01"))
+    return ExecText::call(calls::GetPagosCxP::MayReceive)
         .text(QStringLiteral("IdProveedor"), controlTag(IdProveedor))
         .text(QStringLiteral("Serie"), Serie->text())
         .text(QStringLiteral("Numero"), Numero->text())
@@ -244,8 +241,7 @@ ExecText frmMov_Contrasenas::duplicateCheckCommand() const
 ExecText frmMov_Contrasenas::headerCommand() const
 {
     const QString comma = QStringLiteral(",");
-    return ExecText::proc(kSet)
-        .opt(QStringLiteral("01"))
+    return ExecText::call(calls::SetPagosContrasenas::Issue)
         .date(QStringLiteral("FPago"), fPago->date())
         .lead(comma)
         .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
@@ -262,8 +258,7 @@ ExecText frmMov_Contrasenas::lineCommand(int row, qint64 receiptNumber) const
 {
     const QString comma = QStringLiteral(",");
     const QDateTime date = parseDateText(lvData->text(row, ColFecha));
-    return ExecText::proc(kSet)
-        .opt(QStringLiteral("02"))
+    return ExecText::call(calls::SetPagosContrasenas::AddDocument)
         .numText(QStringLiteral("IdDocGasto"), lvData->text(row, ColIdDocGasto))
         .lead(comma)
         .text(QStringLiteral("Serie"), lvData->text(row, ColSerie))
@@ -280,8 +275,7 @@ ExecText frmMov_Contrasenas::lineCommand(int row, qint64 receiptNumber) const
 
 ExecText frmMov_Contrasenas::cancelCommand(qint64 receiptNumber) const
 {
-    return ExecText::proc(kSet)
-        .opt(QStringLiteral("06"))
+    return ExecText::call(calls::SetPagosContrasenas::Cancel)
         .num(QStringLiteral("IdContrasena"), double(receiptNumber))
         .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
         .lead(QStringLiteral(","))

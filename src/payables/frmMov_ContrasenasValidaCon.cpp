@@ -66,7 +66,7 @@ frmMov_ContrasenasValidaCon::~frmMov_ContrasenasValidaCon() = default;
 
 ExecText frmMov_ContrasenasValidaCon::pendingCommand()
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosContrasenas")).opt(QStringLiteral("02"));
+    return ExecText::call(calls::GetPagosContrasenas::PendingValidation);
 }
 
 void frmMov_ContrasenasValidaCon::onLoad()

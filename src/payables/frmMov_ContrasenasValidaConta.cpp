@@ -17,8 +17,6 @@ namespace kelo {
 namespace {
 
 const QString kOpenerName = QStringLiteral("frmMov_ContrasenasValidaData");
-const QString kGet = QStringLiteral("zebGetPagosContrasenas");
-const QString kSet = QStringLiteral("zebSetPagosContrasenas");
 
 // Columns of the opener's list that this window writes.
 constexpr int kColValidada = 7;
@@ -74,27 +72,25 @@ frmMov_ContrasenasValidaConta::frmMov_ContrasenasValidaConta(QWidget* parent)
 
 ExecText frmMov_ContrasenasValidaConta::cuentaPagosCommand() const
 {
-    return ExecText::proc(kGet).opt(QStringLiteral("04")).numText(QStringLiteral("IdTabla"), tag());
+    return ExecText::call(calls::GetPagosContrasenas::DocumentAccount).numText(QStringLiteral("IdTabla"), tag());
 }
 
 ExecText frmMov_ContrasenasValidaConta::partidaCommand() const
 {
-    return ExecText::proc(kGet)
-        .opt(QStringLiteral("05"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetPagosContrasenas::DocumentEntryLines, QStringLiteral(" = "))
         .num(QStringLiteral("IdOrigen"), ValNoCommas(tag()));
 }
 
 ExecText frmMov_ContrasenasValidaConta::documentoImpuestoCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebGetDocumentosGastos"))
-        .opt(QStringLiteral("02"))
+    return ExecText::call(calls::GetDocumentosGastos::CarriesTax)
         .num(QStringLiteral("IdDocGasto"), ValNoCommas(IdDocGasto->text()));
 }
 
 ExecText frmMov_ContrasenasValidaConta::addLineCommand() const
 {
     const QString comma = QStringLiteral(",");
-    ExecText e = ExecText::proc(kSet).opt(QStringLiteral("09"));
+    ExecText e = ExecText::call(calls::SetPagosContrasenas::AddEntryLine);
     e.num(QStringLiteral("IdOrigen"), ValNoCommas(tag())).lead(comma);
     addLineValues(e);
     return e;
@@ -102,26 +98,25 @@ ExecText frmMov_ContrasenasValidaConta::addLineCommand() const
 
 ExecText frmMov_ContrasenasValidaConta::deleteLineCommand(const QString& lineKey) const
 {
-    return ExecText::proc(kSet).opt(QStringLiteral("12")).num(QStringLiteral("IdTabla"), ValNoCommas(lineKey));
+    return ExecText::call(calls::SetPagosContrasenas::DeleteEntryLine).num(QStringLiteral("IdTabla"), ValNoCommas(lineKey));
 }
 
 ExecText frmMov_ContrasenasValidaConta::setDateCommand() const
 {
-    return ExecText::proc(kSet)
-        .opt(QStringLiteral("11"))
+    return ExecText::call(calls::SetPagosContrasenas::DocumentEntryDate)
         .date(QStringLiteral("FechaPol"), FechaPol->date())
         .numText(QStringLiteral("IdTabla"), tag());
 }
 
 ExecText frmMov_ContrasenasValidaConta::clearCommand() const
 {
-    return ExecText::proc(kSet).opt(QStringLiteral("04")).num(QStringLiteral("IdOrigen"), ValNoCommas(tag()));
+    return ExecText::call(calls::SetPagosContrasenas::ClearDocumentEntry).num(QStringLiteral("IdOrigen"), ValNoCommas(tag()));
 }
 
 ExecText frmMov_ContrasenasValidaConta::validateCommand() const
 {
     const QString comma = QStringLiteral(",");
-    ExecText e = ExecText::proc(kSet).opt(QStringLiteral("10"));
+    ExecText e = ExecText::call(calls::SetPagosContrasenas::ValidateEntry);
     e.num(QStringLiteral("IdOrigen"), ValNoCommas(tag()));
     e.date(QStringLiteral("FechaPol"), FechaPol->date()).lead(comma);
     e.text(QStringLiteral("Observaciones"), Observaciones->toPlainText()).lead(comma);

@@ -27,8 +27,6 @@ namespace kelo {
 
 namespace {
 
-const QString kGet = QStringLiteral("zebGetPagosContrasenas");
-const QString kSet = QStringLiteral("zebSetPagosContrasenas");
 constexpr int kReasonLength = 100;
 
 QLabel* valueLabel(QWidget* parent, const QString& name)
@@ -125,13 +123,12 @@ QAction* frmMov_ContrasenasValidaData::tool(const QString& key) const
 
 ExecText frmMov_ContrasenasValidaData::documentsCommand() const
 {
-    return ExecText::proc(kGet).opt(QStringLiteral("03")).numText(QStringLiteral("IdContrasena"), IdContrasena->text());
+    return ExecText::call(calls::GetPagosContrasenas::ReceiptDocuments).numText(QStringLiteral("IdContrasena"), IdContrasena->text());
 }
 
 ExecText frmMov_ContrasenasValidaData::validateCommand() const
 {
-    return ExecText::proc(kSet)
-        .opt(QStringLiteral("07"))
+    return ExecText::call(calls::SetPagosContrasenas::Validate)
         .numText(QStringLiteral("IdContrasena"), IdContrasena->text())
         .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
         .lead(QStringLiteral(","));
@@ -139,8 +136,7 @@ ExecText frmMov_ContrasenasValidaData::validateCommand() const
 
 ExecText frmMov_ContrasenasValidaData::cancelCommand(const QString& reason) const
 {
-    return ExecText::proc(kSet)
-        .opt(QStringLiteral("06"))
+    return ExecText::call(calls::SetPagosContrasenas::Cancel)
         .numText(QStringLiteral("IdContrasena"), IdContrasena->text())
         .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
         .lead(QStringLiteral(","))

@@ -127,19 +127,15 @@ frmMov_MovimientoData::~frmMov_MovimientoData() = default;
 
 ExecText frmMov_MovimientoData::readCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxP"))
-        .opt(QStringLiteral("12"))
+    return ExecText::call(calls::GetPagosCxP::Document)
         .num(QStringLiteral("IdCxP"), ValNoCommas(tag()));
 }
 
 ExecText frmMov_MovimientoData::saveCommand() const
 {
     const QString comma = QStringLiteral(",");
-    ExecText e = ExecText::proc(QStringLiteral("zebSetPagosCxP"));
-    if (m_isNew) {
-        e.opt(QStringLiteral("09"));
-    } else {
-        e.opt(QStringLiteral("10"));
+    ExecText e = ExecText::call(m_isNew ? calls::SetPagosCxP::Insert : calls::SetPagosCxP::Update);
+    if (!m_isNew) {
         e.num(QStringLiteral("IdCxP"), ValNoCommas(tag()));
     }
     e.text(QStringLiteral("IdProveedor"), controlTag(IdProveedor)).lead(comma);
@@ -161,12 +157,12 @@ void frmMov_MovimientoData::onLoad()
 {
     Guarded([this] {
         FillCombo(IdMoneda, QStringLiteral("Descripcion"), QStringLiteral("IdMoneda"),
-                  ExecText::proc(QStringLiteral("zebGetMonedas")).opt(QStringLiteral("A")).lead(QString()));
+                  ExecText::call(calls::GetMonedas::List).lead(QString()));
         // A new document starts in the company's currency, which the list
         // gives first; a document read later shows its own.
         if (IdMoneda->rowCount() > 0) IdMoneda->selectRow(0);
         FillCombo(IdDocGasto, QStringLiteral("Descripcion"), QStringLiteral("IdDocGasto"),
-                  ExecText::proc(QStringLiteral("zebGetDocumentosGastos")).opt(QStringLiteral("01")));
+                  ExecText::call(calls::GetDocumentosGastos::InvoiceTypes));
     });
     m_loaded = false;
     m_saved = false;
@@ -229,7 +225,7 @@ bool frmMov_MovimientoData::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_MovimientoData::openSupplierLookup()
 {
-    OpenLookup(this, IdProveedor, 19, QStringLiteral("TAG"));
+    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Tag);
 }
 
 void frmMov_MovimientoData::Grabar()

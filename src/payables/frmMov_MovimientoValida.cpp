@@ -18,9 +18,6 @@ namespace kelo {
 
 namespace {
 
-const QString kGet = QStringLiteral("zebGetPagosCxP");
-const QString kSet = QStringLiteral("zebSetPagosCxP");
-
 qint64 cents(double v) { return std::isfinite(v) ? std::llround(v * 100.0) : 0; }
 
 QString windowName(const QWidget* w) { return w ? w->objectName() : QString(); }
@@ -60,32 +57,30 @@ frmMov_MovimientoValida::frmMov_MovimientoValida(QWidget* parent)
 
 ExecText frmMov_MovimientoValida::cuentaPagosCommand() const
 {
-    return ExecText::proc(kGet).opt(QStringLiteral("22")).numText(QStringLiteral("IdCxP"), tag());
+    return ExecText::call(calls::GetPagosCxP::DocumentAccount).numText(QStringLiteral("IdCxP"), tag());
 }
 
 ExecText frmMov_MovimientoValida::partidaCommand() const
 {
-    return ExecText::proc(kGet)
-        .opt(QStringLiteral("13"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetPagosCxP::EntryLines, QStringLiteral(" = "))
         .num(QStringLiteral("IdCxP"), ValNoCommas(tag()));
 }
 
 ExecText frmMov_MovimientoValida::headerCommand() const
 {
-    return ExecText::proc(kGet).opt(QStringLiteral("24")).num(QStringLiteral("IdCxP"), ValNoCommas(tag()));
+    return ExecText::call(calls::GetPagosCxP::Header).num(QStringLiteral("IdCxP"), ValNoCommas(tag()));
 }
 
 ExecText frmMov_MovimientoValida::documentoImpuestoCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebGetDocumentosGastos"))
-        .opt(QStringLiteral("02"))
+    return ExecText::call(calls::GetDocumentosGastos::CarriesTax)
         .numText(QStringLiteral("IdDocGasto"), IdDocGasto->text());
 }
 
 ExecText frmMov_MovimientoValida::addLineCommand() const
 {
     const QString comma = QStringLiteral(",");
-    ExecText e = ExecText::proc(kSet).opt(QStringLiteral("18"));
+    ExecText e = ExecText::call(calls::SetPagosCxP::AddEntryLine);
     e.numText(QStringLiteral("IdCxP"), tag()).lead(comma);
     addLineValues(e);
     return e;
@@ -93,26 +88,24 @@ ExecText frmMov_MovimientoValida::addLineCommand() const
 
 ExecText frmMov_MovimientoValida::deleteLineCommand(const QString& lineKey) const
 {
-    return ExecText::proc(kSet).opt(QStringLiteral("20")).numText(QStringLiteral("IdTabla"), lineKey);
+    return ExecText::call(calls::SetPagosCxP::DeleteEntryLine).numText(QStringLiteral("IdTabla"), lineKey);
 }
 
 ExecText frmMov_MovimientoValida::setDateCommand() const
 {
-    return ExecText::proc(kSet)
-        .opt(QStringLiteral("19"))
+    return ExecText::call(calls::SetPagosCxP::EntryDate)
         .date(QStringLiteral("FechaPol"), FechaPol->date())
         .numText(QStringLiteral("IdCxP"), tag());
 }
 
 ExecText frmMov_MovimientoValida::clearCommand() const
 {
-    return ExecText::proc(kSet).opt(QStringLiteral("14")).numText(QStringLiteral("IdCxP"), tag());
+    return ExecText::call(calls::SetPagosCxP::ClearEntry).numText(QStringLiteral("IdCxP"), tag());
 }
 
 ExecText frmMov_MovimientoValida::validateCommand() const
 {
-    return ExecText::proc(kSet)
-        .opt(QStringLiteral("15"))
+    return ExecText::call(calls::SetPagosCxP::Post)
         .numText(QStringLiteral("IdCxP"), tag())
         .text(QStringLiteral("IdUsuario"), ls().CurrentUser);
 }

@@ -69,12 +69,12 @@ QAction* frmMov_MovimientosCon::tool(const QString& key) const
 
 ExecText frmMov_MovimientosCon::listCommand()
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxP")).opt(QStringLiteral("11"));
+    return ExecText::call(calls::GetPagosCxP::DirectRegister);
 }
 
 ExecText frmMov_MovimientosCon::deleteCommand(const QString& id)
 {
-    return ExecText::proc(QStringLiteral("zebSetPagosCxP")).opt(QStringLiteral("11")).numText(QStringLiteral("IdCxP"), id);
+    return ExecText::call(calls::SetPagosCxP::Delete).numText(QStringLiteral("IdCxP"), id);
 }
 
 void frmMov_MovimientosCon::onLoad()

@@ -31,9 +31,6 @@ namespace kelo {
 
 namespace {
 
-const QString kGet = QStringLiteral("zebGetPagosCxP");
-const QString kSet = QStringLiteral("zebSetPagosCxP");
-
 // Captions in narrow bold on a light band.
 QLabel* noteCaption(QWidget* parent, const QString& text)
 {
@@ -214,7 +211,6 @@ frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
                         btActualizar, btRegresar};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
-
     connect(IdMoneda, qOverload<int>(&QComboBox::activated), this,
             [this](int row) { IdMoneda->setTag(IdMoneda->columnText(row, 1)); });
     connect(IdDocGasto, qOverload<int>(&QComboBox::activated), this,
@@ -244,12 +240,11 @@ void frmMov_NotaCredito::onLoad()
 {
     Guarded([this] {
         FillCombo(IdMoneda, QStringLiteral("Descripcion"), QStringLiteral("IdMoneda"),
-                  ExecText::proc(QStringLiteral("zebGetMonedas")).text(QStringLiteral("OPCION"), QStringLiteral("A")));
+                  ExecText::call(calls::GetMonedas::List, {.name = QStringLiteral("OPCION")}));
     });
     Guarded([this] {
         FillCombo(IdDocGasto, QStringLiteral("Descripcion"), QStringLiteral("IdDocGasto"),
-                  ExecText::proc(QStringLiteral("zebGetPagosMovimientosTipos"))
-                      .opt(QStringLiteral("01"))
+                  ExecText::call(calls::GetPagosMovimientosTipos::CatalogList)
                       .text(QStringLiteral("Consulta"), QString()));
     });
     // A new note starts in the company's currency, which the list gives
@@ -297,7 +292,7 @@ bool frmMov_NotaCredito::eventFilter(QObject* watched, QEvent* e)
 void frmMov_NotaCredito::openSupplierLookup()
 {
     if (!isEnabled() || m_idCxP != 0) return;
-    OpenLookup(this, IdProveedor, 19, QStringLiteral("TAG"));
+    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Tag);
 }
 
 void frmMov_NotaCredito::leaveNumero()
@@ -323,8 +318,7 @@ void frmMov_NotaCredito::leaveNumero()
 
 ExecText frmMov_NotaCredito::findCommand() const
 {
-    return ExecText::proc(kGet)
-        .opt(QStringLiteral("15"))
+    return ExecText::call(calls::GetPagosCxP::CreditNote)
         .text(QStringLiteral("Serie"), Serie->text())
         .text(QStringLiteral("Numero"), Numero->text())
         .text(QStringLiteral("IdProveedor"), controlTag(IdProveedor))
@@ -362,8 +356,7 @@ void frmMov_NotaCredito::enterRecorded()
 ExecText frmMov_NotaCredito::saveCommand() const
 {
     const QString comma = QStringLiteral(",");
-    return ExecText::proc(kSet)
-        .opt(QStringLiteral("16"))
+    return ExecText::call(calls::SetPagosCxP::SaveCreditNote)
         .text(QStringLiteral("IdProveedor"), controlTag(IdProveedor))
         .lead(comma)
         .text(QStringLiteral("IdMoneda"), IdMoneda->tag())
@@ -433,7 +426,7 @@ void frmMov_NotaCredito::GetSaldoNota()
 {
     RowSet rs;
     if (!Guarded([&] {
-            rs = RunCommand(ExecText::proc(kGet).opt(QStringLiteral("18")).num(QStringLiteral("IdCxP"), double(m_idCxP)));
+            rs = RunCommand(ExecText::call(calls::GetPagosCxP::CreditNoteBalance).num(QStringLiteral("IdCxP"), double(m_idCxP)));
         }))
         return;
     const QString text = rs.size() ? signed_(m_signo, rs.at(0, QStringLiteral("Saldo")).toDouble()) : QString();
@@ -446,7 +439,7 @@ void frmMov_NotaCredito::GetAbonos()
     vsAbonos->setRows(1);
     Guarded([this] {
         const RowSet rs =
-            RunCommand(ExecText::proc(kGet).opt(QStringLiteral("16")).num(QStringLiteral("IdCxP"), double(m_idCxP)));
+            RunCommand(ExecText::call(calls::GetPagosCxP::CreditNoteApplications).num(QStringLiteral("IdCxP"), double(m_idCxP)));
         vsAbonos->bindRowSet(rs, {{1, QStringLiteral("IdTabla")},
                                   {2, QStringLiteral("Documento")},
                                   {3, QStringLiteral("Numero")},
@@ -467,7 +460,7 @@ void frmMov_NotaCredito::moGetSaldo()
     vsSaldo->setRows(1);
     Guarded([this] {
         const RowSet rs =
-            RunCommand(ExecText::proc(kGet).opt(QStringLiteral("17")).num(QStringLiteral("IdCxP"), double(m_idCxP)));
+            RunCommand(ExecText::call(calls::GetPagosCxP::PayableByCreditNote).num(QStringLiteral("IdCxP"), double(m_idCxP)));
         vsSaldo->bindRowSet(rs, {{1, QStringLiteral("IdCxP")},
                                  {2, QStringLiteral("IdMoneda")},
                                  {3, QStringLiteral("Documento")},
@@ -513,8 +506,7 @@ void frmMov_NotaCredito::afterSaldoEdit(int row, int col)
 
 ExecText frmMov_NotaCredito::applyCommand(int row) const
 {
-    return ExecText::proc(kSet)
-        .opt(QStringLiteral("17"))
+    return ExecText::call(calls::SetPagosCxP::ApplyCreditNote)
         .num(QStringLiteral("IdCxP"), double(m_idCxP))
         .numText(QStringLiteral("IdCxPAbona"), vsSaldo->textMatrix(row, 1))
         .num(QStringLiteral("Valor"), ValNoCommas(vsSaldo->textMatrix(row, 8)))
@@ -540,8 +532,7 @@ void frmMov_NotaCredito::applyRow(int row)
 
 ExecText frmMov_NotaCredito::removeCommand(int row) const
 {
-    return ExecText::proc(kSet)
-        .opt(QStringLiteral("21"))
+    return ExecText::call(calls::SetPagosCxP::RemoveApplication)
         .numText(QStringLiteral("IdTabla"), vsAbonos->textMatrix(row, 1))
         .text(QStringLiteral("IdUsuario"), ls().CurrentUser);
 }

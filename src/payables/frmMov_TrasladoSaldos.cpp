@@ -138,7 +138,7 @@ bool frmMov_TrasladoSaldos::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_TrasladoSaldos::openSupplierLookup(QLineEdit* code, QLineEdit* name)
 {
-    OpenLookup(this, code, 19, QStringLiteral("TXT"), name);
+    OpenLookup(this, code, LookupKinds::Suppliers, LookupModes::Text, name);
 }
 
 void frmMov_TrasladoSaldos::CargarProveedor(const QString& code, const QString& side)
@@ -148,8 +148,7 @@ void frmMov_TrasladoSaldos::CargarProveedor(const QString& code, const QString& 
     QLineEdit* name = origin ? ProveedorO : ProveedorD;
     RowSet rs;
     if (!Guarded([&] {
-            rs = RunCommand(ExecText::proc(QStringLiteral("zebGetProveedores"))
-                                .opt(QStringLiteral("D"))
+            rs = RunCommand(ExecText::call(calls::GetProveedores::Name)
                                 .text(QStringLiteral("IdProveedor"), code));
         }))
         return;
@@ -163,8 +162,7 @@ void frmMov_TrasladoSaldos::CargarProveedor(const QString& code, const QString& 
 
     vsData->setRows(1);
     Guarded([&] {
-        const RowSet docs = RunCommand(ExecText::proc(QStringLiteral("zebGetPagosCxP"))
-                                           .opt(QStringLiteral("10"))
+        const RowSet docs = RunCommand(ExecText::call(calls::GetPagosCxP::Transferable)
                                            .text(QStringLiteral("IdProveedor"), code));
         vsData->bindRowSet(docs,
                            {{1, QStringLiteral("IdCxP")},
@@ -190,8 +188,7 @@ void frmMov_TrasladoSaldos::Seleccionar()
 
 ExecText frmMov_TrasladoSaldos::moveCommand(int row) const
 {
-    return ExecText::proc(QStringLiteral("zebSetPagosCxP"))
-        .opt(QStringLiteral("12"))
+    return ExecText::call(calls::SetPagosCxP::Transfer)
         .numText(QStringLiteral("IdCxP"), vsData->textMatrix(row, 1))
         .text(QStringLiteral("IdProveedor"), IdProveedorD->text())
         .lead(QStringLiteral(","))

@@ -17,12 +17,6 @@
 
 namespace kelo {
 
-namespace {
-
-const QString kGet = QStringLiteral("zebGetPagosCxP");
-
-} // namespace
-
 frmMov_ValDoc::frmMov_ValDoc(QWidget* parent) : KeloWindow(parent)
 {
     setObjectName(QStringLiteral("frmMov_ValDoc"));
@@ -101,22 +95,21 @@ QAction* frmMov_ValDoc::tool(const QString& key) const
     return keyTool(Toolbar1, key);
 }
 
-ExecText frmMov_ValDoc::pendingCommand() { return ExecText::proc(kGet).opt(QStringLiteral("26")); }
+ExecText frmMov_ValDoc::pendingCommand() { return ExecText::call(calls::GetPagosCxP::AwaitingValidation); }
 
 ExecText frmMov_ValDoc::entryHeaderCommand(qint64 idCxP)
 {
-    return ExecText::proc(kGet).opt(QStringLiteral("25")).num(QStringLiteral("IdCxP"), double(idCxP));
+    return ExecText::call(calls::GetPagosCxP::EntryDateAndNotes).num(QStringLiteral("IdCxP"), double(idCxP));
 }
 
 ExecText frmMov_ValDoc::entryLinesCommand(qint64 idCxP)
 {
-    return ExecText::proc(kGet).opt(QStringLiteral("13"), QStringLiteral(" = ")).num(QStringLiteral("IdCxP"), double(idCxP));
+    return ExecText::call(calls::GetPagosCxP::EntryLines, QStringLiteral(" = ")).num(QStringLiteral("IdCxP"), double(idCxP));
 }
 
 ExecText frmMov_ValDoc::validateCommand(const QString& idCxP)
 {
-    return ExecText::proc(QStringLiteral("zebSetPagosCxP"))
-        .opt(QStringLiteral("15"))
+    return ExecText::call(calls::SetPagosCxP::Post)
         .numText(QStringLiteral("IdCxP"), idCxP)
         .text(QStringLiteral("IdUsuario"), ls().CurrentUser);
 }

@@ -154,8 +154,7 @@ const QString kPrinterKey = QStringLiteral("PrnCheques");
 bool readPrintData(qint64 idMovBanco, RowSet* rows, QDate* today)
 {
     const bool read = Guarded([&] {
-        *rows = RunCommand(ExecText::proc(QStringLiteral("zebGetBancosMovimientos"))
-                               .opt(QStringLiteral("07"))
+        *rows = RunCommand(ExecText::call(calls::GetBancosMovimientos::ChequePrint)
                                .num(QStringLiteral("IdTabla"), double(idMovBanco)));
         *today = ServerDate().date();
     });

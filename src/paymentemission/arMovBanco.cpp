@@ -71,8 +71,7 @@ void arMovBanco::reportStart() { page.setMargins(360, 360, 720, 720); }
 
 ExecText bankVoucherCommand(qint64 idMovBanco)
 {
-    return ExecText::proc(QStringLiteral("zebGetBancosMovimientos"))
-        .opt(QStringLiteral("14"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetBancosMovimientos::VoucherPrint, QStringLiteral(" = "))
         .num(QStringLiteral("IdTabla"), double(idMovBanco));
 }
 

@@ -79,8 +79,7 @@ void arNotaDebitoBan::reportStart() { page.setMargins(360, 360, 720, 720); }
 
 ExecText debitNoteCommand(qint64 idMovBanco)
 {
-    return ExecText::proc(QStringLiteral("zebGetBancosMovimientos"))
-        .opt(QStringLiteral("11"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetBancosMovimientos::DebitNotePrint, QStringLiteral(" = "))
         .num(QStringLiteral("IdTabla"), double(idMovBanco));
 }
 
@@ -94,8 +93,7 @@ ReportPreview* PrintBankDebitNote(const ExecText& command, const QString& title,
 
 ExecText customsDebitNoteCommand(qint64 idMovBanco)
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosImpuestos"))
-        .opt(QStringLiteral("03"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetPagosImpuestos::DebitNotePrint, QStringLiteral(" = "))
         .num(QStringLiteral("IdTabla"), double(idMovBanco));
 }
 

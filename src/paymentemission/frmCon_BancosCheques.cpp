@@ -22,8 +22,6 @@ namespace kelo {
 
 namespace {
 
-const QString kMovements = QStringLiteral("zebGetBancosMovimientos");
-
 QLabel* caption(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
@@ -119,10 +117,9 @@ void frmCon_BancosCheques::onLoad()
 {
     Guarded([&] {
         FillCombo(IdBancoCuenta, QStringLiteral("BancoCuenta"), QStringLiteral("IdBancoCuenta"),
-                  ExecText::proc(QStringLiteral("zebGetBancosCatalogo")).opt(QStringLiteral("11")));
+                  ExecText::call(calls::GetBancosCatalogo::ActiveAccounts));
         FillCombo(IdTipoTransaccion, QStringLiteral("Descripcion"), QStringLiteral("IdTipoTransaccion"),
-                  ExecText::proc(QStringLiteral("zebGetBancosTransacciones"))
-                      .opt(QStringLiteral("03"))
+                  ExecText::call(calls::GetBancosTransacciones::LookupKinds)
                       .text(QStringLiteral("IdUsuario"), ls().CurrentUser));
     });
     vsData->setRows(1);
@@ -152,17 +149,16 @@ ExecText frmCon_BancosCheques::searchCommand() const
 {
     const double account = ValNoCommas(IdBancoCuenta->tag());
     const double type = ValNoCommas(IdTipoTransaccion->tag());
-    ExecText c = ExecText::proc(kMovements);
+    ExecText c = ExecText::call(account != 0 ? calls::GetBancosMovimientos::SearchIssuedInAccount
+                                             : calls::GetBancosMovimientos::SearchIssued);
     if (account != 0) {
-        c.opt(QStringLiteral("10"))
-            .digits(QStringLiteral("Numero"), Numero->text())
+        c.digits(QStringLiteral("Numero"), Numero->text())
             .text(QStringLiteral("Nombre"), Nombre->text())
             .num(QStringLiteral("IdBancoCuenta"), account)
             .num(QStringLiteral("IdTipoTransaccion"), type)
             .lead(QStringLiteral(","));
     } else {
-        c.opt(QStringLiteral("09"))
-            .digits(QStringLiteral("Numero"), Numero->text())
+        c.digits(QStringLiteral("Numero"), Numero->text())
             .text(QStringLiteral("Nombre"), Nombre->text())
             .num(QStringLiteral("IdTipoTransaccion"), type);
     }

@@ -19,9 +19,6 @@ namespace kelo {
 
 namespace {
 
-const QString kGet = QStringLiteral("zebGetPagosImpuestos");
-const QString kSet = QStringLiteral("zebSetPagosImpuestos");
-
 // Answer columns of the list, in grid columns 1 to 13, with their formats.
 enum class Shown { Text, Date, Amount, Rate };
 struct ListColumn {
@@ -120,16 +117,16 @@ QAction* frmMov_PagoImpuestosCon::tool(const QString& key) const
     return keyTool(Toolbar1, key);
 }
 
-ExecText frmMov_PagoImpuestosCon::listCommand() { return ExecText::proc(kGet).opt(QStringLiteral("01")); }
+ExecText frmMov_PagoImpuestosCon::listCommand() { return ExecText::call(calls::GetPagosImpuestos::List); }
 
 ExecText frmMov_PagoImpuestosCon::deleteCommand(const QString& id)
 {
-    return ExecText::proc(kSet).opt(QStringLiteral("03")).numText(QStringLiteral("IdPagoImpuesto"), id);
+    return ExecText::call(calls::SetPagosImpuestos::Delete).numText(QStringLiteral("IdPagoImpuesto"), id);
 }
 
 ExecText frmMov_PagoImpuestosCon::applyCommand(const QString& id)
 {
-    ExecText e = ExecText::proc(kSet).opt(QStringLiteral("04"));
+    ExecText e = ExecText::call(calls::SetPagosImpuestos::Apply);
     e.text(QStringLiteral("IdUsuario"), ls().CurrentUser);
     e.numText(QStringLiteral("IdPagoImpuesto"), id);
     return e;

@@ -26,9 +26,6 @@ namespace kelo {
 
 namespace {
 
-const QString kGet = QStringLiteral("zebGetPagosImpuestos");
-const QString kSet = QStringLiteral("zebSetPagosImpuestos");
-
 AmountInput* amountBox(QWidget* parent, const char* name, int decimals = 2)
 {
     auto* box = new AmountInput(QString::fromLatin1(name), parent, AmountSpec{decimals});
@@ -158,22 +155,19 @@ double frmMov_PagoImpuestosData::ComputeIva(double base, double dai, double ivaR
 
 ExecText frmMov_PagoImpuestosData::loadCommand() const
 {
-    return ExecText::proc(kGet).opt(QStringLiteral("02")).num(QStringLiteral("IdPagoImpuesto"), ValNoCommas(tag()));
+    return ExecText::call(calls::GetPagosImpuestos::Record).num(QStringLiteral("IdPagoImpuesto"), ValNoCommas(tag()));
 }
 
 ExecText frmMov_PagoImpuestosData::ordersTextCommand() const
 {
-    return ExecText::proc(kGet).opt(QStringLiteral("05")).num(QStringLiteral("IdPagoImpuesto"), ValNoCommas(tag()));
+    return ExecText::call(calls::GetPagosImpuestos::OrdersText).num(QStringLiteral("IdPagoImpuesto"), ValNoCommas(tag()));
 }
 
 ExecText frmMov_PagoImpuestosData::saveCommand() const
 {
     const QString comma = QStringLiteral(",");
-    ExecText e = ExecText::proc(kSet);
-    if (m_isNew) {
-        e.opt(QStringLiteral("01"));
-    } else {
-        e.opt(QStringLiteral("02"));
+    ExecText e = ExecText::call(m_isNew ? calls::SetPagosImpuestos::Insert : calls::SetPagosImpuestos::Update);
+    if (!m_isNew) {
         e.num(QStringLiteral("IdPagoImpuesto"), ValNoCommas(tag())).lead(comma);
     }
     // The debit number may be longer than a number holds: its digits go as typed.
@@ -199,9 +193,9 @@ void frmMov_PagoImpuestosData::onLoad()
 {
     Guarded([this] {
         FillCombo(IdBancoCuenta, QStringLiteral("BancoCuenta"), QStringLiteral("IdBancoCuenta"),
-                  ExecText::proc(QStringLiteral("zebGetBancosCatalogo")).opt(QStringLiteral("16")));
+                  ExecText::call(calls::GetBancosCatalogo::CustomsPaymentAccounts));
         FillCombo(IdRegimen, QStringLiteral("Descripcion"), QStringLiteral("IdRegimen"),
-                  ExecText::proc(QStringLiteral("zebGetPagosImpuestosRegimen")).opt(QStringLiteral("05")));
+                  ExecText::call(calls::GetPagosImpuestosRegimen::ForPayments));
     });
 }
 

@@ -17,8 +17,6 @@ namespace kelo {
 
 namespace {
 
-const QString kSet = QStringLiteral("zebSetPagosImpuestos");
-
 QFont narrow(double points)
 {
     QFont f(QStringLiteral("Arial Narrow"));
@@ -77,21 +75,20 @@ void frmMov_PagoImpuestosDet::setEditor(frmMov_PagoImpuestosData* editor) { m_ed
 
 ExecText frmMov_PagoImpuestosDet::searchCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebGetOrdenesCompra"))
-        .text(QStringLiteral("OPCION"), QStringLiteral("35"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetOrdenesCompra::AuthorisedBySupplierName,
+                          {.name = QStringLiteral("OPCION"), .eq = QStringLiteral(" = ")})
         .text(QStringLiteral("NOMPROV"), Consulta->text());
 }
 
 ExecText frmMov_PagoImpuestosDet::linkedCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosImpuestos"))
-        .text(QStringLiteral("OPCION"), QStringLiteral("04"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetPagosImpuestos::Orders, {.name = QStringLiteral("OPCION"), .eq = QStringLiteral(" = ")})
         .numText(QStringLiteral("IdPagoImpuesto"), tag());
 }
 
 ExecText frmMov_PagoImpuestosDet::linkCommand(const QString& order, bool link) const
 {
-    ExecText e = ExecText::proc(kSet).opt(link ? QStringLiteral("05") : QStringLiteral("06"));
+    ExecText e = ExecText::call(link ? calls::SetPagosImpuestos::LinkOrder : calls::SetPagosImpuestos::UnlinkOrder);
     e.numText(QStringLiteral("IdPagoImpuesto"), tag());
     e.numText(QStringLiteral("NumeroOC"), order).lead(QStringLiteral(","));
     return e;

@@ -105,7 +105,7 @@ void frmMov_PagosCheque::FillPrinterList()
 
 ExecText frmMov_PagosCheque::seriesCommand() const
 {
-    return ExecText::proc(kCatalog).opt(QStringLiteral("07")).num(QStringLiteral("IdTabla"), ValNoCommas(tag()));
+    return ExecText::call(calls::GetBancosCatalogo::ChequeSeries).num(QStringLiteral("IdTabla"), ValNoCommas(tag()));
 }
 
 void frmMov_PagosCheque::fillSeries()
@@ -125,7 +125,7 @@ void frmMov_PagosCheque::fillSeries()
 ExecText frmMov_PagosCheque::registrationCommand(qint64 number, int row) const
 {
     FlexGrid* g = m_emission->vsChequesI;
-    ExecText c = ExecText::proc(QStringLiteral("zebSetPagosCxP")).opt(QStringLiteral("06"));
+    ExecText c = ExecText::call(calls::SetPagosCxP::IssueCheque);
     c.num(QStringLiteral("NumChe"), double(number)).lead(QStringLiteral(","));
     c.text(QStringLiteral("Fecha"), DateToSqlText(Fecha->dateText())).lead(QStringLiteral(","));
     c.text(QStringLiteral("IdOrigen"), g->textMatrix(row, frmMov_PagosEmision::ColOrigen)).lead(QStringLiteral(","));
@@ -169,8 +169,7 @@ qint64 frmMov_PagosCheque::chequeNumber()
     if (UseSeries) {
         RowSet rs;
         if (!Guarded([&] {
-                rs = RunCommand(ExecText::proc(kCatalog)
-                                    .opt(QStringLiteral("14"))
+                rs = RunCommand(ExecText::call(calls::GetBancosCatalogo::DrawChequeNumber)
                                     .num(QStringLiteral("IdTabla"), ValNoCommas(Correlativo->tag())));
             }))
             return 0;
@@ -213,7 +212,7 @@ bool frmMov_PagosCheque::EmitCheques(int* issued)
             if (!error.isEmpty()) showMessage(error, QStringLiteral("Error"), UserDialogs::Icon::Information);
             if (UseSeries)
                 Guarded([&] {
-                    RunCommand(ExecText::proc(kCatalog).opt(QStringLiteral("15")).num(QStringLiteral("IdTabla"), series));
+                    RunCommand(ExecText::call(calls::GetBancosCatalogo::GiveChequeNumberBack).num(QStringLiteral("IdTabla"), series));
                 });
             return false;
         }
@@ -226,8 +225,7 @@ bool frmMov_PagosCheque::EmitCheques(int* issued)
         if (UseSeries) {
             RowSet layout;
             if (!Guarded([&] {
-                    layout = RunCommand(ExecText::proc(QStringLiteral("zebGetBancosMovimientos"))
-                                            .opt(QStringLiteral("08"))
+                    layout = RunCommand(ExecText::call(calls::GetBancosMovimientos::SeriesLayout)
                                             .num(QStringLiteral("IdTabla"), series));
                 }))
                 return false;

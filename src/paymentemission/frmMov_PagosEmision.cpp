@@ -22,8 +22,6 @@ namespace kelo {
 
 namespace {
 
-const QString kRequests = QStringLiteral("zebGetPagosSolicitudes");
-const QString kSetPayables = QStringLiteral("zebSetPagosCxP");
 const QString kReleaseTip = QStringLiteral("Liberar y retornar a seleccion de pago");
 
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
@@ -98,8 +96,7 @@ frmMov_PagosEmision::frmMov_PagosEmision(QWidget* parent) : KeloWindow(parent)
     connect(IdMonedaChI, &ComboList::rowChosen, this, [this] {
         Guarded([&] {
             FillCombo(IdBancoCuentaChI, QStringLiteral("BancoCuenta"), QStringLiteral("IdTabla"),
-                      ExecText::proc(QStringLiteral("zebGetBancos"))
-                          .opt(QStringLiteral("D"))
+                      ExecText::call(calls::GetBancos::ActiveAccountsOfCurrency)
                           .text(QStringLiteral("IdMoneda"), IdMonedaChI->tag()));
         });
         vsChequesI->setRows(1);
@@ -263,11 +260,11 @@ void frmMov_PagosEmision::onLoad()
     SSTab1->setCurrentIndex(0);
     vsData->setRows(1);
     Guarded([&] {
-        const ExecText accounts = ExecText::proc(QStringLiteral("zebGetBancosCatalogo")).opt(QStringLiteral("11"));
+        const ExecText accounts = ExecText::call(calls::GetBancosCatalogo::ActiveAccounts);
         for (ComboList* c : {IdBancoCuentaCHe, IdBancoCuentaTF, IdBancoCuentaTFe})
             FillCombo(c, QStringLiteral("BancoCuenta"), QStringLiteral("IdBancoCuenta"), accounts);
         FillCombo(IdProveedor, QStringLiteral("Proveedor"), QStringLiteral("IdProveedor"),
-                  ExecText::proc(kRequests).opt(QStringLiteral("12")));
+                  ExecText::call(calls::GetPagosSolicitudes::SuppliersAwaitingValidation));
     });
     IdProveedor->insertItem(0, QStringLiteral("TODOS LOS PROVEEDORES"));
     IdProveedor->setItemData(0, QStringList{QStringLiteral("TODOS LOS PROVEEDORES"), QStringLiteral("0")});
@@ -281,7 +278,7 @@ void frmMov_PagosEmision::tabClicked(int tab)
     } else if (tab == 1) {
         Guarded([&] {
             FillCombo(IdMonedaChI, QStringLiteral("Descripcion"), QStringLiteral("IdMoneda"),
-                      ExecText::proc(QStringLiteral("zebGetMonedas")).opt(QStringLiteral("01")));
+                      ExecText::call(calls::GetMonedas::ForChequeAccounts));
         });
         IdBancoCuentaChI->clearRows();
         IdBancoCuentaChI->setTag(QString());
@@ -292,8 +289,8 @@ ExecText frmMov_PagosEmision::authorisedCommand() const
 {
     // "All" is the first row or no choice; a supplier's code is never read as a number.
     const int row = IdProveedor->selectedRow();
-    if (row <= 0 || IdProveedor->tag().isEmpty()) return ExecText::proc(kRequests).opt(QStringLiteral("04"));
-    return ExecText::proc(kRequests).opt(QStringLiteral("13")).text(QStringLiteral("IdProveedor"), IdProveedor->tag());
+    if (row <= 0 || IdProveedor->tag().isEmpty()) return ExecText::call(calls::GetPagosSolicitudes::AwaitingValidation);
+    return ExecText::call(calls::GetPagosSolicitudes::AwaitingValidationOfSupplier).text(QStringLiteral("IdProveedor"), IdProveedor->tag());
 }
 
 void frmMov_PagosEmision::GetGastosAutorizados()
@@ -318,8 +315,7 @@ void frmMov_PagosEmision::GetGastosAutorizados()
 
 ExecText frmMov_PagosEmision::waitingCommand(const QString& tpConta, qint64 idBancoCuenta) const
 {
-    return ExecText::proc(kRequests)
-        .opt(QStringLiteral("07"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetPagosSolicitudes::AwaitingEmission, QStringLiteral(" = "))
         .num(QStringLiteral("IdBancoCuenta"), double(idBancoCuenta))
         .text(QStringLiteral("TpConta"), tpConta)
         .lead(QStringLiteral(","));
@@ -440,7 +436,7 @@ void frmMov_PagosEmision::ImprimirOtros(int index)
             showMessage(QStringLiteral("Numero invalido"), QStringLiteral("Error"), UserDialogs::Icon::Information);
             return;
         }
-        ExecText call = ExecText::proc(kSetPayables).opt(QStringLiteral("07"));
+        ExecText call = ExecText::call(calls::SetPagosCxP::IssueOther);
         call.num(QStringLiteral("NumChe"), double(number)).lead(QStringLiteral(","));
         call.text(QStringLiteral("IdOrigen"), grid->textMatrix(row, ColOrigen)).lead(QStringLiteral(","));
         call.text(QStringLiteral("IdTipo"), grid->textMatrix(row, ColTipo)).lead(QStringLiteral(","));
@@ -468,8 +464,7 @@ void frmMov_PagosEmision::Liberar(int index)
     FlexGrid* grid = index == 3 ? vsChequesI : index == 2 ? vsPagosTFe : index == 1 ? vsPagosTF : vsPagosCHe;
     if (!rowSelected(grid)) return;
     const int row = grid->row();
-    const ExecText call = ExecText::proc(kSetPayables)
-                              .opt(QStringLiteral("08"))
+    const ExecText call = ExecText::call(calls::SetPagosCxP::Release)
                               .text(QStringLiteral("IdOrigen"), grid->textMatrix(row, ColOrigen))
                               .text(QStringLiteral("IdTipo"), grid->textMatrix(row, ColTipo))
                               .num(QStringLiteral("IdTabla"), ValNoCommas(grid->textMatrix(row, ColId)));

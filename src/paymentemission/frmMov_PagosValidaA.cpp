@@ -22,9 +22,6 @@ namespace kelo {
 
 namespace {
 
-const QString kGet = QStringLiteral("zebGetPagosSolicitudes");
-const QString kSet = QStringLiteral("zebSetPagosSolicitudes");
-
 QLineEdit* readOnlyBox(QWidget* parent, const QString& name, bool right = false)
 {
     auto* box = new QLineEdit(parent);
@@ -69,10 +66,10 @@ frmMov_PagosValidaA::frmMov_PagosValidaA(QWidget* parent) : KeloWindow(parent)
 
     PaymentForm::Setup setup;
     setup.destinationAccounts = [this] {
-        return ExecText::proc(kGet).opt(QStringLiteral("10")).num(QStringLiteral("IdPago"), idPago());
+        return ExecText::call(calls::GetPagosSolicitudes::TransferAccounts).num(QStringLiteral("IdPago"), idPago());
     };
     setup.payeeNames = [this] {
-        return ExecText::proc(kGet).opt(QStringLiteral("09")).num(QStringLiteral("IdPago"), idPago());
+        return ExecText::call(calls::GetPagosSolicitudes::ChequeNames).num(QStringLiteral("IdPago"), idPago());
     };
     // The commission box takes any key; what is not a number is refused on save.
     setup.amountKeysOnCommission = false;
@@ -150,20 +147,19 @@ void frmMov_PagosValidaA::onActivate()
 
 ExecText frmMov_PagosValidaA::requestCommand() const
 {
-    return ExecText::proc(kGet).opt(QStringLiteral("05")).num(QStringLiteral("IdPago"), idPago());
+    return ExecText::call(calls::GetPagosSolicitudes::ForValidation).num(QStringLiteral("IdPago"), idPago());
 }
 
 ExecText frmMov_PagosValidaA::previewCommand() const
 {
-    return ExecText::proc(kGet)
-        .opt(QStringLiteral("06"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetPagosSolicitudes::EntryPreview, QStringLiteral(" = "))
         .numText(QStringLiteral("IdPoliza"), VerPoliza->currentText().left(1))
         .num(QStringLiteral("IdPago"), idPago());
 }
 
 ExecText frmMov_PagosValidaA::saveCommand() const
 {
-    ExecText c = ExecText::proc(kSet).opt(QStringLiteral("06"));
+    ExecText c = ExecText::call(calls::SetPagosSolicitudes::SavePaymentData);
     payment->addParameters(c, {PaymentForm::Field::IdCuentaPago, PaymentForm::Field::IdTipoPago,
                                PaymentForm::Field::NombreChequeCuenta, PaymentForm::Field::NoNegociable,
                                PaymentForm::Field::IdBancoCuenta, PaymentForm::Field::Comision,
@@ -174,7 +170,7 @@ ExecText frmMov_PagosValidaA::saveCommand() const
 
 ExecText frmMov_PagosValidaA::validateCommand() const
 {
-    ExecText c = ExecText::proc(kSet).opt(QStringLiteral("07")).num(QStringLiteral("IdPago"), idPago());
+    ExecText c = ExecText::call(calls::SetPagosSolicitudes::Validate).num(QStringLiteral("IdPago"), idPago());
     c.text(QStringLiteral("IdUsuario"), ls().CurrentUser).lead(QStringLiteral(","));
     return c;
 }

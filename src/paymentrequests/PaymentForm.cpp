@@ -116,13 +116,12 @@ ExecText PaymentForm::handlingCodeCommand(double idTipoPago)
 
 ExecText PaymentForm::bankAccountsCommand(const QString& idMoneda)
 {
-    return ExecText::proc(QStringLiteral("zebGetBancos")).opt(QStringLiteral("D")).text(QStringLiteral("IdMoneda"), idMoneda);
+    return ExecText::call(calls::GetBancos::ActiveAccountsOfCurrency).text(QStringLiteral("IdMoneda"), idMoneda);
 }
 
 ExecText PaymentForm::bankNameCommand(double idBancoCuenta)
 {
-    return ExecText::proc(QStringLiteral("zebGetBancosCatalogo"))
-        .opt(QStringLiteral("13"))
+    return ExecText::call(calls::GetBancosCatalogo::BankOfAccount)
         .num(QStringLiteral("IdTabla"), idBancoCuenta);
 }
 

@@ -95,14 +95,13 @@ QAction* frmMov_PagosValidaciones::tool(const QString& key) const
 
 ExecText frmMov_PagosValidaciones::listCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxP"))
-        .opt(QStringLiteral("03"))
+    return ExecText::call(calls::GetPagosCxP::ScheduledForValidation)
         .text(QStringLiteral("Consulta"), QLatin1Char('%') + Consulta->text() + QLatin1Char('%'));
 }
 
 ExecText frmMov_PagosValidaciones::undoGroupCommand(double group)
 {
-    return ExecText::proc(QStringLiteral("zebSetPagosCxP")).opt(QStringLiteral("05")).num(QStringLiteral("IdGrupo"), group);
+    return ExecText::call(calls::SetPagosCxP::UndoGroup).num(QStringLiteral("IdGrupo"), group);
 }
 
 bool frmMov_PagosValidaciones::eventFilter(QObject* watched, QEvent* e)

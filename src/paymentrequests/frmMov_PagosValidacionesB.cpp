@@ -22,9 +22,6 @@ namespace kelo {
 
 namespace {
 
-const QString kGet = QStringLiteral("zebGetPagosCxP");
-const QString kSet = QStringLiteral("zebSetPagosCxP");
-
 using Field = PaymentForm::Field;
 
 // An id of the answer as the lists keep it: whole numbers without decimals.
@@ -96,27 +93,27 @@ frmMov_PagosValidacionesB::~frmMov_PagosValidacionesB() = default;
 
 ExecText frmMov_PagosValidacionesB::savedDataCommand() const
 {
-    return ExecText::proc(kGet).opt(QStringLiteral("07"), QStringLiteral(" = ")).num(QStringLiteral("IdCxP"), ValNoCommas(tag()));
+    return ExecText::call(calls::GetPagosCxP::PaymentData, QStringLiteral(" = ")).num(QStringLiteral("IdCxP"), ValNoCommas(tag()));
 }
 
 ExecText frmMov_PagosValidacionesB::payeeNamesCommand() const
 {
-    return ExecText::proc(kGet).opt(QStringLiteral("04")).num(QStringLiteral("IdCxP"), ValNoCommas(tag()));
+    return ExecText::call(calls::GetPagosCxP::ChequeNames).num(QStringLiteral("IdCxP"), ValNoCommas(tag()));
 }
 
 ExecText frmMov_PagosValidacionesB::destinationAccountsCommand() const
 {
-    return ExecText::proc(kGet).opt(QStringLiteral("05")).num(QStringLiteral("IdCxP"), ValNoCommas(tag()));
+    return ExecText::call(calls::GetPagosCxP::TransferAccounts).num(QStringLiteral("IdCxP"), ValNoCommas(tag()));
 }
 
 ExecText frmMov_PagosValidacionesB::joinCommand(double group, const QString& idCxP)
 {
-    return ExecText::proc(kSet).opt(QStringLiteral("04")).num(QStringLiteral("IdGrupo"), group).numText(QStringLiteral("IdCxP"), idCxP);
+    return ExecText::call(calls::SetPagosCxP::JoinGroup).num(QStringLiteral("IdGrupo"), group).numText(QStringLiteral("IdCxP"), idCxP);
 }
 
 ExecText frmMov_PagosValidacionesB::groupDataCommand(double group) const
 {
-    ExecText e = ExecText::proc(kSet).opt(QStringLiteral("02"));
+    ExecText e = ExecText::call(calls::SetPagosCxP::StoreGroupPaymentData);
     e.num(QStringLiteral("IdGrupo"), group).lead(QStringLiteral(","));
     form->addParameters(e, {Field::IdTipoPago, Field::IdCuentaPago, Field::NombreChequeCuenta, Field::NoNegociable,
                             Field::IdBancoCuenta, Field::Comision, Field::IdUsuario});
@@ -125,7 +122,7 @@ ExecText frmMov_PagosValidacionesB::groupDataCommand(double group) const
 
 ExecText frmMov_PagosValidacionesB::documentDataCommand() const
 {
-    ExecText e = ExecText::proc(kSet).opt(QStringLiteral("03"));
+    ExecText e = ExecText::call(calls::SetPagosCxP::StorePaymentData);
     e.num(QStringLiteral("IdCxP"), ValNoCommas(tag())).lead(QStringLiteral(","));
     form->addParameters(e, {Field::IdTipoPago, Field::IdCuentaPago, Field::NombreChequeCuenta, Field::NoNegociable,
                             Field::IdBancoCuenta, Field::Comision, Field::IdUsuario});

@@ -147,8 +147,7 @@ frmMov_ProgramacionPagos::~frmMov_ProgramacionPagos() = default;
 
 ExecText frmMov_ProgramacionPagos::loadCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxP"))
-        .opt(QStringLiteral("02"), QStringLiteral(" = "))
+    return ExecText::call(calls::GetPagosCxP::OpenForScheduling, QStringLiteral(" = "))
         .text(QStringLiteral("IdProveedor"), IdProveedor->text())
         .text(QStringLiteral("IdMoneda"), IdMoneda->tag())
         .text(QStringLiteral("Tipo"), Tipo->tag());
@@ -156,8 +155,7 @@ ExecText frmMov_ProgramacionPagos::loadCommand() const
 
 ExecText frmMov_ProgramacionPagos::scheduleCommand(const QString& idCxP, double amount)
 {
-    return ExecText::proc(QStringLiteral("zebSetPagosCxP"))
-        .opt(QStringLiteral("01"))
+    return ExecText::call(calls::SetPagosCxP::Schedule)
         .numText(QStringLiteral("IdCxP"), idCxP)
         .num(QStringLiteral("Cantidad"), amount)
         .text(QStringLiteral("IdUsuario"), ls().CurrentUser);
@@ -189,7 +187,7 @@ bool frmMov_ProgramacionPagos::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_ProgramacionPagos::openSupplierLookup()
 {
-    OpenLookup(this, IdProveedor, 19, QStringLiteral("NOR"));
+    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Code);
 }
 
 bool frmMov_ProgramacionPagos::currencyChosen()

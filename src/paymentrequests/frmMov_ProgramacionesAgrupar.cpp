@@ -58,7 +58,7 @@ frmMov_ProgramacionesAgrupar::~frmMov_ProgramacionesAgrupar() = default;
 
 ExecText frmMov_ProgramacionesAgrupar::documentsCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosCxP")).opt(QStringLiteral("06")).num(QStringLiteral("IdCxP"), ValNoCommas(tag()));
+    return ExecText::call(calls::GetPagosCxP::GroupCandidates).num(QStringLiteral("IdCxP"), ValNoCommas(tag()));
 }
 
 void frmMov_ProgramacionesAgrupar::onActivate()

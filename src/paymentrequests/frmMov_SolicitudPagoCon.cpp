@@ -18,8 +18,6 @@ namespace kelo {
 
 namespace {
 
-const QString kProc = QStringLiteral("zebGetPagosSolicitudes");
-const QString kSetProc = QStringLiteral("zebSetPagosSolicitudes");
 const QString kImports =
     QStringLiteral("Esta solicitud se origino en importaciones, debe de ser administrada en ese modulo");
 
@@ -112,38 +110,37 @@ QAction* frmMov_SolicitudPagoCon::tool(const QString& key) const
 
 ExecText frmMov_SolicitudPagoCon::listCommand(const QString& role)
 {
-    return ExecText::proc(kProc).opt(role == QLatin1String("A") ? QStringLiteral("03") : QStringLiteral("01"));
+    return ExecText::call(role == QLatin1String("A") ? calls::GetPagosSolicitudes::AuthoriserList
+                                                 : calls::GetPagosSolicitudes::RequesterList);
 }
 
-ExecText frmMov_SolicitudPagoCon::stateCommand(const QString& option, const QString& number)
+ExecText frmMov_SolicitudPagoCon::stateCommand(const calls::Call& step, const QString& number)
 {
-    return ExecText::proc(kSetProc)
-        .opt(option, QStringLiteral(" = "))
+    return ExecText::call(step, QStringLiteral(" = "))
         .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
         .numText(QStringLiteral("IdPago"), number);
 }
 
 ExecText frmMov_SolicitudPagoCon::deleteCommand(const QString& number)
 {
-    return ExecText::proc(kSetProc).opt(QStringLiteral("08"), QStringLiteral(" = ")).numText(QStringLiteral("IdPago"), number);
+    return ExecText::call(calls::SetPagosSolicitudes::Delete, QStringLiteral(" = ")).numText(QStringLiteral("IdPago"), number);
 }
 
 ExecText frmMov_SolicitudPagoCon::groupCommand(const QString& numbers)
 {
-    return ExecText::proc(kSetProc)
-        .opt(QStringLiteral("11"))
+    return ExecText::call(calls::SetPagosSolicitudes::Group)
         .text(QStringLiteral("Sls"), numbers)
         .text(QStringLiteral("IdUsuario"), ls().CurrentUser);
 }
 
 ExecText frmMov_SolicitudPagoCon::ungroupCommand(const QString& number)
 {
-    return ExecText::proc(kSetProc).opt(QStringLiteral("12")).numText(QStringLiteral("IdPago"), number);
+    return ExecText::call(calls::SetPagosSolicitudes::Ungroup).numText(QStringLiteral("IdPago"), number);
 }
 
 ExecText frmMov_SolicitudPagoCon::printCommand(const QString& numbers)
 {
-    return ExecText::proc(kProc).opt(QStringLiteral("15")).text(QStringLiteral("Solicitudes"), numbers);
+    return ExecText::call(calls::GetPagosSolicitudes::AuthorisedPrint).text(QStringLiteral("Solicitudes"), numbers);
 }
 
 void frmMov_SolicitudPagoCon::showRoleTools()
@@ -270,22 +267,22 @@ void frmMov_SolicitudPagoCon::changeStates(Step step)
             const bool imports = fromImports(r);
             bool warn = false;
             bool send = false;
-            QString option;
+            const calls::Call* option = nullptr;
             switch (step) {
             case Step::Send:
                 warn = imports;
                 send = !imports && estado == QLatin1String("P");
-                option = QStringLiteral("03");
+                option = &calls::SetPagosSolicitudes::Send;
                 break;
             case Step::Authorise:
                 warn = imports && estado == QLatin1String("S");
                 send = !imports && estado == QLatin1String("S");
-                option = QStringLiteral("04");
+                option = &calls::SetPagosSolicitudes::Authorise;
                 break;
             case Step::Reject:
                 warn = imports;
                 send = !imports && estado == QLatin1String("S");
-                option = QStringLiteral("05");
+                option = &calls::SetPagosSolicitudes::Reject;
                 break;
             }
             if (warn) {
@@ -293,7 +290,7 @@ void frmMov_SolicitudPagoCon::changeStates(Step step)
                 continue;
             }
             if (!send) continue;
-            RowSet answer = RunCommand(stateCommand(option, vsData->textMatrix(r, ColNumero)));
+            RowSet answer = RunCommand(stateCommand(*option, vsData->textMatrix(r, ColNumero)));
             // A refusal is shown for its request; the walk goes on with the others.
             if (!CheckErrorRow(answer)) {
                 refused = true;

@@ -34,7 +34,7 @@ public:
     QString role() const { return tag(); }
 
     static ExecText listCommand(const QString& role);
-    static ExecText stateCommand(const QString& option, const QString& number);
+    static ExecText stateCommand(const calls::Call& step, const QString& number);
     static ExecText deleteCommand(const QString& number);
     static ExecText groupCommand(const QString& numbers);
     static ExecText ungroupCommand(const QString& number);

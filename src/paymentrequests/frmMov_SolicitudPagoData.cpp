@@ -24,9 +24,6 @@ namespace kelo {
 
 namespace {
 
-const QString kProc = QStringLiteral("zebGetPagosSolicitudes");
-const QString kSetProc = QStringLiteral("zebSetPagosSolicitudes");
-
 QLabel* caption(QWidget* parent, const QString& text)
 {
     auto* l = new QLabel(text, parent);
@@ -126,18 +123,15 @@ ExecText frmMov_SolicitudPagoData::paymentFormsCommand()
 
 ExecText frmMov_SolicitudPagoData::readCommand() const
 {
-    return ExecText::proc(kProc).opt(QStringLiteral("02"), QStringLiteral(" = ")).num(QStringLiteral("IdPago"),
+    return ExecText::call(calls::GetPagosSolicitudes::Request, QStringLiteral(" = ")).num(QStringLiteral("IdPago"),
                                                                                     ValNoCommas(tag()));
 }
 
 ExecText frmMov_SolicitudPagoData::saveCommand() const
 {
     const QString comma = QStringLiteral(",");
-    ExecText e = ExecText::proc(kSetProc);
-    if (m_isNew) {
-        e.opt(QStringLiteral("09"));
-    } else {
-        e.opt(QStringLiteral("10"));
+    ExecText e = ExecText::call(m_isNew ? calls::SetPagosSolicitudes::Insert : calls::SetPagosSolicitudes::Update);
+    if (!m_isNew) {
         e.numText(QStringLiteral("IdPago"), tag()).lead(comma);
     }
     e.text(QStringLiteral("IdProveedor"), controlTag(IdProveedor)).lead(comma);
@@ -154,7 +148,7 @@ void frmMov_SolicitudPagoData::onLoad()
 {
     Guarded([this] {
         FillCombo(IdMoneda, QStringLiteral("Descripcion"), QStringLiteral("IdMoneda"),
-                  ExecText::proc(QStringLiteral("zebGetMonedas"), QStringLiteral("Exec")).opt(QStringLiteral("A")));
+                  ExecText::call(calls::GetMonedas::List));
         FillCombo(IdTipoPago, QStringLiteral("TipoPagoSG"), QStringLiteral("IdTipoPagoSG"), paymentFormsCommand());
     });
     m_loaded = false;
@@ -198,7 +192,7 @@ bool frmMov_SolicitudPagoData::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_SolicitudPagoData::openSupplierLookup()
 {
-    OpenLookup(this, IdProveedor, 19, QStringLiteral("TAG"));
+    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Tag);
 }
 
 bool frmMov_SolicitudPagoData::checkInput()

@@ -110,7 +110,7 @@ bool SupplierRangeReport::eventFilter(QObject* watched, QEvent* e)
 
 void SupplierRangeReport::openSupplierLookup()
 {
-    OpenLookup(this, IdProveedor, 19, QStringLiteral("TAG"));
+    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Tag);
 }
 
 void SupplierRangeReport::RunReport(const QString& mode)

@@ -127,14 +127,13 @@ bool frmRep_CxP::eventFilter(QObject* watched, QEvent* e)
 
 void frmRep_CxP::openSupplierLookup()
 {
-    OpenLookup(this, IdProveedor, 19, QStringLiteral("NOR"));
+    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Code);
 }
 
 ExecText frmRep_CxP::reportCommand() const
 {
     const bool summary = Detalle->tag() == QLatin1String("R");
-    return ExecText::proc(QStringLiteral("zebRepPagosCxP"))
-        .opt(summary ? QStringLiteral("08") : QStringLiteral("07"), QStringLiteral(" = "))
+    return ExecText::call(summary ? calls::RepPagosCxP::AgeingSummary : calls::RepPagosCxP::Ageing, QStringLiteral(" = "))
         .text(QStringLiteral("IdProveedor"), IdProveedor->text())
         .text(QStringLiteral("IdMoneda"), IdMoneda->tag())
         .text(QStringLiteral("Tipo"), Tipo->tag())

@@ -21,8 +21,7 @@ frmRep_DetalleAbonos::frmRep_DetalleAbonos(QWidget* parent) : SupplierRangeRepor
 
 ExecText frmRep_DetalleAbonos::reportCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebRepPagosCxP"))
-        .opt(QStringLiteral("01"))
+    return ExecText::call(calls::RepPagosCxP::PaymentsApplied)
         .text(QStringLiteral("IdProveedor"), supplier())
         .text(QStringLiteral("fInicial"), callDate(startDate()))
         .text(QStringLiteral("fFinal"), callDate(endDate()));
@@ -69,8 +68,7 @@ bool frmRep_EstadoCuenta::moreChecks()
 
 ExecText frmRep_EstadoCuenta::reportCommand() const
 {
-    return ExecText::proc(QStringLiteral("zebRepPagosCxP"))
-        .opt(QStringLiteral("06"))
+    return ExecText::call(calls::RepPagosCxP::Statement)
         .text(QStringLiteral("IdMoneda"), IdMoneda->tag())
         .text(QStringLiteral("IdProveedor"), supplier())
         .text(QStringLiteral("fInicial"), callDate(startDate()))

@@ -82,8 +82,7 @@ void frmRep_LibroCompras::onLoad()
 ExecText frmRep_LibroCompras::bookCommand() const
 {
     const bool older = fInicial->date() < QDate(2014, 2, 1);
-    return ExecText::proc(QStringLiteral("zebSetPagosLC"))
-        .opt(older ? QStringLiteral("01") : QStringLiteral("02"))
+    return ExecText::call(older ? calls::SetPagosLC::PurchaseBookBefore2014 : calls::SetPagosLC::PurchaseBook)
         .date(QStringLiteral("FechaDel"), fInicial->date())
         .date(QStringLiteral("FechaAl"), fFinal->date());
 }

@@ -138,8 +138,8 @@ bool LoadSystemData()
     }
 
     s.CentralConnectionString = CompanyConnectionString(textOf(rs, "ConCentral"));
-    s.UserListSql = ExecText::proc(QStringLiteral("zebGetUsuarios"), QStringLiteral("EXEC"))
-                        .text(QStringLiteral("OPCION"), QStringLiteral("C"));
+    s.UserListSql = ExecText::call(calls::GetUsuarios::Choosable,
+                                   {.keyword = QStringLiteral("EXEC"), .name = QStringLiteral("OPCION")});
     rs.close();
 
     if (s.IdCliente != 23 && applyRegionalSettings()) {

@@ -50,7 +50,7 @@ VersionAnswer askServer(const QString& moduleCode, const QString& version)
     c->open(ls().ConnectionString, false, 0);
     zCommon::instance().timerVersion.stop();
     try {
-        RowSet rs = c->execute(ExecText::proc(QStringLiteral("zebGetVersion"))
+        RowSet rs = c->execute(ExecText::call(calls::GetVersion::Check)
                                    .text(QStringLiteral("IdModulo"), moduleCode)
                                    .text(QStringLiteral("Version"), version));
         if (rs.eof()) throw DbError(QStringLiteral("El servidor no respondió a la verificación de versión."));

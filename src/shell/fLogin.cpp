@@ -219,8 +219,7 @@ void fLogin::LoginDatabase()
     QString error, userName;
     int resetPassword = 0;
     {
-        RowSet answer = Exec(ExecText::proc(QStringLiteral("zebGetUsuarios"))
-                                 .opt(QStringLiteral("03"))
+        RowSet answer = Exec(ExecText::call(calls::GetUsuarios::CheckLogin)
                                  .text(QStringLiteral("IdUsuario"), tUsuario->text())
                                  .text(QStringLiteral("Contrasena"), tClave->text())
                                  .text(QStringLiteral("Modulo"), QStringLiteral("Compras")));

@@ -252,16 +252,14 @@ void frmMenu::setPanelText(int panel, const QString& text) { SBMain->setPanelTex
 ExecText frmMenu::groupsCall()
 {
     const QString eq = QStringLiteral(" = ");
-    return ExecText::proc(QStringLiteral("zebGetMenu"))
-        .opt(QStringLiteral("A"), eq)
+    return ExecText::call(calls::GetMenu::Groups, eq)
         .text(QStringLiteral("IdModulo"), ls().ModuleCode, eq);
 }
 
 ExecText frmMenu::optionsCall(const QString& groupCode)
 {
     const QString eq = QStringLiteral(" = ");
-    return ExecText::proc(QStringLiteral("zebGetMenu"))
-        .opt(QStringLiteral("B"), eq)
+    return ExecText::call(calls::GetMenu::Options, eq)
         .text(QStringLiteral("IdPadre"), groupCode, eq)
         .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
         .text(QStringLiteral("IdModulo"), ls().ModuleCode, eq);
@@ -270,23 +268,21 @@ ExecText frmMenu::optionsCall(const QString& groupCode)
 ExecText frmMenu::searchCall(const QString& text)
 {
     const QString eq = QStringLiteral(" = ");
-    return ExecText::proc(QStringLiteral("zebGetMenu"))
-        .opt(QStringLiteral("C"), eq)
+    return ExecText::call(calls::GetMenu::Search, eq)
         .text(QStringLiteral("Consulta"), text, eq)
         .text(QStringLiteral("IdModulo"), ls().ModuleCode, eq);
 }
 
 ExecText frmMenu::addFavouriteCall(const QString& idTabla)
 {
-    return ExecText::proc(QStringLiteral("zebSetMenu"))
-        .opt(QStringLiteral("A"))
+    return ExecText::call(calls::SetMenu::AddFavourite)
         .text(QStringLiteral("IdUsuario"), ls().CurrentUser)
         .numText(QStringLiteral("IdTabla"), idTabla);
 }
 
 ExecText frmMenu::removeFavouriteCall(const QString& idTabla)
 {
-    return ExecText::proc(QStringLiteral("zebSetMenu")).opt(QStringLiteral("B")).numText(QStringLiteral("IdTabla"), idTabla);
+    return ExecText::call(calls::SetMenu::RemoveFavourite).numText(QStringLiteral("IdTabla"), idTabla);
 }
 
 void frmMenu::LoadMenuGroups()

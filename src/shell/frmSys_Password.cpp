@@ -89,11 +89,12 @@ frmSys_Password::~frmSys_Password() = default;
 
 ExecText frmSys_Password::changeCall(const QString& user, const QString& current, const QString& newPassword)
 {
-    return ExecText::proc(QStringLiteral("zebSetUsuarios"))
+    const calls::Call& change = calls::SetUsuarios::ChangePassword;
+    return ExecText::proc(change)
         .text(QStringLiteral("IDUSUARIO"), user)
         .text(QStringLiteral("CLAVE"), current)
         .text(QStringLiteral("NUEVA"), newPassword)
-        .text(QStringLiteral("OPCION"), QStringLiteral("02"));
+        .opt(change, QStringLiteral("OPCION"));
 }
 
 void frmSys_Password::Grabar()

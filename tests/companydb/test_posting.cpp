@@ -254,10 +254,13 @@ private slots:
             }
         }
         QVERIFY2(QFileInfo(src).isDir(), qPrintable(self));
-        static const QRegularExpression call(
-            QStringLiteral("ExecText::proc\\(\\s*QStringLiteral\\(\"(\\w+)\"\\)[^;]*?"
-                           "(?:\\.opt\\(\\s*QStringLiteral\\(\"(\\w*)\"\\)"
-                           "|\\.text\\(\\s*QStringLiteral\\(\"(?i:opcion)\"\\),\\s*QStringLiteral\\(\"(\\w*)\"\\))"));
+        // The program sends its calls by name (calls::SetPagosCxP::IssueCheque).
+        static const QRegularExpression call(QStringLiteral("\\bcalls::(\\w+)::(\\w+)\\b"));
+        QHash<QString, const calls::Call*> named;
+        for (const calls::Call* c : calls::kAll) {
+            const QString procedure = QString::fromLatin1(c->procedure);
+            named.insert(procedure.mid(3) + QStringLiteral("::") + QString::fromLatin1(c->name), c);
+        }
         QSet<QString> seen;
         QStringList missing;
         QDirIterator it(src, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
@@ -269,8 +272,11 @@ private slots:
             const QString text = QString::fromUtf8(f.readAll());
             for (auto m = call.globalMatch(text); m.hasNext();) {
                 const auto hit = m.next();
-                const QString procedure = hit.captured(1);
-                const QString option = hit.captured(2).isEmpty() ? hit.captured(3) : hit.captured(2);
+                if (hit.captured(2) == QLatin1String("kProcedure")) continue;
+                const calls::Call* c = named.value(hit.captured(1) + QStringLiteral("::") + hit.captured(2));
+                QVERIFY2(c, qPrintable(hit.captured(0)));
+                const QString procedure = QString::fromLatin1(c->procedure);
+                const QString option = c->option ? QString::fromLatin1(c->option) : QString();
                 const QString key = procedure + QLatin1Char(' ') + option;
                 if (seen.contains(key)) continue;
                 seen.insert(key);

@@ -402,7 +402,7 @@ private slots:
         QVERIFY(footer->rect().top() - header->rect().bottom() < 9 * 180);
         QCOMPARE(olderPathPrintCommand(QStringLiteral("FE"), 15).render(),
                  QStringLiteral("Exec zebGetEDocumento @Opcion = '08', @Numero=15,@Serie='FE'"));
-        QCOMPARE(twoCopyInvoiceCommand(QStringLiteral("05"), QStringLiteral("FE"), 15).render(),
+        QCOMPARE(twoCopyInvoiceCommand(calls::GetFacturas2020::Header, QStringLiteral("FE"), 15).render(),
                  QStringLiteral("Exec zebGetFacturas2020 @Opcion='05', @Serie='FE', @Numero=15"));
     }
 };

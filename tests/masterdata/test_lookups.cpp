@@ -53,7 +53,7 @@ const QList<QPair<QString, QString>> kWatched = {
 using Call = test::CallLog::Call;
 test::CallLog* g_log = nullptr;
 
-QList<Call>& calls() { return g_log->calls; }
+QList<Call>& loggedCalls() { return g_log->calls; }
 QList<Call> callsOf(const QString& procedure) { return g_log->callsOf(procedure); }
 
 using kelo::test::CloseAll;
@@ -306,7 +306,7 @@ private slots:
         QCOMPARE(w->lvData->rowCount(), 0);
         QCOMPARE(QApplication::focusWidget(), w->Consulta);
         QVERIFY(!op.isEnabled());
-        QVERIFY(calls().isEmpty());
+        QVERIFY(loggedCalls().isEmpty());
     }
 
     // Nothing reaches the server while the user types; Enter sends the
@@ -349,14 +349,14 @@ private slots:
         QVERIFY(w);
         test::typeKeys(w->Consulta, typed);
         QCOMPARE(w->Consulta->text(), shown);
-        QVERIFY(calls().isEmpty());
+        QVERIFY(loggedCalls().isEmpty());
         QCOMPARE(w->lvData->rowCount(), 0);
 
         QTest::keyClick(w->Consulta, Qt::Key_Return);
-        QCOMPARE(calls().size(), 1);
-        QCOMPARE(calls()[0].procedure, procedure);
-        QCOMPARE(calls()[0].option, option);
-        QCOMPARE(calls()[0].text("Consulta"), shown);
+        QCOMPARE(loggedCalls().size(), 1);
+        QCOMPARE(loggedCalls()[0].procedure, procedure);
+        QCOMPARE(loggedCalls()[0].option, option);
+        QCOMPARE(loggedCalls()[0].text("Consulta"), shown);
         QCOMPARE(test::column(w->lvData, 0), codes);
         QCOMPARE(test::column(w->lvData, 1), names);
         QVERIFY(dialogs.shown.isEmpty());
@@ -373,9 +373,9 @@ private slots:
         auto w = openLookup(&op, 1, QStringLiteral("TXT"), op.idPAIS, op.PAIS);
         QVERIFY(w);
         QTest::keyClick(w->Consulta, Qt::Key_Return);
-        QCOMPARE(calls().size(), 1);
-        QVERIFY(calls()[0].params.has(QStringLiteral("Consulta")));
-        QCOMPARE(calls()[0].text("Consulta"), QString());
+        QCOMPARE(loggedCalls().size(), 1);
+        QVERIFY(loggedCalls()[0].params.has(QStringLiteral("Consulta")));
+        QCOMPARE(loggedCalls()[0].text("Consulta"), QString());
         QCOMPARE(w->lvData->rowCount(), 4);
         search(w, QStringLiteral("GUA"));
         QCOMPARE(test::column(w->lvData, 1), QStringList{QStringLiteral("GUATEMALA")});
@@ -401,8 +401,8 @@ private slots:
         QTest::keyClick(w->Consulta, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(w->Consulta->text(), QStringLiteral("méx"));
         QTest::keyClick(w->Consulta, Qt::Key_Return);
-        QCOMPARE(calls().size(), 1);
-        QCOMPARE(calls()[0].text("Consulta"), QStringLiteral("méx"));
+        QCOMPARE(loggedCalls().size(), 1);
+        QCOMPARE(loggedCalls()[0].text("Consulta"), QStringLiteral("méx"));
         QCOMPARE(test::column(w->lvData, 1), QStringList{QStringLiteral("MÉXICO")});
     }
 
@@ -442,8 +442,8 @@ private slots:
         auto w = openLookup(&op, kind, QStringLiteral("NOR"), op.IdProveedor);
         QVERIFY(w);
         search(w, text);
-        QCOMPARE(calls().size(), 1);
-        QCOMPARE(calls()[0].text("Consulta"), text);
+        QCOMPARE(loggedCalls().size(), 1);
+        QCOMPARE(loggedCalls()[0].text("Consulta"), text);
         QCOMPARE(test::column(w->lvData, 1), names);
         QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM Proveedores")), QStringLiteral("4"));
@@ -552,7 +552,7 @@ private slots:
         op.IdProveedor->setText(QStringLiteral("P0001"));
         op.Proveedor->setText(QStringLiteral("sin tocar"));
         for (int round = 0; round < 2; ++round) {
-            calls().clear();
+            loggedCalls().clear();
             auto w = openLookup(&op, 18, QStringLiteral("esp10"), op.Proveedor);
             QVERIFY(w);
             search(w, QStringLiteral("ENER"));
@@ -780,11 +780,11 @@ private slots:
         QCOMPARE(w->vsData->textMatrix(0, 1), QStringLiteral("Cuenta"));
         QCOMPARE(w->vsData->textMatrix(0, 2), QStringLiteral("Descripcion"));
         QCOMPARE(w->vsData->textMatrix(0, 3), QStringLiteral("Tipo"));
-        QCOMPARE(calls().size(), 1);
-        QCOMPARE(calls()[0].procedure, QStringLiteral("zebGetContaCuentas"));
-        QCOMPARE(calls()[0].option, option);
-        QVERIFY(calls()[0].params.has(QStringLiteral("Cuenta")));
-        QCOMPARE(calls()[0].text("Cuenta"), QString());
+        QCOMPARE(loggedCalls().size(), 1);
+        QCOMPARE(loggedCalls()[0].procedure, QStringLiteral("zebGetContaCuentas"));
+        QCOMPARE(loggedCalls()[0].option, option);
+        QVERIFY(loggedCalls()[0].params.has(QStringLiteral("Cuenta")));
+        QCOMPARE(loggedCalls()[0].text("Cuenta"), QString());
         QCOMPARE(test::column(w->vsData, 1), codes);
         const int r = gridRowOf(w->vsData, QStringLiteral("SERVICIOS PROFESIONALES O'BRIEN"));
         QVERIFY(r > 0);
@@ -827,14 +827,14 @@ private slots:
         QVERIFY(showActive(&op));
         auto w = openAccounts(&op, 1, op.IdCuenta);
         QVERIFY(w);
-        calls().clear();
+        loggedCalls().clear();
         test::typeKeys(w->txtFiltro, typed);
         QCOMPARE(w->txtFiltro->text(), typed);
-        QVERIFY(calls().isEmpty());
+        QVERIFY(loggedCalls().isEmpty());
         QTest::keyClick(w->txtFiltro, Qt::Key_Return);
-        QCOMPARE(calls().size(), 1);
-        QCOMPARE(calls()[0].option, QStringLiteral("03"));
-        QCOMPARE(calls()[0].text("Cuenta"), typed);
+        QCOMPARE(loggedCalls().size(), 1);
+        QCOMPARE(loggedCalls()[0].option, QStringLiteral("03"));
+        QCOMPARE(loggedCalls()[0].text("Cuenta"), typed);
         QCOMPARE(test::column(w->vsData, 2), names);
         QVERIFY(dialogs.shown.isEmpty());
         QVERIFY(w->isVisible());
@@ -1016,8 +1016,8 @@ private slots:
         QCOMPARE(w->IdCentroCosto->rowCount(), 0);
         QCOMPARE(w->IdSeccion->rowCount(), 0);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->IdSucursal));
-        QCOMPARE(calls().size(), 1);
-        QCOMPARE(calls()[0].procedure, QStringLiteral("zebGetContaSucursales"));
+        QCOMPARE(loggedCalls().size(), 1);
+        QCOMPARE(loggedCalls()[0].procedure, QStringLiteral("zebGetContaSucursales"));
         QVERIFY(!op.isEnabled());
     }
 
@@ -1033,25 +1033,25 @@ private slots:
         op.CentroCosto->setFocus();
         auto w = openCostCentre(&op);
         QVERIFY(w);
-        calls().clear();
+        loggedCalls().clear();
         // The branch by keyboard: the first row.
         QTest::keyClick(w->IdSucursal, Qt::Key_Down);
         QCOMPARE(w->IdSucursal->tag(), QStringLiteral("01"));
-        QCOMPARE(calls().size(), 2);
-        QCOMPARE(calls()[0].procedure, QStringLiteral("zebGetContaCentroCosto"));
-        QCOMPARE(calls()[0].text("IdSucursal"), QStringLiteral("01"));
-        QCOMPARE(calls()[1].procedure, QStringLiteral("zebGetContaSecciones"));
-        QCOMPARE(calls()[1].text("IdSucursal"), QStringLiteral("01"));
-        QVERIFY(calls()[1].params.has(QStringLiteral("IdCentroCosto")));
-        QCOMPARE(calls()[1].text("IdCentroCosto"), QString());
+        QCOMPARE(loggedCalls().size(), 2);
+        QCOMPARE(loggedCalls()[0].procedure, QStringLiteral("zebGetContaCentroCosto"));
+        QCOMPARE(loggedCalls()[0].text("IdSucursal"), QStringLiteral("01"));
+        QCOMPARE(loggedCalls()[1].procedure, QStringLiteral("zebGetContaSecciones"));
+        QCOMPARE(loggedCalls()[1].text("IdSucursal"), QStringLiteral("01"));
+        QVERIFY(loggedCalls()[1].params.has(QStringLiteral("IdCentroCosto")));
+        QCOMPARE(loggedCalls()[1].text("IdCentroCosto"), QString());
         QCOMPARE(w->IdCentroCosto->rowCount(), 2);
         QCOMPARE(w->IdSeccion->rowCount(), 0);
 
-        calls().clear();
+        loggedCalls().clear();
         w->IdCentroCosto->selectRow(0);
-        QCOMPARE(calls().size(), 1);
-        QCOMPARE(calls()[0].procedure, QStringLiteral("zebGetContaSecciones"));
-        QCOMPARE(calls()[0].text("IdCentroCosto"), QStringLiteral("10"));
+        QCOMPARE(loggedCalls().size(), 1);
+        QCOMPARE(loggedCalls()[0].procedure, QStringLiteral("zebGetContaSecciones"));
+        QCOMPARE(loggedCalls()[0].text("IdCentroCosto"), QStringLiteral("10"));
         QCOMPARE(w->IdSeccion->rowCount(), 2);
         QCOMPARE(w->IdSeccion->currentIndex(), -1);
         w->IdSeccion->selectRow(1);

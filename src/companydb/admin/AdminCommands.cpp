@@ -1,10 +1,12 @@
 #include "AdminCommands.h"
+#include "companydb/CallIndex.h"
 #include "companydb/CompanyDb.h"
 #include "companydb/DemoCompany.h"
 #include "platform/data/DbError.h"
 #include "platform/os/RegionalSettings.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace kelo::companydb {
 
@@ -55,11 +57,20 @@ int runAdminCommand(const QStringList& argsIn, QTextStream& out, QTextStream& er
             CompanyDb::create(args[1], false);
             return 0;
         }
+        if (args.size() == 2 && args[0] == QLatin1String("calls-index")) {
+            QSaveFile f(args[1]);
+            if (!f.open(QIODevice::WriteOnly) || f.write(callIndex().toUtf8()) < 0 || !f.commit()) {
+                err << QStringLiteral("No se puede escribir %1: %2").arg(args[1], f.errorString()) << Qt::endl;
+                return 1;
+            }
+            out << QStringLiteral("Índice de llamadas escrito en %1").arg(args[1]) << Qt::endl;
+            return 0;
+        }
     } catch (const DbError& e) {
         err << e.text() << Qt::endl;
         return 1;
     }
-    err << QStringLiteral("uso: kelo-admin create-demo CARPETA [--year] [--replace] | create ARCHIVO [--replace]") << Qt::endl;
+    err << QStringLiteral("uso: kelo-admin create-demo CARPETA [--year] [--replace] | create ARCHIVO [--replace] | calls-index ARCHIVO") << Qt::endl;
     return 2;
 }
 

@@ -12,6 +12,7 @@ namespace kelo::companydb {
 //                                    sets them); --year adds a year of business
 //                                    (kYearDocuments documents) to demo.db
 //   create FILE [--replace]          an empty company database
+//   calls-index FILE                 the index of the server calls (docs/calls.md)
 // Existing files are never replaced without --replace. Returns the exit code.
 int runAdminCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 

@@ -346,11 +346,11 @@ RowSet transferDocument(CompanyDb& db, const Params& p)
 
 void registerAdjustmentHandlers()
 {
-    CompanyDb::registerHandler(kGet, QStringLiteral("20"), cancelDocument);
-    CompanyDb::registerHandler(kSet, QStringLiteral("12"), transferDocument);
-    CompanyDb::registerHandler(kSet, QStringLiteral("16"), saveCreditNote);
-    CompanyDb::registerHandler(kSet, QStringLiteral("17"), applyCreditNote);
-    CompanyDb::registerHandler(kSet, QStringLiteral("21"), removeApplication);
+    CompanyDb::registerHandler(calls::GetPagosCxP::Cancel, cancelDocument);
+    CompanyDb::registerHandler(calls::SetPagosCxP::Transfer, transferDocument);
+    CompanyDb::registerHandler(calls::SetPagosCxP::SaveCreditNote, saveCreditNote);
+    CompanyDb::registerHandler(calls::SetPagosCxP::ApplyCreditNote, applyCreditNote);
+    CompanyDb::registerHandler(calls::SetPagosCxP::RemoveApplication, removeApplication);
 }
 
 KELO_HANDLERS(registerAdjustmentHandlers)

@@ -368,10 +368,10 @@ RowSet validateAdvance(CompanyDb& db, const Params& p)
 
 void registerAdvanceHandlers()
 {
-    CompanyDb::registerHandler(kGet, QStringLiteral("05"), requestForValidation);
-    CompanyDb::registerHandler(kGet, QStringLiteral("06"), entryPreview);
-    CompanyDb::registerHandler(kSet, QStringLiteral("06"), savePaymentData);
-    CompanyDb::registerHandler(kSet, QStringLiteral("07"), validateAdvance);
+    CompanyDb::registerHandler(calls::GetPagosSolicitudes::ForValidation, requestForValidation);
+    CompanyDb::registerHandler(calls::GetPagosSolicitudes::EntryPreview, entryPreview);
+    CompanyDb::registerHandler(calls::SetPagosSolicitudes::SavePaymentData, savePaymentData);
+    CompanyDb::registerHandler(calls::SetPagosSolicitudes::Validate, validateAdvance);
 }
 
 KELO_HANDLERS(registerAdvanceHandlers)

@@ -231,8 +231,8 @@ RowSet giveNumberBack(CompanyDb& db, const Params& p)
 
 void registerBankHandlers()
 {
-    CompanyDb::registerHandler(kCatalog, QStringLiteral("14"), drawNumber);
-    CompanyDb::registerHandler(kCatalog, QStringLiteral("15"), giveNumberBack);
+    CompanyDb::registerHandler(calls::GetBancosCatalogo::DrawChequeNumber, drawNumber);
+    CompanyDb::registerHandler(calls::GetBancosCatalogo::GiveChequeNumberBack, giveNumberBack);
 }
 
 KELO_HANDLERS(registerBankHandlers)

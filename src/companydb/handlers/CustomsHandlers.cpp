@@ -333,12 +333,12 @@ RowSet unlinkOrder(CompanyDb& db, const Params& p) { return link(db, p, false); 
 
 void registerCustomsHandlers()
 {
-    CompanyDb::registerHandler(kSet, QStringLiteral("01"), insert);
-    CompanyDb::registerHandler(kSet, QStringLiteral("02"), update);
-    CompanyDb::registerHandler(kSet, QStringLiteral("03"), remove);
-    CompanyDb::registerHandler(kSet, QStringLiteral("04"), apply);
-    CompanyDb::registerHandler(kSet, QStringLiteral("05"), linkOrder);
-    CompanyDb::registerHandler(kSet, QStringLiteral("06"), unlinkOrder);
+    CompanyDb::registerHandler(calls::SetPagosImpuestos::Insert, insert);
+    CompanyDb::registerHandler(calls::SetPagosImpuestos::Update, update);
+    CompanyDb::registerHandler(calls::SetPagosImpuestos::Delete, remove);
+    CompanyDb::registerHandler(calls::SetPagosImpuestos::Apply, apply);
+    CompanyDb::registerHandler(calls::SetPagosImpuestos::LinkOrder, linkOrder);
+    CompanyDb::registerHandler(calls::SetPagosImpuestos::UnlinkOrder, unlinkOrder);
 }
 
 KELO_HANDLERS(registerCustomsHandlers)

@@ -190,10 +190,10 @@ RowSet postDocument(CompanyDb& db, const Params& p)
 
 void registerDocumentHandlers()
 {
-    CompanyDb::registerHandler(kDocuments, QStringLiteral("09"), insertDocument);
-    CompanyDb::registerHandler(kDocuments, QStringLiteral("10"), updateDocument);
-    CompanyDb::registerHandler(kDocuments, QStringLiteral("15"), postDocument);
-    CompanyDb::registerHandler(kDocuments, QStringLiteral("18"), addLine);
+    CompanyDb::registerHandler(calls::SetPagosCxP::Insert, insertDocument);
+    CompanyDb::registerHandler(calls::SetPagosCxP::Update, updateDocument);
+    CompanyDb::registerHandler(calls::SetPagosCxP::Post, postDocument);
+    CompanyDb::registerHandler(calls::SetPagosCxP::AddEntryLine, addLine);
 }
 
 KELO_HANDLERS(registerDocumentHandlers)

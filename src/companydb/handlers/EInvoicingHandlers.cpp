@@ -21,7 +21,7 @@ RowSet felDataSet(CompanyDb& db, const Params& p)
 
 void registerEInvoicingHandlers()
 {
-    CompanyDb::registerHandler(QStringLiteral("zebGetFelV2"), QString(), felDataSet);
+    CompanyDb::registerHandler(calls::GetFelV2::DataSet, felDataSet);
 }
 
 KELO_HANDLERS(registerEInvoicingHandlers)

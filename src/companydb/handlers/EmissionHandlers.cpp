@@ -396,10 +396,10 @@ RowSet waitingList(CompanyDb& db, const Params& p)
 
 void registerEmissionHandlers()
 {
-    CompanyDb::registerHandler(kSet, QStringLiteral("06"), issueCheque);
-    CompanyDb::registerHandler(kSet, QStringLiteral("07"), issueOther);
-    CompanyDb::registerHandler(kSet, QStringLiteral("08"), release);
-    CompanyDb::registerHandler(kRequests, QStringLiteral("07"), waitingList);
+    CompanyDb::registerHandler(calls::SetPagosCxP::IssueCheque, issueCheque);
+    CompanyDb::registerHandler(calls::SetPagosCxP::IssueOther, issueOther);
+    CompanyDb::registerHandler(calls::SetPagosCxP::Release, release);
+    CompanyDb::registerHandler(calls::GetPagosSolicitudes::AwaitingEmission, waitingList);
 }
 
 KELO_HANDLERS(registerEmissionHandlers)

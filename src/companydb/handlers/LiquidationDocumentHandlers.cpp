@@ -277,10 +277,10 @@ RowSet buildCxlLines(CompanyDb& db, const Params& p)
 
 void registerLiquidationDocumentHandlers()
 {
-    CompanyDb::registerHandler(kSet, QStringLiteral("01"), insertCxl);
-    CompanyDb::registerHandler(kSet, QStringLiteral("02"), updateCxl);
-    CompanyDb::registerHandler(kSet, QStringLiteral("03"), addCxlLine);
-    CompanyDb::registerHandler(kSet, QStringLiteral("05"), buildCxlLines);
+    CompanyDb::registerHandler(calls::SetPagosCxL::Insert, insertCxl);
+    CompanyDb::registerHandler(calls::SetPagosCxL::Update, updateCxl);
+    CompanyDb::registerHandler(calls::SetPagosCxL::AddLine, addCxlLine);
+    CompanyDb::registerHandler(calls::SetPagosCxL::LinesFromPayable, buildCxlLines);
 }
 
 KELO_HANDLERS(registerLiquidationDocumentHandlers)

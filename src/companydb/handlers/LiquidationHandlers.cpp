@@ -405,10 +405,10 @@ RowSet attachDocumentToAdvance(CompanyDb& db, qint64 idCxP, qint64 idPago, const
 
 void registerLiquidationHandlers()
 {
-    CompanyDb::registerHandler(kSet, QStringLiteral("22"), attach);
-    CompanyDb::registerHandler(kSet, QStringLiteral("23"), detach);
-    CompanyDb::registerHandler(kSet, QStringLiteral("24"), saveAmount);
-    CompanyDb::registerHandler(kSet, QStringLiteral("25"), postLiquidation);
+    CompanyDb::registerHandler(calls::SetPagosCxP::AttachToAdvance, attach);
+    CompanyDb::registerHandler(calls::SetPagosCxP::DetachFromAdvance, detach);
+    CompanyDb::registerHandler(calls::SetPagosCxP::AdvanceAmount, saveAmount);
+    CompanyDb::registerHandler(calls::SetPagosCxP::PostLiquidation, postLiquidation);
 }
 
 KELO_HANDLERS(registerLiquidationHandlers)

@@ -356,12 +356,12 @@ RowSet validateReceipt(CompanyDb& db, const Params& p)
 
 void registerPayablesHandlers()
 {
-    CompanyDb::registerHandler(kReceipts, QStringLiteral("01"), issueReceipt);
-    CompanyDb::registerHandler(kReceipts, QStringLiteral("02"), addReceiptDocument);
-    CompanyDb::registerHandler(kReceipts, QStringLiteral("06"), cancelReceipt);
-    CompanyDb::registerHandler(kReceipts, QStringLiteral("07"), validateReceipt);
-    CompanyDb::registerHandler(kReceipts, QStringLiteral("09"), addEntryLine);
-    CompanyDb::registerHandler(kReceipts, QStringLiteral("10"), validateEntry);
+    CompanyDb::registerHandler(calls::SetPagosContrasenas::Issue, issueReceipt);
+    CompanyDb::registerHandler(calls::SetPagosContrasenas::AddDocument, addReceiptDocument);
+    CompanyDb::registerHandler(calls::SetPagosContrasenas::Cancel, cancelReceipt);
+    CompanyDb::registerHandler(calls::SetPagosContrasenas::Validate, validateReceipt);
+    CompanyDb::registerHandler(calls::SetPagosContrasenas::AddEntryLine, addEntryLine);
+    CompanyDb::registerHandler(calls::SetPagosContrasenas::ValidateEntry, validateEntry);
 }
 
 KELO_HANDLERS(registerPayablesHandlers)

@@ -327,15 +327,15 @@ RowSet scheduleDocument(CompanyDb& db, const Params& p)
 
 void registerPaymentRequestHandlers()
 {
-    CompanyDb::registerHandler(kRequests, QStringLiteral("03"), sendRequest);
-    CompanyDb::registerHandler(kRequests, QStringLiteral("04"), authoriseRequest);
-    CompanyDb::registerHandler(kRequests, QStringLiteral("05"), rejectRequest);
-    CompanyDb::registerHandler(kRequests, QStringLiteral("08"), deleteRequest);
-    CompanyDb::registerHandler(kRequests, QStringLiteral("09"), insertRequest);
-    CompanyDb::registerHandler(kRequests, QStringLiteral("10"), updateRequest);
-    CompanyDb::registerHandler(kRequests, QStringLiteral("11"), groupRequests);
-    CompanyDb::registerHandler(kRequests, QStringLiteral("12"), ungroupRequest);
-    CompanyDb::registerHandler(kDocuments, QStringLiteral("01"), scheduleDocument);
+    CompanyDb::registerHandler(calls::SetPagosSolicitudes::Send, sendRequest);
+    CompanyDb::registerHandler(calls::SetPagosSolicitudes::Authorise, authoriseRequest);
+    CompanyDb::registerHandler(calls::SetPagosSolicitudes::Reject, rejectRequest);
+    CompanyDb::registerHandler(calls::SetPagosSolicitudes::Delete, deleteRequest);
+    CompanyDb::registerHandler(calls::SetPagosSolicitudes::Insert, insertRequest);
+    CompanyDb::registerHandler(calls::SetPagosSolicitudes::Update, updateRequest);
+    CompanyDb::registerHandler(calls::SetPagosSolicitudes::Group, groupRequests);
+    CompanyDb::registerHandler(calls::SetPagosSolicitudes::Ungroup, ungroupRequest);
+    CompanyDb::registerHandler(calls::SetPagosCxP::Schedule, scheduleDocument);
 }
 
 KELO_HANDLERS(registerPaymentRequestHandlers)

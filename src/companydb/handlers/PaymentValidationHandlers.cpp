@@ -188,10 +188,10 @@ RowSet undoGroup(CompanyDb& db, const Params& p)
 
 void registerPaymentValidationHandlers()
 {
-    CompanyDb::registerHandler(kSet, QStringLiteral("02"), storeGroupData);
-    CompanyDb::registerHandler(kSet, QStringLiteral("03"), storeDocumentData);
-    CompanyDb::registerHandler(kSet, QStringLiteral("04"), joinGroup);
-    CompanyDb::registerHandler(kSet, QStringLiteral("05"), undoGroup);
+    CompanyDb::registerHandler(calls::SetPagosCxP::StoreGroupPaymentData, storeGroupData);
+    CompanyDb::registerHandler(calls::SetPagosCxP::StorePaymentData, storeDocumentData);
+    CompanyDb::registerHandler(calls::SetPagosCxP::JoinGroup, joinGroup);
+    CompanyDb::registerHandler(calls::SetPagosCxP::UndoGroup, undoGroup);
 }
 
 KELO_HANDLERS(registerPaymentValidationHandlers)

@@ -45,7 +45,7 @@ RowSet attachFundToAdvance(CompanyDb& db, const Params& p)
 
 void registerPettyCashHandlers()
 {
-    CompanyDb::registerHandler(QStringLiteral("zebSetPagosCxP"), QStringLiteral("26"), attachFundToAdvance);
+    CompanyDb::registerHandler(calls::SetPagosCxP::AttachFundToAdvance, attachFundToAdvance);
 }
 
 KELO_HANDLERS(registerPettyCashHandlers)

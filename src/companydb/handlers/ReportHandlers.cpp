@@ -174,7 +174,7 @@ RowSet statement(CompanyDb& db, const Params& p)
 
 void registerReportHandlers()
 {
-    CompanyDb::registerHandler(QStringLiteral("zebRepPagosCxP"), QStringLiteral("06"), statement);
+    CompanyDb::registerHandler(calls::RepPagosCxP::Statement, statement);
 }
 
 KELO_HANDLERS(registerReportHandlers)

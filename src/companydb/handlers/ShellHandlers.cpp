@@ -54,7 +54,7 @@ RowSet checkLogin(CompanyDb& db, const Params& p)
 
 void registerShellHandlers()
 {
-    CompanyDb::registerHandler(QStringLiteral("zebGetUsuarios"), QStringLiteral("03"), checkLogin);
+    CompanyDb::registerHandler(calls::GetUsuarios::CheckLogin, checkLogin);
 }
 
 KELO_HANDLERS(registerShellHandlers)

@@ -181,11 +181,11 @@ RowSet cancelSpecialInvoice(CompanyDb& db, const Params& p)
 
 void registerSpecialInvoiceHandlers()
 {
-    CompanyDb::registerHandler(QStringLiteral("zebSetPagosFacturaEspecial"), QStringLiteral("01"),
+    CompanyDb::registerHandler(calls::SetPagosFacturaEspecial::SaveAndPost,
                                [](CompanyDb& db, const Params& p) { return saveSpecialInvoice(db, p, true); });
-    CompanyDb::registerHandler(QStringLiteral("zebSetPagosFacturaEspecial"), QStringLiteral("02"),
+    CompanyDb::registerHandler(calls::SetPagosFacturaEspecial::Save,
                                [](CompanyDb& db, const Params& p) { return saveSpecialInvoice(db, p, false); });
-    CompanyDb::registerHandler(QStringLiteral("zebGetPagosCxP"), QStringLiteral("30"), cancelSpecialInvoice);
+    CompanyDb::registerHandler(calls::GetPagosCxP::CancelSpecialInvoice, cancelSpecialInvoice);
 }
 
 KELO_HANDLERS(registerSpecialInvoiceHandlers)

@@ -1,8 +1,8 @@
--- Data of the electronic documents, chosen by @Query (handlers/EInvoicingHandlers.cpp
--- runs the block named by the number). Special invoices (8, 9) come from
--- FacturaEspecial with the supplier and the company's FEL issuer data. This
--- company's books hold no sales invoices or sales notes, so their queries
--- (1 to 7) answer their columns without rows.
+-- Data of the electronic documents, chosen by @Query: the procedure has no
+-- options, its handler runs the block named by the number. Special invoices
+-- (8, 9) come from FacturaEspecial with the supplier and the company's FEL
+-- issuer data. This company's books hold no sales invoices or sales notes,
+-- so their queries (1 to 7) answer their columns without rows.
 
 -- @option 8
 -- Header and lines of a special invoice (one line: the purchase); only an active invoice.

@@ -1,7 +1,7 @@
--- Advance requests. The writes (zebSetPagosSolicitudes) are answered by
--- handlers/PaymentRequestHandlers.cpp and, for the accounting validation of
--- an advance (with options 05 and 06 here), handlers/AdvanceHandlers.cpp.
--- Members of a group never show: the group stands for them until it is undone.
+-- Advance requests as their lists, editor, validation and emission read
+-- them. The options missing below are answered in C++ (docs/calls.md says
+-- where). Members of a group never show: the group stands for them until it
+-- is undone.
 
 -- @option 01
 -- The requester's list: every request, in any state, oldest first.

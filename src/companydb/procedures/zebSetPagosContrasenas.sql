@@ -1,7 +1,7 @@
--- Receipts and the accounting lines of their documents. The options that
--- issue, refuse, post or cancel (01, 02, 06, 07, 09, 10) are answered by
--- handlers/PayablesHandlers.cpp; the blocks below edit the lines of a
--- document of a pending receipt. Every option answers an Error row.
+-- Receipts and the accounting lines of their documents. Issuing,
+-- cancelling and validating are answered in C++ (docs/calls.md says where);
+-- the blocks below edit the lines of a document of a pending receipt.
+-- Every option answers an Error row.
 
 -- @option 04
 -- Clears the entry of one receipt document: its lines go and the document

@@ -1,7 +1,9 @@
--- Payable documents and the accounting lines of those entered directly.
--- Insert, update, posting and new lines (09, 10, 15, 18) are answered by
--- handlers/DocumentHandlers.cpp. Only a document whose entry is not yet
--- posted (Estado 'P') can be changed. Every option answers an Error row.
+-- The writes on payable documents: those entered directly and their
+-- accounting lines, scheduling and payment data, emission, credit notes,
+-- balance transfers, liquidation of advances and petty-cash funds. The
+-- options missing below are answered in C++ (docs/calls.md says where).
+-- The blocks here change only a document whose entry is not yet posted
+-- (Estado 'P'); every option answers an Error row.
 
 -- @option 11
 -- Deletes a document that is not yet posted, with its accounting lines.

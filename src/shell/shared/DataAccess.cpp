@@ -126,7 +126,7 @@ QDateTime ServerDate()
 
 int GetCorrelative(const QString& series)
 {
-    RowSet rs = RunCommand(ExecText::proc(QStringLiteral("zebGetCorrelativo")).text(QStringLiteral("TIPO"), series));
+    RowSet rs = RunCommand(ExecText::call(calls::GetCorrelativo::Next).text(QStringLiteral("TIPO"), series));
     if (rs.size() == 0) throw DbError(QStringLiteral("El servidor no devolvió el correlativo de %1").arg(series));
     return int(rs.at(0, QStringLiteral("CORRELATIVO")).toInt());
 }
@@ -141,8 +141,7 @@ QString GetParameter(const QString& name)
 
 QString GetAccountName(const QString& accountId)
 {
-    RowSet rs = RunCommand(ExecText::proc(QStringLiteral("zebGetContaCuentas"))
-                               .opt(QStringLiteral("07"))
+    RowSet rs = RunCommand(ExecText::call(calls::GetContaCuentas::AccountName)
                                .text(QStringLiteral("IdCuenta"), accountId));
     if (rs.size() == 0) return {};
     return rs.at(0, QStringLiteral("Cuenta")).toString();
@@ -150,8 +149,7 @@ QString GetAccountName(const QString& accountId)
 
 double GetExchangeFactor(const QString& sourceCurrency, const QString& targetCurrency, double rate)
 {
-    RowSet rs = RunCommand(ExecText::proc(QStringLiteral("zebGetMonedas"))
-                               .opt(QStringLiteral("02"), QStringLiteral(" = "))
+    RowSet rs = RunCommand(ExecText::call(calls::GetMonedas::ConversionFactor, QStringLiteral(" = "))
                                .text(QStringLiteral("IdMonedaO"), sourceCurrency)
                                .text(QStringLiteral("IdMonedaD"), targetCurrency)
                                .num(QStringLiteral("Tasa"), rate));

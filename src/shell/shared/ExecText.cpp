@@ -12,6 +12,30 @@ ExecText ExecText::proc(const QString& procedure, const QString& keyword)
     return e;
 }
 
+ExecText ExecText::call(const calls::Call& c, const QString& eq)
+{
+    Spelling s;
+    s.eq = eq;
+    return call(c, s);
+}
+
+ExecText ExecText::call(const calls::Call& c, const Spelling& spelling)
+{
+    const QString named = QString::fromLatin1(c.procedure);
+    // Another spelling may change only the case: the server finds the procedure either way.
+    Q_ASSERT(spelling.procedure.isEmpty() || spelling.procedure.compare(named, Qt::CaseInsensitive) == 0);
+    ExecText e = proc(spelling.procedure.isEmpty() ? named : spelling.procedure, spelling.keyword);
+    if (!c.option) return e;
+    const QString option = QString::fromLatin1(c.option);
+    if (spelling.number) return e.num(spelling.name, option.toDouble(), spelling.eq);
+    return e.text(spelling.name, option, spelling.eq);
+}
+
+ExecText ExecText::proc(const calls::Call& c, const QString& keyword)
+{
+    return proc(QString::fromLatin1(c.procedure), keyword);
+}
+
 ExecText ExecText::sql(const QString& statement, std::vector<Value> args)
 {
     ExecText e;
@@ -22,6 +46,12 @@ ExecText ExecText::sql(const QString& statement, std::vector<Value> args)
 }
 
 ExecText& ExecText::opt(const QString& code, const QString& eq) { return text(QStringLiteral("Opcion"), code, eq); }
+
+ExecText& ExecText::opt(const calls::Call& c, const QString& name, const QString& eq)
+{
+    Q_ASSERT(c.option && QString::fromLatin1(c.procedure).compare(m_proc, Qt::CaseInsensitive) == 0);
+    return text(name, QString::fromLatin1(c.option), eq);
+}
 
 ExecText& ExecText::text(const QString& name, const QString& v, const QString& eq)
 {

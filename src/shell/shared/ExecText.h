@@ -1,4 +1,5 @@
 #pragma once
+#include "calls/ServerCalls.h"
 #include "platform/data/Value.h"
 #include <QDate>
 #include <QString>
@@ -21,15 +22,33 @@ public:
         bool bare = false;   // a text value rendered without quotes (digits)
     };
 
+    // How a call site writes a named call where it is not "Exec proc @Opcion='NN'".
+    struct Spelling {
+        QString keyword = QStringLiteral("Exec");   // or "EXEC"
+        QString name = QStringLiteral("Opcion");    // the option's parameter as written ("OPCION")
+        QString eq = QStringLiteral("=");
+        bool number = false;                        // @Opcion=23: the option as a number
+        QString procedure;                          // the procedure's name in another case; empty: as named
+    };
+
     ExecText() = default;
 
     // "Exec zebGetMenu" (keyword "Exec" or "EXEC" as the call site writes it).
     static ExecText proc(const QString& procedure, const QString& keyword = QStringLiteral("Exec"));
+    // A named call: "Exec zebSetPagosCxP @Opcion='06'" for calls::SetPagosCxP::IssueCheque;
+    // eq " = " for the spaced form. A call without option sends no @Opcion.
+    static ExecText call(const calls::Call& c, const QString& eq = QStringLiteral("="));
+    static ExecText call(const calls::Call& c, const Spelling& spelling);
+    // Only the procedure of a named call, for a call site that sends its
+    // option after other parameters (opt(c, ...)).
+    static ExecText proc(const calls::Call& c, const QString& keyword = QStringLiteral("Exec"));
     // A plain statement; each "?" is taken by the next value of args.
     static ExecText sql(const QString& statement, std::vector<Value> args = {});
 
     // @Opcion='code' (a text); eq " = " for the spaced form.
     ExecText& opt(const QString& code, const QString& eq = QStringLiteral("="));
+    // The option of a named call, under the parameter name the call site writes.
+    ExecText& opt(const calls::Call& c, const QString& name = QStringLiteral("Opcion"), const QString& eq = QStringLiteral("="));
     ExecText& text(const QString& name, const QString& v, const QString& eq = QStringLiteral("="));
     ExecText& num(const QString& name, double v, const QString& eq = QStringLiteral("="));
     // A number as the user typed it: thousands separators are dropped ("1,234.50"

@@ -1,5 +1,6 @@
 #pragma once
 #include "ExecText.h"
+#include "LookupKinds.h"
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -11,8 +12,8 @@ namespace kelo {
 // caller's controls. Passed to the look-up's factory as its argument.
 struct LookupHandOver {
     QPointer<QWidget> LookupCaller;
-    int LookupKind = 0;
-    QString LookupMode;
+    int LookupKind = LookupKinds::NoKind;   // a LookupKinds::Kind
+    QString LookupMode;                     // one of LookupModes
     QPointer<QWidget> LookupTarget;
     QPointer<QWidget> LookupTarget2;
     QPointer<QWidget> LookupAccountTarget;

@@ -20,7 +20,7 @@ void openLookupWindow(const QString& window, const LookupHandOver& handOver)
 
 } // namespace
 
-void OpenLookup(QWidget* caller, QWidget* target, int kind, const QString& mode, QWidget* target2)
+void OpenLookup(QWidget* caller, QWidget* target, LookupKinds::Kind kind, const QString& mode, QWidget* target2)
 {
     LookupHandOver h;
     h.LookupCaller = caller;
@@ -31,7 +31,7 @@ void OpenLookup(QWidget* caller, QWidget* target, int kind, const QString& mode,
     openLookupWindow(QStringLiteral("zConsultas"), h);
 }
 
-void OpenAccountLookup(QWidget* caller, QWidget* accountTarget, int kind, const QString& mode)
+void OpenAccountLookup(QWidget* caller, QWidget* accountTarget, LookupKinds::Kind kind, const QString& mode)
 {
     LookupHandOver h;
     h.LookupCaller = caller;

@@ -35,7 +35,7 @@ int PermissionAnswer(const Value& error) { return toInt16(error); }
 
 ExecText PermissionCall(const QString& code, const QString& user, const QString& especial)
 {
-    return ExecText::proc(QStringLiteral("zebPermisos"))
+    return ExecText::call(calls::Permisos::Check)
         .text(QStringLiteral("USUARIO"), user)
         .text(QStringLiteral("IDMENU"), code)
         .text(QStringLiteral("Especial"), especial);
@@ -43,7 +43,7 @@ ExecText PermissionCall(const QString& code, const QString& user, const QString&
 
 ExecText ReceiptsGateCall()
 {
-    return ExecText::proc(QStringLiteral("zebGetPagosContrasenas")).opt(QStringLiteral("08"));
+    return ExecText::call(calls::GetPagosContrasenas::ReceiptsGate);
 }
 
 bool HasPermission(const QString& code, const QString& user, bool silent, const QString& especial)

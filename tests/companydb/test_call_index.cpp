@@ -1,0 +1,199 @@
+#include "support/TestMain.h"
+#include "calls/ServerCalls.h"
+#include "companydb/AdminCommands.h"
+#include "companydb/CallIndex.h"
+#include "companydb/CompanyDb.h"
+#include "shell/shared/ExecText.h"
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+using namespace kelo;
+using namespace kelo::companydb;
+
+Q_DECLARE_METATYPE(kelo::ExecText)
+
+namespace {
+
+QString optionOf(const calls::Call& c) { return c.option ? QString::fromLatin1(c.option) : QString(); }
+
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// The lines only one side has, marked "-" (committed) and "+" (generated).
+QString lineDiff(const QString& committed, const QString& generated)
+{
+    const QStringList a = committed.split(QLatin1Char('\n'));
+    const QStringList b = generated.split(QLatin1Char('\n'));
+    const QSet<QString> inA(a.begin(), a.end());
+    const QSet<QString> inB(b.begin(), b.end());
+    QStringList out;
+    for (const QString& l : a)
+        if (!inB.contains(l)) out << QStringLiteral("- ") + l;
+    for (const QString& l : b)
+        if (!inA.contains(l)) out << QStringLiteral("+ ") + l;
+    if (out.isEmpty()) out << QStringLiteral("(the same lines in another order)");
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestCallIndex : public QObject {
+    Q_OBJECT
+private slots:
+    // docs/calls.md is what the program's names and the database's answers
+    // make of it today. KELO_WRITE_CALL_INDEX=1 rewrites it instead.
+    void committedIndexIsCurrent()
+    {
+        const QString path = QFINDTESTDATA("../../docs/calls.md");
+        const QString generated = callIndex();
+        if (qEnvironmentVariableIsSet("KELO_WRITE_CALL_INDEX")) {
+            const QString target = path.isEmpty() ? QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../docs/calls.md") : path;
+            QFile f(target);
+            QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(target));
+            f.write(generated.toUtf8());
+            QSKIP("docs/calls.md rewritten");
+        }
+        QVERIFY2(!path.isEmpty(), "docs/calls.md is missing: write it with build/bin/kelo-admin calls-index docs/calls.md");
+        const QString committed = readFile(path);
+        if (committed != generated)
+            QFAIL(qPrintable(QStringLiteral("docs/calls.md is out of date; rewrite it with "
+                                            "`build/bin/kelo-admin calls-index docs/calls.md` "
+                                            "(or KELO_WRITE_CALL_INDEX=1 test_call_index). Differences:\n%1")
+                                 .arg(lineDiff(committed, generated))));
+    }
+
+    void adminCommandWritesTheIndex()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("calls.md"));
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        QCOMPARE(runAdminCommand({QStringLiteral("calls-index"), file}, out, err), 0);
+        QCOMPARE(readFile(file), callIndex());
+        QVERIFY(errText.isEmpty());
+    }
+
+    void everyNamedCallIsAnswered_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QString>("option");
+        for (const calls::Call* c : calls::kAll)
+            QTest::addRow("%s %s", c->procedure, c->option ? c->option : "-")
+                << QString::fromLatin1(c->procedure) << optionOf(*c);
+    }
+    void everyNamedCallIsAnswered()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QString, option);
+        QVERIFY(CompanyDb::answers(procedure, option));
+        QVERIFY(!answeredIn(procedure, option).isEmpty());
+    }
+
+    void noCallIsUnanswered() { QCOMPARE(unansweredCalls(), QStringList()); }
+
+    // A new procedure block or handler option needs its name in calls/ServerCalls.h.
+    void everyAnsweredOptionHasAName() { QCOMPARE(unnamedOptions(), QStringList()); }
+
+    void oneNamePerOption()
+    {
+        QSet<QString> seen;
+        QStringList twice;
+        for (const calls::Call* c : calls::kAll) {
+            const QString k = QString::fromLatin1(c->procedure).toLower() + QLatin1Char(' ') + optionOf(*c);
+            if (seen.contains(k)) twice << k;
+            seen.insert(k);
+            QVERIFY2(QByteArray(c->does).size() > 0, c->name);
+        }
+        QCOMPARE(twice, QStringList());
+    }
+
+    // The index says where each call is answered: the registering handler
+    // file, found by the name it registers under, or the procedure file.
+    void answeredWhereTheNameIsRegistered_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("where");
+        auto row = [](const char* tag, const calls::Call& c, const char* where) {
+            QTest::newRow(tag) << QString::fromLatin1(c.procedure) << optionOf(c) << QString::fromLatin1(where);
+        };
+        row("cheque", calls::SetPagosCxP::IssueCheque, "companydb/handlers/EmissionHandlers.cpp");
+        row("posting", calls::SetPagosCxP::Post, "companydb/handlers/DocumentHandlers.cpp");
+        row("petty cash", calls::SetPagosCxP::AttachFundToAdvance, "companydb/handlers/PettyCashHandlers.cpp");
+        row("sql block", calls::SetPagosCxP::Delete, "companydb/procedures/zebSetPagosCxP.sql");
+        row("no option, sql", calls::Permisos::Check, "companydb/procedures/zebPermisos.sql");
+        row("no option, handler", calls::GetFelV2::DataSet, "companydb/handlers/EInvoicingHandlers.cpp");
+        row("handler only procedure", calls::SetPagosSolicitudes::Authorise,
+            "companydb/handlers/PaymentRequestHandlers.cpp");
+        QTest::newRow("unknown") << QStringLiteral("zebSetPagosCxP") << QStringLiteral("99") << QString();
+    }
+    void answeredWhereTheNameIsRegistered()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QString, option);
+        QFETCH(QString, where);
+        QCOMPARE(answeredIn(procedure, option), where);
+    }
+
+    void indexRows_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::newRow("handler") << QStringLiteral(
+            "| zebSetPagosCxP | 06 | `SetPagosCxP::IssueCheque` | companydb/handlers/EmissionHandlers.cpp | %1 |")
+                                        .arg(QString::fromLatin1(calls::SetPagosCxP::IssueCheque.does));
+        QTest::newRow("block") << QStringLiteral(
+            "| zebSetPagosCxP | 11 | `SetPagosCxP::Delete` | companydb/procedures/zebSetPagosCxP.sql | %1 |")
+                                      .arg(QString::fromLatin1(calls::SetPagosCxP::Delete.does));
+        QTest::newRow("no option") << QStringLiteral(
+            "| zebPermisos | (none) | `Permisos::Check` | companydb/procedures/zebPermisos.sql | %1 |")
+                                          .arg(QString::fromLatin1(calls::Permisos::Check.does));
+        QTest::newRow("data set") << QStringLiteral("| zebGetFelV2 | @Query=8 | (data set) | "
+                                                    "companydb/procedures/zebGetFelV2.sql |");
+    }
+    void indexRows()
+    {
+        QFETCH(QString, row);
+        const QStringList lines = callIndex().split(QLatin1Char('\n'));
+        QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(row); }),
+                 qPrintable(row));
+    }
+
+    // A named call renders as the literal pair it stands for.
+    void namedCallRenders_data()
+    {
+        QTest::addColumn<ExecText>("call");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << ExecText::call(calls::SetPagosCxP::IssueCheque).num(QStringLiteral("NumChe"), 7)
+                               << QStringLiteral("Exec zebSetPagosCxP @Opcion='06', @NumChe=7");
+        QTest::newRow("spaced") << ExecText::call(calls::GetMenu::Groups, QStringLiteral(" = "))
+                                << QStringLiteral("Exec zebGetMenu @Opcion = 'A'");
+        QTest::newRow("EXEC OPCION") << ExecText::call(calls::GetUsuarios::Choosable,
+                                                       {.keyword = QStringLiteral("EXEC"), .name = QStringLiteral("OPCION")})
+                                     << QStringLiteral("EXEC zebGetUsuarios @OPCION='C'");
+        QTest::newRow("number") << ExecText::call(calls::GetPagosCxP::JournalEntry, {.number = true})
+                                << QStringLiteral("Exec zebGetPagosCxP @Opcion=23");
+        QTest::newRow("spelling") << ExecText::call(calls::GetFel::SpecialInvoicePrint,
+                                                    {.eq = QStringLiteral(" = "), .procedure = QStringLiteral("zebGetFEL")})
+                                  << QStringLiteral("Exec zebGetFEL @Opcion = '09'");
+        QTest::newRow("no option") << ExecText::call(calls::GetVersion::Check).text(QStringLiteral("IdModulo"), QStringLiteral("KL"))
+                                   << QStringLiteral("Exec zebGetVersion @IdModulo='KL'");
+        QTest::newRow("option last") << ExecText::proc(calls::SetUsuarios::ChangePassword)
+                                            .text(QStringLiteral("IDUSUARIO"), QStringLiteral("ANA"))
+                                            .opt(calls::SetUsuarios::ChangePassword, QStringLiteral("OPCION"))
+                                     << QStringLiteral("Exec zebSetUsuarios @IDUSUARIO='ANA', @OPCION='02'");
+    }
+    void namedCallRenders()
+    {
+        QFETCH(ExecText, call);
+        QFETCH(QString, text);
+        QCOMPARE(call.render(), text);
+    }
+};
+
+KELO_TEST_MAIN(TestCallIndex)
+#include "test_call_index.moc"
