@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 #include "calls/ServerCalls.h"
-#include "companydb/AdminCommands.h"
+#include "companydb/admin/AdminCommands.h"
 #include "companydb/CallIndex.h"
 #include "companydb/CompanyDb.h"
 #include "shell/shared/ExecText.h"

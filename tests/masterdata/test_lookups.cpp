@@ -1230,7 +1230,7 @@ private slots:
         QVERIFY(showActive(op));
         QPointer<KeloWindow> opened;
         if (window == QLatin1String("zConsultas")) {
-            OpenLookup(op, op->idPAIS, 1, QStringLiteral("txt"), op->PAIS);
+            OpenLookup(op, op->idPAIS, LookupKinds::Countries, QStringLiteral("txt"), op->PAIS);
             QPointer<zConsultas> z = test::shownWindow<zConsultas>();
             QVERIFY(z);
             QCOMPARE(z->caller(), static_cast<QWidget*>(op.data()));
@@ -1240,15 +1240,15 @@ private slots:
             QCOMPARE(z->target2(), static_cast<QWidget*>(op->PAIS));
             opened = z.data();
         } else if (window == QLatin1String("zCuentasConta")) {
-            OpenAccountLookup(op, op->IdCuenta, 2, QStringLiteral("MED"));
+            OpenAccountLookup(op, op->IdCuenta, LookupKinds::EntryAccounts, QStringLiteral("MED"));
             QPointer<zCuentasConta> a = test::shownWindow<zCuentasConta>();
             QVERIFY(a);
             QCOMPARE(a->caller(), static_cast<QWidget*>(op.data()));
             QCOMPARE(a->kind(), 2);
             QCOMPARE(a->mode(), QStringLiteral("MED"));
             QCOMPARE(a->accountTarget(), static_cast<QWidget*>(op->IdCuenta));
-            QCOMPARE(calls().size(), 1);
-            QCOMPARE(calls()[0].option, QStringLiteral("05"));
+            QCOMPARE(loggedCalls().size(), 1);
+            QCOMPARE(loggedCalls()[0].option, QStringLiteral("05"));
             opened = a.data();
         } else {
             OpenCostCentreLookup(op);
@@ -1278,11 +1278,11 @@ private slots:
         Opener op;
         QVERIFY(showActive(&op));
         op.setEnabled(false);
-        OpenLookup(&op, op.IdProveedor, 19, QStringLiteral("TAG"));
+        OpenLookup(&op, op.IdProveedor, LookupKinds::Suppliers, QStringLiteral("TAG"));
         OpenCostCentreLookup(&op);
         QVERIFY(!test::shownWindow<zConsultas>());
         QVERIFY(!test::shownWindow<zCentroCosto>());
-        QVERIFY(calls().isEmpty());
+        QVERIFY(loggedCalls().isEmpty());
     }
 
     // Two windows with a list open each: each pick goes to its own caller.
@@ -1294,11 +1294,11 @@ private slots:
         Opener first;
         Opener second;
         QVERIFY(showActive(&first));
-        OpenLookup(&first, first.idPAIS, 1, QStringLiteral("TXT"), first.PAIS);
+        OpenLookup(&first, first.idPAIS, LookupKinds::Countries, QStringLiteral("TXT"), first.PAIS);
         QPointer<zConsultas> forFirst = test::shownWindow<zConsultas>();
         QVERIFY(forFirst);
         QVERIFY(showActive(&second));
-        OpenLookup(&second, second.IdProveedor, 19, QStringLiteral("NOR"));
+        OpenLookup(&second, second.IdProveedor, LookupKinds::Suppliers, QStringLiteral("NOR"));
         QPointer<zConsultas> forSecond;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* z = qobject_cast<zConsultas*>(top); z && z != forFirst && z->isVisible()) forSecond = z;
