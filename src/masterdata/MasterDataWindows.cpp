@@ -6,6 +6,7 @@
 #include "frmCat_PagoImpuestosRegimenes.h"
 #include "frmCat_ProveedoresN.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/shared/HandOver.h"
 #include "zCentroCosto.h"
 #include "zConsultas.h"
 #include "zCuentasConta.h"
@@ -21,9 +22,9 @@ void registerMasterDataWindows()
     WindowRegistry::add(QStringLiteral("frmCat_PagoImpuestosRegimenes"),
                         [] { return new frmCat_PagoImpuestosRegimenes; });
     WindowRegistry::add(QStringLiteral("frmCat_ProveedoresNCon"), [] { return new frmCat_ProveedoresNCon; });
-    WindowRegistry::add(QStringLiteral("zConsultas"), WindowRegistry::handingOver<zConsultas, LookupHandOver>());
-    WindowRegistry::add(QStringLiteral("zCuentasConta"), WindowRegistry::handingOver<zCuentasConta, LookupHandOver>());
-    WindowRegistry::add(QStringLiteral("zCentroCosto"), WindowRegistry::handingOver<zCentroCosto, LookupHandOver>());
+    WindowRegistry::add(LookupWindows::List, WindowRegistry::handingOver<zConsultas, LookupHandOver>());
+    WindowRegistry::add(LookupWindows::Accounts, WindowRegistry::handingOver<zCuentasConta, LookupHandOver>());
+    WindowRegistry::add(LookupWindows::CostCentres, WindowRegistry::handingOver<zCentroCosto, LookupHandOver>());
 }
 
 } // namespace kelo

@@ -7,6 +7,15 @@
 
 namespace kelo {
 
+// The look-up windows are master-data screens, a layer above the openers:
+// master data registers them under these names and the openers create them by
+// the same names (LookupOpener), never by a text of their own.
+struct LookupWindows {
+    static inline const QString List = QStringLiteral("zConsultas");
+    static inline const QString Accounts = QStringLiteral("zCuentasConta");
+    static inline const QString CostCentres = QStringLiteral("zCentroCosto");
+};
+
 // What a window hands the look-up it opens (zConsultas, zCuentasConta,
 // zCentroCosto): which list, how the pick comes back and into which of the
 // caller's controls. Passed to the look-up's factory as its argument.

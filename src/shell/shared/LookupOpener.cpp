@@ -28,7 +28,7 @@ void OpenLookup(QWidget* caller, QWidget* target, LookupKinds::Kind kind, const 
     h.LookupMode = mode;
     h.LookupTarget = target;
     h.LookupTarget2 = target2;
-    openLookupWindow(QStringLiteral("zConsultas"), h);
+    openLookupWindow(LookupWindows::List, h);
 }
 
 void OpenAccountLookup(QWidget* caller, QWidget* accountTarget, LookupKinds::Kind kind, const QString& mode)
@@ -40,7 +40,7 @@ void OpenAccountLookup(QWidget* caller, QWidget* accountTarget, LookupKinds::Kin
     h.LookupAccountTarget = accountTarget;
     // The picker leaves its caller as it is: a second one may be opened for another field.
     Guarded([&] {
-        KeloWindow* w = WindowRegistry::create(QStringLiteral("zCuentasConta"), h);
+        KeloWindow* w = WindowRegistry::create(LookupWindows::Accounts, h);
         if (!w) return;
         w->show();
         w->raise();
@@ -52,7 +52,7 @@ void OpenCostCentreLookup(QWidget* caller)
 {
     LookupHandOver h;
     h.LookupCaller = caller;
-    openLookupWindow(QStringLiteral("zCentroCosto"), h);
+    openLookupWindow(LookupWindows::CostCentres, h);
 }
 
 } // namespace kelo
