@@ -187,25 +187,6 @@ private slots:
         plainWindow->close();
     }
 
-    // A window told its place in twips opens there; an opener's move still wins.
-    void windowPlacedInTwipsOpensThere()
-    {
-        auto* w = new KeloWindow;
-        w->resize(300, 200);
-        w->placeAtTwips(1500, 3000);
-        QVERIFY(test::showActive(w));
-        QCOMPARE(w->pos(), QPoint(100, 200));
-
-        auto* moved = new KeloWindow;
-        moved->resize(300, 200);
-        moved->placeAtTwips(1500, 3000);
-        moved->move(10, 20);
-        QVERIFY(test::showActive(moved));
-        QCOMPARE(moved->pos(), QPoint(10, 20));
-        w->close();
-        moved->close();
-    }
-
     void twipsToPixels_data()
     {
         QTest::addColumn<int>("twips");

@@ -1,5 +1,4 @@
 #include "KeloWindow.h"
-#include "FormLook.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -43,10 +42,8 @@ void KeloWindow::showEvent(QShowEvent* e)
     if (first) {
         m_placed = true;
         fitCaption(this);
-        if (!testAttribute(Qt::WA_Moved) && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-            if (m_placeAt) move(twipsToPixels(m_placeAt->x()), twipsToPixels(m_placeAt->y()));
-            else centreOnScreen(this, QApplication::activeWindow());
-        }
+        if (!testAttribute(Qt::WA_Moved) && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            centreOnScreen(this, QApplication::activeWindow());
     }
     QWidget::showEvent(e);
     if (first) {

@@ -2,8 +2,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
-#include <optional>
-#include <QPoint>
 
 class QKeyEvent;
 
@@ -14,9 +12,9 @@ namespace kelo {
 // window sees the keys before its controls, and Enter / Esc move the focus
 // to the next / previous control. A window deletes itself when it closes
 // and says so through closed(). The first time it shows, a window is made
-// wide enough for its caption, opens where its placement says (unless its
-// opener moved it or it opens maximised), and comes to the front with the
-// focus.
+// wide enough for its caption, opens centred on the screen of the window
+// that opened it (unless its opener moved it or it opens maximised), and
+// comes to the front with the focus.
 class KeloWindow : public QWidget {
     Q_OBJECT
 public:
@@ -29,11 +27,6 @@ public:
 
     void ensureLoaded();
     bool isLoaded() const { return m_loaded; }
-
-    // Where the window opens: centred on the screen of the window that
-    // opened it (the default), or at a position on the screen in twips.
-    void placeCentred() { m_placeAt.reset(); }
-    void placeAtTwips(int left, int top) { m_placeAt = QPoint(left, top); }
 
     void setKeyPreview(bool on) { m_keyPreview = on; }
     bool keyPreview() const { return m_keyPreview; }
@@ -76,7 +69,6 @@ private:
     bool m_keyPreview = false;
     bool m_closedEmitted = false;
     bool m_placed = false;
-    std::optional<QPoint> m_placeAt;   // twips; none: centred
     bool m_closing = false;   // its close was accepted
     QList<QPointer<QWidget>> m_dialogs;
 };
