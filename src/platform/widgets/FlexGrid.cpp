@@ -650,11 +650,11 @@ void FlexGrid::bindRowSet(const RowSet& rs, const QList<Field>& fields, const st
     }
     width = std::min(width, cols());
     // The rows are made before the grid changes: a text that fails leaves it as it was.
-    std::vector<RowData> fresh;
+    std::vector<QStringList> fresh;
     fresh.reserve(size_t(rs.size()));
     for (int r = 0; r < rs.size(); ++r) {
         if (keep && !keep(r)) continue;
-        QStringList& cells = fresh.emplace_back().cells;
+        QStringList& cells = fresh.emplace_back();
         cells.resize(width);
         for (int i = 0; i < fields.size(); ++i) {
             const Field& f = fields[i];
@@ -663,20 +663,9 @@ void FlexGrid::bindRowSet(const RowSet& rs, const QList<Field>& fields, const st
             const Value& v = from >= 0 ? rs.at(r, from) : null;
             cells[f.col] = f.text ? f.text(v) : v.toString();
         }
-        while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
     }
-    const int count = int(fresh.size());
     setRows(1);
-    if (count == 0) return;
-    auto fill = [&] { m_rows = std::move(fresh); };
-    if (!m_pending && m_pubIdentity && m_redraw) {
-        m_model->insertRowsAt(0, count - 1, [&] { fill(); m_pubCount = int(m_rows.size()); });
-    } else {
-        fill();
-        invalidateLayout();
-    }
-    afterRowCountChange(1);
-    restoreKeyInRows();
+    addRows(std::move(fresh));
 }
 
 int FlexGrid::addItem(const QString& tabText, int row)
