@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <sqlite3.h>
+#include <ctime>
 
 namespace kelo::bench {
 
@@ -40,6 +41,26 @@ inline double best(int runs, const std::function<void()>& f)
         t.start();
         f();
         b = std::min(b, t.nsecsElapsed() / 1e6);
+    }
+    return b;
+}
+
+// Best of a few runs in milliseconds of the process's CPU time: for costs
+// compared with each other on a machine other work keeps busy, where the
+// wall clock counts the time the process waited for a core.
+inline double bestCpu(int runs, const std::function<void()>& f)
+{
+    const auto now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    };
+    runs = std::min(runs, g_runs);
+    double b = 1e18;
+    for (int i = 0; i < runs; ++i) {
+        const double start = now();
+        f();
+        b = std::min(b, now() - start);
     }
     return b;
 }

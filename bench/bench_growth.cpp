@@ -2,7 +2,9 @@
 // documents (detailed and summary, the database's call) and a grid's export
 // to a workbook (the whole export and its .xlsx file alone), each at a size
 // and at ten times that size. A cost that grows linearly takes about ten
-// times as long; the aim is a ratio of at most 11. Not a test.
+// times as long; the aim is a ratio of at most 11. Times are the process's
+// CPU time (the work runs on one thread), so a busy machine does not bend
+// the ratio. Not a test.
 //   bench_growth [--smoke] [rows]   rows: the smaller size (100 000; 2 000 in a smoke run)
 #include "BenchSupport.h"
 #include "companydb/CompanyDb.h"
@@ -58,8 +60,8 @@ void measureAgeing(int documents, Figures& f)
     companydb::createDemoCompany(dir.path(), documents);
     std::printf("  a company of %d documents made in %.1f s\n", documents, t.nsecsElapsed() / 1e9);
     std::unique_ptr<CompanyDb> db = CompanyDb::open(QDir(dir.path()).filePath(QStringLiteral("demo.db")));
-    f.detailed = bench::best(3, [&] { f.detailedRows = ageing(*db, "07").size(); });
-    f.summary = bench::best(3, [&] { (void)ageing(*db, "08"); });
+    f.detailed = bench::bestCpu(3, [&] { f.detailedRows = ageing(*db, "07").size(); });
+    f.summary = bench::bestCpu(3, [&] { (void)ageing(*db, "08"); });
     std::printf("  ageing, detailed (%d rows)      %9.1f ms\n", f.detailedRows, f.detailed);
     std::printf("  ageing, summary                 %9.1f ms\n", f.summary);
 }
@@ -84,13 +86,13 @@ void measureExport(int rows, Figures& f)
         opened << p;
         return true;
     });
-    f.exportAll = bench::best(3, [&] { copyGridToNewWorkbook(grid, 0, grid.cols() - 1); });
+    f.exportAll = bench::bestCpu(3, [&] { copyGridToNewWorkbook(grid, 0, grid.cols() - 1); });
     setWorkbookOpener(before);
     for (const QString& p : opened) QFile::remove(p);
     QTemporaryDir dir;
     Workbook wb;
     fillFromGrid(wb, grid, 0, grid.cols() - 1);
-    f.exportFile = bench::best(3, [&] { wb.save(dir.filePath(QStringLiteral("lista.xlsx"))); });
+    f.exportFile = bench::bestCpu(3, [&] { wb.save(dir.filePath(QStringLiteral("lista.xlsx"))); });
     std::printf("  grid of %d rows to a new workbook %9.1f ms\n", rows, f.exportAll);
     std::printf("  of which the .xlsx file          %9.1f ms\n", f.exportFile);
 }
@@ -115,7 +117,7 @@ int main(int argc, char** argv)
     const int small = argc > 1 ? std::max(100, atoi(argv[1])) : smoke ? 2000 : 100000;
     const int big = small * 10;
 
-    std::printf("bench_growth: %d and %d rows\n", small, big);
+    std::printf("bench_growth: %d and %d rows (CPU time)\n", small, big);
     Figures s, b;
     std::printf("\nthe ageing call at %d documents\n", small);
     measureAgeing(small, s);

@@ -446,7 +446,9 @@ private slots:
         QCOMPARE(book.cell("AB4").text, text);
     }
 
-    // Many rows with every kind of cell and a bold header row: all read back.
+    // Many rows with every kind of cell and a bold header row: all read back,
+    // each different text once in the shared table (names repeated down a
+    // column, a number of its own on every row).
     void largeSheetReadsBack()
     {
         QTemporaryDir dir;
@@ -459,6 +461,7 @@ private slots:
             wb.setNumber(r, 1, r * 1.25);
             wb.setDate(r, 2, QDateTime(QDate(2021, 1, 1).addDays(r % 365), QTime(0, 0)));
             if (r % 3) wb.setNumber(r, 3, -r);
+            wb.setText(r, 4, QStringLiteral("Factura %1").arg(r));
         }
         wb.setBold(0, 0, 0, 3);
         wb.setNumberFormat(1, 1, QStringLiteral("#,##0.00"));
@@ -477,9 +480,15 @@ private slots:
         QCOMPARE(book.cell("C2").number, 44198.0);   // 2-Jan-2021
         QVERIFY(!book.has("D4"));
         QCOMPARE(book.cell("D5").number, -4.0);
+        for (int r : {1, 2, 511, 512, 513, 4097, rows}) {
+            QCOMPARE(book.cell(QStringLiteral("E%1").arg(r + 1)).text, QStringLiteral("Factura %1").arg(r));
+            QCOMPARE(book.cell(QStringLiteral("A%1").arg(r + 1)).text, QStringLiteral("Proveedor %1").arg(r % 97));
+        }
+        QVERIFY(member(path, QStringLiteral("xl/sharedStrings.xml"))
+                    .contains(QStringLiteral("count=\"%1\" uniqueCount=\"%2\"").arg(4 + rows * 2).arg(4 + 97 + rows)));
         int cells = 0;
         for (auto it = book.cells.begin(); it != book.cells.end(); ++it) ++cells;
-        QCOMPARE(cells, 4 + rows * 3 + (rows - rows / 3));
+        QCOMPARE(cells, 4 + rows * 4 + (rows - rows / 3));
     }
 };
 

@@ -21,7 +21,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
-#include <unordered_map>
+#include <string_view>
 
 
 namespace kelo {
@@ -543,6 +543,63 @@ const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"y
 const char kMainNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
+// The shared-string table's index of each different text, given in the order
+// the texts first appear. Open addressing over (hash, index) pairs in one
+// array: a long list's look-ups touch one slot and, on a hash match, the text;
+// a node per text scattered over the heap made a long list dearer per row.
+struct SharedTexts {
+    struct Slot {
+        quint32 hash = 0;
+        quint32 index = kFree;
+    };
+    static constexpr quint32 kFree = 0xFFFFFFFFu;
+    std::vector<std::string_view> texts;
+    std::vector<Slot> table = std::vector<Slot>(1024);
+
+    std::vector<quint32> hashes;
+
+    // The index of each text of `in`, in order, into `out`.
+    void indexesOf(const std::vector<std::string_view>& in, std::vector<quint32>& out)
+    {
+        constexpr size_t kAhead = 8;
+        hashes.resize(in.size());
+        for (size_t i = 0; i < in.size(); ++i) hashes[i] = quint32(std::hash<std::string_view>{}(in[i]));
+        out.resize(in.size());
+        for (size_t i = 0; i < in.size(); ++i) {
+            if (i + kAhead < in.size()) __builtin_prefetch(&table[hashes[i + kAhead] & (table.size() - 1)]);
+            out[i] = indexOf(in[i], hashes[i]);
+        }
+    }
+
+    quint32 indexOf(std::string_view text, quint32 h)
+    {
+        const size_t mask = table.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& s = table[i];
+            if (s.index == kFree) {
+                s = {h, quint32(texts.size())};
+                texts.push_back(text);
+                if (texts.size() * 2 > table.size()) grow();
+                return quint32(texts.size() - 1);
+            }
+            if (s.hash == h && texts[s.index] == text) return s.index;
+        }
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(table.size() * 2);
+        old.swap(table);
+        const size_t mask = table.size() - 1;
+        for (const Slot& s : old) {
+            if (s.index == kFree) continue;
+            size_t i = s.hash & mask;
+            while (table[i].index != kFree) i = (i + 1) & mask;
+            table[i] = s;
+        }
+    }
+};
+
 std::string columnLetters(int col)
 {
     std::string s;
@@ -661,11 +718,25 @@ bool Workbook::save(const QString& path)
         sheet.lit("/>");
     }
     if (colsOpen) sheet.lit("</cols>");
-    std::unordered_map<std::string_view, quint32> shared;
-    std::vector<std::string_view> sharedTexts;
+    SharedTexts shared;
+    std::vector<std::string_view>& sharedTexts = shared.texts;
     size_t sharedCount = 0;
     sheet.lit("<sheetData>");
+    // The texts of a block of rows are looked up together before the block is
+    // written, so that each look-up's slot is fetched while earlier ones run.
+    constexpr size_t kBlockRows = 256;
+    std::vector<std::string_view> blockTexts;
+    std::vector<quint32> blockIndexes;
+    size_t nextText = 0;
     for (size_t r = 0; r < m_rows.size(); ++r) {
+        if (r % kBlockRows == 0) {
+            blockTexts.clear();
+            for (size_t b = r; b < std::min(m_rows.size(), r + kBlockRows); ++b)
+                for (const Cell& cl : m_rows[b])
+                    if (CellKind(cl.kind) == CellKind::Text) blockTexts.emplace_back(m_pool.data() + cl.str.off, cl.str.len);
+            shared.indexesOf(blockTexts, blockIndexes);
+            nextText = 0;
+        }
         const auto& row = m_rows[r];
         bool open = false;
         for (size_t c = 0; c < row.size(); ++c) {
@@ -695,11 +766,8 @@ bool Workbook::save(const QString& path)
             if (kind == CellKind::Text) {
                 // Each different text once in the shared table; lists repeat
                 // names and codes down their columns.
-                const std::string_view text(m_pool.data() + cl.str.off, cl.str.len);
-                const auto [at, added] = shared.try_emplace(text, quint32(sharedTexts.size()));
-                if (added) sharedTexts.push_back(text);
                 sheet.lit("\" t=\"s\"><v>");
-                sheet.integer(at->second);
+                sheet.integer(blockIndexes[nextText++]);
                 sheet.lit("</v></c>");
                 ++sharedCount;
             } else {
