@@ -900,6 +900,7 @@ bool ReportLayout::start(const RowSet* given, bool mayStream)
     *m_document = std::move(engine->own);
     m_hasRun = true;
     reportEnd();
+    releaseRows();
     if (m_preview && !m_closeRequested) m_preview->setDocument(m_document);
     return false;
 }
@@ -930,8 +931,16 @@ bool ReportLayout::continueRun()
     m_engine.reset();
     m_hasRun = true;
     reportEnd();
+    releaseRows();
     if (m_preview && !m_closeRequested) m_preview->setDocument(m_document);
     return true;
+}
+
+void ReportLayout::releaseRows()
+{
+    // The pages hold what they show: the answer, and the connection it
+    // keeps, go while the preview stays open.
+    m_rows = RowSet();
 }
 
 void ReportLayout::abandonRun()
@@ -940,6 +949,7 @@ void ReportLayout::abandonRun()
     m_engine.reset();
     m_running = false;
     m_row = -1;
+    releaseRows();
 }
 
 } // namespace kelo

@@ -300,6 +300,7 @@ private:
     bool continueRun();
     // Drops a run left unfinished (its preview closed).
     void abandonRun();
+    void releaseRows();
     void registerControl(ReportControl* c);
     ReportSection* newSection(ReportSection::Kind kind, const QString& name);
 
