@@ -270,10 +270,6 @@ std::vector<ReportDocument::Found> ReportDocument::clipped() const
     return collect(*this, [](const ReportItem& it) { return it.kind == ReportItem::Kind::Text && it.clipped; });
 }
 
-} // namespace kelo
-
-namespace kelo {
-
 bool ReportItem::operator==(const ReportItem& o) const
 {
     return kind == o.kind && align == o.align && fit == o.fit && wrap == o.wrap && border == o.border
