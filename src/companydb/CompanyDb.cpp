@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <cmath>
 #include <string>
@@ -26,6 +27,43 @@ namespace kelo::companydb {
 namespace {
 
 QString dbError(sqlite3* db) { return CompanyDb::errorText(db); }
+
+// Reads go through a memory map of the file (see the constructor).
+constexpr sqlite3_int64 kMapBytes = 268435456;
+
+long minorFaults()
+{
+    rusage ru{};
+    getrusage(RUSAGE_THREAD, &ru);
+    return ru.ru_minflt;
+}
+
+// The pages of the file a call read through the map stay in the program's
+// memory for as long as the connection lives: an answer keeps its connection,
+// and a year's report keeps its answer. A call that brought many pages in
+// gives them back when it is done; the next call maps what it reads again,
+// from the system's file cache.
+class MappedPages {
+public:
+    MappedPages(sqlite3* db, int& depth) : m_db(db), m_depth(depth), m_faults(depth++ == 0 ? minorFaults() : -1) {}
+    ~MappedPages()
+    {
+        --m_depth;
+        // Some megabytes (a fault maps up to 16 pages of a file): a list's or a
+        // report's read, not a look-up.
+        if (m_faults < 0 || minorFaults() - m_faults < 256) return;
+        sqlite3_int64 none = 0, full = kMapBytes;
+        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_MMAP_SIZE, &none);
+        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_MMAP_SIZE, &full);
+    }
+    MappedPages(const MappedPages&) = delete;
+    MappedPages& operator=(const MappedPages&) = delete;
+
+private:
+    sqlite3* m_db;
+    int& m_depth;
+    long m_faults;
+};
 
 void bindValue(sqlite3_stmt* st, int i, const Value& v)
 {
@@ -93,7 +131,7 @@ CompanyDb::CompanyDb(sqlite3* db, const QString& path, bool setUp) : m_db(db), m
     // A company file of a year is some 100-200 MB: reads go through a memory
     // map of it, and the page cache holds the indexes a list walks (the
     // default 2 MB made one list read every page again and again).
-    sqlite3_exec(m_db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, ("PRAGMA mmap_size=" + std::to_string(kMapBytes)).c_str(), nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
 }
 
@@ -202,6 +240,7 @@ void CompanyDb::create(const QString& path, bool withDemo)
 
 RowSet CompanyDb::call(const QString& procedure, const Params& params)
 {
+    const MappedPages mapped(m_db, m_callDepth);
     const QString key = procedure.toLower();
     QString option = params.get(QStringLiteral("Opcion")).toString();
     if (!overrides().isEmpty()) {
@@ -223,6 +262,7 @@ RowSet CompanyDb::call(const QString& procedure, const Params& params)
 
 RowSet CompanyDb::execSql(const QString& statement, const std::vector<Value>& args)
 {
+    const MappedPages mapped(m_db, m_callDepth);
     return runScript(statement, nullptr, &args);
 }
 

@@ -131,6 +131,7 @@ private:
     QString m_path;
     QString m_sessionUser;
     bool m_kept = false;   // given back to the program's open connections when done
+    int m_callDepth = 0;   // calls under way (a handler may make calls of its own)
     quint64 m_device = 0;
     quint64 m_inode = 0;
 };

@@ -7,6 +7,7 @@
 #include "shell/shared/LoginState.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 #include <cstdio>
 
@@ -62,6 +63,22 @@ ExecText loginCall(const QString& user, const QString& password)
         .text(QStringLiteral("IdUsuario"), user)
         .text(QStringLiteral("Contrasena"), password)
         .text(QStringLiteral("Modulo"), QStringLiteral("Compras"));
+}
+
+// Megabytes of the file's mapped pages in this program's memory.
+double mappedMb(const QString& path)
+{
+    QFile f(QStringLiteral("/proc/self/smaps"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray name = QFileInfo(path).canonicalFilePath().toUtf8();
+    bool inFile = false;
+    double kb = 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QByteArray first = line.left(line.indexOf(' '));
+        if (!first.endsWith(':')) inFile = line.endsWith(name);   // a mapping's first line ends with its file
+        else if (inFile && first == "Rss:") kb += line.mid(4).trimmed().split(' ').first().toDouble();
+    }
+    return kb / 1024;
 }
 
 } // namespace
@@ -182,6 +199,44 @@ private slots:
             QFAIL("opened a file that is gone");
         } catch (const DbError& e) {
             QVERIFY2(e.text().startsWith("No se encuentra la base de datos de la empresa"), qPrintable(e.text()));
+        }
+    }
+
+    // The file is read through a memory map: a call that read much of it
+    // gives the pages back when it is done (an answer keeps its connection,
+    // and a year's report keeps its answer), and the next call maps what it
+    // reads again. A look-up leaves its few pages mapped for the next one.
+    void aLongReadGivesItsMappedPagesBack_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("givenBack");
+        QTest::newRow("the whole table") << "SELECT count(*) || '/' || sum(length(Texto)) FROM Volumen"
+                                         << "160000/32000000" << true;
+        QTest::newRow("a row by its key") << "SELECT Texto FROM Volumen WHERE Id = 4711"
+                                          << QStringLiteral("4711").rightJustified(200, QLatin1Char('0')) << false;
+    }
+    void aLongReadGivesItsMappedPagesBack()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, answer);
+        QFETCH(bool, givenBack);
+        test::TestCompany co;
+        {
+            OtherProgram p(co.dbPath());
+            QCOMPARE(p.exec("CREATE TABLE Volumen (Id INTEGER PRIMARY KEY, Texto TEXT);"
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 160000) "
+                            "INSERT INTO Volumen SELECT i, printf('%0200d', i) FROM n;"
+                            "PRAGMA wal_checkpoint(TRUNCATE);"),
+                     SQLITE_OK);
+        }
+        auto db = CompanyDb::open(co.dbPath());
+        for (int run = 0; run < 2; ++run) {
+            const RowSet rows = db->execSql(statement, {});
+            QCOMPARE(rows.at(0, 0).toString(), answer);
+            const double mapped = mappedMb(co.dbPath());
+            if (givenBack) QVERIFY2(mapped < 1, qPrintable(QString::number(mapped)));
+            else QVERIFY2(mapped > 0, qPrintable(QString::number(mapped)));
         }
     }
 

@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -91,6 +93,21 @@ public:
         ReportSection& pf = pageFooter();
         pf.height = 400;
         pf.addLabel(QStringLiteral("lPie"), 0, 90, 5000, 270, QStringLiteral("Pie de pagina"));
+    }
+};
+
+// The journal with a group header of captions and a rule, printed again on
+// every page its group goes on to.
+class HeadedJournal : public JournalLayout {
+public:
+    HeadedJournal()
+    {
+        ReportSection& header = *groups().front().header;
+        header.repeat = true;
+        header.height = 600;
+        header.addLabel(QStringLiteral("hCuenta"), 0, 300, 1500, 270, QStringLiteral("Cuenta")).setBold();
+        header.addLabel(QStringLiteral("hNombre"), 1600, 300, 4000, 270, QStringLiteral("Nombre")).setBold();
+        header.addLine(QStringLiteral("lnGrupo"), 10800, 590, 0, 590);
     }
 };
 
@@ -576,6 +593,130 @@ private slots:
     // A text its box cannot hold is printed smaller, down to a floor, or
     // broken into lines inside the box; never cut, unless nothing helps,
     // and then the document says so.
+    // A section's captions, rules and boxes are held once and placed by
+    // reference wherever the section prints: each placing reads as an item
+    // of its own at its place, and a caption that a format event changes
+    // shows each change.
+    void fixedItemsAreHeldOncePerSection_data()
+    {
+        QTest::addColumn<bool>("captionPerGroup");
+        QTest::addColumn<int>("blocks");
+        QTest::newRow("captions as designed") << false << 1;
+        QTest::newRow("caption set per group") << true << 2;
+    }
+    void fixedItemsAreHeldOncePerSection()
+    {
+        QFETCH(bool, captionPerGroup);
+        QFETCH(int, blocks);
+        test::TestCompany co;
+        const RowSet rows = manyLines(co, 150);
+        HeadedJournal rep;
+        if (captionPerGroup)
+            rep.groups().front().header->onFormat = [&rep](ReportSection& s) {
+                s.find(QStringLiteral("hCuenta"))->setText(QStringLiteral("Cuenta ") + rep.field(QStringLiteral("Grupo")).toString());
+            };
+        const ReportDocument& doc = rep.run(rows);
+        QVERIFY(doc.pageCount() >= 3);
+
+        const auto groups = doc.findByName(QStringLiteral("fGrupo"));
+        const auto headings = doc.findByName(QStringLiteral("hCuenta"));
+        const auto rules = doc.findByName(QStringLiteral("lnGrupo"));
+        QCOMPARE(headings.size(), groups.size());
+        QCOMPARE(rules.size(), groups.size());
+        QVERIFY(groups.size() > 3);
+        for (size_t i = 0; i < groups.size(); ++i) {
+            const double top = groups[i]->rect().top();
+            QCOMPARE(headings[i].page, groups[i].page);
+            QCOMPARE(headings[i]->rect(), QRectF(720, top + 300, 1500, 270));
+            QCOMPARE(headings[i]->section(), QStringLiteral("GroupHeader1"));
+            QCOMPARE(headings[i]->text, captionPerGroup ? QStringLiteral("Cuenta ") + groups[i]->text : QStringLiteral("Cuenta"));
+            QCOMPARE(rules[i].page, groups[i].page);
+            QCOMPARE(rules[i]->line(), QLineF(720 + 10800, top + 590, 720, top + 590));
+        }
+        // Every placing of the page heading and of the group's captions
+        // reads the one item its block holds.
+        QSet<const ReportItem*> titles, held;
+        for (const ReportPage& pg : doc.pages)
+            for (auto it = pg.items.begin(); it != pg.items.end(); ++it) {
+                if (it->name() == QLatin1String("lTitulo")) titles.insert(&it.source());
+                if (it->name() == QLatin1String("hCuenta")) held.insert(&it.source());
+            }
+        QCOMPARE(titles.size(), 1);
+        QCOMPARE(held.size(), blocks);
+        QCOMPARE(doc.findByName(QStringLiteral("lTitulo")).size(), size_t(doc.pageCount()));
+    }
+
+    // Placed by reference or held by the page, the items read alike: one by
+    // one, in the PDF and in the workbook. A page whose items are changed
+    // gets its own copies; the document it was copied from stays as it was.
+    void sharedItemsReadAsThePagesOwn()
+    {
+        test::TestCompany co;
+        HeadedJournal rep;
+        const ReportDocument& doc = rep.run(manyLines(co, 150));
+        QVERIFY(doc.pageCount() >= 3);
+        ReportDocument own = doc;
+        for (ReportPage& pg : own.pages)
+            for (ReportItem& it : pg.items) QVERIFY(!it.name().isEmpty());
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const ReportItems& shared = doc.page(p).items;
+            QCOMPARE(own.page(p).items.size(), shared.size());
+            QVERIFY(own.page(p).items.ownCount() == shared.size());
+            QVERIFY(shared.ownCount() < shared.size());
+            size_t i = 0;
+            for (auto it = shared.begin(); it != shared.end(); ++it, ++i) {
+                const ReportItem& mine = own.page(p).items[i];
+                QVERIFY2(it.placed() == mine, qPrintable(QStringLiteral("page %1, %2").arg(p + 1).arg(mine.name())));
+                QVERIFY(it.placed().rect() == mine.rect());
+                QCOMPARE(&shared[i], &*it);
+            }
+            QCOMPARE(i, shared.size());
+        }
+        const auto pdfOf = [&](const ReportDocument& d, const QString& name) {
+            const QString path = QDir(co.dir()).filePath(name);
+            QString error;
+            if (!PdfWriter::write(d, path, &error)) return QByteArray("<failed ") + error.toUtf8();
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            // The one thing that differs is the moment it was written.
+            return QString::fromLatin1(f.readAll()).remove(QRegularExpression(QStringLiteral("/CreationDate \\(D:\\d+"))).toLatin1();
+        };
+        const QByteArray sharedPdf = pdfOf(doc, QStringLiteral("compartido.pdf"));
+        QVERIFY(sharedPdf.startsWith("%PDF"));
+        QCOMPARE(sharedPdf, pdfOf(own, QStringLiteral("propio.pdf")));
+        const auto cells = ReportOutput::sheetCells(doc), ownCells = ReportOutput::sheetCells(own);
+        QCOMPARE(cells.size(), ownCells.size());
+        for (size_t c = 0; c < cells.size(); ++c) {
+            QCOMPARE(cells[c].row, ownCells[c].row);
+            QCOMPARE(cells[c].column, ownCells[c].column);
+            QCOMPARE(cells[c].text, ownCells[c].text);
+            QCOMPARE(cells[c].bold, ownCells[c].bold);
+            QCOMPARE(cells[c].number, ownCells[c].number);
+        }
+
+        const QRectF before = doc.first(QStringLiteral("hCuenta"))->rect();
+        for (ReportItem& it : own.pages[0].items) it.translate(QPointF(360, 0));
+        QCOMPARE(own.first(QStringLiteral("hCuenta"))->rect(), before.translated(360, 0));
+        QCOMPARE(doc.first(QStringLiteral("hCuenta"))->rect(), before);
+    }
+
+    // What the finders hand out stays where it is while the document lives.
+    void foundItemsStay()
+    {
+        test::TestCompany co;
+        HeadedJournal rep;
+        const ReportDocument& doc = rep.run(manyLines(co, 150));
+        const auto first = doc.findByName(QStringLiteral("hCuenta"));
+        const auto again = doc.findText(QStringLiteral("Cuenta"));
+        QCOMPARE(again.size(), first.size());
+        for (size_t i = 0; i < first.size(); ++i) QCOMPARE(again[i].item, first[i].item);
+        const ReportItem* title = doc.first(QStringLiteral("lTitulo")).item;
+        QCOMPARE(&doc.page(0).items.front(), title);
+        QCOMPARE(title->text, QStringLiteral("DETALLE DE PRUEBA"));
+        QCOMPARE(doc.textsOf(QStringLiteral("hCuenta")).size(), qsizetype(first.size()));
+        QCOMPARE(first.back()->text, QStringLiteral("Cuenta"));
+    }
+
     void textsFitTheirBoxes_data()
     {
         QTest::addColumn<QString>("text");
@@ -718,6 +859,17 @@ private slots:
         QTest::newRow("empty text") << "" << Value::text(QString()) << twips;
         QTest::newRow("date") << "05-dic-2026" << Value::dateTime(QDateTime(QDate(2026, 12, 5), QTime(0, 0)))
                               << twips;
+        QTest::newRow("date and time") << "05-dic-2026 03:45PM"
+                                       << Value::dateTime(QDateTime(QDate(2026, 12, 5), QTime(15, 45, 12, 250)))
+                                       << twips;
+        QTest::newRow("date in UTC") << "31-dic-1969"
+                                     << Value::dateTime(QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59), Qt::UTC))
+                                     << twips;
+        QTest::newRow("date at an offset") << "05-dic-2026"
+                                           << Value::dateTime(QDateTime(QDate(2026, 12, 5), QTime(8, 0), Qt::OffsetFromUTC,
+                                                                        -6 * 3600))
+                                           << twips;
+        QTest::newRow("date not valid") << "" << Value::dateTime(QDateTime()) << twips;
         QTest::newRow("bytes") << "" << Value::blob(QByteArray("\x00\x01", 2)) << cm;
         QTest::newRow("far below on a long band") << "Total" << Value::number(0.1) << QRectF(0, 1e7 + 0.5, 10, 10);
     }
@@ -740,6 +892,14 @@ private slots:
         it.setFormat(QStringLiteral("#,##0.00"));
         QCOMPARE(it.value(), value);
         QCOMPARE(it.value().kind(), value.kind());
+        if (value.kind() == Value::Kind::DateTime) {
+            const QDateTime held = it.value().toDateTime(), given = value.toDateTime();
+            QCOMPARE(held.isValid(), given.isValid());
+            QCOMPARE(held.timeSpec(), given.timeSpec());
+            QCOMPARE(held.date(), given.date());
+            QCOMPARE(held.time(), given.time());
+            QCOMPARE(held.offsetFromUtc(), given.offsetFromUtc());
+        }
         const ReportItem copy = it;
         QCOMPARE(copy.value(), value);
         QCOMPARE(copy.name(), QStringLiteral("fValor"));
@@ -1450,6 +1610,59 @@ private slots:
 
         w->close();
         QTRY_VERIFY(w.isNull());
+    }
+
+    // Once laid out, the pages hold what they show: the answer, and the
+    // connection it keeps, are let go while the preview stays open; a run
+    // again asks for them anew.
+    void theAnswerGoesOnceLaidOut_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("inPreview");
+        QTest::newRow("laid out at once") << 60 << false;
+        QTest::newRow("laid out at once for the preview") << 60 << true;
+        QTest::newRow("first page first, then the rest") << 2500 << true;
+    }
+    void theAnswerGoesOnceLaidOut()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, inPreview);
+        test::TestCompany co;
+        manyLines(co, lines);
+        auto rep = std::make_shared<JournalLayout>();
+        std::weak_ptr<int> answer;
+        int asked = 0;
+        rep->dcRepo.query = [&] {
+            ++asked;
+            auto owner = std::make_shared<int>(asked);
+            answer = owner;
+            RowSet rows = ::lines(co);
+            rows.setKeepAlive(owner);
+            return rows;
+        };
+        QPointer<ReportPreview> w;
+        if (inPreview) {
+            w = ReportPreview::open(rep);
+            QVERIFY(w);
+            if (w->layingOut()) QVERIFY(!answer.expired());
+            while (w && w->layingOut()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QVERIFY(w);
+        } else {
+            rep->run();
+        }
+        QVERIFY(rep->hasRun());
+        QVERIFY(answer.expired());
+        QCOMPARE(rep->document().textsOf(QStringLiteral("fCuenta")).size(), lines);
+        QCOMPARE(rep->document().textsOf(QStringLiteral("fCuenta")).last(), QStringLiteral("Cuenta %1").arg(lines));
+        QVERIFY(rep->field(QStringLiteral("Cuenta")).isNull());
+        rep->run();
+        QCOMPARE(asked, 2);
+        QVERIFY(answer.expired());
+        QCOMPARE(rep->document().textsOf(QStringLiteral("fCuenta")).size(), lines);
+        if (w) {
+            w->close();
+            QTRY_VERIFY(w.isNull());
+        }
     }
 
     void previewShowsFirstPageWhileTheRestLaysOut()

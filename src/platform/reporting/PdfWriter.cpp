@@ -683,7 +683,8 @@ void Writer::page(const ReportPage& pg)
     m_c += "0.05 0 0 -0.05 0 ";
     putNumber(m_c, heightPt);
     m_c += " cm 2 j\n";
-    for (const ReportItem& it : pg.items) {
+    for (auto at = pg.items.begin(); at != pg.items.end(); ++at) {
+        const ReportItem& it = at.placed();
         switch (it.kind) {
         case ReportItem::Kind::Text:
             if (it.fill().isValid()) fillRect(it.rect(), it.fill());
@@ -828,7 +829,8 @@ bool Writer::write(const QString& path, QString* error)
 bool PdfWriter::canWrite(const ReportDocument& doc)
 {
     for (const ReportPage& pg : doc.pages)
-        for (const ReportItem& it : pg.items) {
+        for (auto at = pg.items.begin(); at != pg.items.end(); ++at) {
+            const ReportItem& it = at.placed();
             if (it.kind != ReportItem::Kind::Text || it.text.isEmpty()) continue;
             if (pdfFont(it.font()).standard < 0) return false;
             const QChar* s = it.text.constData();

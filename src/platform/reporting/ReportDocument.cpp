@@ -64,7 +64,7 @@ ReportItem::ReportItem(ReportItem&& o) noexcept
       m_left(o.m_left), m_top(o.m_top), m_width(o.m_width), m_height(o.m_height), text(std::move(o.text)),
       m_style(o.m_style)
 {
-    m_number = o.m_number;
+    m_msecs = o.m_msecs;
     if (m_held == Held::Extra) m_extra = o.m_extra;
     o.m_held = Held::Nothing;
     o.m_boxInExtra = false;
@@ -98,7 +98,7 @@ ReportItem& ReportItem::operator=(ReportItem&& o) noexcept
     m_style = o.m_style;
     m_held = o.m_held;
     if (m_held == Held::Extra) m_extra = o.m_extra;
-    else m_number = o.m_number;
+    else m_msecs = o.m_msecs;
     o.m_held = Held::Nothing;
     o.m_boxInExtra = false;
     return *this;
@@ -119,7 +119,7 @@ void ReportItem::copyHeld(const ReportItem& o)
         m_extra = o.m_extra;
         m_extra->ref.ref();
     } else {
-        m_number = o.m_number;
+        m_msecs = o.m_msecs;
     }
 }
 
@@ -128,6 +128,8 @@ Value ReportItem::value() const
     switch (m_held) {
     case Held::Number: return Value::number(m_number);
     case Held::OwnText: return Value::text(text);
+    case Held::LocalTime: return Value::dateTime(QDateTime::fromMSecsSinceEpoch(m_msecs, Qt::LocalTime));
+    case Held::UtcTime: return Value::dateTime(QDateTime::fromMSecsSinceEpoch(m_msecs, Qt::UTC));
     case Held::Extra: return m_extra->value;
     case Held::Nothing: break;
     }
@@ -147,6 +149,20 @@ void ReportItem::hold(Value v, QImage picture, std::optional<QRectF> box)
         if (v.kind() == Value::Kind::Text && v == Value::text(text)) {
             m_held = Held::OwnText;
             return;
+        }
+        if (v.kind() == Value::Kind::DateTime) {
+            // Only when the milliseconds give back the same date-time.
+            const QDateTime d = v.toDateTime();
+            const Qt::TimeSpec spec = d.timeSpec();
+            if (d.isValid() && (spec == Qt::LocalTime || spec == Qt::UTC)) {
+                const qint64 ms = d.toMSecsSinceEpoch();
+                const QDateTime back = QDateTime::fromMSecsSinceEpoch(ms, spec);
+                if (back.date() == d.date() && back.time() == d.time()) {
+                    m_held = spec == Qt::UTC ? Held::UtcTime : Held::LocalTime;
+                    m_msecs = ms;
+                    return;
+                }
+            }
         }
         if (v.isNull()) return;
     }
@@ -198,9 +214,11 @@ template <class Pred>
 std::vector<ReportDocument::Found> collect(const ReportDocument& d, Pred pred)
 {
     std::vector<ReportDocument::Found> out;
-    for (int p = 0; p < d.pageCount(); ++p)
-        for (const ReportItem& it : d.page(p).items)
-            if (pred(it)) out.push_back({p, &it});
+    for (int p = 0; p < d.pageCount(); ++p) {
+        const ReportItems& items = d.page(p).items;
+        for (auto it = items.begin(); it != items.end(); ++it)
+            if (pred(it.placed())) out.push_back({p, &it.stable()});
+    }
     return out;
 }
 } // namespace
@@ -212,9 +230,11 @@ std::vector<ReportDocument::Found> ReportDocument::findByName(const QString& nam
 
 ReportDocument::Found ReportDocument::first(const QString& name) const
 {
-    for (int p = 0; p < pageCount(); ++p)
-        for (const ReportItem& it : page(p).items)
-            if (it.name() == name) return {p, &it};
+    for (int p = 0; p < pageCount(); ++p) {
+        const ReportItems& items = page(p).items;
+        for (auto it = items.begin(); it != items.end(); ++it)
+            if (it->name() == name) return {p, &it.stable()};
+    }
     return {};
 }
 
@@ -232,8 +252,9 @@ std::vector<ReportDocument::Found> ReportDocument::findContaining(const QString&
 QStringList ReportDocument::texts(int p) const
 {
     QStringList out;
-    for (const ReportItem& it : page(p).items)
-        if (it.kind == ReportItem::Kind::Text) out << it.text;
+    const ReportItems& items = page(p).items;
+    for (auto it = items.begin(); it != items.end(); ++it)
+        if (it->kind == ReportItem::Kind::Text) out << it->text;
     return out;
 }
 
@@ -247,6 +268,131 @@ QStringList ReportDocument::textsOf(const QString& name) const
 std::vector<ReportDocument::Found> ReportDocument::clipped() const
 {
     return collect(*this, [](const ReportItem& it) { return it.kind == ReportItem::Kind::Text && it.clipped; });
+}
+
+bool ReportItem::operator==(const ReportItem& o) const
+{
+    return kind == o.kind && align == o.align && fit == o.fit && wrap == o.wrap && border == o.border
+        && clipped == o.clipped && m_rightToLeft == o.m_rightToLeft && m_bottomToTop == o.m_bottomToTop
+        && m_style == o.m_style && rect() == o.rect() && text == o.text && value() == o.value()
+        && picture().cacheKey() == o.picture().cacheKey();
+}
+
+namespace {
+// An item of a block at its place on a page: moved as the layout would have
+// placed it (lines by their ends, everything else by its corner).
+void moveInto(ReportItem& out, const ReportItem& in, const QPointF& offset)
+{
+    out = in;
+    if (in.kind == ReportItem::Kind::Line) {
+        out.setLine(in.line().translated(offset));
+    } else {
+        const QRectF r = in.rect();
+        out.setRect(QRectF(r.topLeft() + offset, r.size()));
+    }
+}
+
+quint64 runKey(size_t run, size_t sub) { return (quint64(run) << 32) | quint64(sub); }
+} // namespace
+
+ReportItems& ReportItems::operator=(const ReportItems& o)
+{
+    if (this == &o) return *this;
+    m_own = o.m_own;
+    m_runs = o.m_runs;
+    m_size = o.m_size;
+    m_handedOut.clear();
+    return *this;
+}
+
+void ReportItems::place(const ReportItemBlock* block, const QPointF& offset)
+{
+    if (!block || block->items.empty()) return;
+    m_runs.push_back({m_own.size(), QExplicitlySharedDataPointer<const ReportItemBlock>(block), offset});
+    m_size += block->items.size();
+}
+
+void ReportItems::clear()
+{
+    m_own.clear();
+    m_runs.clear();
+    m_size = 0;
+    m_handedOut.clear();
+}
+
+std::vector<ReportItem>& ReportItems::ownAll()
+{
+    if (m_runs.empty()) return m_own;
+    std::vector<ReportItem> all;
+    all.reserve(m_size);
+    for (auto it = cbegin(); it != cend(); ++it) all.push_back(it.placed());
+    m_own = std::move(all);
+    m_runs.clear();
+    m_handedOut.clear();
+    return m_own;
+}
+
+const ReportItem& ReportItems::operator[](size_t i) const
+{
+    size_t before = 0;   // items of the runs before
+    for (size_t r = 0; r < m_runs.size(); ++r) {
+        const Run& run = m_runs[r];
+        const size_t start = run.at + before;
+        if (i < start) break;
+        const size_t n = run.block->items.size();
+        if (i < start + n) {
+            const_iterator it(this, run.at, r);
+            it.m_sub = i - start;
+            it.settle();
+            return it.stable();
+        }
+        before += n;
+    }
+    return m_own.at(i - before);
+}
+
+ReportItems::const_iterator::const_iterator(const ReportItems* items, size_t own, size_t run)
+    : m_items(items), m_own(own), m_run(run)
+{
+    settle();
+}
+
+// Points at the run's item when a run comes before the current own item.
+void ReportItems::const_iterator::settle()
+{
+    m_inRun = false;
+    if (m_run >= m_items->m_runs.size()) return;
+    const Run& run = m_items->m_runs[m_run];
+    if (run.at != m_own) return;
+    m_inRun = true;
+    moveInto(m_moved, run.block->items[m_sub], run.offset);
+}
+
+ReportItems::const_iterator& ReportItems::const_iterator::operator++()
+{
+    if (m_inRun) {
+        if (++m_sub >= m_items->m_runs[m_run].block->items.size()) {
+            m_sub = 0;
+            ++m_run;
+        }
+    } else {
+        ++m_own;
+    }
+    settle();
+    return *this;
+}
+
+const ReportItem& ReportItems::const_iterator::source() const
+{
+    return m_inRun ? m_items->m_runs[m_run].block->items[m_sub] : m_items->m_own[m_own];
+}
+
+const ReportItem& ReportItems::const_iterator::stable() const
+{
+    if (!m_inRun) return m_items->m_own[m_own];
+    auto [at, added] = m_items->m_handedOut.try_emplace(runKey(m_run, m_sub));
+    if (added) at->second = m_moved;
+    return at->second;
 }
 
 } // namespace kelo

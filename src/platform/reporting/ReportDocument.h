@@ -8,7 +8,11 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QExplicitlySharedDataPointer>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kelo {
@@ -72,7 +76,8 @@ private:
     bool m_bottomToTop : 1 = false;
     // The box is not exact in floats: the Extra block holds it.
     bool m_boxInExtra : 1 = false;
-    enum class Held : unsigned char { Nothing, Number, OwnText, Extra };
+    // A date-time is held as its milliseconds from the epoch (local or UTC).
+    enum class Held : unsigned char { Nothing, Number, OwnText, LocalTime, UtcTime, Extra };
     Held m_held = Held::Nothing;
     float m_left = 0, m_top = 0, m_width = 0, m_height = 0;
 public:
@@ -127,6 +132,9 @@ public:
     const QImage& picture() const;
     void setPicture(const QImage& image);
 
+    // Alike in everything a reader sees.
+    bool operator==(const ReportItem& o) const;
+
 private:
     template <class T> void restyle(T ReportStyle::*member, const T& v)
     {
@@ -151,13 +159,135 @@ private:
     const ReportStyle* m_style = ReportStyle::plain();
     union {
         double m_number;
+        qint64 m_msecs = 0;
         Extra* m_extra;   // holds a reference while m_held is Extra
     };
 };
 
+// Items that a section places alike again and again (its captions, rules
+// and boxes), held once for every placing.
+struct ReportItemBlock : QSharedData {
+    std::vector<ReportItem> items;   // twips from the section's top-left corner
+};
+
+// The items of a page in placing order: its own, and runs of a shared block
+// placed at an offset. Reading them yields every item at its place on the
+// page: a run's item as a copy moved by the offset, which the page keeps
+// once it is handed out by reference (readers that go through a whole
+// document take placed() instead, which it does not keep). Changing them
+// (the non-const begin, end and operator[]) first gives the page its own
+// copies.
+class ReportItems {
+    struct Run {
+        size_t at;   // the run comes before the own item of this index
+        QExplicitlySharedDataPointer<const ReportItemBlock> block;
+        QPointF offset;
+    };
+
+public:
+    ReportItems() = default;
+    ReportItems(std::initializer_list<ReportItem> items) : m_own(items), m_size(items.size()) {}
+    ReportItems(const ReportItems& o) : m_own(o.m_own), m_runs(o.m_runs), m_size(o.m_size) {}
+    ReportItems(ReportItems&&) noexcept = default;
+    ReportItems& operator=(const ReportItems& o);
+    ReportItems& operator=(ReportItems&&) noexcept = default;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = ReportItem;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const ReportItem*;
+        using reference = const ReportItem&;
+
+        const_iterator() = default;
+        reference operator*() const { return stable(); }
+        pointer operator->() const { return &placed(); }
+        const_iterator& operator++();
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& o) const
+        {
+            return m_own == o.m_own && m_run == o.m_run && m_sub == o.m_sub;
+        }
+        // The item as the block holds it, at the block's own origin, or the
+        // page's own item: the same in everything but its place, and it
+        // lives as long as the page.
+        const ReportItem& source() const;
+        // The item at its place, living as long as the page.
+        const ReportItem& stable() const;
+        // The item at its place, good until the iterator moves on.
+        const ReportItem& placed() const { return m_inRun ? m_moved : m_items->m_own[m_own]; }
+
+    private:
+        friend class ReportItems;
+        const_iterator(const ReportItems* items, size_t own, size_t run);
+        void settle();
+        const ReportItems* m_items = nullptr;
+        size_t m_own = 0;
+        size_t m_run = 0;
+        size_t m_sub = 0;
+        bool m_inRun = false;
+        ReportItem m_moved;
+    };
+    using iterator = std::vector<ReportItem>::iterator;
+
+    const_iterator begin() const { return const_iterator(this, 0, 0); }
+    const_iterator end() const { return const_iterator(this, m_own.size(), m_runs.size()); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    iterator begin() { return ownAll().begin(); }
+    iterator end() { return ownAll().end(); }
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // The items at their places; a run's item lives as long as the page.
+    const ReportItem& operator[](size_t i) const;
+    ReportItem& operator[](size_t i) { return ownAll()[i]; }
+    const ReportItem& front() const { return (*this)[0]; }
+    const ReportItem& back() const { return (*this)[m_size - 1]; }
+    ReportItem& front() { return ownAll().front(); }
+    ReportItem& back() { return ownAll().back(); }
+
+    void push_back(const ReportItem& it)
+    {
+        m_own.push_back(it);
+        ++m_size;
+    }
+    void push_back(ReportItem&& it)
+    {
+        m_own.push_back(std::move(it));
+        ++m_size;
+    }
+    // Places the block's items moved by offset after the items so far.
+    void place(const ReportItemBlock* block, const QPointF& offset);
+    void clear();
+
+    // The page's own items and the runs, for the layout engine: an own
+    // item keeps its index while the page grows.
+    size_t ownCount() const { return m_own.size(); }
+    ReportItem& own(size_t i) { return m_own[i]; }
+    void reserve(size_t n) { m_own.reserve(n); }
+    size_t capacity() const { return m_own.capacity(); }
+    void shrink_to_fit() { m_own.shrink_to_fit(); }
+
+private:
+    // Gives the page its own copy of every item.
+    std::vector<ReportItem>& ownAll();
+    std::vector<ReportItem> m_own;
+    std::vector<Run> m_runs;
+    size_t m_size = 0;
+    // Copies of run items handed out by reference, by run and index.
+    mutable std::unordered_map<quint64, ReportItem> m_handedOut;
+};
+
 struct ReportPage {
     QSizeF size;   // twips, as the paper lies (landscape is wider than high)
-    std::vector<ReportItem> items;
+    ReportItems items;
 };
 
 // The output of a layout run or a direct print job: pages of positioned

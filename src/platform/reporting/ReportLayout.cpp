@@ -377,9 +377,32 @@ struct ReportEngine {
             pg.items.push_back(std::move(it));
         }
         const QPointF off(left, top);
+        // Captions, rules, boxes and pictures in a row are laid out at the
+        // section's origin and placed by reference to the block the section
+        // keeps of them: a heading printed on every page or every group is
+        // held once.
+        std::vector<ReportItem>& run = m_run;
+        run.clear();
+        size_t runs = 0;
+        const auto placeRun = [&] {
+            if (run.empty()) return;
+            if (s.m_blocks.size() <= runs) s.m_blocks.resize(runs + 1);
+            QExplicitlySharedDataPointer<ReportItemBlock>& block = s.m_blocks[runs];
+            if (!block || block->items != run) {
+                block = new ReportItemBlock;
+                block->items = run;
+            }
+            pg.items.place(block.data(), off);
+            run.clear();
+            ++runs;
+        };
         for (size_t i = 0; i < s.controls().size(); ++i) {
             ReportControl& ctl = *s.controls()[i];
             if (!ctl.visible) continue;
+            const bool fixed = ctl.m_kind == ReportControl::Kind::Label || ctl.m_kind == ReportControl::Kind::Line
+                || ctl.m_kind == ReportControl::Kind::Rectangle || ctl.m_kind == ReportControl::Kind::Picture;
+            if (!fixed) placeRun();
+            const QPointF at = fixed ? QPointF() : off;
             ReportItem it;
             ReportStyle st;
             st.name = ctl.name();
@@ -391,7 +414,7 @@ struct ReportEngine {
             case ReportControl::Kind::Label:
             case ReportControl::Kind::Field: {
                 it.kind = ReportItem::Kind::Text;
-                it.setRect(QRectF(ctl.rect.topLeft() + off, QSizeF(ctl.rect.width(), laid.heights[i])));
+                it.setRect(QRectF(ctl.rect.topLeft() + at, QSizeF(ctl.rect.width(), laid.heights[i])));
                 it.align = ctl.align;
                 it.border = ctl.border;
                 if (ctl.summary == ReportControl::Summary::PageNumber && !ctl.m_textSet)
@@ -406,7 +429,7 @@ struct ReportEngine {
                     st.format = ctl.outputFormat;
                 }
                 if (ctl.summary == ReportControl::Summary::PageCount && !ctl.m_textSet)
-                    pageCounts.push_back({pageIndex, pg.items.size(), ctl.outputFormat});
+                    pageCounts.push_back({pageIndex, pg.items.ownCount(), ctl.outputFormat});
                 const ReportControl::Placed& fitted = fitPlaced(ctl, it.text, it.rect().size(), ctl.font, ctl.wordWrap);
                 it.text = fitted.text;
                 it.wrap = fitted.fitWrap;
@@ -416,18 +439,18 @@ struct ReportEngine {
             }
             case ReportControl::Kind::Line:
                 it.kind = ReportItem::Kind::Line;
-                it.setLine(ctl.line.translated(off));
+                it.setLine(ctl.line.translated(at));
                 st.fill = QColor();
                 break;
             case ReportControl::Kind::Rectangle:
                 it.kind = ReportItem::Kind::Rect;
-                it.setRect(ctl.rect.translated(off));
+                it.setRect(ctl.rect.translated(at));
                 it.border = ctl.border;
                 st.color = ctl.borderColor;
                 break;
             case ReportControl::Kind::Picture:
                 it.kind = ReportItem::Kind::Picture;
-                it.setRect(ctl.rect.translated(off));
+                it.setRect(ctl.rect.translated(at));
                 it.setPicture(ctl.picture);
                 it.fit = ctl.fit;
                 it.border = ctl.border;
@@ -435,7 +458,7 @@ struct ReportEngine {
                 break;
             case ReportControl::Kind::Subreport: {
                 if (!laid.bands[i]) continue;
-                const QPointF subOff = ctl.rect.topLeft() + off;
+                const QPointF subOff = ctl.rect.topLeft() + at;
                 for (ReportItem sub : laid.bands[i]->items) {
                     sub.translate(subOff);
                     pg.items.push_back(std::move(sub));
@@ -444,9 +467,13 @@ struct ReportEngine {
             }
             }
             it.setStyle(styleOf(ctl.m_style, st));
-            pg.items.push_back(std::move(it));
+            if (fixed) run.push_back(std::move(it));
+            else pg.items.push_back(std::move(it));
         }
+        placeRun();
     }
+    // The items of the run being gathered (kept for its room).
+    std::vector<ReportItem> m_run;
 
     // The shared style equal to st: the one last used for the same control
     // when nothing changed, looked up otherwise.
@@ -492,7 +519,7 @@ struct ReportEngine {
     void openPage()
     {
         // Pages of a report hold about as many items as the one before.
-        const size_t expected = doc().pages.empty() ? 0 : doc().pages.back().items.size();
+        const size_t expected = doc().pages.empty() ? 0 : doc().pages.back().items.ownCount();
         doc().pages.push_back(ReportPage{pageSize, {}});
         current().items.reserve(expected);
         ++L.m_pageNumber;
@@ -524,8 +551,8 @@ struct ReportEngine {
         if (pf.visible) put(pf, measure(pf), pageSize.height() - L.page.bottomMargin - pf.height);
         // A page is whole: the room its list grew into is given back when
         // it is worth a copy.
-        std::vector<ReportItem>& items = current().items;
-        if (items.capacity() - items.size() > items.size() / 8) items.shrink_to_fit();
+        ReportItems& items = current().items;
+        if (items.capacity() - items.ownCount() > items.ownCount() / 8) items.shrink_to_fit();
     }
 
     // Report header and page header: where the page starts, no break.
@@ -683,7 +710,7 @@ struct ReportEngine {
         place(L.reportFooter());
         closePage();
         for (const PageCountRef& ref : pageCounts) {
-            ReportItem& it = doc().pages[size_t(ref.page)].items[ref.item];
+            ReportItem& it = doc().pages[size_t(ref.page)].items.own(ref.item);
             it.text = DisplayFormat::apply(Value::number(doc().pageCount()), ref.format);
             ReportFonts::fitText(it);
         }
@@ -873,6 +900,7 @@ bool ReportLayout::start(const RowSet* given, bool mayStream)
     *m_document = std::move(engine->own);
     m_hasRun = true;
     reportEnd();
+    releaseRows();
     if (m_preview && !m_closeRequested) m_preview->setDocument(m_document);
     return false;
 }
@@ -903,8 +931,16 @@ bool ReportLayout::continueRun()
     m_engine.reset();
     m_hasRun = true;
     reportEnd();
+    releaseRows();
     if (m_preview && !m_closeRequested) m_preview->setDocument(m_document);
     return true;
+}
+
+void ReportLayout::releaseRows()
+{
+    // The pages hold what they show: the answer, and the connection it
+    // keeps, go while the preview stays open.
+    m_rows = RowSet();
 }
 
 void ReportLayout::abandonRun()
@@ -913,6 +949,7 @@ void ReportLayout::abandonRun()
     m_engine.reset();
     m_running = false;
     m_row = -1;
+    releaseRows();
 }
 
 } // namespace kelo

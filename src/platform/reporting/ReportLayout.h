@@ -196,6 +196,8 @@ private:
     std::vector<std::unique_ptr<ReportControl>> m_controls;
     // The style its back colour was last given.
     std::pair<ReportStyle, const ReportStyle*> m_backStyle{{}, nullptr};
+    // The blocks its runs of fixed items were last placed by.
+    std::vector<QExplicitlySharedDataPointer<ReportItemBlock>> m_blocks;
 };
 
 struct ReportGroup {
@@ -298,6 +300,7 @@ private:
     bool continueRun();
     // Drops a run left unfinished (its preview closed).
     void abandonRun();
+    void releaseRows();
     void registerControl(ReportControl* c);
     ReportSection* newSection(ReportSection::Kind kind, const QString& name);
 

@@ -207,7 +207,8 @@ void ReportOutput::paintPage(QPainter& p, const ReportPage& page)
         p.drawRect(it.rect());
         textPenSet = false;
     };
-    for (const ReportItem& it : page.items) {
+    for (auto at = page.items.begin(); at != page.items.end(); ++at) {
+        const ReportItem& it = at.placed();
         switch (it.kind) {
         case ReportItem::Kind::Text: {
             if (it.fill().isValid()) {
@@ -360,9 +361,10 @@ std::vector<ReportOutput::SheetCell> ReportOutput::sheetCells(const ReportDocume
     std::vector<Placed> placed;
     double offset = 0;
     for (const ReportPage& pg : doc.pages) {
-        for (const ReportItem& it : pg.items)
-            if (it.kind == ReportItem::Kind::Text && !it.text.trimmed().isEmpty())
-                placed.push_back({offset + it.rect().top(), it.rect().left(), it.rect().width(), &it});
+        // The item a block holds stands for its placings: all but the place is the same.
+        for (auto it = pg.items.begin(); it != pg.items.end(); ++it)
+            if (it->kind == ReportItem::Kind::Text && !it->text.trimmed().isEmpty())
+                placed.push_back({offset + it->rect().top(), it->rect().left(), it->rect().width(), &it.source()});
         offset += pg.size.height();
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
