@@ -479,6 +479,18 @@ private slots:
             "FROM PagosCxPEnc x WHERE x.IdProveedor = ? AND x.Estado = 'V' AND x.IdMoneda = 'Q' "
             "AND x.IdCxP NOT IN (SELECT IdCxP FROM PagosCxPTraslados) ORDER BY x.IdCxP DESC LIMIT 2"),
                     {Value::text(to)});
+        // Documents of a code the catalog lost, written while its keys were not checked.
+        db->execSql(QStringLiteral("PRAGMA foreign_keys = OFF"), {});
+        db->execSql(QStringLiteral(
+            "INSERT INTO PagosCxPEnc (IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, Saldo, Estado) "
+            "SELECT 'SINCATALOGO', IdDocGasto, IdMoneda, Serie, Numero || '-S', Fecha, Vence, Valor, Saldo, Estado "
+            "FROM PagosCxPEnc WHERE IdMoneda = 'Q' AND Estado = 'V' ORDER BY IdCxP DESC LIMIT 3"),
+                    {});
+        db->execSql(QStringLiteral("PRAGMA foreign_keys = ON"), {});
+        QCOMPARE(db->execSql(QStringLiteral("SELECT count(*) FROM PagosCxPEnc WHERE IdProveedor = 'SINCATALOGO'"), {})
+                     .at(0, 0)
+                     .toInt(),
+                 3);
         QVERIFY(db->execSql(QStringLiteral("SELECT count(*) FROM PagosCxPTraslados"), {}).at(0, 0).toInt() >= 10);
         QTest::newRow("moved from, quetzales, the year") << from << 364 << 0 << "Q";
         QTest::newRow("moved to, quetzales, the year") << to << 364 << 0 << "Q";
@@ -490,6 +502,7 @@ private slots:
         QTest::newRow("no such supplier") << QStringLiteral("NADIE") << 364 << 0 << "Q";
         QTest::newRow("moved to a supplier outside the catalog") << QStringLiteral("FUERA01") << 364 << 0 << "Q";
         QTest::newRow("every supplier, quetzales, the last weeks") << QString() << 20 << 0 << "Q";
+        QTest::newRow("a code outside the catalog") << QStringLiteral("SINCATALOGO") << 364 << 0 << "Q";
     }
 
     void statementOfMovedAndForeignDocuments()

@@ -134,17 +134,25 @@ const char* kAccounts =
     "    GROUP BY IdProveedor\n"
     ")\n";
 
-// The opening rows: after the movements, in the same columns.
+// The opening rows: after the movements, in the same columns. Last, kind -1,
+// the opening row of a code only its movements name (a document written while
+// the keys were not checked), never a row of its own.
 const char* kOpenings =
     "SELECT c.IdProveedor, coalesce(p.Nombre, c.IdProveedor), 'SALDO INICIAL', r.Desde || ' 00:00:00', '', '', '',\n"
     "       @IdMoneda, 0, 0, coalesce(c.Saldo, 0), date(r.Desde || ' 00:00:00'), 0, 0\n"
     "FROM r, cuentas c\n"
     "LEFT JOIN Proveedores p ON p.IdProveedor = c.IdProveedor\n"
-    "WHERE r.Desde IS NOT NULL AND r.Hasta IS NOT NULL;\n";
+    "WHERE r.Desde IS NOT NULL AND r.Hasta IS NOT NULL\n"
+    "UNION ALL\n"
+    "SELECT NULL, NULL, 'SALDO INICIAL', r.Desde || ' 00:00:00', '', '', '', @IdMoneda, 0, 0, 0,\n"
+    "       date(r.Desde || ' 00:00:00'), -1, 0\n"
+    "FROM r WHERE r.Desde IS NOT NULL AND r.Hasta IS NOT NULL;\n";
 
 // The statement for every supplier, or for the one asked: one part per kind
 // of movement for the range, each giving the rows as they are answered (and
-// the day, kind and key they are ordered by), then the opening rows.
+// the day, kind and key they are ordered by), then the opening rows. The
+// supplier's name comes with its opening row only: a supplier's movements
+// all name the same one.
 QString statementSql(bool oneSupplier)
 {
     const QString mine = QStringLiteral("AND %1.IdCxP IN (SELECT IdCxP FROM docs)");
@@ -184,15 +192,15 @@ QString statementSql(bool oneSupplier)
     for (const Movement& m : kMovements) {
         const QString supplier = QString::fromUtf8(m.supplier);
         const QString day = QString::fromUtf8(m.date);
-        range << QStringLiteral("SELECT %1 AS IdProveedor, coalesce(pv.Nombre, %1) AS Proveedor, %2 AS Transaccion, %3 AS Fecha,\n"
+        range << QStringLiteral("SELECT %1 AS IdProveedor, NULL AS Proveedor, %2 AS Transaccion, %3 AS Fecha,\n"
                                 "       %4 AS Serie, %5 AS Numero, %6 AS BancoCuenta, @IdMoneda AS IdMoneda,\n"
                                 "       %7 AS Cargos, %8 AS Abonos, 0 AS Saldo, date(%3) AS Dia, %9 AS Orden, %10 AS Clave\n")
                      .arg(supplier, QString::fromUtf8(m.transaction), day, QString::fromUtf8(m.serie),
                           QString::fromUtf8(m.numero), QString::fromUtf8(m.remarks), QString::fromUtf8(m.charge),
                           QString::fromUtf8(m.payment), QString::fromUtf8(m.order))
                      .arg(QString::fromUtf8(m.key))
-                 + QStringLiteral("%1\nLEFT JOIN Proveedores pv ON pv.IdProveedor = %2\nWHERE %3 AND %4 >= r.Desde AND %4 < r.Fin%5")
-                       .arg(QString::fromUtf8(m.from), supplier, where(m), date(m), asked(supplier));
+                 + QStringLiteral("%1\nWHERE %2 AND %3 >= r.Desde AND %3 < r.Fin%4")
+                       .arg(QString::fromUtf8(m.from), where(m), date(m), asked(supplier));
     }
     sql += range.join(QStringLiteral("\nUNION ALL\n")) + QStringLiteral("\nUNION ALL\n") + QString::fromUtf8(kOpenings);
     return sql;
@@ -218,25 +226,6 @@ bool sqlLess(const Value& a, const Value& b)
     return false;
 }
 
-// The distinct values of a column, numbered in the database's order.
-QHash<QString, int> rankOf(const RowSet& rs, int col, int* nullRank)
-{
-    QHash<QString, Value> distinct;
-    bool hasNull = false;
-    for (int r = 0; r < rs.size(); ++r) {
-        const Value& v = rs.at(r, col);
-        if (v.isNull()) hasNull = true;
-        else distinct.insert(v.toString(), v);
-    }
-    std::vector<Value> values(distinct.cbegin(), distinct.cend());
-    std::sort(values.begin(), values.end(), sqlLess);
-    QHash<QString, int> out;
-    out.reserve(qsizetype(values.size()));
-    for (size_t i = 0; i < values.size(); ++i) out.insert(values[i].toString(), int(i) + 1);
-    *nullRank = hasNull ? 0 : -1;
-    return out;
-}
-
 RowSet statement(CompanyDb& db, const Params& p)
 {
     // As the callers send it: no supplier, or an empty one, is every supplier.
@@ -253,23 +242,18 @@ RowSet statement(CompanyDb& db, const Params& p)
     const int clave = raw.fieldIndex(QStringLiteral("Clave"));
     const int cols = dia;   // the order's own columns come last and stay here
 
-    // Suppliers by name then code, each one's rows by day, kind and key; the
-    // opening row (kind 0, the first day) leads its supplier.
-    QHash<QString, int> supplierRank;
-    {
-        QHash<QString, std::pair<Value, Value>> seen;
-        for (int r = 0; r < raw.size(); ++r)
-            seen.insert(raw.at(r, supplier).toString(), {raw.at(r, name), raw.at(r, supplier)});
-        std::vector<std::pair<Value, Value>> keys(seen.cbegin(), seen.cend());
-        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-            if (sqlLess(a.first, b.first)) return true;
-            if (sqlLess(b.first, a.first)) return false;
-            return sqlLess(a.second, b.second);
-        });
-        for (size_t i = 0; i < keys.size(); ++i) supplierRank.insert(keys[i].second.toString(), int(i));
-    }
+    // The suppliers and the days of the rows, each once.
+    struct Account {
+        Value id;
+        Value name;        // null until its opening row gives it
+        int opening = -1;  // its opening row
+        int rank = 0;
+    };
+    std::vector<Account> accounts;
+    QHash<QString, int> accountOf;
+    std::vector<Value> days;
+    QHash<QString, int> dayOf;
     int nullDay = -1;
-    const QHash<QString, int> dayRank = rankOf(raw, dia, &nullDay);
     struct Key {
         int supplier;
         int day;
@@ -279,27 +263,86 @@ RowSet statement(CompanyDb& db, const Params& p)
     };
     std::vector<Key> keys;
     keys.reserve(size_t(raw.size()));
+    int openingTemplate = -1;
     for (int r = 0; r < raw.size(); ++r) {
+        const int ord = int(raw.at(r, orden).toInt());
+        if (ord < 0) {
+            openingTemplate = r;
+            continue;
+        }
+        const Value& id = raw.at(r, supplier);
+        auto a = accountOf.constFind(id.toString());
+        if (a == accountOf.cend()) {
+            a = accountOf.insert(id.toString(), int(accounts.size()));
+            accounts.push_back({id, Value(), -1, 0});
+        }
+        if (ord == 0) {
+            accounts[size_t(*a)].name = raw.at(r, name);
+            accounts[size_t(*a)].opening = r;
+        }
+        int day = -1;
         const Value& d = raw.at(r, dia);
-        keys.push_back({supplierRank.value(raw.at(r, supplier).toString()),
-                        d.isNull() ? nullDay : dayRank.value(d.toString()), int(raw.at(r, orden).toInt()),
-                        raw.at(r, clave).toDouble(), r});
+        if (d.isNull()) {
+            if (nullDay < 0) {
+                nullDay = int(days.size());
+                days.push_back(d);
+            }
+            day = nullDay;
+        } else {
+            auto k = dayOf.constFind(d.toString());
+            if (k == dayOf.cend()) {
+                k = dayOf.insert(d.toString(), int(days.size()));
+                days.push_back(d);
+            }
+            day = *k;
+        }
+        keys.push_back({*a, day, ord, raw.at(r, clave).toDouble(), r});
     }
+    // A supplier outside the catalog goes by its code, as the view's readers show it.
+    for (Account& a : accounts)
+        if (a.opening < 0) a.name = a.id;
+
+    // Suppliers by name then code, each one's rows by day, kind and key, as
+    // the database orders them; the opening row (kind 0, the first day) leads.
+    {
+        std::vector<int> order(accounts.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+        std::sort(order.begin(), order.end(), [&](int x, int y) {
+            const Account& a = accounts[size_t(x)];
+            const Account& b = accounts[size_t(y)];
+            if (sqlLess(a.name, b.name)) return true;
+            if (sqlLess(b.name, a.name)) return false;
+            return sqlLess(a.id, b.id);
+        });
+        for (size_t i = 0; i < order.size(); ++i) accounts[size_t(order[i])].rank = int(i);
+        std::vector<int> dayOrder(days.size());
+        for (size_t i = 0; i < dayOrder.size(); ++i) dayOrder[i] = int(i);
+        std::sort(dayOrder.begin(), dayOrder.end(),
+                  [&](int x, int y) { return sqlLess(days[size_t(x)], days[size_t(y)]); });
+        std::vector<int> dayRank(days.size());
+        for (size_t i = 0; i < dayOrder.size(); ++i) dayRank[size_t(dayOrder[i])] = int(i);
+        for (Key& k : keys) {
+            k.supplier = accounts[size_t(k.supplier)].rank;
+            k.day = dayRank[size_t(k.day)];
+        }
+    }
+    std::vector<const Account*> byRank(accounts.size());
+    for (const Account& a : accounts) byRank[size_t(a.rank)] = &a;
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         return std::tie(a.supplier, a.day, a.orden, a.clave, a.row) < std::tie(b.supplier, b.day, b.orden, b.clave, b.row);
     });
 
     RowSet out;
-    QStringList names = raw.columnNames();
-    names = names.mid(0, cols);
-    out.setColumns(names);
+    out.setColumns(raw.columnNames().mid(0, cols));
     out.reserveRows(raw.size());
     // A year holds few days: each date text is read once.
     QHash<QString, Value> dates;
-    const auto copy = [&](int r) {
+    const auto copy = [&](int r, const Account& a) {
         Value* row = out.addRow();
         for (int c = 0; c < cols; ++c) row[c] = raw.at(r, c);
-        if (row[fecha].kind() != Value::Kind::Text) return;
+        row[supplier] = a.id;
+        row[name] = a.name;
+        if (row[fecha].kind() != Value::Kind::Text) return row;
         const QString t = row[fecha].toString();
         auto known = dates.constFind(t);
         if (known == dates.cend()) {
@@ -313,18 +356,19 @@ RowSet statement(CompanyDb& db, const Params& p)
             known = dates.insert(t, v);
         }
         row[fecha] = *known;
+        return row;
     };
     for (size_t i = 0; i < keys.size();) {
         // One supplier: its opening row, kept when it carries a balance or
         // the supplier moved in the range, then its movements.
+        const Account& a = *byRank[size_t(keys[i].supplier)];
         size_t end = i;
         while (end < keys.size() && keys[end].supplier == keys[i].supplier) ++end;
-        size_t first = i;
-        if (keys[i].orden == 0) {
-            if (end - i > 1 || raw.at(keys[i].row, saldo).toDouble() != 0) copy(keys[i].row);
-            first = i + 1;
-        }
-        for (size_t k = first; k < end; ++k) copy(keys[k].row);
+        const bool moved = end - i > (a.opening >= 0 ? 1u : 0u);
+        const bool opens = a.opening >= 0 && (moved || raw.at(a.opening, saldo).toDouble() != 0);
+        if (a.opening < 0 && openingTemplate >= 0) copy(openingTemplate, a);
+        for (size_t k = i; k < end; ++k)
+            if (keys[k].row != a.opening || opens) copy(keys[k].row, a);
         i = end;
     }
     return out;
