@@ -226,13 +226,17 @@ bool sqlLess(const Value& a, const Value& b)
     return false;
 }
 
+// A cell of an answer this handler holds alone, to be moved rather than
+// copied: a year's statement is too long to touch each text twice.
+Value& own(RowSet& rs, int row, int col) { return const_cast<Value&>(rs.at(row, col)); }
+
 RowSet statement(CompanyDb& db, const Params& p)
 {
     // As the callers send it: no supplier, or an empty one, is every supplier.
     const bool oneSupplier = !p.get(QStringLiteral("IdProveedor")).toString().isEmpty();
     static const QString kAll = statementSql(false);
     static const QString kOne = statementSql(true);
-    const RowSet raw = db.run(oneSupplier ? kOne : kAll, p);
+    RowSet raw = db.run(oneSupplier ? kOne : kAll, p);
     const int supplier = raw.fieldIndex(QStringLiteral("IdProveedor"));
     const int name = raw.fieldIndex(QStringLiteral("Proveedor"));
     const int fecha = raw.fieldIndex(QStringLiteral("Fecha"));
@@ -242,7 +246,8 @@ RowSet statement(CompanyDb& db, const Params& p)
     const int clave = raw.fieldIndex(QStringLiteral("Clave"));
     const int cols = dia;   // the order's own columns come last and stay here
 
-    // The suppliers and the days of the rows, each once.
+    // The suppliers and the days of the rows, each once; the dates typed on
+    // the way (a year holds few days: each date text is read once).
     struct Account {
         Value id;
         Value name;        // null until its opening row gives it
@@ -254,6 +259,7 @@ RowSet statement(CompanyDb& db, const Params& p)
     std::vector<Value> days;
     QHash<QString, int> dayOf;
     int nullDay = -1;
+    QHash<QString, Value> dates;
     struct Key {
         int supplier;
         int day;
@@ -265,6 +271,22 @@ RowSet statement(CompanyDb& db, const Params& p)
     keys.reserve(size_t(raw.size()));
     int openingTemplate = -1;
     for (int r = 0; r < raw.size(); ++r) {
+        Value& f = own(raw, r, fecha);
+        if (f.kind() == Value::Kind::Text) {
+            const QString t = f.toString();
+            auto known = dates.constFind(t);
+            if (known == dates.cend()) {
+                Value v = f;
+                // Only "yyyy-MM-dd HH:mm:ss" becomes a date, read without the general parser.
+                if (t.size() == 19 && t.at(4) == u'-' && t.at(7) == u'-' && t.at(10) == u' ' && t.at(13) == u':'
+                    && t.at(16) == u':') {
+                    const QDateTime d = parseDateText(t);
+                    if (d.isValid()) v = Value::dateTime(d);
+                }
+                known = dates.insert(t, v);
+            }
+            f = *known;
+        }
         const int ord = int(raw.at(r, orden).toInt());
         if (ord < 0) {
             openingTemplate = r;
@@ -335,28 +357,16 @@ RowSet statement(CompanyDb& db, const Params& p)
     RowSet out;
     out.setColumns(raw.columnNames().mid(0, cols));
     out.reserveRows(raw.size());
-    // A year holds few days: each date text is read once.
-    QHash<QString, Value> dates;
-    const auto copy = [&](int r, const Account& a) {
+    // Each row is written once: its cells move; the template is copied.
+    const auto put = [&](int r, const Account& a, bool move) {
         Value* row = out.addRow();
-        for (int c = 0; c < cols; ++c) row[c] = raw.at(r, c);
+        for (int c = 0; c < cols; ++c) {
+            if (c == supplier || c == name) continue;
+            if (move) row[c] = std::move(own(raw, r, c));
+            else row[c] = raw.at(r, c);
+        }
         row[supplier] = a.id;
         row[name] = a.name;
-        if (row[fecha].kind() != Value::Kind::Text) return row;
-        const QString t = row[fecha].toString();
-        auto known = dates.constFind(t);
-        if (known == dates.cend()) {
-            Value v = row[fecha];
-            // Only "yyyy-MM-dd HH:mm:ss" becomes a date, read without the general parser.
-            if (t.size() == 19 && t.at(4) == u'-' && t.at(7) == u'-' && t.at(10) == u' ' && t.at(13) == u':'
-                && t.at(16) == u':') {
-                const QDateTime d = parseDateText(t);
-                if (d.isValid()) v = Value::dateTime(d);
-            }
-            known = dates.insert(t, v);
-        }
-        row[fecha] = *known;
-        return row;
     };
     for (size_t i = 0; i < keys.size();) {
         // One supplier: its opening row, kept when it carries a balance or
@@ -366,9 +376,9 @@ RowSet statement(CompanyDb& db, const Params& p)
         while (end < keys.size() && keys[end].supplier == keys[i].supplier) ++end;
         const bool moved = end - i > (a.opening >= 0 ? 1u : 0u);
         const bool opens = a.opening >= 0 && (moved || raw.at(a.opening, saldo).toDouble() != 0);
-        if (a.opening < 0 && openingTemplate >= 0) copy(openingTemplate, a);
+        if (a.opening < 0 && openingTemplate >= 0) put(openingTemplate, a, false);
         for (size_t k = i; k < end; ++k)
-            if (keys[k].row != a.opening || opens) copy(keys[k].row, a);
+            if (keys[k].row != a.opening || opens) put(keys[k].row, a, true);
         i = end;
     }
     return out;
