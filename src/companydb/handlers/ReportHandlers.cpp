@@ -3,6 +3,7 @@
 #include "platform/data/Value.h"
 #include <QHash>
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 #include <vector>
 
@@ -245,6 +246,9 @@ RowSet statement(CompanyDb& db, const Params& p)
     const int orden = raw.fieldIndex(QStringLiteral("Orden"));
     const int clave = raw.fieldIndex(QStringLiteral("Clave"));
     const int cols = dia;   // the order's own columns come last and stay here
+    // Texts of few values, kept once each for the long life of the report's rows.
+    const int fewValues[] = {raw.fieldIndex(QStringLiteral("Transaccion")), raw.fieldIndex(QStringLiteral("Serie"))};
+    QHash<QString, Value> shared[std::size(fewValues)];
 
     // The suppliers and the days of the rows, each once; the dates typed on
     // the way (a year holds few days: each date text is read once).
@@ -286,6 +290,14 @@ RowSet statement(CompanyDb& db, const Params& p)
                 known = dates.insert(t, v);
             }
             f = *known;
+        }
+        for (size_t c = 0; c < std::size(fewValues); ++c) {
+            Value& v = own(raw, r, fewValues[c]);
+            if (v.kind() != Value::Kind::Text) continue;
+            const QString t = v.toString();
+            const auto known = shared[c].constFind(t);
+            if (known == shared[c].cend()) shared[c].insert(t, v);
+            else v = *known;
         }
         const int ord = int(raw.at(r, orden).toInt());
         if (ord < 0) {
