@@ -479,6 +479,15 @@ private slots:
             "FROM PagosCxPEnc x WHERE x.IdProveedor = ? AND x.Estado = 'V' AND x.IdMoneda = 'Q' "
             "AND x.IdCxP NOT IN (SELECT IdCxP FROM PagosCxPTraslados) ORDER BY x.IdCxP DESC LIMIT 2"),
                     {Value::text(to)});
+        // Dates written in another form than the usual one: dated as the database dates them.
+        db->execSql(QStringLiteral("UPDATE PagosCxPEnc SET Fecha = substr(Fecha, 1, 10) || 'T08:15:00' WHERE IdCxP IN "
+                                   "(SELECT IdCxP FROM PagosCxPEnc WHERE IdProveedor = ? AND Estado = 'V' "
+                                   "AND IdMoneda = 'Q' ORDER BY IdCxP LIMIT 3 OFFSET 2)"),
+                    {Value::text(to)});
+        QCOMPARE(db->execSql(QStringLiteral("SELECT count(*) FROM PagosCxPEnc WHERE Fecha LIKE '%T08:15:00'"), {})
+                     .at(0, 0)
+                     .toInt(),
+                 3);
         // Documents of a code the catalog lost, written while its keys were not checked.
         db->execSql(QStringLiteral("PRAGMA foreign_keys = OFF"), {});
         db->execSql(QStringLiteral(

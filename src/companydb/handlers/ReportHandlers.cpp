@@ -140,18 +140,17 @@ const char* kAccounts =
 // the keys were not checked), never a row of its own.
 const char* kOpenings =
     "SELECT c.IdProveedor, coalesce(p.Nombre, c.IdProveedor), 'SALDO INICIAL', r.Desde || ' 00:00:00', '', '', '',\n"
-    "       @IdMoneda, 0, 0, coalesce(c.Saldo, 0), date(r.Desde || ' 00:00:00'), 0, 0\n"
+    "       @IdMoneda, 0, 0, coalesce(c.Saldo, 0), 0, 0\n"
     "FROM r, cuentas c\n"
     "LEFT JOIN Proveedores p ON p.IdProveedor = c.IdProveedor\n"
     "WHERE r.Desde IS NOT NULL AND r.Hasta IS NOT NULL\n"
     "UNION ALL\n"
-    "SELECT NULL, NULL, 'SALDO INICIAL', r.Desde || ' 00:00:00', '', '', '', @IdMoneda, 0, 0, 0,\n"
-    "       date(r.Desde || ' 00:00:00'), -1, 0\n"
+    "SELECT NULL, NULL, 'SALDO INICIAL', r.Desde || ' 00:00:00', '', '', '', @IdMoneda, 0, 0, 0, -1, 0\n"
     "FROM r WHERE r.Desde IS NOT NULL AND r.Hasta IS NOT NULL;\n";
 
 // The statement for every supplier, or for the one asked: one part per kind
 // of movement for the range, each giving the rows as they are answered (and
-// the day, kind and key they are ordered by), then the opening rows. The
+// the kind and key they are ordered by after their day), then the opening rows. The
 // supplier's name comes with its opening row only: a supplier's movements
 // all name the same one.
 QString statementSql(bool oneSupplier)
@@ -193,9 +192,11 @@ QString statementSql(bool oneSupplier)
     for (const Movement& m : kMovements) {
         const QString supplier = QString::fromUtf8(m.supplier);
         const QString day = QString::fromUtf8(m.date);
-        range << QStringLiteral("SELECT %1 AS IdProveedor, NULL AS Proveedor, %2 AS Transaccion, %3 AS Fecha,\n"
+        // The date as an expression: with no declared type it comes as the
+        // database keeps it, and is typed here as every other kind's.
+        range << QStringLiteral("SELECT %1 AS IdProveedor, NULL AS Proveedor, %2 AS Transaccion, +(%3) AS Fecha,\n"
                                 "       %4 AS Serie, %5 AS Numero, %6 AS BancoCuenta, @IdMoneda AS IdMoneda,\n"
-                                "       %7 AS Cargos, %8 AS Abonos, 0 AS Saldo, date(%3) AS Dia, %9 AS Orden, %10 AS Clave\n")
+                                "       %7 AS Cargos, %8 AS Abonos, 0 AS Saldo, %9 AS Orden, %10 AS Clave\n")
                      .arg(supplier, QString::fromUtf8(m.transaction), day, QString::fromUtf8(m.serie),
                           QString::fromUtf8(m.numero), QString::fromUtf8(m.remarks), QString::fromUtf8(m.charge),
                           QString::fromUtf8(m.payment), QString::fromUtf8(m.order))
@@ -242,10 +243,9 @@ RowSet statement(CompanyDb& db, const Params& p)
     const int name = raw.fieldIndex(QStringLiteral("Proveedor"));
     const int fecha = raw.fieldIndex(QStringLiteral("Fecha"));
     const int saldo = raw.fieldIndex(QStringLiteral("Saldo"));
-    const int dia = raw.fieldIndex(QStringLiteral("Dia"));
     const int orden = raw.fieldIndex(QStringLiteral("Orden"));
     const int clave = raw.fieldIndex(QStringLiteral("Clave"));
-    const int cols = dia;   // the order's own columns come last and stay here
+    const int cols = orden;   // the order's own columns come last and stay here
     // Texts of few values, kept once each for the long life of the report's rows.
     const int fewValues[] = {raw.fieldIndex(QStringLiteral("Transaccion")), raw.fieldIndex(QStringLiteral("Serie"))};
     QHash<QString, Value> shared[std::size(fewValues)];
@@ -263,7 +263,30 @@ RowSet statement(CompanyDb& db, const Params& p)
     std::vector<Value> days;
     QHash<QString, int> dayOf;
     int nullDay = -1;
-    QHash<QString, Value> dates;
+    // The day of a date as the database orders it (date() of the value).
+    const auto dayIndex = [&](const Value& d) {
+        if (d.isNull()) {
+            if (nullDay < 0) {
+                nullDay = int(days.size());
+                days.push_back(d);
+            }
+            return nullDay;
+        }
+        auto k = dayOf.constFind(d.toString());
+        if (k == dayOf.cend()) {
+            k = dayOf.insert(d.toString(), int(days.size()));
+            days.push_back(d);
+        }
+        return *k;
+    };
+    const auto databaseDay = [&](const Value& v) {
+        return dayIndex(v.isNull() ? Value() : db.execSql(QStringLiteral("SELECT date(?)"), {v}).at(0, 0));
+    };
+    struct Dated {
+        Value value;
+        int day;
+    };
+    QHash<QString, Dated> dates;
     struct Key {
         int supplier;
         int day;
@@ -276,20 +299,30 @@ RowSet statement(CompanyDb& db, const Params& p)
     int openingTemplate = -1;
     for (int r = 0; r < raw.size(); ++r) {
         Value& f = own(raw, r, fecha);
+        int day = -1;
         if (f.kind() == Value::Kind::Text) {
             const QString t = f.toString();
             auto known = dates.constFind(t);
             if (known == dates.cend()) {
-                Value v = f;
-                // Only "yyyy-MM-dd HH:mm:ss" becomes a date, read without the general parser.
+                // Only "yyyy-MM-dd HH:mm:ss" becomes a date, read without the
+                // general parser; its day is then its first ten characters.
+                // Any other text is left as it came and dated by the database.
+                Dated d{f, -1};
                 if (t.size() == 19 && t.at(4) == u'-' && t.at(7) == u'-' && t.at(10) == u' ' && t.at(13) == u':'
                     && t.at(16) == u':') {
-                    const QDateTime d = parseDateText(t);
-                    if (d.isValid()) v = Value::dateTime(d);
+                    const QDateTime dt = parseDateText(t);
+                    if (dt.isValid()) {
+                        d.value = Value::dateTime(dt);
+                        d.day = dayIndex(Value::text(t.left(10)));
+                    }
                 }
-                known = dates.insert(t, v);
+                if (d.day < 0) d.day = databaseDay(f);
+                known = dates.insert(t, d);
             }
-            f = *known;
+            day = known->day;
+            f = known->value;
+        } else {
+            day = databaseDay(f);
         }
         for (size_t c = 0; c < std::size(fewValues); ++c) {
             Value& v = own(raw, r, fewValues[c]);
@@ -313,22 +346,6 @@ RowSet statement(CompanyDb& db, const Params& p)
         if (ord == 0) {
             accounts[size_t(*a)].name = raw.at(r, name);
             accounts[size_t(*a)].opening = r;
-        }
-        int day = -1;
-        const Value& d = raw.at(r, dia);
-        if (d.isNull()) {
-            if (nullDay < 0) {
-                nullDay = int(days.size());
-                days.push_back(d);
-            }
-            day = nullDay;
-        } else {
-            auto k = dayOf.constFind(d.toString());
-            if (k == dayOf.cend()) {
-                k = dayOf.insert(d.toString(), int(days.size()));
-                days.push_back(d);
-            }
-            day = *k;
         }
         keys.push_back({*a, day, ord, raw.at(r, clave).toDouble(), r});
     }
