@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <sqlite3.h>
 
 using namespace kelo;
 using companydb::CompanyDb;
@@ -258,6 +259,25 @@ class TestReportVolume : public QObject {
         return out;
     }
 
+    // The statements a call runs, as the database prepared them.
+    QStringList statementsOf(const QString& procedure, const Params& call)
+    {
+        QStringList seen;
+        sqlite3_trace_v2(
+            db->handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* ctx, void* stmt, void*) -> int {
+                const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))).trimmed();
+                if (sql.startsWith(QLatin1String("WITH")) || sql.startsWith(QLatin1String("SELECT")))
+                    static_cast<QStringList*>(ctx)->append(sql);
+                return 0;
+            },
+            &seen);
+        const auto off = qScopeGuard([&] { sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr); });
+        db->call(procedure, call);
+        seen.removeDuplicates();
+        return seen;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -302,6 +322,11 @@ private slots:
         QTest::newRow("statement, dollars, a quarter") << rep << "06" << kStatement << range("", 200, 110, "US$");
         QTest::newRow("statement, one supplier, one day") << rep << "06" << kStatement << range("V0005", 150, 150, "Q");
         QTest::newRow("statement, euros, late in the year") << rep << "06" << kStatement << range("", 60, 0, "EUR");
+        QTest::newRow("statement, quetzales, the last month") << rep << "06" << kStatement << range("", 30, 0, "Q");
+        const QByteArray withDollars = firstSupplier(QString(), true).toLatin1();
+        QTest::newRow("statement, one supplier, dollars, the year")
+            << rep << "06" << kStatement << range(withDollars.constData(), 364, 0, "US$");
+        QTest::newRow("statement, one supplier, a range in the past") << rep << "06" << kStatement << range("v0002", 250, 200, "Q");
     }
 
     void sameRowsAsBefore()
@@ -447,6 +472,34 @@ private slots:
                 "     (SELECT IdCxP FROM PagosCxPEnc WHERE IdProveedor = ?1 AND IdMoneda = 'Q' AND Estado = 'V' "
                 "      ORDER BY IdCxP DESC LIMIT 3) x"),
                         {Value::text(who)});
+        // A move names a supplier the catalog does not hold (a move's suppliers are not checked).
+        db->execSql(QStringLiteral(
+            "INSERT INTO PagosCxPTraslados (IdCxP, IdProveedorO, IdProveedorD, Saldo, IdUsuarioCrea, FechaCrea) "
+            "SELECT x.IdCxP, x.IdProveedor, 'FUERA01', x.Saldo + 1, 'demo', x.Fecha "
+            "FROM PagosCxPEnc x WHERE x.IdProveedor = ? AND x.Estado = 'V' AND x.IdMoneda = 'Q' "
+            "AND x.IdCxP NOT IN (SELECT IdCxP FROM PagosCxPTraslados) ORDER BY x.IdCxP DESC LIMIT 2"),
+                    {Value::text(to)});
+        // Dates written in another form than the usual one: dated as the database dates them.
+        db->execSql(QStringLiteral("UPDATE PagosCxPEnc SET Fecha = substr(Fecha, 1, 10) || 'T08:15:00' WHERE IdCxP IN "
+                                   "(SELECT IdCxP FROM PagosCxPEnc WHERE IdProveedor = ? AND Estado = 'V' "
+                                   "AND IdMoneda = 'Q' ORDER BY IdCxP LIMIT 3 OFFSET 2)"),
+                    {Value::text(to)});
+        QCOMPARE(db->execSql(QStringLiteral("SELECT count(*) FROM PagosCxPEnc WHERE Fecha LIKE '%T08:15:00'"), {})
+                     .at(0, 0)
+                     .toInt(),
+                 3);
+        // Documents of a code the catalog lost, written while its keys were not checked.
+        db->execSql(QStringLiteral("PRAGMA foreign_keys = OFF"), {});
+        db->execSql(QStringLiteral(
+            "INSERT INTO PagosCxPEnc (IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, Saldo, Estado) "
+            "SELECT 'SINCATALOGO', IdDocGasto, IdMoneda, Serie, Numero || '-S', Fecha, Vence, Valor, Saldo, Estado "
+            "FROM PagosCxPEnc WHERE IdMoneda = 'Q' AND Estado = 'V' ORDER BY IdCxP DESC LIMIT 3"),
+                    {});
+        db->execSql(QStringLiteral("PRAGMA foreign_keys = ON"), {});
+        QCOMPARE(db->execSql(QStringLiteral("SELECT count(*) FROM PagosCxPEnc WHERE IdProveedor = 'SINCATALOGO'"), {})
+                     .at(0, 0)
+                     .toInt(),
+                 3);
         QVERIFY(db->execSql(QStringLiteral("SELECT count(*) FROM PagosCxPTraslados"), {}).at(0, 0).toInt() >= 10);
         QTest::newRow("moved from, quetzales, the year") << from << 364 << 0 << "Q";
         QTest::newRow("moved to, quetzales, the year") << to << 364 << 0 << "Q";
@@ -456,6 +509,9 @@ private slots:
         QTest::newRow("every supplier, quetzales, a quarter") << QString() << 180 << 90 << "Q";
         QTest::newRow("every supplier, dollars, the year") << QString() << 364 << 0 << "US$";
         QTest::newRow("no such supplier") << QStringLiteral("NADIE") << 364 << 0 << "Q";
+        QTest::newRow("moved to a supplier outside the catalog") << QStringLiteral("FUERA01") << 364 << 0 << "Q";
+        QTest::newRow("every supplier, quetzales, the last weeks") << QString() << 20 << 0 << "Q";
+        QTest::newRow("a code outside the catalog") << QStringLiteral("SINCATALOGO") << 364 << 0 << "Q";
     }
 
     void statementOfMovedAndForeignDocuments()
@@ -475,6 +531,69 @@ private slots:
         if (supplier != QLatin1String("NADIE")) QVERIFY2(then.size() > 1, "the range holds rows");
         QCOMPARE(now.size(), then.size());
         for (int i = 0; i < now.size(); ++i) QCOMPARE(now.at(i), then.at(i));
+    }
+
+    // Dates that are not a range give no statement, not even the opening balances.
+    void statementOfAnUnreadableRange_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("no start") << QString() << day(0);
+        QTest::newRow("no end") << day(30) << QString();
+        QTest::newRow("an end that is no day") << day(30) << QStringLiteral("2026-02-31");
+    }
+
+    void statementOfAnUnreadableRange()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        const Params values = params({{QStringLiteral("IdProveedor"), Value::text(QString())},
+                                      {QStringLiteral("fInicial"), Value::text(from)},
+                                      {QStringLiteral("fFinal"), Value::text(to)},
+                                      {QStringLiteral("IdMoneda"), Value::text(QStringLiteral("Q"))}});
+        Params call = values;
+        call.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("06")));
+        const RowSet now = db->call(QStringLiteral("zebRepPagosCxP"), call);
+        QCOMPARE(now.size(), 0);
+        QCOMPARE(rowsOf(now), rowsOf(db->run(QString::fromUtf8(kStatement), values)));
+    }
+
+    // The statement reads each kind of movement of its period through an
+    // index, builds no index of its own and leaves the order to the handler.
+    void statementReadsTheBigTablesThroughIndexes_data()
+    {
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<int>("from");
+        QTest::newRow("every supplier, the year") << QString() << 364;
+        QTest::newRow("every supplier, the last month") << QString() << 30;
+        QTest::newRow("one supplier, the year") << QStringLiteral("V0003") << 364;
+    }
+
+    void statementReadsTheBigTablesThroughIndexes()
+    {
+        QFETCH(QString, supplier);
+        QFETCH(int, from);
+        const Params values = params({{QStringLiteral("IdProveedor"), Value::text(supplier)},
+                                      {QStringLiteral("fInicial"), Value::text(day(from))},
+                                      {QStringLiteral("fFinal"), Value::text(day(0))},
+                                      {QStringLiteral("IdMoneda"), Value::text(QStringLiteral("Q"))}});
+        Params call = values;
+        call.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("06")));
+        const QStringList statements = statementsOf(QStringLiteral("zebRepPagosCxP"), call);
+        QVERIFY(!statements.isEmpty());
+        for (QString sql : statements) {
+            if (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
+            bool automatic = false;
+            const QStringList scanned = fullReads(sql, values, &automatic);
+            QVERIFY2(scanned.isEmpty(), qPrintable(scanned.join(QLatin1String(", "))));
+            QVERIFY(!automatic);
+            const RowSet plan = db->run(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values);
+            for (int r = 0; r < plan.size(); ++r) {
+                const QString detail = plan.at(r, QStringLiteral("detail")).toString();
+                QVERIFY2(!detail.contains(QLatin1String("FOR ORDER BY")), qPrintable(detail));
+                QVERIFY2(!detail.contains(QLatin1String("CORRELATED")), qPrintable(detail));
+            }
+        }
     }
 
     // The check itself: the purchase book as it was read every document and

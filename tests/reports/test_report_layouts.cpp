@@ -9,9 +9,11 @@
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/MaskEdit.h"
 #include "reports/ReportsWindows.h"
+#include "reports/arRep_DetalleAbonos.h"
 #include "reports/frmRep_CxP.h"
 #include "reports/frmRep_DetalleAbonos.h"
 #include "shell/shared/ControlText.h"
+#include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include "support/PdfFile.h"
 #include "platform/widgets/DatePicker.h"
@@ -225,6 +227,42 @@ private slots:
             QCOMPARE(found.front().page, doc.pageCount() - 1);
             QVERIFY(!found.front()->text.isEmpty());
         }
+    }
+
+    // A year's statement of a bigger company opens on its first page and
+    // lays out the others from the event loop, as the payments applied do,
+    // and ends with the pages a whole run of the same rows gives.
+    void longStatementOpensOnItsFirstPage()
+    {
+        QTemporaryDir big;
+        companydb::createDemoCompany(big.path(), 3000);
+        ls().ConnectionString =
+            co->connectionString().replace(co->dbPath(), QDir(big.path()).filePath(QStringLiteral("demo.db")));
+        test::Screens screens;
+        const QDate today = QDate::currentDate();
+        QPointer<frmRep_EstadoCuenta> w = screens.open<frmRep_EstadoCuenta>(QStringLiteral("frmRep_EstadoCuenta"));
+        QVERIFY(w);
+        test::typeInto(w->fInicial, typed(today.addYears(-1)));
+        test::typeInto(w->fFinal, typed(today));
+        test::chooseId(w->IdMoneda, QStringLiteral("Q"));
+        const RowSet rows = RunCommand(w->reportCommand());
+        QVERIFY2(rows.size() > 2000, qPrintable(QString::number(rows.size())));
+
+        QVERIFY(test::click(w, QStringLiteral("cImprimir")));
+        QPointer<ReportPreview> shown = previews().value(0);
+        QVERIFY(shown);
+        QVERIFY(shown->layingOut());
+        QCOMPARE(shown->pageCount(), 1);
+        while (shown && shown->layingOut()) QCoreApplication::processEvents();
+        QVERIFY(shown);
+
+        arRep_EstadoCuenta whole;
+        const ReportDocument& all = whole.run(rows);
+        const ReportDocument& streamed = shown->document();
+        QVERIFY(all.pageCount() > 20);
+        QCOMPARE(streamed.pageCount(), all.pageCount());
+        for (const char* name : {"fIdProveedor", "fFecha", "fCargos", "fAbonos", "tSaldo", "stSaldo", "tSaldoFinal"})
+            QCOMPARE(streamed.textsOf(QString::fromLatin1(name)), all.textsOf(QString::fromLatin1(name)));
     }
 
     // The payments applied add up per supplier and per currency to what

@@ -1,6 +1,11 @@
 #include "HandlerKit.h"
 #include "Handlers.h"
 #include "platform/data/Value.h"
+#include <QHash>
+#include <algorithm>
+#include <iterator>
+#include <tuple>
+#include <vector>
 
 // The reports' options that SQL alone cannot answer as the client reads them.
 
@@ -12,14 +17,16 @@ namespace {
 // For each supplier with an opening balance or a movement in the range, first
 // the opening balance (what the movements before the range left, in Saldo,
 // the only row that carries one, dated the first day), then the movements of
-// the range in their order. The rows are built in SQL; the dates come back
-// as dates, which the database cannot type for a column made of several kinds
-// of movement.
+// the range in their order. The dates come back as dates, which the database
+// cannot type for a column made of several kinds of movement.
 //
 // The movements are those of vProveedoresMovimientos, but each kind is read
-// already narrowed to the currency, to what happened before the range ends
-// and, for one supplier, to the documents that supplier holds or held: the
-// whole view of every supplier costs seconds on a year of business.
+// already narrowed to the currency and to one period through the date
+// indexes: what happened before the range only summed per supplier, what
+// happened in it row by row. For one supplier each kind is narrowed to the
+// documents that supplier holds or held instead. The rows are put in order
+// here: a sort of every row of a year inside the database costs more than
+// the rows themselves.
 const char* kStatementHead =
     "WITH r AS (SELECT Desde, Hasta, date(Hasta, '+1 day') AS Fin\n"
     "           FROM (SELECT date(kelo_date(@fInicial)) AS Desde, date(kelo_date(@fFinal)) AS Hasta)),\n";
@@ -35,112 +42,195 @@ const char* kSupplierDocs =
     "       OR upper(rtrim(tr.IdProveedorD)) = upper(rtrim(@IdProveedor))\n"
     "),\n";
 
-// The parts of the movements; %1 and %2 restrict a document alias to the
-// supplier's documents, %3 keeps the date indexes out of that supplier's plan
-// (its documents lead). The currency is checked, never looked up: the small
-// tables lead.
-const char* kMovements =
-    "SELECT coalesce(tr.IdProveedorO, x.IdProveedor) AS IdProveedor, x.IdMoneda, x.Fecha, 1 AS Orden, x.IdCxP AS Clave,\n"
-    "       t.Descripcion AS Transaccion, x.Serie, x.Numero, x.Observaciones AS BancoCuenta,\n"
-    "       CASE WHEN t.NotaCredito = 0 THEN x.Valor ELSE 0 END AS Cargos,\n"
-    "       CASE WHEN t.NotaCredito = 0 THEN 0 ELSE x.Valor END AS Abonos\n"
-    "FROM r, PagosCxPEnc x\n"
-    "JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto\n"
-    "LEFT JOIN PagosCxPTraslados tr ON tr.IdCxP = x.IdCxP\n"
-    "WHERE %3x.Estado = 'V' AND %3x.Fecha < r.Fin AND +x.IdMoneda = @IdMoneda %1\n"
-    "UNION ALL\n"
-    "SELECT CASE WHEN tr.IdCxP IS NOT NULL AND m.FechaAplica < tr.FechaCrea THEN tr.IdProveedorO ELSE x.IdProveedor END,\n"
-    "       x.IdMoneda, m.Fecha, 3, d.IdTabla, bt.Descripcion, x.Serie, x.Numero,\n"
-    "       c.BancoCuenta || ' No. ' || m.Numero, 0, d.Valor\n"
-    "FROM r, BancosMovimientosDet d\n"
-    "JOIN BancosMovimientos m ON m.IdMovBanco = d.IdMovBanco\n"
-    "JOIN BancosTransacciones bt ON bt.IdTipoTransaccion = m.IdTipoTransaccion\n"
-    "JOIN vBancosCuentas c ON c.IdBancoCuenta = m.IdBancoCuenta\n"
-    "JOIN PagosCxPEnc x ON x.IdCxP = d.IdCxP\n"
-    "LEFT JOIN PagosCxPTraslados tr ON tr.IdCxP = x.IdCxP\n"
-    "WHERE %3m.Estado = 'E' AND %3m.Fecha < r.Fin AND +x.IdMoneda = @IdMoneda %1\n"
-    "UNION ALL\n"
-    "SELECT tr.IdProveedorO, x.IdMoneda, date(tr.FechaCrea) || ' 00:00:00', 4, tr.IdTabla, 'TRASLADO DE SALDO', x.Serie,\n"
-    "       x.Numero, 'Trasladado a ' || coalesce(pd.Nombre, tr.IdProveedorD), 0, tr.Saldo\n"
-    "FROM r, PagosCxPTraslados tr\n"
-    "JOIN PagosCxPEnc x ON x.IdCxP = tr.IdCxP\n"
-    "LEFT JOIN Proveedores pd ON pd.IdProveedor = tr.IdProveedorD\n"
-    "WHERE date(tr.FechaCrea) || ' 00:00:00' < r.Fin AND +x.IdMoneda = @IdMoneda %1\n"
-    "UNION ALL\n"
-    "SELECT tr.IdProveedorD, x.IdMoneda, date(tr.FechaCrea) || ' 00:00:00', 2, tr.IdTabla, 'TRASLADO DE SALDO', x.Serie,\n"
-    "       x.Numero, 'Trasladado de ' || coalesce(po.Nombre, tr.IdProveedorO), tr.Saldo, 0\n"
-    "FROM r, PagosCxPTraslados tr\n"
-    "JOIN PagosCxPEnc x ON x.IdCxP = tr.IdCxP\n"
-    "LEFT JOIN Proveedores po ON po.IdProveedor = tr.IdProveedorO\n"
-    "WHERE date(tr.FechaCrea) || ' 00:00:00' < r.Fin AND +x.IdMoneda = @IdMoneda %1\n"
-    "UNION ALL\n"
-    "SELECT x.IdProveedor, x.IdMoneda, date(a.FechaCrea) || ' 00:00:00', 3, a.IdTabla, tn.Descripcion, n.Serie, n.Numero,\n"
-    "       'Aplicada al documento ' || trim(CASE WHEN trim(x.Serie) <> '' THEN trim(x.Serie) || '-' ELSE '' END\n"
-    "                                        || trim(x.Numero)), 0, a.Total\n"
-    "FROM r, PagosCxPAbonos a\n"
-    "JOIN PagosCxPEnc n ON n.IdCxP = a.IdCxP\n"
-    "JOIN DocumentosGastos tn ON tn.IdDocGasto = n.IdDocGasto\n"
-    "JOIN PagosCxPEnc x ON x.IdCxP = a.IdCxPAbona\n"
-    "WHERE n.IdMoneda <> x.IdMoneda AND date(a.FechaCrea) || ' 00:00:00' < r.Fin AND +x.IdMoneda = @IdMoneda %1\n"
-    "UNION ALL\n"
-    "SELECT n.IdProveedor, n.IdMoneda, date(a.FechaCrea) || ' 00:00:00', 2, a.IdTabla, tn.Descripcion, n.Serie, n.Numero,\n"
-    "       'Aplicada al documento ' || trim(CASE WHEN trim(x.Serie) <> '' THEN trim(x.Serie) || '-' ELSE '' END\n"
-    "                                        || trim(x.Numero)), a.Abono, 0\n"
-    "FROM r, PagosCxPAbonos a\n"
-    "JOIN PagosCxPEnc n ON n.IdCxP = a.IdCxP\n"
-    "JOIN DocumentosGastos tn ON tn.IdDocGasto = n.IdDocGasto\n"
-    "JOIN PagosCxPEnc x ON x.IdCxP = a.IdCxPAbona\n"
-    "WHERE n.IdMoneda <> x.IdMoneda AND date(a.FechaCrea) || ' 00:00:00' < r.Fin AND +n.IdMoneda = @IdMoneda %2\n"
-    "UNION ALL\n"
-    "SELECT x.IdProveedor, x.IdMoneda, d.Fecha, 3, l.IdCxL, 'LIQUIDACION DE ANTICIPO', x.Serie, x.Numero,\n"
-    "       'Anticipo No. ' || l.IdPago, 0, l.Monto\n"
-    "FROM r, PagosCxL l\n"
-    "JOIN PagosCxPEnc x ON x.IdCxP = l.IdCxP\n"
-    "JOIN ContaDiario d ON d.IdDiario = l.IdDiario\n"
-    "WHERE +x.Estado = 'V' AND l.Monto > 0 AND d.Fecha < r.Fin AND +x.IdMoneda = @IdMoneda %1\n";
+// The kinds of movement. In `where`, %1 and %2 restrict a document alias to
+// the supplier's documents, %3 keeps the date indexes out of that supplier's
+// plan (its documents lead). The currency is checked, never looked up: the
+// small tables lead.
+struct Movement {
+    const char* supplier;      // whose account it moves
+    const char* date;
+    bool indexedDate;          // read through a date index for every supplier
+    const char* order;         // its place among the movements of a day
+    const char* key;
+    const char* transaction;
+    const char* serie;
+    const char* numero;
+    const char* remarks;
+    const char* charge;
+    const char* payment;
+    const char* from;
+    const char* where;
+};
 
-const char* kStatementTail =
-    "inicial AS (\n"
-    "    SELECT mv.IdProveedor, round(sum(mv.Cargos) - sum(mv.Abonos), 2) AS Saldo\n"
-    "    FROM mv, r WHERE mv.Fecha < r.Desde GROUP BY mv.IdProveedor\n"
-    "),\n"
-    "rango AS (\n"
-    "    SELECT mv.* FROM mv, r WHERE mv.Fecha >= r.Desde AND mv.Fecha < r.Fin\n"
-    "),\n"
+const Movement kMovements[] = {
+    {"coalesce(tr.IdProveedorO, x.IdProveedor)", "x.Fecha", true, "1", "x.IdCxP", "t.Descripcion", "x.Serie",
+     "x.Numero", "x.Observaciones", "CASE WHEN t.NotaCredito = 0 THEN x.Valor ELSE 0 END",
+     "CASE WHEN t.NotaCredito = 0 THEN 0 ELSE x.Valor END",
+     "FROM r, PagosCxPEnc x\n"
+     "JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto\n"
+     "LEFT JOIN PagosCxPTraslados tr ON tr.IdCxP = x.IdCxP",
+     "%3x.Estado = 'V' AND +x.IdMoneda = @IdMoneda %1"},
+    {"CASE WHEN tr.IdCxP IS NOT NULL AND m.FechaAplica < tr.FechaCrea THEN tr.IdProveedorO ELSE x.IdProveedor END",
+     "m.Fecha", true, "3", "d.IdTabla", "bt.Descripcion", "x.Serie", "x.Numero",
+     "c.BancoCuenta || ' No. ' || m.Numero", "0", "d.Valor",
+     "FROM r, BancosMovimientosDet d\n"
+     "JOIN BancosMovimientos m ON m.IdMovBanco = d.IdMovBanco\n"
+     "JOIN BancosTransacciones bt ON bt.IdTipoTransaccion = m.IdTipoTransaccion\n"
+     "JOIN vBancosCuentas c ON c.IdBancoCuenta = m.IdBancoCuenta\n"
+     "JOIN PagosCxPEnc x ON x.IdCxP = d.IdCxP\n"
+     "LEFT JOIN PagosCxPTraslados tr ON tr.IdCxP = x.IdCxP",
+     "%3m.Estado = 'E' AND +x.IdMoneda = @IdMoneda %1"},
+    {"tr.IdProveedorO", "date(tr.FechaCrea) || ' 00:00:00'", false, "4", "tr.IdTabla", "'TRASLADO DE SALDO'",
+     "x.Serie", "x.Numero", "'Trasladado a ' || coalesce(pd.Nombre, tr.IdProveedorD)", "0", "tr.Saldo",
+     "FROM r, PagosCxPTraslados tr\n"
+     "JOIN PagosCxPEnc x ON x.IdCxP = tr.IdCxP\n"
+     "LEFT JOIN Proveedores pd ON pd.IdProveedor = tr.IdProveedorD",
+     "+x.IdMoneda = @IdMoneda %1"},
+    {"tr.IdProveedorD", "date(tr.FechaCrea) || ' 00:00:00'", false, "2", "tr.IdTabla", "'TRASLADO DE SALDO'",
+     "x.Serie", "x.Numero", "'Trasladado de ' || coalesce(po.Nombre, tr.IdProveedorO)", "tr.Saldo", "0",
+     "FROM r, PagosCxPTraslados tr\n"
+     "JOIN PagosCxPEnc x ON x.IdCxP = tr.IdCxP\n"
+     "LEFT JOIN Proveedores po ON po.IdProveedor = tr.IdProveedorO",
+     "+x.IdMoneda = @IdMoneda %1"},
+    {"x.IdProveedor", "date(a.FechaCrea) || ' 00:00:00'", false, "3", "a.IdTabla", "tn.Descripcion", "n.Serie",
+     "n.Numero",
+     "'Aplicada al documento ' || trim(CASE WHEN trim(x.Serie) <> '' THEN trim(x.Serie) || '-' ELSE '' END\n"
+     "                                        || trim(x.Numero))",
+     "0", "a.Total",
+     "FROM r, PagosCxPAbonos a\n"
+     "JOIN PagosCxPEnc n ON n.IdCxP = a.IdCxP\n"
+     "JOIN DocumentosGastos tn ON tn.IdDocGasto = n.IdDocGasto\n"
+     "JOIN PagosCxPEnc x ON x.IdCxP = a.IdCxPAbona",
+     "n.IdMoneda <> x.IdMoneda AND +x.IdMoneda = @IdMoneda %1"},
+    {"n.IdProveedor", "date(a.FechaCrea) || ' 00:00:00'", false, "2", "a.IdTabla", "tn.Descripcion", "n.Serie",
+     "n.Numero",
+     "'Aplicada al documento ' || trim(CASE WHEN trim(x.Serie) <> '' THEN trim(x.Serie) || '-' ELSE '' END\n"
+     "                                        || trim(x.Numero))",
+     "a.Abono", "0",
+     "FROM r, PagosCxPAbonos a\n"
+     "JOIN PagosCxPEnc n ON n.IdCxP = a.IdCxP\n"
+     "JOIN DocumentosGastos tn ON tn.IdDocGasto = n.IdDocGasto\n"
+     "JOIN PagosCxPEnc x ON x.IdCxP = a.IdCxPAbona",
+     "n.IdMoneda <> x.IdMoneda AND +n.IdMoneda = @IdMoneda %2"},
+    {"x.IdProveedor", "d.Fecha", false, "3", "l.IdCxL", "'LIQUIDACION DE ANTICIPO'", "x.Serie", "x.Numero",
+     "'Anticipo No. ' || l.IdPago", "0", "l.Monto",
+     "FROM r, PagosCxL l\n"
+     "JOIN PagosCxPEnc x ON x.IdCxP = l.IdCxP\n"
+     "JOIN ContaDiario d ON d.IdDiario = l.IdDiario",
+     "+x.Estado = 'V' AND l.Monto > 0 AND +x.IdMoneda = @IdMoneda %1"},
+};
+
+// Every supplier a movement can name (the documents' suppliers are in
+// Proveedores, those of a move may not be), with its opening balance or 0.
+// A supplier's opening row is kept when the balance is not 0 or the supplier
+// moved in the range: only the rows in order tell that.
+const char* kAccounts =
     "cuentas AS (\n"
-    "    SELECT IdProveedor FROM inicial WHERE Saldo <> 0\n"
-    "    UNION SELECT IdProveedor FROM rango\n"
-    "),\n"
-    "filas AS (\n"
-    "    SELECT IdProveedor, Fecha, Orden, Clave, Transaccion, Serie, Numero, BancoCuenta, Cargos, Abonos, 0 AS Saldo\n"
-    "    FROM rango\n"
-    "    UNION ALL\n"
-    "    SELECT c.IdProveedor, r.Desde || ' 00:00:00', 0, 0, 'SALDO INICIAL', '', '', '', 0, 0, coalesce(i.Saldo, 0)\n"
-    "    FROM cuentas c CROSS JOIN r LEFT JOIN inicial i ON i.IdProveedor = c.IdProveedor\n"
-    ")\n"
-    "SELECT f.IdProveedor, coalesce(p.Nombre, f.IdProveedor) AS Proveedor, f.Transaccion, f.Fecha, f.Serie, f.Numero,\n"
-    "       f.BancoCuenta, @IdMoneda AS IdMoneda, f.Cargos, f.Abonos, f.Saldo\n"
-    "FROM filas f LEFT JOIN Proveedores p ON p.IdProveedor = f.IdProveedor\n"
-    "WHERE (SELECT Desde FROM r) IS NOT NULL AND (SELECT Hasta FROM r) IS NOT NULL\n"
-    "ORDER BY Proveedor, f.IdProveedor, date(f.Fecha), f.Orden, f.Clave;\n";
+    "    SELECT IdProveedor, max(Propio) AS Propio, Saldo FROM (\n"
+    "        SELECT IdProveedor, 1 AS Propio, Saldo FROM inicial\n"
+    "        UNION ALL SELECT IdProveedor, 0, 0 FROM Proveedores\n"
+    "        UNION ALL SELECT IdProveedorO, 0, 0 FROM PagosCxPTraslados\n"
+    "        UNION ALL SELECT IdProveedorD, 0, 0 FROM PagosCxPTraslados\n"
+    "    )%1\n"
+    "    GROUP BY IdProveedor\n"
+    ")\n";
 
-// The statement for every supplier, or for the one asked.
+// The opening rows: after the movements, in the same columns. Last, kind -1,
+// the opening row of a code only its movements name (a document written while
+// the keys were not checked), never a row of its own.
+const char* kOpenings =
+    "SELECT c.IdProveedor, coalesce(p.Nombre, c.IdProveedor), 'SALDO INICIAL', r.Desde || ' 00:00:00', '', '', '',\n"
+    "       @IdMoneda, 0, 0, coalesce(c.Saldo, 0), 0, 0\n"
+    "FROM r, cuentas c\n"
+    "LEFT JOIN Proveedores p ON p.IdProveedor = c.IdProveedor\n"
+    "WHERE r.Desde IS NOT NULL AND r.Hasta IS NOT NULL\n"
+    "UNION ALL\n"
+    "SELECT NULL, NULL, 'SALDO INICIAL', r.Desde || ' 00:00:00', '', '', '', @IdMoneda, 0, 0, 0, -1, 0\n"
+    "FROM r WHERE r.Desde IS NOT NULL AND r.Hasta IS NOT NULL;\n";
+
+// The statement for every supplier, or for the one asked: one part per kind
+// of movement for the range, each giving the rows as they are answered (and
+// the kind and key they are ordered by after their day), then the opening rows. The
+// supplier's name comes with its opening row only: a supplier's movements
+// all name the same one.
 QString statementSql(bool oneSupplier)
 {
+    const QString mine = QStringLiteral("AND %1.IdCxP IN (SELECT IdCxP FROM docs)");
+    const QString x = oneSupplier ? mine.arg(QLatin1Char('x')) : QString();
+    const QString n = oneSupplier ? mine.arg(QLatin1Char('n')) : QString();
+    const QString plus = oneSupplier ? QStringLiteral("+") : QString();
+    // A document moved between suppliers names either in its rows: keep the asked one's.
+    const auto asked = [&](const QString& supplier) {
+        return oneSupplier ? QStringLiteral("\n  AND upper(rtrim(%1)) = upper(rtrim(@IdProveedor))").arg(supplier)
+                           : QString();
+    };
+    const auto where = [&](const Movement& m) {
+        // Not every kind names all three.
+        return QString::fromUtf8(m.where)
+            .replace(QLatin1String("%1"), x)
+            .replace(QLatin1String("%2"), n)
+            .replace(QLatin1String("%3"), plus);
+    };
+    const auto date = [&](const Movement& m) {
+        return (m.indexedDate ? plus : QString()) + QString::fromUtf8(m.date);
+    };
+
     QString sql = QString::fromUtf8(kStatementHead);
     if (oneSupplier) sql += QString::fromUtf8(kSupplierDocs);
-    const QString mine = QStringLiteral("AND %1.IdCxP IN (SELECT IdCxP FROM docs)");
-    sql += QStringLiteral("mv AS MATERIALIZED (\nSELECT * FROM (\n")
-           + QString::fromUtf8(kMovements)
-                 .arg(oneSupplier ? mine.arg(QLatin1Char('x')) : QString(),
-                      oneSupplier ? mine.arg(QLatin1Char('n')) : QString(),
-                      oneSupplier ? QStringLiteral("+") : QString())
-           + QStringLiteral(")\n");
-    // A document moved between suppliers names either in its rows: keep the asked one's.
-    if (oneSupplier) sql += QStringLiteral("WHERE upper(rtrim(IdProveedor)) = upper(rtrim(@IdProveedor))\n");
-    sql += QStringLiteral("),\n") + QString::fromUtf8(kStatementTail);
+    QStringList before;
+    for (const Movement& m : kMovements)
+        before << QStringLiteral("SELECT %1 AS IdProveedor, %2 AS Cargos, %3 AS Abonos\n%4\nWHERE %5 AND %6 < r.Desde%7")
+                      .arg(QString::fromUtf8(m.supplier), QString::fromUtf8(m.charge), QString::fromUtf8(m.payment),
+                           QString::fromUtf8(m.from), where(m), date(m), asked(QString::fromUtf8(m.supplier)));
+    sql += QStringLiteral("antes AS (\n") + before.join(QStringLiteral("\nUNION ALL\n")) + QStringLiteral("\n),\n");
+    sql += QStringLiteral("inicial AS (\n"
+                          "    SELECT IdProveedor, round(sum(Cargos) - sum(Abonos), 2) AS Saldo FROM antes GROUP BY IdProveedor\n"
+                          "),\n");
+    sql += QString::fromUtf8(kAccounts).arg(oneSupplier ? QStringLiteral("\n    WHERE upper(rtrim(IdProveedor)) = upper(rtrim(@IdProveedor))")
+                                                        : QString());
+    QStringList range;
+    for (const Movement& m : kMovements) {
+        const QString supplier = QString::fromUtf8(m.supplier);
+        const QString day = QString::fromUtf8(m.date);
+        // The date as an expression: with no declared type it comes as the
+        // database keeps it, and is typed here as every other kind's.
+        range << QStringLiteral("SELECT %1 AS IdProveedor, NULL AS Proveedor, %2 AS Transaccion, +(%3) AS Fecha,\n"
+                                "       %4 AS Serie, %5 AS Numero, %6 AS BancoCuenta, @IdMoneda AS IdMoneda,\n"
+                                "       %7 AS Cargos, %8 AS Abonos, 0 AS Saldo, %9 AS Orden, %10 AS Clave\n")
+                     .arg(supplier, QString::fromUtf8(m.transaction), day, QString::fromUtf8(m.serie),
+                          QString::fromUtf8(m.numero), QString::fromUtf8(m.remarks), QString::fromUtf8(m.charge),
+                          QString::fromUtf8(m.payment), QString::fromUtf8(m.order))
+                     .arg(QString::fromUtf8(m.key))
+                 + QStringLiteral("%1\nWHERE %2 AND %3 >= r.Desde AND %3 < r.Fin%4")
+                       .arg(QString::fromUtf8(m.from), where(m), date(m), asked(supplier));
+    }
+    sql += range.join(QStringLiteral("\nUNION ALL\n")) + QStringLiteral("\nUNION ALL\n") + QString::fromUtf8(kOpenings);
     return sql;
 }
+
+// SQLite's order of values: nulls, numbers, texts (their UTF-8 bytes), the rest.
+int sqlRank(const Value& v)
+{
+    switch (v.kind()) {
+    case Value::Kind::Null: return 0;
+    case Value::Kind::Number: return 1;
+    case Value::Kind::Text: return 2;
+    default: return 3;
+    }
+}
+
+bool sqlLess(const Value& a, const Value& b)
+{
+    const int ra = sqlRank(a), rb = sqlRank(b);
+    if (ra != rb) return ra < rb;
+    if (ra == 1) return a.toDouble() < b.toDouble();
+    if (ra == 2) return a.toString().toUtf8() < b.toString().toUtf8();
+    return false;
+}
+
+// A cell of an answer this handler holds alone, to be moved rather than
+// copied: a year's statement is too long to touch each text twice.
+Value& own(RowSet& rs, int row, int col) { return const_cast<Value&>(rs.at(row, col)); }
 
 RowSet statement(CompanyDb& db, const Params& p)
 {
@@ -148,24 +238,177 @@ RowSet statement(CompanyDb& db, const Params& p)
     const bool oneSupplier = !p.get(QStringLiteral("IdProveedor")).toString().isEmpty();
     static const QString kAll = statementSql(false);
     static const QString kOne = statementSql(true);
-    const RowSet raw = db.run(oneSupplier ? kOne : kAll, p);
-    RowSet out;
-    out.setColumns(raw.columnNames());
-    out.reserveRows(raw.size());
-    const int fecha = raw.columnIndex(QStringLiteral("Fecha"));
-    const int cols = raw.columnCount();
-    for (int r = 0; r < raw.size(); ++r) {
-        Value* row = out.addRow();
-        for (int c = 0; c < cols; ++c) row[c] = raw.at(r, c);
-        if (fecha >= 0 && row[fecha].kind() == Value::Kind::Text) {
-            // Only "yyyy-MM-dd HH:mm:ss" becomes a date, read without the general parser.
-            const QString t = row[fecha].toString();
-            if (t.size() == 19 && t.at(4) == u'-' && t.at(7) == u'-' && t.at(10) == u' ' && t.at(13) == u':'
-                && t.at(16) == u':') {
-                const QDateTime d = parseDateText(t);
-                if (d.isValid()) row[fecha] = Value::dateTime(d);
+    RowSet raw = db.run(oneSupplier ? kOne : kAll, p);
+    const int supplier = raw.fieldIndex(QStringLiteral("IdProveedor"));
+    const int name = raw.fieldIndex(QStringLiteral("Proveedor"));
+    const int fecha = raw.fieldIndex(QStringLiteral("Fecha"));
+    const int saldo = raw.fieldIndex(QStringLiteral("Saldo"));
+    const int orden = raw.fieldIndex(QStringLiteral("Orden"));
+    const int clave = raw.fieldIndex(QStringLiteral("Clave"));
+    const int cols = orden;   // the order's own columns come last and stay here
+    // Texts of few values, kept once each for the long life of the report's rows.
+    const int fewValues[] = {raw.fieldIndex(QStringLiteral("Transaccion")), raw.fieldIndex(QStringLiteral("Serie"))};
+    QHash<QString, Value> shared[std::size(fewValues)];
+
+    // The suppliers and the days of the rows, each once; the dates typed on
+    // the way (a year holds few days: each date text is read once).
+    struct Account {
+        Value id;
+        Value name;        // null until its opening row gives it
+        int opening = -1;  // its opening row
+        int rank = 0;
+    };
+    std::vector<Account> accounts;
+    QHash<QString, int> accountOf;
+    std::vector<Value> days;
+    QHash<QString, int> dayOf;
+    int nullDay = -1;
+    // The day of a date as the database orders it (date() of the value).
+    const auto dayIndex = [&](const Value& d) {
+        if (d.isNull()) {
+            if (nullDay < 0) {
+                nullDay = int(days.size());
+                days.push_back(d);
             }
+            return nullDay;
         }
+        auto k = dayOf.constFind(d.toString());
+        if (k == dayOf.cend()) {
+            k = dayOf.insert(d.toString(), int(days.size()));
+            days.push_back(d);
+        }
+        return *k;
+    };
+    const auto databaseDay = [&](const Value& v) {
+        return dayIndex(v.isNull() ? Value() : db.execSql(QStringLiteral("SELECT date(?)"), {v}).at(0, 0));
+    };
+    struct Dated {
+        Value value;
+        int day;
+    };
+    QHash<QString, Dated> dates;
+    struct Key {
+        int supplier;
+        int day;
+        int orden;
+        double clave;
+        int row;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(raw.size()));
+    int openingTemplate = -1;
+    for (int r = 0; r < raw.size(); ++r) {
+        Value& f = own(raw, r, fecha);
+        int day = -1;
+        if (f.kind() == Value::Kind::Text) {
+            const QString t = f.toString();
+            auto known = dates.constFind(t);
+            if (known == dates.cend()) {
+                // Only "yyyy-MM-dd HH:mm:ss" becomes a date, read without the
+                // general parser; its day is then its first ten characters.
+                // Any other text is left as it came and dated by the database.
+                Dated d{f, -1};
+                if (t.size() == 19 && t.at(4) == u'-' && t.at(7) == u'-' && t.at(10) == u' ' && t.at(13) == u':'
+                    && t.at(16) == u':') {
+                    const QDateTime dt = parseDateText(t);
+                    if (dt.isValid()) {
+                        d.value = Value::dateTime(dt);
+                        d.day = dayIndex(Value::text(t.left(10)));
+                    }
+                }
+                if (d.day < 0) d.day = databaseDay(f);
+                known = dates.insert(t, d);
+            }
+            day = known->day;
+            f = known->value;
+        } else {
+            day = databaseDay(f);
+        }
+        for (size_t c = 0; c < std::size(fewValues); ++c) {
+            Value& v = own(raw, r, fewValues[c]);
+            if (v.kind() != Value::Kind::Text) continue;
+            const QString t = v.toString();
+            const auto known = shared[c].constFind(t);
+            if (known == shared[c].cend()) shared[c].insert(t, v);
+            else v = *known;
+        }
+        const int ord = int(raw.at(r, orden).toInt());
+        if (ord < 0) {
+            openingTemplate = r;
+            continue;
+        }
+        const Value& id = raw.at(r, supplier);
+        auto a = accountOf.constFind(id.toString());
+        if (a == accountOf.cend()) {
+            a = accountOf.insert(id.toString(), int(accounts.size()));
+            accounts.push_back({id, Value(), -1, 0});
+        }
+        if (ord == 0) {
+            accounts[size_t(*a)].name = raw.at(r, name);
+            accounts[size_t(*a)].opening = r;
+        }
+        keys.push_back({*a, day, ord, raw.at(r, clave).toDouble(), r});
+    }
+    // A supplier outside the catalog goes by its code, as the view's readers show it.
+    for (Account& a : accounts)
+        if (a.opening < 0) a.name = a.id;
+
+    // Suppliers by name then code, each one's rows by day, kind and key, as
+    // the database orders them; the opening row (kind 0, the first day) leads.
+    {
+        std::vector<int> order(accounts.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+        std::sort(order.begin(), order.end(), [&](int x, int y) {
+            const Account& a = accounts[size_t(x)];
+            const Account& b = accounts[size_t(y)];
+            if (sqlLess(a.name, b.name)) return true;
+            if (sqlLess(b.name, a.name)) return false;
+            return sqlLess(a.id, b.id);
+        });
+        for (size_t i = 0; i < order.size(); ++i) accounts[size_t(order[i])].rank = int(i);
+        std::vector<int> dayOrder(days.size());
+        for (size_t i = 0; i < dayOrder.size(); ++i) dayOrder[i] = int(i);
+        std::sort(dayOrder.begin(), dayOrder.end(),
+                  [&](int x, int y) { return sqlLess(days[size_t(x)], days[size_t(y)]); });
+        std::vector<int> dayRank(days.size());
+        for (size_t i = 0; i < dayOrder.size(); ++i) dayRank[size_t(dayOrder[i])] = int(i);
+        for (Key& k : keys) {
+            k.supplier = accounts[size_t(k.supplier)].rank;
+            k.day = dayRank[size_t(k.day)];
+        }
+    }
+    std::vector<const Account*> byRank(accounts.size());
+    for (const Account& a : accounts) byRank[size_t(a.rank)] = &a;
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return std::tie(a.supplier, a.day, a.orden, a.clave, a.row) < std::tie(b.supplier, b.day, b.orden, b.clave, b.row);
+    });
+
+    RowSet out;
+    out.setColumns(raw.columnNames().mid(0, cols));
+    out.reserveRows(raw.size());
+    // Each row is written once: its cells move; the template is copied.
+    const auto put = [&](int r, const Account& a, bool move) {
+        Value* row = out.addRow();
+        for (int c = 0; c < cols; ++c) {
+            if (c == supplier || c == name) continue;
+            if (move) row[c] = std::move(own(raw, r, c));
+            else row[c] = raw.at(r, c);
+        }
+        row[supplier] = a.id;
+        row[name] = a.name;
+    };
+    for (size_t i = 0; i < keys.size();) {
+        // One supplier: its opening row, kept when it carries a balance or
+        // the supplier moved in the range, then its movements.
+        const Account& a = *byRank[size_t(keys[i].supplier)];
+        size_t end = i;
+        while (end < keys.size() && keys[end].supplier == keys[i].supplier) ++end;
+        const bool moved = end - i > (a.opening >= 0 ? 1u : 0u);
+        const bool opens = a.opening >= 0 && (moved || raw.at(a.opening, saldo).toDouble() != 0);
+        if (a.opening < 0 && openingTemplate >= 0) put(openingTemplate, a, false);
+        for (size_t k = i; k < end; ++k)
+            if (keys[k].row != a.opening || opens) put(keys[k].row, a, true);
+        i = end;
     }
     return out;
 }

@@ -13,6 +13,7 @@ constexpr int kChunkRows = 4096;
 struct RowSet::Data {
     QStringList names;
     QHash<QString, int> index;   // lower-case name -> column
+    QHash<QString, int> spelled; // each name as the answer spells it -> the same column
     int cols = 0;
     std::vector<std::vector<Value>> chunks;   // row-major, kChunkRows rows each
     size_t used = 0;                          // cells in use in the last chunk
@@ -42,6 +43,8 @@ void RowSet::setColumns(const QStringList& names)
     d->cols = int(names.size());
     d->index.clear();
     for (int i = int(names.size()) - 1; i >= 0; --i) d->index.insert(names[i].toLower(), i);
+    d->spelled.clear();
+    for (const QString& n : names) d->spelled.insert(n, d->index.value(n.toLower()));
 }
 
 void RowSet::reserveRows(int n)
@@ -89,7 +92,14 @@ void RowSet::setKeepAlive(std::shared_ptr<void> owner) { d->keepAlive = std::mov
 int RowSet::columnCount() const { return d->names.size(); }
 QString RowSet::columnName(int col) const { return d->names.value(col); }
 QStringList RowSet::columnNames() const { return d->names; }
-int RowSet::columnIndex(const QString& name) const { return d->index.value(name.toLower(), -1); }
+int RowSet::columnIndex(const QString& name) const
+{
+    // A layout's format event asks for its columns on every row, mostly
+    // spelled as the answer spells them: found then without lower-casing.
+    const auto it = d->spelled.constFind(name);
+    if (it != d->spelled.cend()) return *it;
+    return d->index.value(name.toLower(), -1);
+}
 int RowSet::rowCount() const { return d->forwardOnly ? -1 : d->rows; }
 int RowSet::size() const { return d->rows; }
 bool RowSet::eof() const { return d->pos >= d->rows; }
