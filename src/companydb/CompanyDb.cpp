@@ -57,6 +57,17 @@ void bindValue(sqlite3_stmt* st, int i, const Value& v)
     }
 }
 
+// Set before the library starts: no count of the memory it takes, which
+// would lock a mutex at every allocation (a long answer makes millions).
+void configureLibrary()
+{
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)done;
+}
+
 bool isDateType(const char* decl)
 {
     if (!decl) return false;
@@ -112,6 +123,7 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
         const QString name = companyName ? companyName() : QString();
         return name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name);
     };
+    configureLibrary();
     FileIdentity id;
     bool writable = true;
     if (!identityOf(path, &id, &writable)) {
@@ -160,6 +172,7 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
 
 void CompanyDb::create(const QString& path, bool withDemo)
 {
+    configureLibrary();
     loadResources();
     pool().release(path);
     QFile::remove(path);
