@@ -41,7 +41,7 @@ SELECT Fecha, TD, Numero, Nit, Nombre, Bienes, Servicios, Importaciones, Excento
 -- less the services: every line's figures are worked out again for each
 -- total they are part of
 SELECT l.Fecha, l.TD,
-       trim(CASE WHEN trim(l.Serie) <> '' THEN trim(l.Serie) || '-' ELSE '' END || trim(l.Numero)) AS Numero,
+       CASE WHEN trim(l.Serie) <> '' THEN trim(l.Serie) || '-' || trim(l.Numero) ELSE trim(l.Numero) END AS Numero,
        nullif(trim(p.Nit), '') AS Nit, p.Nombre,
        coalesce(round(nullif(sum(l.Base) - sum(l.Servicios), 0), 2), 0.0) AS Bienes,
        coalesce(round(nullif(sum(l.Servicios), 0), 2), 0.0) AS Servicios,
@@ -107,7 +107,7 @@ SELECT Fecha, TD, Numero, Nit, Nombre, Bienes, Servicios, Importaciones, Excento
 -- less the services: every line's figures are worked out again for each
 -- total they are part of
 SELECT l.Fecha, l.TD,
-       trim(CASE WHEN trim(l.Serie) <> '' THEN trim(l.Serie) || '-' ELSE '' END || trim(l.Numero)) AS Numero,
+       CASE WHEN trim(l.Serie) <> '' THEN trim(l.Serie) || '-' || trim(l.Numero) ELSE trim(l.Numero) END AS Numero,
        nullif(trim(p.Nit), '') AS Nit, p.Nombre,
        coalesce(round(nullif(sum(l.Base) - sum(l.Servicios), 0), 2), 0.0) AS Bienes,
        coalesce(round(nullif(sum(l.Servicios), 0), 2), 0.0) AS Servicios,
