@@ -508,8 +508,10 @@ QString formatNumber(double d, const Compiled& c)
         a = -d;
         if (c.sections.size() >= 2 && !c.sections[1].empty) sec = &c.sections[1];
         else minus = true;
-    } else if (d == 0 && c.sections.size() >= 3 && !c.sections[2].empty) {
-        sec = &c.sections[2];
+    } else if (d == 0) {
+        // A negative zero (what rounding a small negative gives) is a zero.
+        a = 0.0;
+        if (c.sections.size() >= 3 && !c.sections[2].empty) sec = &c.sections[2];
     }
     bool zero = false;
     const QString out = formatSection(a, *sec, zero);
@@ -638,7 +640,27 @@ QString DisplayFormat::amount(double v, int decimals)
         QStringLiteral("#,##0.000000000")};
     if (!std::isfinite(v)) v = 0.0;
     decimals = std::clamp(decimals, 0, 9);
-    return number(v, formats[decimals]);
+    const double a = std::fabs(v);
+    if (a >= 1e15) return number(v, formats[decimals]);
+    // What those formats give, written straight: a grid of a year shows
+    // hundreds of thousands of amounts.
+    std::string intDigits, fracDigits;
+    decimalDigits(a, decimals, intDigits, fracDigits);
+    const bool zero = intDigits.empty() && fracDigits.find_first_not_of('0') == std::string::npos;
+    if (intDigits.empty()) intDigits = "0";
+    char16_t buf[48];
+    int n = 0;
+    if (v < 0 && !zero) buf[n++] = u'-';
+    const int digits = int(intDigits.size());
+    for (int i = 0; i < digits; ++i) {
+        if (i > 0 && (digits - i) % 3 == 0) buf[n++] = u',';
+        buf[n++] = char16_t(intDigits[size_t(i)]);
+    }
+    if (decimals > 0) {
+        buf[n++] = u'.';
+        for (char c : fracDigits) buf[n++] = char16_t(c);
+    }
+    return QString(reinterpret_cast<const QChar*>(buf), n);
 }
 
 QString DisplayFormat::date(const QDate& d)
