@@ -68,6 +68,8 @@ private slots:
         QTest::newRow("sixteen digits read as fifteen") << QVariant(99999999999999.99) << "##,##0.00"
                                                         << "100,000,000,000,000.00";
         QTest::newRow("zero rate") << QVariant(0.0) << "##,##0.0000" << "0.0000";
+        QTest::newRow("zero whole") << QVariant(0.0) << "##,##0" << "0";
+        QTest::newRow("zero of nine decimals") << QVariant(0.0) << "##,##0.000000000" << "0.000000000";
         QTest::newRow("rate") << QVariant(7.8) << "##,##0.00000" << "7.80000";
         QTest::newRow("whole") << QVariant(12345.5) << "##,##0" << "12,346";
         QTest::newRow("count") << QVariant(2.5) << "0" << "3";

@@ -1,5 +1,6 @@
 #include "DisplayFormat.h"
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -640,6 +641,15 @@ QString DisplayFormat::amount(double v, int decimals)
         QStringLiteral("#,##0.000000000")};
     if (!std::isfinite(v)) v = 0.0;
     decimals = std::clamp(decimals, 0, 9);
+    if (v == 0) {
+        // Most amounts of a long list are zeros: they share one text.
+        static const auto zeros = [] {
+            std::array<QString, 10> z;
+            for (int d = 0; d < 10; ++d) z[size_t(d)] = d == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(d, u'0');
+            return z;
+        }();
+        return zeros[size_t(decimals)];
+    }
     const double a = std::fabs(v);
     if (a >= 1e15) return number(v, formats[decimals]);
     // What those formats give, written straight: a grid of a year shows
