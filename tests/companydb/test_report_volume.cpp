@@ -559,11 +559,19 @@ private slots:
         QFETCH(QString, before);
         QFETCH(int, from);
         QFETCH(int, to);
+        const auto documents = [&] {
+            return db->execSql(QStringLiteral("SELECT count(*) || '/' || (SELECT count(*) FROM PagosCxPDet) FROM PagosCxPEnc"), {})
+                .at(0, 0)
+                .toString();
+        };
+        const QString kept = documents();
+        // The documents last as long as the case: the other cases read the generator's company.
         db->execSql(QStringLiteral("SAVEPOINT awkward"), {});
-        const auto undo = qScopeGuard([&] {
+        const auto rollBack = [&] {
             db->execSql(QStringLiteral("ROLLBACK TO awkward"), {});
             db->execSql(QStringLiteral("RELEASE awkward"), {});
-        });
+        };
+        auto undo = qScopeGuard(rollBack);
         const int first = int(db->execSql(QStringLiteral("SELECT max(IdCxP) + 1 FROM PagosCxPEnc"), {}).at(0, 0).toInt());
         const QString d = day(12);
         db->execSql(QStringLiteral(
@@ -607,6 +615,9 @@ private slots:
             QVERIFY2(now.filter(QLatin1String(number)).size() == 1, number);
         QCOMPARE(now.size(), then.size());
         for (int i = 0; i < now.size(); ++i) QCOMPARE(now.at(i), then.at(i));
+        undo.dismiss();
+        rollBack();
+        QCOMPARE(documents(), kept);
     }
 
     void statementOfMovedAndForeignDocuments_data()
