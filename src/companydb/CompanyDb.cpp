@@ -95,6 +95,17 @@ void bindValue(sqlite3_stmt* st, int i, const Value& v)
     }
 }
 
+// Set before the library starts: no count of the memory it takes, which
+// would lock a mutex at every allocation (a long answer makes millions).
+void configureLibrary()
+{
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)done;
+}
+
 bool isDateType(const char* decl)
 {
     if (!decl) return false;
@@ -150,6 +161,7 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
         const QString name = companyName ? companyName() : QString();
         return name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name);
     };
+    configureLibrary();
     FileIdentity id;
     bool writable = true;
     if (!identityOf(path, &id, &writable)) {
@@ -198,6 +210,7 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
 
 void CompanyDb::create(const QString& path, bool withDemo)
 {
+    configureLibrary();
     loadResources();
     pool().release(path);
     QFile::remove(path);
@@ -357,16 +370,17 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
         // A long answer repeats its texts down a column (a supplier's name on
         // each of its documents, the report's date on every row) and a year
         // holds few distinct days: a text equal to the one above shares that
-        // cell's value, and each date text is read once.
+        // cell's value, and each text met before in its column (the first
+        // thousands) is read once and shared.
         struct TextKey {
             using is_transparent = void;
             size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
         };
-        constexpr size_t kDatesKept = 4096;
+        constexpr size_t kTextsKept = 4096;
         std::vector<std::string> above(size_t(std::max(cols, 0)));
         std::vector<Value> aboveValue(size_t(std::max(cols, 0)));
         std::vector<bool> aboveSet(size_t(std::max(cols, 0)), false);
-        std::vector<std::unordered_map<std::string, Value, TextKey, std::equal_to<>>> dates(
+        std::vector<std::unordered_map<std::string, Value, TextKey, std::equal_to<>>> seen(
             size_t(std::max(cols, 0)));
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -388,18 +402,18 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
                         break;
                     }
                     Value v;
-                    if (dateCol[c]) {
-                        auto known = dates[k].find(bytes);
-                        if (known != dates[k].end()) {
-                            v = known->second;
-                        } else {
-                            const QString s = QString::fromUtf8(t, qsizetype(bytes.size()));
+                    auto known = seen[k].find(bytes);
+                    if (known != seen[k].end()) {
+                        v = known->second;
+                    } else {
+                        const QString s = QString::fromUtf8(t, qsizetype(bytes.size()));
+                        if (dateCol[c]) {
                             const QDateTime d = parseDateText(s);
                             v = d.isValid() ? Value::dateTime(d) : Value::text(s);
-                            if (dates[k].size() < kDatesKept) dates[k].emplace(std::string(bytes), v);
+                        } else {
+                            v = Value::text(s);
                         }
-                    } else {
-                        v = Value::text(QString::fromUtf8(t, qsizetype(bytes.size())));
+                        if (seen[k].size() < kTextsKept) seen[k].emplace(std::string(bytes), v);
                     }
                     above[k].assign(bytes);
                     aboveValue[k] = v;

@@ -104,6 +104,26 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // A text met again further down its column is read once and shared; a
+    // column that holds more distinct texts than are kept reads each right.
+    void repeatedTextsShareOneText()
+    {
+        test::TestCompany co;
+        co.sql(QStringLiteral(
+            "CREATE TABLE Nombres (n INTEGER PRIMARY KEY, a TEXT, b TEXT);"
+            "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < 9999) "
+            "INSERT INTO Nombres (n, a, b) SELECT i, CASE i % 2 WHEN 0 THEN 'ACME' ELSE 'BETA' END, 'N' || (i % 6000) FROM k"));
+        const RowSet rs = co.query(QStringLiteral("SELECT a, b FROM Nombres ORDER BY n"));
+        QCOMPARE(rs.size(), 10000);
+        for (int r = 0; r < rs.size(); ++r) {
+            QCOMPARE(rs.at(r, 0).toString(), QString::fromLatin1(r % 2 == 0 ? "ACME" : "BETA"));
+            QCOMPARE(rs.at(r, 1).toString(), QStringLiteral("N%1").arg(r % 6000));
+        }
+        const QString first = rs.at(0, 0).toString();
+        for (int r : {2, 4, 9998}) QCOMPARE(rs.at(r, 0).toString().constData(), first.constData());
+        QCOMPARE(rs.at(6001, 1).toString().constData(), rs.at(1, 1).toString().constData());
+    }
+
     void answerDatesDownAColumn()
     {
         test::TestCompany co;

@@ -83,6 +83,117 @@ LEFT JOIN lineas l ON l.IdCxP = d.IdCxP
 WHERE d.TD <> ''
 GROUP BY d.IdCxP
 ORDER BY date(d.Fecha), d.IdCxP;)sql";
+// The purchase book as it was while each document's totals summed every
+// line's figures worked out anew and the documents were grouped by a sort.
+const char* kBookSummedOlder = R"sql(WITH r AS (SELECT date(kelo_date(@FechaDel)) AS Desde, date(kelo_date(@FechaAl), '+1 day') AS Hasta),
+-- the expense lines of the documents of the range, with the VAT of their group
+partidas AS (
+    SELECT x.IdCxP, x.Fecha, x.Serie, x.Numero, x.IdProveedor,
+           coalesce(t.TD, CASE WHEN t.Impuesto = 'S' THEN 'FC' ELSE '' END) AS TD,
+           -- most lines exempt nothing: their zero needs no rounding (the
+           -- same 0.0 that rounding gives), and a line's figures are read
+           -- several times below
+           CASE WHEN l.ValorE = 0 AND l.Tasa IS NOT NULL THEN 0.0 ELSE round(l.ValorE * l.Tasa, 2) END AS Exento,
+           CASE WHEN l.ValorE = 0 AND l.Tasa IS NOT NULL THEN round(l.Debe, 2)
+                ELSE round(l.Debe - round(l.ValorE * l.Tasa, 2), 2) END AS Base,
+           coalesce(g.TipoLC, '') AS TipoLC,
+           l.ValorG, l.vBienes + l.vCombustible AS vBienes, l.vServicios,
+           CASE WHEN l.IdTabla IS NOT NULL THEN
+               (SELECT total(i.Debe) FROM PagosCxPDet i WHERE i.IdCxP = l.IdCxP AND i.IdGrupo = l.IdGrupo AND i.Tipo = 'I')
+           END AS Iva
+    FROM r
+    JOIN PagosCxPEnc x ON x.Estado = 'V' AND x.Fecha >= r.Desde AND x.Fecha < r.Hasta
+    JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto AND t.NotaCredito = 0
+    LEFT JOIN PagosCxPDet l ON l.IdCxP = x.IdCxP AND l.Tipo = 'G'
+    LEFT JOIN Gastos g ON g.IdGasto = l.IdGasto
+),
+lineas AS (
+    SELECT p.IdCxP, p.Fecha, p.Serie, p.Numero, p.IdProveedor, p.TD, p.Exento, p.Iva,
+           CASE WHEN p.vBienes + p.vServicios > 0 THEN round(p.Base * p.vServicios / p.ValorG, 2)
+                WHEN p.TipoLC = 'S' THEN p.Base ELSE 0 END AS Servicios,
+           p.Base
+    FROM partidas p
+)
+SELECT Fecha, TD, Numero, Nit, Nombre, Bienes, Servicios, Importaciones, Excentos, Iva FROM (
+SELECT l.Fecha, l.TD,
+       trim(CASE WHEN trim(l.Serie) <> '' THEN trim(l.Serie) || '-' ELSE '' END || trim(l.Numero)) AS Numero,
+       nullif(trim(p.Nit), '') AS Nit, p.Nombre,
+       round(coalesce(sum(l.Base - l.Servicios), 0), 2) AS Bienes,
+       round(coalesce(sum(l.Servicios), 0), 2) AS Servicios,
+       0 AS Importaciones,
+       round(coalesce(sum(l.Exento), 0), 2) AS Excentos,
+       round(coalesce(sum(l.Iva), 0), 2) AS Iva,
+       0 AS Orden, l.IdCxP AS Clave
+FROM lineas l
+JOIN Proveedores p ON p.IdProveedor = l.IdProveedor
+WHERE l.TD <> ''
+GROUP BY l.IdCxP
+UNION ALL
+-- the special invoices of the range: goods or services as bought; the seller's
+-- tax id, or his identity document when he has none
+SELECT e.Fecha, 'FE', e.Serie || '-' || e.Numero, coalesce(nullif(trim(p.Nit), ''), nullif(trim(e.Identidad), '')),
+       p.Nombre, CASE WHEN e.TipoCompra = 'S' THEN 0 ELSE e.Base END, CASE WHEN e.TipoCompra = 'S' THEN e.Base ELSE 0 END,
+       0, 0, e.Iva, 1, e.Fecha || e.Serie || printf('%010d', e.Numero)
+FROM vLibroComprasEspeciales e JOIN Proveedores p ON p.IdProveedor = e.IdProveedor, r
+WHERE e.Fecha >= r.Desde AND e.Fecha < r.Hasta
+)
+ORDER BY date(Fecha), Orden, Clave;)sql";
+const char* kBookSummed = R"sql(WITH r AS (SELECT date(kelo_date(@FechaDel)) AS Desde, date(kelo_date(@FechaAl), '+1 day') AS Hasta),
+-- the expense lines of the documents of the range, with the VAT of their group
+partidas AS (
+    SELECT x.IdCxP, x.Fecha, x.Serie, x.Numero, x.IdProveedor,
+           coalesce(t.TD, CASE WHEN t.Impuesto = 'S' THEN 'FC' ELSE '' END) AS TD,
+           -- most lines exempt nothing: their zero needs no rounding (the
+           -- same 0.0 that rounding gives), and a line's figures are read
+           -- several times below
+           CASE WHEN l.ValorE = 0 AND l.Tasa IS NOT NULL THEN 0.0 ELSE round(l.ValorE * l.Tasa, 2) END AS Exento,
+           CASE WHEN l.ValorE = 0 AND l.Tasa IS NOT NULL THEN round(l.Debe, 2)
+                ELSE round(l.Debe - round(l.ValorE * l.Tasa, 2), 2) END AS Base,
+           coalesce(g.TipoLC, '') AS TipoLC,
+           l.ValorG, l.vBienes + l.vCombustible AS vBienes, l.vServicios,
+           CASE WHEN l.IdTabla IS NOT NULL THEN
+               (SELECT total(i.Debe) FROM PagosCxPDet i WHERE i.IdCxP = l.IdCxP AND i.IdGrupo = l.IdGrupo AND i.Tipo = 'I')
+           END AS Iva
+    FROM r
+    JOIN PagosCxPEnc x ON x.Estado = 'V' AND x.Fecha >= r.Desde AND x.Fecha < r.Hasta
+    JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto AND t.NotaCredito = 0
+    LEFT JOIN PagosCxPDet l ON l.IdCxP = x.IdCxP AND l.Tipo = 'G'
+    LEFT JOIN Gastos g ON g.IdGasto = l.IdGasto
+),
+lineas AS (
+    SELECT p.IdCxP, p.Fecha, p.Serie, p.Numero, p.IdProveedor, p.TD, p.Iva,
+           CASE WHEN p.TipoLC = 'I' THEN p.Base + p.Exento ELSE 0 END AS Importaciones,
+           CASE WHEN p.TipoLC = 'I' THEN 0 ELSE p.Exento END AS Exento,
+           CASE WHEN p.TipoLC = 'I' THEN 0
+                WHEN p.vBienes + p.vServicios > 0 THEN round(p.Base * p.vServicios / p.ValorG, 2)
+                WHEN p.TipoLC = 'S' THEN p.Base ELSE 0 END AS Servicios,
+           CASE WHEN p.TipoLC = 'I' THEN 0 ELSE p.Base END AS Base
+    FROM partidas p
+)
+SELECT Fecha, TD, Numero, Nit, Nombre, Bienes, Servicios, Importaciones, Excentos, Iva FROM (
+SELECT l.Fecha, l.TD,
+       trim(CASE WHEN trim(l.Serie) <> '' THEN trim(l.Serie) || '-' ELSE '' END || trim(l.Numero)) AS Numero,
+       nullif(trim(p.Nit), '') AS Nit, p.Nombre,
+       round(coalesce(sum(l.Base - l.Servicios), 0), 2) AS Bienes,
+       round(coalesce(sum(l.Servicios), 0), 2) AS Servicios,
+       round(coalesce(sum(l.Importaciones), 0), 2) AS Importaciones,
+       round(coalesce(sum(l.Exento), 0), 2) AS Excentos,
+       round(coalesce(sum(l.Iva), 0), 2) AS Iva,
+       0 AS Orden, l.IdCxP AS Clave
+FROM lineas l
+JOIN Proveedores p ON p.IdProveedor = l.IdProveedor
+WHERE l.TD <> ''
+GROUP BY l.IdCxP
+UNION ALL
+-- the special invoices of the range: goods or services as bought; the seller's
+-- tax id, or his identity document when he has none
+SELECT e.Fecha, 'FE', e.Serie || '-' || e.Numero, coalesce(nullif(trim(p.Nit), ''), nullif(trim(e.Identidad), '')),
+       p.Nombre, CASE WHEN e.TipoCompra = 'S' THEN 0 ELSE e.Base END, CASE WHEN e.TipoCompra = 'S' THEN e.Base ELSE 0 END,
+       0, 0, e.Iva, 1, e.Fecha || e.Serie || printf('%010d', e.Numero)
+FROM vLibroComprasEspeciales e JOIN Proveedores p ON p.IdProveedor = e.IdProveedor, r
+WHERE e.Fecha >= r.Desde AND e.Fecha < r.Hasta
+)
+ORDER BY date(Fecha), Orden, Clave;)sql";
 const char* kDocumentsOfRange = R"sql(SELECT x.IdCxP, 0 AS IdMovBanco, coalesce(t.Descripcion, '') AS Transaccion, x.Serie, x.Numero, x.Fecha, x.Vence,
        x.IdMoneda AS Moneda, x.Valor, x.Saldo, x.IdUsuarioCrea, x.FechaCrea
 FROM PagosCxPEnc x
@@ -309,6 +420,10 @@ private slots:
         QTest::newRow("purchase book, one day") << lc << "02" << kBook << book(200, 200);
         QTest::newRow("older purchase book, the year") << lc << "01" << kBookOlder << book(364, 0);
         QTest::newRow("older purchase book, a quarter") << lc << "01" << kBookOlder << book(180, 90);
+        QTest::newRow("purchase book as summed per line, the year") << lc << "02" << kBookSummed << book(364, 0);
+        QTest::newRow("purchase book as summed per line, one week") << lc << "02" << kBookSummed << book(40, 34);
+        QTest::newRow("older book as summed per line, the year") << lc << "01" << kBookSummedOlder << book(364, 0);
+        QTest::newRow("older book as summed per line, one day") << lc << "01" << kBookSummedOlder << book(77, 77);
         auto range = [&](const char* supplier, int from, int to, const char* currency) {
             return params({{QStringLiteral("IdProveedor"), Value::text(QString::fromLatin1(supplier))},
                            {QStringLiteral("fInicial"), Value::text(day(from))},
@@ -440,6 +555,94 @@ private slots:
         QVERIFY2(text.contains(QLatin1String(
                      "SEARCH i USING COVERING INDEX PagosCxPDet_CxPTipo (IdCxP=? AND Tipo=? AND IdGrupo=?)")),
                  qPrintable(text));
+        // The documents come by date from their index and are grouped as they come.
+        QVERIFY2(text.contains(QLatin1String("SEARCH x USING INDEX PagosCxPEnc_EstadoFecha (Estado=? AND Fecha>? AND Fecha<?)")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("TEMP B-TREE FOR GROUP BY")), qPrintable(text));
+    }
+
+    // Documents the generator does not make: one without expense lines, lines
+    // of half cents, groups of several expense and VAT lines, imports,
+    // services that cancel out, times of day that run against the document
+    // numbers, a blank series. The book gives the rows it gave when each
+    // line's figures were summed anew.
+    void awkwardDocumentsAsBefore_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("purchase book, their day") << "02" << kBookSummed << 12 << 12;
+        QTest::newRow("purchase book, the year") << "02" << kBookSummed << 364 << 0;
+        QTest::newRow("older purchase book, their day") << "01" << kBookSummedOlder << 12 << 12;
+        QTest::newRow("older purchase book, a month") << "01" << kBookSummedOlder << 30 << 0;
+    }
+
+    void awkwardDocumentsAsBefore()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, before);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        const auto documents = [&] {
+            return db->execSql(QStringLiteral("SELECT count(*) || '/' || (SELECT count(*) FROM PagosCxPDet) FROM PagosCxPEnc"), {})
+                .at(0, 0)
+                .toString();
+        };
+        const QString kept = documents();
+        // The documents last as long as the case: the other cases read the generator's company.
+        db->execSql(QStringLiteral("SAVEPOINT awkward"), {});
+        const auto rollBack = [&] {
+            db->execSql(QStringLiteral("ROLLBACK TO awkward"), {});
+            db->execSql(QStringLiteral("RELEASE awkward"), {});
+        };
+        auto undo = qScopeGuard(rollBack);
+        const int first = int(db->execSql(QStringLiteral("SELECT max(IdCxP) + 1 FROM PagosCxPEnc"), {}).at(0, 0).toInt());
+        const QString d = day(12);
+        db->execSql(QStringLiteral(
+            "INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, Saldo, Estado) "
+            "SELECT ?1 + k, (SELECT min(IdProveedor) FROM Proveedores), "
+            "       (SELECT min(IdDocGasto) FROM DocumentosGastos WHERE TD = 'FC' AND NotaCredito = 0), 'Q', s, n, "
+            "       ?2 || ' ' || h, ?2 || ' 00:00:00', 100, 0, 'V' "
+            "FROM (SELECT 0 AS k, '  ' AS s, ' 77 ' AS n, '15:30:00' AS h UNION ALL SELECT 1, ' B ', '78', '08:00:00' "
+            "      UNION ALL SELECT 2, 'C', '79 ', '00:00:00' UNION ALL SELECT 3, '', '80', '23:59:59')"),
+                    {Value::number(first), Value::text(d)});
+        // Kinds of expense by their line in the purchase book.
+        const auto gasto = [&](const char* kind) {
+            return QStringLiteral("(SELECT min(IdGasto) FROM Gastos WHERE TipoLC = '%1')").arg(QLatin1String(kind));
+        };
+        db->execSql(QStringLiteral(
+            "INSERT INTO PagosCxPDet (IdCxP, IdGrupo, Tipo, IdGasto, IdCuenta, Debe, Tasa, ValorE, ValorG, vBienes, vServicios, vCombustible) "
+            "VALUES (?1 + 1, 1, 'G', %1, '610101001', 100.125, 1, 0.125, 0, 0, 0, 0), "
+            "       (?1 + 1, 1, 'G', %2, '610101001', 0.1, 1, 0, 0, 0, 0, 0), "
+            "       (?1 + 1, 1, 'I', 0, '110202001', 12.015, 1, 0, 0, 0, 0, 0), "
+            "       (?1 + 1, 1, 'I', 0, '110202001', 0.005, 1, 0, 0, 0, 0, 0), "
+            "       (?1 + 1, 2, 'G', %3, '610101001', 0.2, 1, 0, 0, 0, 0, 0), "
+            "       (?1 + 1, 2, 'G', %3, '610101001', 1000.33, 7.8, 10.005, 0, 0, 0, 0), "
+            "       (?1 + 1, 3, 'G', %1, '610101001', 50, 1, 0, 50, 20, 30, 0), "
+            "       (?1 + 1, 3, 'G', %1, '610101001', 33.335, 1, 0, 100, 0, 33.3, 66.7), "
+            "       (?1 + 1, 3, 'I', 0, '110202001', 10.005, 1, 0, 0, 0, 0, 0), "
+            "       (?1 + 2, 1, 'G', %2, '610101001', 100, 1, 0, 0, 0, 0, 0), "
+            "       (?1 + 2, 2, 'G', %2, '610101001', -100, 1, 0, 0, 0, 0, 0), "
+            "       (?1 + 3, 1, 'G', %1, '610101001', 0.1, 1, 0, 0, 0, 0, 0), "
+            "       (?1 + 3, 1, 'G', %1, '610101001', 0.2, 1, 0, 0, 0, 0, 0), "
+            "       (?1 + 3, 1, 'I', 0, '110202001', -0.3, 1, 0, 0, 0, 0, 0)")
+                        .arg(gasto("B"), gasto("S"), gasto("I")),
+                    {Value::number(first)});
+
+        const Params values = params({{QStringLiteral("FechaDel"), date(from)}, {QStringLiteral("FechaAl"), date(to)}});
+        Params call = values;
+        call.set(QStringLiteral("Opcion"), Value::text(option));
+        const QStringList now = rowsOf(db->call(QStringLiteral("zebSetPagosLC"), call));
+        const QStringList then = rowsOf(db->run(before, values));
+        // The new documents are in the book, the one without lines too.
+        for (const char* number : {"|77|", "|B-78|", "|C-79|", "|80|"})
+            QVERIFY2(now.filter(QLatin1String(number)).size() == 1, number);
+        QCOMPARE(now.size(), then.size());
+        for (int i = 0; i < now.size(); ++i) QCOMPARE(now.at(i), then.at(i));
+        undo.dismiss();
+        rollBack();
+        QCOMPARE(documents(), kept);
     }
 
     void statementOfMovedAndForeignDocuments_data()

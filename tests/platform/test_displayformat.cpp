@@ -59,7 +59,17 @@ private slots:
         QTest::newRow("negative half away") << QVariant(-1.005) << "##,##0.00" << "-1.01";
         QTest::newRow("negative to nothing") << QVariant(-0.004) << "##,##0.00" << "0.00";
         QTest::newRow("zero") << QVariant(0.0) << "##,##0.00" << "0.00";
+        QTest::newRow("negative zero") << QVariant(-0.0) << "##,##0.00" << "0.00";
+        QTest::newRow("negative whole to nothing") << QVariant(-0.4) << "##,##0" << "0";
+        QTest::newRow("a hundredth of a cent") << QVariant(0.0001) << "##,##0.00" << "0.00";
+        QTest::newRow("tiny rate") << QVariant(0.000123456) << "##,##0.000000000" << "0.000123456";
+        QTest::newRow("negative millions") << QVariant(-98765432.105) << "##,##0.00" << "-98,765,432.11";
+        QTest::newRow("just under fifteen digits") << QVariant(999999999999999.0) << "##,##0" << "999,999,999,999,999";
+        QTest::newRow("sixteen digits read as fifteen") << QVariant(99999999999999.99) << "##,##0.00"
+                                                        << "100,000,000,000,000.00";
         QTest::newRow("zero rate") << QVariant(0.0) << "##,##0.0000" << "0.0000";
+        QTest::newRow("zero whole") << QVariant(0.0) << "##,##0" << "0";
+        QTest::newRow("zero of nine decimals") << QVariant(0.0) << "##,##0.000000000" << "0.000000000";
         QTest::newRow("rate") << QVariant(7.8) << "##,##0.00000" << "7.80000";
         QTest::newRow("whole") << QVariant(12345.5) << "##,##0" << "12,346";
         QTest::newRow("count") << QVariant(2.5) << "0" << "3";

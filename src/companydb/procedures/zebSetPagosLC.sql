@@ -5,9 +5,10 @@
 -- range, then per special invoice of the range (type 'FE'), each day in that
 -- order, in local currency; the book is read, never stored, so the same
 -- range gives the same book every time.
-WITH r AS (SELECT date(kelo_date(@FechaDel)) AS Desde, date(kelo_date(@FechaAl), '+1 day') AS Hasta),
--- the expense lines of the documents of the range, with the VAT of their group
-partidas AS (
+-- the expense lines of the documents of the range, with the VAT of their group;
+-- the range is given as constants, not as a joined row, so that the documents
+-- come in the order of their index by date and group without a sort
+WITH partidas AS (
     SELECT x.IdCxP, x.Fecha, x.Serie, x.Numero, x.IdProveedor,
            coalesce(t.TD, CASE WHEN t.Impuesto = 'S' THEN 'FC' ELSE '' END) AS TD,
            -- most lines exempt nothing: their zero needs no rounding (the
@@ -21,11 +22,11 @@ partidas AS (
            CASE WHEN l.IdTabla IS NOT NULL THEN
                (SELECT total(i.Debe) FROM PagosCxPDet i WHERE i.IdCxP = l.IdCxP AND i.IdGrupo = l.IdGrupo AND i.Tipo = 'I')
            END AS Iva
-    FROM r
-    JOIN PagosCxPEnc x ON x.Estado = 'V' AND x.Fecha >= r.Desde AND x.Fecha < r.Hasta
+    FROM PagosCxPEnc x
     JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto AND t.NotaCredito = 0
     LEFT JOIN PagosCxPDet l ON l.IdCxP = x.IdCxP AND l.Tipo = 'G'
     LEFT JOIN Gastos g ON g.IdGasto = l.IdGasto
+    WHERE x.Estado = 'V' AND x.Fecha >= date(kelo_date(@FechaDel)) AND x.Fecha < date(kelo_date(@FechaAl), '+1 day')
 ),
 lineas AS (
     SELECT p.IdCxP, p.Fecha, p.Serie, p.Numero, p.IdProveedor, p.TD, p.Exento, p.Iva,
@@ -35,27 +36,31 @@ lineas AS (
     FROM partidas p
 )
 SELECT Fecha, TD, Numero, Nit, Nombre, Bienes, Servicios, Importaciones, Excentos, Iva FROM (
+-- a document's totals, each rounded once; a zero total needs no rounding
+-- (most documents import and exempt nothing) and the goods are the bases
+-- less the services: every line's figures are worked out again for each
+-- total they are part of
 SELECT l.Fecha, l.TD,
-       trim(CASE WHEN trim(l.Serie) <> '' THEN trim(l.Serie) || '-' ELSE '' END || trim(l.Numero)) AS Numero,
+       CASE WHEN trim(l.Serie) <> '' THEN trim(l.Serie) || '-' || trim(l.Numero) ELSE trim(l.Numero) END AS Numero,
        nullif(trim(p.Nit), '') AS Nit, p.Nombre,
-       round(coalesce(sum(l.Base - l.Servicios), 0), 2) AS Bienes,
-       round(coalesce(sum(l.Servicios), 0), 2) AS Servicios,
+       coalesce(round(nullif(sum(l.Base) - sum(l.Servicios), 0), 2), 0.0) AS Bienes,
+       coalesce(round(nullif(sum(l.Servicios), 0), 2), 0.0) AS Servicios,
        0 AS Importaciones,
-       round(coalesce(sum(l.Exento), 0), 2) AS Excentos,
-       round(coalesce(sum(l.Iva), 0), 2) AS Iva,
+       coalesce(round(nullif(sum(l.Exento), 0), 2), 0.0) AS Excentos,
+       coalesce(round(nullif(sum(l.Iva), 0), 2), 0.0) AS Iva,
        0 AS Orden, l.IdCxP AS Clave
 FROM lineas l
 JOIN Proveedores p ON p.IdProveedor = l.IdProveedor
 WHERE l.TD <> ''
-GROUP BY l.IdCxP
+GROUP BY l.Fecha, l.IdCxP
 UNION ALL
 -- the special invoices of the range: goods or services as bought; the seller's
 -- tax id, or his identity document when he has none
 SELECT e.Fecha, 'FE', e.Serie || '-' || e.Numero, coalesce(nullif(trim(p.Nit), ''), nullif(trim(e.Identidad), '')),
        p.Nombre, CASE WHEN e.TipoCompra = 'S' THEN 0 ELSE e.Base END, CASE WHEN e.TipoCompra = 'S' THEN e.Base ELSE 0 END,
        0, 0, e.Iva, 1, e.Fecha || e.Serie || printf('%010d', e.Numero)
-FROM vLibroComprasEspeciales e JOIN Proveedores p ON p.IdProveedor = e.IdProveedor, r
-WHERE e.Fecha >= r.Desde AND e.Fecha < r.Hasta
+FROM vLibroComprasEspeciales e JOIN Proveedores p ON p.IdProveedor = e.IdProveedor
+WHERE e.Fecha >= date(kelo_date(@FechaDel)) AND e.Fecha < date(kelo_date(@FechaAl), '+1 day')
 )
 ORDER BY date(Fecha), Orden, Clave;
 
@@ -63,9 +68,10 @@ ORDER BY date(Fecha), Orden, Clave;
 -- Purchase book of a range that starts on or after 1 February 2014: as
 -- option 01, with the imports (expenses of purchase-book type 'I', base and
 -- exempt value) in their own column.
-WITH r AS (SELECT date(kelo_date(@FechaDel)) AS Desde, date(kelo_date(@FechaAl), '+1 day') AS Hasta),
--- the expense lines of the documents of the range, with the VAT of their group
-partidas AS (
+-- the expense lines of the documents of the range, with the VAT of their group;
+-- the range is given as constants, not as a joined row, so that the documents
+-- come in the order of their index by date and group without a sort
+WITH partidas AS (
     SELECT x.IdCxP, x.Fecha, x.Serie, x.Numero, x.IdProveedor,
            coalesce(t.TD, CASE WHEN t.Impuesto = 'S' THEN 'FC' ELSE '' END) AS TD,
            -- most lines exempt nothing: their zero needs no rounding (the
@@ -79,11 +85,11 @@ partidas AS (
            CASE WHEN l.IdTabla IS NOT NULL THEN
                (SELECT total(i.Debe) FROM PagosCxPDet i WHERE i.IdCxP = l.IdCxP AND i.IdGrupo = l.IdGrupo AND i.Tipo = 'I')
            END AS Iva
-    FROM r
-    JOIN PagosCxPEnc x ON x.Estado = 'V' AND x.Fecha >= r.Desde AND x.Fecha < r.Hasta
+    FROM PagosCxPEnc x
     JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto AND t.NotaCredito = 0
     LEFT JOIN PagosCxPDet l ON l.IdCxP = x.IdCxP AND l.Tipo = 'G'
     LEFT JOIN Gastos g ON g.IdGasto = l.IdGasto
+    WHERE x.Estado = 'V' AND x.Fecha >= date(kelo_date(@FechaDel)) AND x.Fecha < date(kelo_date(@FechaAl), '+1 day')
 ),
 lineas AS (
     SELECT p.IdCxP, p.Fecha, p.Serie, p.Numero, p.IdProveedor, p.TD, p.Iva,
@@ -96,26 +102,30 @@ lineas AS (
     FROM partidas p
 )
 SELECT Fecha, TD, Numero, Nit, Nombre, Bienes, Servicios, Importaciones, Excentos, Iva FROM (
+-- a document's totals, each rounded once; a zero total needs no rounding
+-- (most documents import and exempt nothing) and the goods are the bases
+-- less the services: every line's figures are worked out again for each
+-- total they are part of
 SELECT l.Fecha, l.TD,
-       trim(CASE WHEN trim(l.Serie) <> '' THEN trim(l.Serie) || '-' ELSE '' END || trim(l.Numero)) AS Numero,
+       CASE WHEN trim(l.Serie) <> '' THEN trim(l.Serie) || '-' || trim(l.Numero) ELSE trim(l.Numero) END AS Numero,
        nullif(trim(p.Nit), '') AS Nit, p.Nombre,
-       round(coalesce(sum(l.Base - l.Servicios), 0), 2) AS Bienes,
-       round(coalesce(sum(l.Servicios), 0), 2) AS Servicios,
-       round(coalesce(sum(l.Importaciones), 0), 2) AS Importaciones,
-       round(coalesce(sum(l.Exento), 0), 2) AS Excentos,
-       round(coalesce(sum(l.Iva), 0), 2) AS Iva,
+       coalesce(round(nullif(sum(l.Base) - sum(l.Servicios), 0), 2), 0.0) AS Bienes,
+       coalesce(round(nullif(sum(l.Servicios), 0), 2), 0.0) AS Servicios,
+       coalesce(round(nullif(sum(l.Importaciones), 0), 2), 0.0) AS Importaciones,
+       coalesce(round(nullif(sum(l.Exento), 0), 2), 0.0) AS Excentos,
+       coalesce(round(nullif(sum(l.Iva), 0), 2), 0.0) AS Iva,
        0 AS Orden, l.IdCxP AS Clave
 FROM lineas l
 JOIN Proveedores p ON p.IdProveedor = l.IdProveedor
 WHERE l.TD <> ''
-GROUP BY l.IdCxP
+GROUP BY l.Fecha, l.IdCxP
 UNION ALL
 -- the special invoices of the range: goods or services as bought; the seller's
 -- tax id, or his identity document when he has none
 SELECT e.Fecha, 'FE', e.Serie || '-' || e.Numero, coalesce(nullif(trim(p.Nit), ''), nullif(trim(e.Identidad), '')),
        p.Nombre, CASE WHEN e.TipoCompra = 'S' THEN 0 ELSE e.Base END, CASE WHEN e.TipoCompra = 'S' THEN e.Base ELSE 0 END,
        0, 0, e.Iva, 1, e.Fecha || e.Serie || printf('%010d', e.Numero)
-FROM vLibroComprasEspeciales e JOIN Proveedores p ON p.IdProveedor = e.IdProveedor, r
-WHERE e.Fecha >= r.Desde AND e.Fecha < r.Hasta
+FROM vLibroComprasEspeciales e JOIN Proveedores p ON p.IdProveedor = e.IdProveedor
+WHERE e.Fecha >= date(kelo_date(@FechaDel)) AND e.Fecha < date(kelo_date(@FechaAl), '+1 day')
 )
 ORDER BY date(Fecha), Orden, Clave;

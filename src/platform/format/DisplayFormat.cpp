@@ -1,5 +1,6 @@
 #include "DisplayFormat.h"
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -163,11 +164,15 @@ void decimalDigits(double a, int frac, std::string& intDigits, std::string& frac
     }
     const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
     const char* e = std::find(buf, r.ptr, 'e');
-    std::string digits;
-    digits.reserve(size_t(32 + frac));
+    // A grid of a year formats hundreds of thousands of amounts: the digits'
+    // buffer is kept from one value to the next.
+    thread_local std::string digits;
+    digits.clear();
     for (const char* p = buf; p < e; ++p)
         if (*p != '.') digits += *p;
-    const int exp = std::atoi(std::string(static_cast<const char*>(e + 1), static_cast<const char*>(r.ptr)).c_str());
+    int exp = 0;
+    const char* expAt = e + 1 < r.ptr && e[1] == '+' ? e + 2 : e + 1;
+    std::from_chars(expAt, r.ptr, exp);
     int point = exp + 1;   // digits before the point
     if (point <= 0) {
         digits.insert(0, size_t(-point), '0');
@@ -193,22 +198,19 @@ void decimalDigits(double a, int frac, std::string& intDigits, std::string& frac
             ++point;
         }
     }
-    intDigits = digits.substr(0, size_t(point));
-    fracDigits = digits.substr(size_t(point));
+    intDigits.assign(digits, 0, size_t(point));
+    fracDigits.assign(digits, size_t(point));
     const size_t lead = intDigits.find_first_not_of('0');
     intDigits.erase(0, lead == std::string::npos ? intDigits.size() : lead);
 }
 
-QString groupThousands(const std::string& digits)
+void appendGrouped(QString& out, const std::string& digits)
 {
-    QString out;
     const int n = int(digits.size());
-    out.reserve(n + n / 3);
     for (int i = 0; i < n; ++i) {
         if (i > 0 && (n - i) % 3 == 0) out += u',';
         out += QLatin1Char(digits[size_t(i)]);
     }
-    return out;
 }
 
 // One section applied to a >= 0; zero tells whether the shown value is zero.
@@ -224,8 +226,9 @@ QString formatSection(double a, const NumSection& s, bool& zero)
 
     // Placeholder texts of the integer part, filled from the right; the
     // leftmost one takes every digit left over.
-    std::vector<std::string> slot(s.intPh.size());
-    if (!s.thousands && !slot.empty()) {
+    std::vector<std::string> slot;
+    if (!s.thousands && !s.intPh.empty()) {
+        slot.resize(s.intPh.size());
         int di = int(intDigits.size());
         for (int k = int(s.intPh.size()) - 1; k >= 0; --k) {
             if (k == 0) {
@@ -250,7 +253,7 @@ QString formatSection(double a, const NumSection& s, bool& zero)
     }
 
     QString out;
-    out.reserve(int(intDigits.size() + fracDigits.size()) + 8);
+    out.reserve(int(intDigits.size() + intDigits.size() / 3 + fracDigits.size()) + 8);
     int j = 0;
     for (int i = 0; i < int(s.toks.size()); ++i) {
         const NTok& t = s.toks[size_t(i)];
@@ -267,7 +270,7 @@ QString formatSection(double a, const NumSection& s, bool& zero)
                 if (j < needed) out += QLatin1Char(fracDigits[size_t(j)]);
                 ++j;
             } else if (s.thousands) {
-                if (i == s.firstPh) out += groupThousands(intDigits);
+                if (i == s.firstPh) appendGrouped(out, intDigits);
             } else {
                 for (size_t k = 0; k < s.intPh.size(); ++k)
                     if (s.intPh[k] == i) out += QLatin1String(slot[k].data(), qsizetype(slot[k].size()));
@@ -506,8 +509,10 @@ QString formatNumber(double d, const Compiled& c)
         a = -d;
         if (c.sections.size() >= 2 && !c.sections[1].empty) sec = &c.sections[1];
         else minus = true;
-    } else if (d == 0 && c.sections.size() >= 3 && !c.sections[2].empty) {
-        sec = &c.sections[2];
+    } else if (d == 0) {
+        // A negative zero (what rounding a small negative gives) is a zero.
+        a = 0.0;
+        if (c.sections.size() >= 3 && !c.sections[2].empty) sec = &c.sections[2];
     }
     bool zero = false;
     const QString out = formatSection(a, *sec, zero);
@@ -636,7 +641,36 @@ QString DisplayFormat::amount(double v, int decimals)
         QStringLiteral("#,##0.000000000")};
     if (!std::isfinite(v)) v = 0.0;
     decimals = std::clamp(decimals, 0, 9);
-    return number(v, formats[decimals]);
+    if (v == 0) {
+        // Most amounts of a long list are zeros: they share one text.
+        static const auto zeros = [] {
+            std::array<QString, 10> z;
+            for (int d = 0; d < 10; ++d) z[size_t(d)] = d == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(d, u'0');
+            return z;
+        }();
+        return zeros[size_t(decimals)];
+    }
+    const double a = std::fabs(v);
+    if (a >= 1e15) return number(v, formats[decimals]);
+    // What those formats give, written straight: a grid of a year shows
+    // hundreds of thousands of amounts.
+    std::string intDigits, fracDigits;
+    decimalDigits(a, decimals, intDigits, fracDigits);
+    const bool zero = intDigits.empty() && fracDigits.find_first_not_of('0') == std::string::npos;
+    if (intDigits.empty()) intDigits = "0";
+    char16_t buf[48];
+    int n = 0;
+    if (v < 0 && !zero) buf[n++] = u'-';
+    const int digits = int(intDigits.size());
+    for (int i = 0; i < digits; ++i) {
+        if (i > 0 && (digits - i) % 3 == 0) buf[n++] = u',';
+        buf[n++] = char16_t(intDigits[size_t(i)]);
+    }
+    if (decimals > 0) {
+        buf[n++] = u'.';
+        for (char c : fracDigits) buf[n++] = char16_t(c);
+    }
+    return QString(reinterpret_cast<const QChar*>(buf), n);
 }
 
 QString DisplayFormat::date(const QDate& d)
