@@ -334,14 +334,22 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
             // Cells are filled in place: no allocation per row beyond the values.
             Value* row = rs.addRow();
             for (int c = 0; c < cols; ++c) {
-                const int type = sqlite3_column_type(st, c);
+                // The cell's value is read once and then through the value
+                // calls, which skip the statement checks each column call
+                // repeats (the connection is used by one thread at a time).
+                sqlite3_value* cell = sqlite3_column_value(st, c);
+                const int type = sqlite3_value_type(cell);
                 if (type != SQLITE_TEXT) aboveSet[size_t(c)] = false;
                 switch (type) {
-                case SQLITE_INTEGER: row[c] = Value::number(double(sqlite3_column_int64(st, c))); break;
-                case SQLITE_FLOAT: row[c] = Value::number(sqlite3_column_double(st, c)); break;
+                case SQLITE_INTEGER: row[c] = Value::number(double(sqlite3_value_int64(cell))); break;
+                case SQLITE_FLOAT: row[c] = Value::number(sqlite3_value_double(cell)); break;
                 case SQLITE_TEXT: {
-                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                    const std::string_view bytes(t, size_t(sqlite3_column_bytes(st, c)));
+                    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+                    if (!t) {   // no memory for the text
+                        sqlite3_finalize(st);
+                        fail(QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
+                    }
+                    const std::string_view bytes(t, size_t(sqlite3_value_bytes(cell)));
                     const size_t k = size_t(c);
                     if (aboveSet[k] && above[k] == bytes) {
                         row[c] = aboveValue[k];
@@ -368,8 +376,8 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
                     break;
                 }
                 case SQLITE_BLOB: {
-                    const auto* b = static_cast<const char*>(sqlite3_column_blob(st, c));
-                    row[c] = Value::blob(QByteArray(b, sqlite3_column_bytes(st, c)));
+                    const auto* b = static_cast<const char*>(sqlite3_value_blob(cell));
+                    row[c] = Value::blob(QByteArray(b, sqlite3_value_bytes(cell)));
                     break;
                 }
                 default: break;   // null

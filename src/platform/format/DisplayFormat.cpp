@@ -150,6 +150,8 @@ NumSection compileSection(const QString& sec)
 // noise neither rounds a half down (1.005) nor a plain value up.
 void decimalDigits(double a, int frac, std::string& intDigits, std::string& fracDigits)
 {
+    // A negative zero (a sum that cancels out, a rounded tiny loss) has no sign to write.
+    if (a == 0) a = 0.0;
     char buf[512];
     if (a >= 1e15) {
         // Every digit of such a value is an integer digit already.
@@ -636,7 +638,28 @@ QString DisplayFormat::amount(double v, int decimals)
         QStringLiteral("#,##0.000000000")};
     if (!std::isfinite(v)) v = 0.0;
     decimals = std::clamp(decimals, 0, 9);
-    return number(v, formats[decimals]);
+    if (v >= 1e15 || v <= -1e15) return number(v, formats[decimals]);
+    // The format's text written straight from the same rounded digits: a
+    // long list shows an amount on every row.
+    const double a = v < 0 ? -v : v;
+    std::string intDigits, fracDigits;
+    decimalDigits(a, decimals, intDigits, fracDigits);
+    const bool zero = intDigits.empty() && fracDigits.find_first_not_of('0') == std::string::npos;
+    if (intDigits.empty()) intDigits.push_back('0');
+    const int n = int(intDigits.size());
+    char buf[64];
+    int k = 0;
+    // A negative amount that rounds to nothing prints without its sign.
+    if (v < 0 && !zero) buf[k++] = '-';
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) buf[k++] = ',';
+        buf[k++] = intDigits[size_t(i)];
+    }
+    if (decimals > 0) {
+        buf[k++] = '.';
+        for (char c : fracDigits) buf[k++] = c;
+    }
+    return QString::fromLatin1(buf, k);
 }
 
 QString DisplayFormat::date(const QDate& d)
