@@ -306,7 +306,7 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
         }
         const int cols = sqlite3_column_count(st);
         RowSet rs;
-        std::vector<bool> dateCol;
+        std::vector<char> dateCol;
         if (cols > 0) {
             QStringList names;
             for (int c = 0; c < cols; ++c) names << QString::fromUtf8(sqlite3_column_name(st, c));
@@ -325,7 +325,7 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
         constexpr size_t kDatesKept = 4096;
         std::vector<std::string> above(size_t(std::max(cols, 0)));
         std::vector<Value> aboveValue(size_t(std::max(cols, 0)));
-        std::vector<bool> aboveSet(size_t(std::max(cols, 0)), false);
+        std::vector<char> aboveSet(size_t(std::max(cols, 0)), false);
         std::vector<std::unordered_map<std::string, Value, TextKey, std::equal_to<>>> dates(
             size_t(std::max(cols, 0)));
         int rc;
@@ -344,12 +344,14 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
                 case SQLITE_INTEGER: row[c] = Value::number(double(sqlite3_value_int64(cell))); break;
                 case SQLITE_FLOAT: row[c] = Value::number(sqlite3_value_double(cell)); break;
                 case SQLITE_TEXT: {
-                    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(cell));
-                    if (!t) {   // no memory for the text
-                        sqlite3_finalize(st);
-                        fail(QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
-                    }
-                    const std::string_view bytes(t, size_t(sqlite3_value_bytes(cell)));
+                    // The text's UTF-8 bytes as they lie in the row: read as a
+                    // blob (no conversion for a text), they need no copy to
+                    // end them with a zero. Their count first, which brings
+                    // a text of another encoding to UTF-8.
+                    const int size = sqlite3_value_bytes(cell);
+                    const auto* b = static_cast<const char*>(sqlite3_value_blob(cell));
+                    const char* t = b ? b : "";
+                    const std::string_view bytes(t, b ? size_t(size) : 0);
                     const size_t k = size_t(c);
                     if (aboveSet[k] && above[k] == bytes) {
                         row[c] = aboveValue[k];

@@ -60,6 +60,17 @@ private slots:
         QTest::newRow("negative half away") << QVariant(-1.005) << "##,##0.00" << "-1.01";
         QTest::newRow("negative to nothing") << QVariant(-0.004) << "##,##0.00" << "0.00";
         QTest::newRow("negative zero") << QVariant(-0.0) << "##,##0.00" << "0.00";
+        QTest::newRow("carry into a new digit") << QVariant(9.995) << "##,##0.00" << "10.00";
+        QTest::newRow("half of a unit") << QVariant(0.5) << "##,##0" << "1";
+        QTest::newRow("tenth up") << QVariant(0.05) << "0.0" << "0.1";
+        QTest::newRow("thousandth up") << QVariant(0.0005) << "0.000" << "0.001";
+        QTest::newRow("tiny") << QVariant(1e-7) << "##,##0.00" << "0.00";
+        QTest::newRow("far below a cent") << QVariant(1e-20) << "0.00" << "0.00";
+        QTest::newRow("nine places") << QVariant(0.123456789012) << "0.000000000" << "0.123456789";
+        QTest::newRow("nine places up") << QVariant(2.0000000005) << "##,##0.000000000" << "2.000000001";
+        QTest::newRow("many places") << QVariant(1.25) << "0.000000000000000000000000" << "1.250000000000000000000000";
+        QTest::newRow("fifteen digits") << QVariant(9999999999999.99) << "##,##0.00" << "9,999,999,999,999.99";
+        QTest::newRow("fourteen digits up") << QVariant(99999999999999.995) << "##,##0.0" << "100,000,000,000,000.0";
         QTest::newRow("negative zero, whole") << QVariant(-0.0) << "##,##0" << "0";
         QTest::newRow("zero") << QVariant(0.0) << "##,##0.00" << "0.00";
         QTest::newRow("zero rate") << QVariant(0.0) << "##,##0.0000" << "0.0000";

@@ -165,40 +165,60 @@ void decimalDigits(double a, int frac, std::string& intDigits, std::string& frac
     }
     const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
     const char* e = std::find(buf, r.ptr, 'e');
-    std::string digits;
-    digits.reserve(size_t(32 + frac));
-    for (const char* p = buf; p < e; ++p)
-        if (*p != '.') digits += *p;
-    const int exp = std::atoi(std::string(static_cast<const char*>(e + 1), static_cast<const char*>(r.ptr)).c_str());
+    int exp = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exp);
     int point = exp + 1;   // digits before the point
+    const int zeros = point < 0 ? -point : 0;
+    // The digits are worked on in place (a list formats an amount per row):
+    // leading zeros, the significant digits, the places, and a slot in front
+    // for a carry.
+    const size_t room = size_t(zeros) + size_t(e - buf) + size_t(std::max(point, 0)) + size_t(frac) + 2;
+    char local[128];
+    std::string big;
+    char* d = local + 1;
+    if (room > sizeof local) {
+        big.resize(room);
+        d = big.data() + 1;
+    }
+    int n = 0;
     if (point <= 0) {
-        digits.insert(0, size_t(-point), '0');
+        std::fill(d, d + zeros, '0');
+        n = zeros;
         point = 0;
     }
-    if (point > int(digits.size())) digits.append(size_t(point - int(digits.size())), '0');
-    const size_t keep = size_t(point + frac);
-    if (digits.size() < keep) digits.append(keep - digits.size(), '0');
-    const bool up = digits.size() > keep && digits[keep] >= '5';
-    digits.resize(keep);
+    for (const char* p = buf; p < e; ++p)
+        if (*p != '.') d[n++] = *p;
+    if (point > n) {
+        std::fill(d + n, d + point, '0');
+        n = point;
+    }
+    const int keep = point + frac;
+    if (n < keep) {
+        std::fill(d + n, d + keep, '0');
+        n = keep;
+    }
+    const bool up = n > keep && d[keep] >= '5';
+    n = keep;
     if (up) {
-        int i = int(keep) - 1;
+        int i = keep - 1;
         for (; i >= 0; --i) {
-            if (digits[size_t(i)] == '9') {
-                digits[size_t(i)] = '0';
+            if (d[i] == '9') {
+                d[i] = '0';
             } else {
-                ++digits[size_t(i)];
+                ++d[i];
                 break;
             }
         }
         if (i < 0) {
-            digits.insert(digits.begin(), '1');
+            *--d = '1';
+            ++n;
             ++point;
         }
     }
-    intDigits = digits.substr(0, size_t(point));
-    fracDigits = digits.substr(size_t(point));
-    const size_t lead = intDigits.find_first_not_of('0');
-    intDigits.erase(0, lead == std::string::npos ? intDigits.size() : lead);
+    int first = 0;
+    while (first < point && d[first] == '0') ++first;
+    intDigits.assign(d + first, d + point);
+    fracDigits.assign(d + point, d + n);
 }
 
 QString groupThousands(const std::string& digits)
