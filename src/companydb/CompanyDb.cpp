@@ -359,7 +359,7 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
         }
         const int cols = sqlite3_column_count(st);
         RowSet rs;
-        std::vector<bool> dateCol;
+        std::vector<char> dateCol;
         if (cols > 0) {
             QStringList names;
             for (int c = 0; c < cols; ++c) names << QString::fromUtf8(sqlite3_column_name(st, c));
@@ -379,7 +379,7 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
         constexpr size_t kTextsKept = 4096;
         std::vector<std::string> above(size_t(std::max(cols, 0)));
         std::vector<Value> aboveValue(size_t(std::max(cols, 0)));
-        std::vector<bool> aboveSet(size_t(std::max(cols, 0)), false);
+        std::vector<char> aboveSet(size_t(std::max(cols, 0)), false);
         std::vector<std::unordered_map<std::string, Value, TextKey, std::equal_to<>>> seen(
             size_t(std::max(cols, 0)));
         int rc;
@@ -388,14 +388,24 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
             // Cells are filled in place: no allocation per row beyond the values.
             Value* row = rs.addRow();
             for (int c = 0; c < cols; ++c) {
-                const int type = sqlite3_column_type(st, c);
+                // The cell's value is read once and then through the value
+                // calls, which skip the statement checks each column call
+                // repeats (the connection is used by one thread at a time).
+                sqlite3_value* cell = sqlite3_column_value(st, c);
+                const int type = sqlite3_value_type(cell);
                 if (type != SQLITE_TEXT) aboveSet[size_t(c)] = false;
                 switch (type) {
-                case SQLITE_INTEGER: row[c] = Value::number(double(sqlite3_column_int64(st, c))); break;
-                case SQLITE_FLOAT: row[c] = Value::number(sqlite3_column_double(st, c)); break;
+                case SQLITE_INTEGER: row[c] = Value::number(double(sqlite3_value_int64(cell))); break;
+                case SQLITE_FLOAT: row[c] = Value::number(sqlite3_value_double(cell)); break;
                 case SQLITE_TEXT: {
-                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                    const std::string_view bytes(t, size_t(sqlite3_column_bytes(st, c)));
+                    // The text's UTF-8 bytes as they lie in the row: read as a
+                    // blob (no conversion for a text), they need no copy to
+                    // end them with a zero. Their count first, which brings
+                    // a text of another encoding to UTF-8.
+                    const int size = sqlite3_value_bytes(cell);
+                    const auto* b = static_cast<const char*>(sqlite3_value_blob(cell));
+                    const char* t = b ? b : "";
+                    const std::string_view bytes(t, b ? size_t(size) : 0);
                     const size_t k = size_t(c);
                     if (aboveSet[k] && above[k] == bytes) {
                         row[c] = aboveValue[k];
@@ -422,8 +432,8 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
                     break;
                 }
                 case SQLITE_BLOB: {
-                    const auto* b = static_cast<const char*>(sqlite3_column_blob(st, c));
-                    row[c] = Value::blob(QByteArray(b, sqlite3_column_bytes(st, c)));
+                    const auto* b = static_cast<const char*>(sqlite3_value_blob(cell));
+                    row[c] = Value::blob(QByteArray(b, sqlite3_value_bytes(cell)));
                     break;
                 }
                 default: break;   // null

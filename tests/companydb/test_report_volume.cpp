@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 #include <sqlite3.h>
 
@@ -509,8 +510,86 @@ private slots:
         for (int i = 0; i < listed.size(); ++i) QCOMPARE(listed.at(i), listedThen.at(i));
     }
 
+    // Due dates on the edges of the ageing buckets, at any time of their
+    // day, and amounts scheduled in part, in whole or not at all: the
+    // scheduling list puts them where the days counted put them.
+    void scheduleEdgesAsBefore_data()
+    {
+        QTest::addColumn<QStringList>("dues");
+        QTest::addColumn<QList<double>>("shares");
+        const QList<int> edges = {-1, 0, 1, 30, 31, 60, 61, 90, 91, 400};
+        const auto at = [&](const char* time) {
+            QStringList out;
+            for (int d : edges) out << (time ? day(d) + QLatin1Char(' ') + QLatin1String(time) : day(d));
+            return out;
+        };
+        QTest::newRow("midnight") << at("00:00:00") << QList<double>{0, 0.5, 1};
+        QTest::newRow("last second") << at("23:59:59") << QList<double>{1, 0, 0.25};
+        QTest::newRow("noon with milliseconds") << at("12:00:00.750") << QList<double>{0.333, 0, 0};
+        QTest::newRow("date alone") << at(nullptr) << QList<double>{0, 0, 0.999};
+        QTest::newRow("not a date") << QStringList{QStringLiteral("mañana"), QStringLiteral("")} << QList<double>{0.5};
+    }
+
+    void scheduleEdgesAsBefore()
+    {
+        QFETCH(QStringList, dues);
+        QFETCH(QList<double>, shares);
+        const RowSet open = db->execSql(
+            QStringLiteral("SELECT x.IdCxP, x.Vence, x.Saldo FROM PagosCxPEnc x JOIN DocumentosGastos t "
+                           "ON t.IdDocGasto = x.IdDocGasto AND t.NotaCredito = 0 "
+                           "WHERE x.Estado = 'V' AND x.Saldo > 0 AND x.IdMoneda = 'Q' ORDER BY x.IdCxP LIMIT ?"),
+            {Value::number(double(dues.size()))});
+        QCOMPARE(open.size(), int(dues.size()));
+        // The documents and their schedules as they were, put back afterwards.
+        db->execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ProgramacionAntes AS "
+                                   "SELECT * FROM PagosCxPProgramacion WHERE 0"), {});
+        db->execSql(QStringLiteral("DELETE FROM ProgramacionAntes"), {});
+        for (int i = 0; i < open.size(); ++i)
+            db->execSql(QStringLiteral("INSERT INTO ProgramacionAntes SELECT * FROM PagosCxPProgramacion WHERE IdCxP = ?"),
+                        {open.at(i, 0)});
+        const auto back = qScopeGuard([&] {
+            for (int i = 0; i < open.size(); ++i) {
+                db->execSql(QStringLiteral("UPDATE PagosCxPEnc SET Vence = ? WHERE IdCxP = ?"),
+                            {open.at(i, 1), open.at(i, 0)});
+                db->execSql(QStringLiteral("DELETE FROM PagosCxPProgramacion WHERE IdCxP = ?"), {open.at(i, 0)});
+            }
+            db->execSql(QStringLiteral("INSERT INTO PagosCxPProgramacion SELECT * FROM ProgramacionAntes"), {});
+        });
+        for (int i = 0; i < open.size(); ++i) {
+            const Value id = open.at(i, 0);
+            db->execSql(QStringLiteral("UPDATE PagosCxPEnc SET Vence = ? WHERE IdCxP = ?"), {Value::text(dues.at(i)), id});
+            db->execSql(QStringLiteral("DELETE FROM PagosCxPProgramacion WHERE IdCxP = ?"), {id});
+            const double share = shares.at(i % shares.size());
+            if (share > 0)
+                db->execSql(QStringLiteral("INSERT INTO PagosCxPProgramacion (IdCxP, Cantidad) VALUES (?, ?)"),
+                            {id, Value::number(std::round(open.at(i, 2).toDouble() * share * 100) / 100)});
+        }
+        const Params values = params({{QStringLiteral("IdMoneda"), Value::text(QStringLiteral("Q"))},
+                                      {QStringLiteral("Tipo"), Value::text(QStringLiteral("L"))},
+                                      {QStringLiteral("IdProveedor"), Value::text(QString())}});
+        Params call = values;
+        call.set(QStringLiteral("Opcion"), Value::text(QStringLiteral("02")));
+        const QStringList listed = rowsOf(db->call(QStringLiteral("zebGetPagosCxP"), call), QStringLiteral("REPORTDATE"));
+        const QStringList listedThen = rowsOf(db->run(QString::fromUtf8(kOpenListOlder), values), QStringLiteral("REPORTDATE"));
+        QCOMPARE(listed.size(), listedThen.size());
+        for (int i = 0; i < listed.size(); ++i) QCOMPARE(listed.at(i), listedThen.at(i));
+        // Every edge document is listed, with its balance in one bucket at most.
+        int edgeRows = 0;
+        for (int i = 0; i < open.size(); ++i) {
+            const QString id = valueText(open.at(i, 0)) + QLatin1Char('|');
+            for (const QString& row : listed) {
+                if (row.section(QLatin1Char('|'), 2, 2) + QLatin1Char('|') != id) continue;
+                ++edgeRows;
+                int filled = 0;
+                for (int b = 7; b <= 11; ++b) filled += row.section(QLatin1Char('|'), b, b).toDouble() != 0;
+                QVERIFY2(filled <= 1, qPrintable(row));
+            }
+        }
+        QCOMPARE(edgeRows, int(open.size()));
+    }
+
     // The scheduling list reads the open documents supplier by supplier
-    // through their index, takes the date once, and sorts nothing.
+    // through their index alone, takes the date once, and sorts nothing.
     void schedulingReadsTheOpenDocumentsThroughTheirIndex()
     {
         QString sql = CompanyDb::procedureBlock(QStringLiteral("zebGetPagosCxP"), QStringLiteral("02")).trimmed();
@@ -522,7 +601,9 @@ private slots:
         QStringList details;
         for (int r = 0; r < plan.size(); ++r) details << plan.at(r, QStringLiteral("detail")).toString();
         const QString text = details.join(QLatin1Char('\n'));
-        QVERIFY2(text.contains(QLatin1String("USING INDEX PagosCxPEnc_Abiertos (Estado=? AND IdMoneda=? AND IdProveedor=?)")),
+        // The index holds every column the list reads: the table itself is not read.
+        QVERIFY2(text.contains(
+                     QLatin1String("USING COVERING INDEX PagosCxPEnc_Abiertos (Estado=? AND IdMoneda=? AND IdProveedor=?)")),
                  qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("CORRELATED")), qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("TEMP B-TREE")), qPrintable(text));

@@ -4,6 +4,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/TextHelpers.h"
 #include <QLocale>
+#include <QRegularExpression>
 
 using namespace kelo;
 
@@ -58,6 +59,19 @@ private slots:
         QTest::newRow("negative") << QVariant(-1234.5) << "##,##0.00" << "-1,234.50";
         QTest::newRow("negative half away") << QVariant(-1.005) << "##,##0.00" << "-1.01";
         QTest::newRow("negative to nothing") << QVariant(-0.004) << "##,##0.00" << "0.00";
+        QTest::newRow("negative zero") << QVariant(-0.0) << "##,##0.00" << "0.00";
+        QTest::newRow("carry into a new digit") << QVariant(9.995) << "##,##0.00" << "10.00";
+        QTest::newRow("half of a unit") << QVariant(0.5) << "##,##0" << "1";
+        QTest::newRow("tenth up") << QVariant(0.05) << "0.0" << "0.1";
+        QTest::newRow("thousandth up") << QVariant(0.0005) << "0.000" << "0.001";
+        QTest::newRow("tiny") << QVariant(1e-7) << "##,##0.00" << "0.00";
+        QTest::newRow("far below a cent") << QVariant(1e-20) << "0.00" << "0.00";
+        QTest::newRow("nine places") << QVariant(0.123456789012) << "0.000000000" << "0.123456789";
+        QTest::newRow("nine places up") << QVariant(2.0000000005) << "##,##0.000000000" << "2.000000001";
+        QTest::newRow("many places") << QVariant(1.25) << "0.000000000000000000000000" << "1.250000000000000000000000";
+        QTest::newRow("fifteen digits") << QVariant(9999999999999.99) << "##,##0.00" << "9,999,999,999,999.99";
+        QTest::newRow("fourteen digits up") << QVariant(99999999999999.995) << "##,##0.0" << "100,000,000,000,000.0";
+        QTest::newRow("negative zero, whole") << QVariant(-0.0) << "##,##0" << "0";
         QTest::newRow("zero") << QVariant(0.0) << "##,##0.00" << "0.00";
         QTest::newRow("negative zero") << QVariant(-0.0) << "##,##0.00" << "0.00";
         QTest::newRow("negative whole to nothing") << QVariant(-0.4) << "##,##0" << "0";
@@ -134,6 +148,32 @@ private slots:
         // The amount helper of the screens.
         const int decimals = amountDecimals(format);
         if (decimals >= 0 && v.kind() == Value::Kind::Number) QCOMPARE(FormatAmount(v.toDouble(), decimals), shown);
+    }
+
+    // The amount helper writes what the general format writes, for any
+    // amount and any number of decimals.
+    void amountsAsTheirFormat_data()
+    {
+        QTest::addColumn<double>("value");
+        const double values[] = {0.0, -0.0, 0.004, 0.005, -0.005, 1.005, 2.675, 0.1 + 0.2, 999.995, -999.995,
+                                 1234567.891, -1234.5, 12345.5, 0.5, 1.5, 2.5, 999999.9999, 1e-7, -1e-300, 123.456789,
+                                 9999207.87394, 123456789.125, 99999999999999.99, 999999999999999.0, -999999999999999.0,
+                                 1e15, -2.5e15, 1234567890123456.0, 7.8, 100, -100, 1e21};
+        for (double v : values)
+            QTest::newRow(qPrintable(QString::number(v, 'g', 17))) << v;
+    }
+
+    void amountsAsTheirFormat()
+    {
+        QFETCH(double, value);
+        for (int decimals = 0; decimals <= 9; ++decimals) {
+            QString format = QStringLiteral("#,##0");
+            if (decimals > 0) format += QLatin1Char('.') + QString(decimals, u'0');
+            QCOMPARE(FormatAmount(value, decimals), DisplayFormat::number(value, format));
+        }
+        // The sign of a negative amount stays, unless nothing is left to show.
+        const QString shown = FormatAmount(value);
+        QCOMPARE(shown.startsWith(u'-'), value < 0 && shown.contains(QRegularExpression(QStringLiteral("[1-9]"))));
     }
 
     void dates_data()

@@ -900,6 +900,74 @@ private slots:
         QVERIFY2(g.columnWidth(0) >= widest, qPrintable(QStringLiteral("%1 < %2").arg(g.columnWidth(0)).arg(widest)));
     }
 
+    // Fitting many columns at once gives each the width it gets alone: the
+    // longest texts of one column never count for another, be they checked,
+    // bold, merged across, formatted, or read from a bound answer.
+    void autoSizeOfManyColumnsAtOnce_data()
+    {
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("own texts") << false;
+        QTest::newRow("bound answer") << true;
+    }
+
+    void autoSizeOfManyColumnsAtOnce()
+    {
+        QFETCH(bool, bound);
+        const auto fill = [&](FlexGrid& g) {
+            RowSet rs;
+            rs.setColumns({QStringLiteral("Codigo"), QStringLiteral("Nombre"), QStringLiteral("Valor"),
+                           QStringLiteral("Marca"), QStringLiteral("Activo")});
+            for (int i = 0; i < 300; ++i) {
+                // The longest text of each column lies on another row.
+                const QString name = i == 17 ? QStringLiteral("PROVEEDOR DE SERVICIOS GENERALES, S.A.")
+                                             : QStringLiteral("N%1").arg(i);
+                rs.appendRow({Value::text(i == 250 ? QStringLiteral("00000000001") : QString::number(i)),
+                              Value::text(name), Value::number(i == 120 ? 123456789.5 : i * 1.5),
+                              Value::text(i == 299 ? QStringLiteral("WWWWWWWWWW") : QStringLiteral("x")),
+                              Value::number(i % 2 ? -1 : 0)});
+            }
+            if (bound) {
+                g.bindRowSet(rs);
+            } else {
+                g.setCols(6);
+                g.setRows(1);
+                std::vector<QStringList> rows;
+                for (int r = 0; r < rs.size(); ++r) {
+                    QStringList cells{QString()};
+                    for (int c = 0; c < 5; ++c) cells << rs.at(r, c).toString();
+                    rows.push_back(cells);
+                }
+                g.addRows(std::move(rows));
+            }
+            g.setColFormat(3, QStringLiteral("#,##0.00"));
+            g.setColDataType(5, FlexGrid::ColType::Boolean);
+            g.setCellChecked(40, 4, FlexGrid::Checked);
+            g.setBold(299, 4, 299, 4, true);
+            // A heading merged across the first columns reads over them.
+            g.setRowMerge(17, 2, 4);
+            g.setTextMatrix(60, 1, QStringLiteral("CODIGO MUY LARGO DE UNA FILA"));
+            g.setRowMerge(60, 1, 3);
+        };
+        FlexGrid together;
+        fill(together);
+        showGrid(together);
+        together.autoSize(1, together.cols() - 1);
+        for (int c = 1; c < together.cols(); ++c) {
+            FlexGrid alone;
+            fill(alone);
+            showGrid(alone);
+            alone.autoSize(c);
+            QCOMPARE(together.colWidth(c), alone.colWidth(c));
+        }
+        // Each column is as wide as its longest own text.
+        QFont bold = together.font();
+        bold.setBold(true);
+        QVERIFY(together.columnWidth(0) >= together.fontMetrics().horizontalAdvance(QStringLiteral("00000000001")));
+        QVERIFY(together.columnWidth(0) < together.fontMetrics().horizontalAdvance(QStringLiteral("CODIGO MUY LARGO DE UNA FILA")));
+        QVERIFY(together.columnWidth(2) >= together.fontMetrics().horizontalAdvance(QStringLiteral("123,456,789.50")));
+        QVERIFY(together.columnWidth(3) >= QFontMetrics(bold).horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
+    }
+
     void widthsAndAutoSize()
     {
         FlexGrid g;

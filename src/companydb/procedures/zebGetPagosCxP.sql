@@ -183,13 +183,21 @@ ORDER BY x.IdCxP;
 -- server's date is read once for the whole list; the supplier's row number
 -- after its code tells the planner each supplier comes once, so its
 -- documents come out of their index already in order, with no sort.
+-- A document is N days past due when it falls due within the Nth day before
+-- today, so each bucket compares the due moment (in seconds) with today's
+-- midnight and the midnights 30, 60 and 90 days earlier: the same buckets
+-- as the days counted, without counting them again for every bucket.
+-- round() goes through text, so a document with nothing scheduled skips it.
 SELECT IdProveedor, Nombre, IdCxP, Factura, Fecha, Vence, Saldo,
-       CASE WHEN Dias <= 0 THEN Saldo ELSE 0 END AS D0,
-       CASE WHEN Dias BETWEEN 1 AND 30 THEN Saldo ELSE 0 END AS D30,
-       CASE WHEN Dias BETWEEN 31 AND 60 THEN Saldo ELSE 0 END AS D60,
-       CASE WHEN Dias BETWEEN 61 AND 90 THEN Saldo ELSE 0 END AS D90,
-       CASE WHEN Dias > 90 THEN Saldo ELSE 0 END AS DMAS,
-       round(Programado * 100.0 / Saldo, 2) AS Por, Programado, Descripcion,
+       CASE WHEN unixepoch(Vence) >= (SELECT unixepoch(date(GETDATE()))) THEN Saldo ELSE 0 END AS D0,
+       CASE WHEN unixepoch(Vence) BETWEEN (SELECT unixepoch(date(GETDATE()))) - 30 * 86400
+                                      AND (SELECT unixepoch(date(GETDATE()))) - 1 THEN Saldo ELSE 0 END AS D30,
+       CASE WHEN unixepoch(Vence) BETWEEN (SELECT unixepoch(date(GETDATE()))) - 60 * 86400
+                                      AND (SELECT unixepoch(date(GETDATE()))) - 30 * 86400 - 1 THEN Saldo ELSE 0 END AS D60,
+       CASE WHEN unixepoch(Vence) BETWEEN (SELECT unixepoch(date(GETDATE()))) - 90 * 86400
+                                      AND (SELECT unixepoch(date(GETDATE()))) - 60 * 86400 - 1 THEN Saldo ELSE 0 END AS D90,
+       CASE WHEN unixepoch(Vence) < (SELECT unixepoch(date(GETDATE()))) - 90 * 86400 THEN Saldo ELSE 0 END AS DMAS,
+       CASE WHEN Programado = 0 THEN 0.0 ELSE round(Programado * 100.0 / Saldo, 2) END AS Por, Programado, Descripcion,
        (SELECT GETDATE()) AS REPORTDATE
 FROM vPagosCxPAbiertos
 WHERE IdMoneda = @IdMoneda AND Tipo = upper(trim(@Tipo))

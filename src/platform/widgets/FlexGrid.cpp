@@ -474,66 +474,81 @@ void FlexGrid::autoSize(int c1, int c2)
     const int indicator = st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 6;
     const int pad = 2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
 
+    // Measure only the longest texts of each column: the advance follows the
+    // length closely enough, and measuring every row of a long list is slow.
+    // The rows are walked once for all the columns, as a long list does not
+    // stay in the cache from one column to the next.
+    struct Cand { int len; int row; };
+    constexpr int kKeep = 12;
+    struct Longest {
+        Cand best[kKeep];
+        int kept = 0, minLen = -1;
+        bool anyCheck = false;
+        // A formatted text's length, kept for the rows that repeat it.
+        QString lastRaw;
+        int lastLen = -1;
+    };
+    const int n = c2 - c1 + 1;
+    std::vector<Longest> longest(size_t(std::max(n, 0)));
+    std::vector<int> measured;
+    for (int c = c1; c <= c2; ++c)
+        if (m_cols[size_t(c)].type != ColType::Boolean) measured.push_back(c);
+    for (int r = 1; r < rows(); ++r) {
+        const RowData& rd = m_rows[size_t(r - 1)];
+        const std::vector<CellStyle>* styles = rd.style.get();
+        for (int c : measured) {
+            const ColInfo& ci = m_cols[size_t(c)];
+            Longest& l = longest[size_t(c - c1)];
+            // A merged cell's text spreads over its merge, not over this column.
+            if (rd.mergeFrom == c && rd.mergeTo > c) continue;
+            if (styles && size_t(c) < styles->size() && (*styles)[size_t(c)].check) l.anyCheck = true;
+            int len;
+            if (rd.src >= 0 && ci.bound >= 0 && ci.format.isEmpty()) {
+                const Value& v = m_bound.at(rd.src, ci.bound);
+                len = v.kind() == Value::Kind::DateTime ? 11 + (v.toDateTime().time() == QTime(0, 0) ? 0 : 12)
+                                                        : int(v.toString().size());
+            } else if (rd.src >= 0 && ci.bound >= 0) {
+                len = int(shownText(rd, c).size());
+            } else {
+                const QString* raw = c < rd.cells.size() ? &rd.cells[c] : nullptr;
+                if (ci.format.isEmpty()) {
+                    len = raw ? int(raw->size()) : 0;
+                } else {
+                    const QString text = raw ? *raw : QString();
+                    if (l.lastLen < 0 || text != l.lastRaw) {
+                        l.lastRaw = text;
+                        l.lastLen = int(shownText(rd, c).size());
+                    }
+                    len = l.lastLen;
+                }
+            }
+            if (len <= l.minLen && l.kept == kKeep) continue;
+            if (l.kept < kKeep) l.best[l.kept++] = {len, r};
+            else {
+                int m = 0;
+                for (int i = 1; i < kKeep; ++i) if (l.best[i].len < l.best[m].len) m = i;
+                l.best[m] = {len, r};
+            }
+            if (l.kept == kKeep) {
+                l.minLen = l.best[0].len;
+                for (int i = 1; i < kKeep; ++i) l.minLen = std::min(l.minLen, l.best[i].len);
+            }
+        }
+    }
     for (int c = c1; c <= c2; ++c) {
         const ColInfo& ci = m_cols[size_t(c)];
         int w = fmHead.horizontalAdvance(ci.header) + pad + 6;
-        const bool boolean = ci.type == ColType::Boolean;
-        if (boolean) {
+        if (ci.type == ColType::Boolean) {
             w = std::max(w, indicator + pad);
         } else {
-            // Measure only the longest texts: the advance follows the length
-            // closely enough, and measuring every row of a long list is slow.
-            struct Cand { int len; int row; };
-            constexpr int kKeep = 12;
-            Cand best[kKeep];
-            int kept = 0, minLen = -1;
-            bool anyCheck = false;
-            // A formatted text's length, kept for the rows that repeat it.
-            QString lastRaw;
-            int lastLen = -1;
-            for (int r = 1; r < rows(); ++r) {
-                const RowData& rd = m_rows[size_t(r - 1)];
-                // A merged cell's text spreads over its merge, not over this column.
-                if (rd.mergeFrom == c && rd.mergeTo > c) continue;
-                if (rd.style && size_t(c) < rd.style->size() && (*rd.style)[size_t(c)].check) anyCheck = true;
-                int len;
-                if (rd.src >= 0 && ci.bound >= 0 && ci.format.isEmpty()) {
-                    const Value& v = m_bound.at(rd.src, ci.bound);
-                    len = v.kind() == Value::Kind::DateTime ? 11 + (v.toDateTime().time() == QTime(0, 0) ? 0 : 12)
-                                                            : int(v.toString().size());
-                } else if (rd.src >= 0 && ci.bound >= 0) {
-                    len = int(shownText(rd, c).size());
-                } else {
-                    const QString raw = c < rd.cells.size() ? rd.cells[c] : QString();
-                    if (ci.format.isEmpty()) {
-                        len = int(raw.size());
-                    } else {
-                        if (lastLen < 0 || raw != lastRaw) {
-                            lastRaw = raw;
-                            lastLen = int(shownText(rd, c).size());
-                        }
-                        len = lastLen;
-                    }
-                }
-                if (len <= minLen && kept == kKeep) continue;
-                if (kept < kKeep) best[kept++] = {len, r};
-                else {
-                    int m = 0;
-                    for (int i = 1; i < kKeep; ++i) if (best[i].len < best[m].len) m = i;
-                    best[m] = {len, r};
-                }
-                if (kept == kKeep) {
-                    minLen = best[0].len;
-                    for (int i = 1; i < kKeep; ++i) minLen = std::min(minLen, best[i].len);
-                }
-            }
-            for (int i = 0; i < kept; ++i) {
-                const int r = best[i].row;
+            const Longest& l = longest[size_t(c - c1)];
+            for (int i = 0; i < l.kept; ++i) {
+                const int r = l.best[i].row;
                 const QString t = shownText(m_rows[size_t(r - 1)], c);
                 const int adv = (cellBold(r, c) ? fmBold : fm).horizontalAdvance(t);
                 w = std::max(w, adv + pad);
             }
-            if (anyCheck) w += indicator;
+            if (l.anyCheck) w += indicator;
         }
         m_cols[size_t(c)].widthPx = w;
     }
