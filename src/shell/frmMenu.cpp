@@ -223,9 +223,9 @@ frmMenu::frmMenu()
         m_mouseY = float(inList.y() * kTwips);
     });
     connect(lvOpciones, &ListView::mouseClick, this, [this](int, int) { Guarded([this] { optionClicked(); }); });
-    connect(Consulta, &QLineEdit::returnPressed, this, &frmMenu::SearchMenu);
-    connect(mnFav0, &QAction::triggered, this, &frmMenu::addFavourite);
-    connect(mnFav1, &QAction::triggered, this, &frmMenu::removeFavourite);
+    connect(Consulta, &QLineEdit::returnPressed, this, GuardedSlot(this, &frmMenu::SearchMenu));
+    connect(mnFav0, &QAction::triggered, this, GuardedSlot(this, &frmMenu::addFavourite));
+    connect(mnFav1, &QAction::triggered, this, GuardedSlot(this, &frmMenu::removeFavourite));
 }
 
 void frmMenu::onLoad()
