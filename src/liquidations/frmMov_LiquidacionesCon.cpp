@@ -160,7 +160,7 @@ void frmMov_LiquidacionesCon::ShowDocuments()
     const int row = vsData->row();
     auto* docs = frmMov_LiquidacionesDoc::open(this, vsData, row, vsData->textMatrix(row, 12));
     // What was liquidated there shows here as soon as it closes.
-    connect(docs, &KeloWindow::closed, this, [this] { Guarded([this] { GetPagosInfo(); }); });
+    connect(docs, &KeloWindow::closed, this, GuardedSlot([this] { GetPagosInfo(); }));
 }
 
 void frmMov_LiquidacionesCon::ShowPostingData()

@@ -242,8 +242,8 @@ void frmMov_LiquidacionesData::buildEntryTab(QWidget* tab)
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
 
-    connect(IdSucursal, &ComboList::rowChosen, this, [this] { Guarded([this] { fillCentres(); }); });
-    connect(IdCentroCosto, &ComboList::rowChosen, this, [this] { Guarded([this] { fillSections(); }); });
+    connect(IdSucursal, &ComboList::rowChosen, this, GuardedSlot([this] { fillCentres(); }));
+    connect(IdCentroCosto, &ComboList::rowChosen, this, GuardedSlot([this] { fillSections(); }));
 }
 
 void frmMov_LiquidacionesData::setAdvanceCurrency(const QString& currency) { IdMonedaLQ->setText(currency); }
