@@ -177,9 +177,9 @@ void frmMov_FacturaEspecial::buildForm()
     connect(TipoCalculo, &ComboList::rowChosen, this, [this] { CalcularRetenciones(); });
     connect(TipoCompra, &ComboList::rowChosen, this, [this] { CalcularRetenciones(); });
     connect(Serie, &ComboList::rowChosen, this, [this](int r) { Serie->setTag(Serie->columnText(r, 1)); });
-    connect(cImprimir, &QPushButton::clicked, this, &frmMov_FacturaEspecial::Imprimir);
-    connect(btAnular, &QPushButton::clicked, this, &frmMov_FacturaEspecial::Anular);
-    connect(cReImpre, &QPushButton::clicked, this, &frmMov_FacturaEspecial::ReImprimir);
+    connect(cImprimir, &QPushButton::clicked, this, GuardedSlot(this, &frmMov_FacturaEspecial::Imprimir));
+    connect(btAnular, &QPushButton::clicked, this, GuardedSlot(this, &frmMov_FacturaEspecial::Anular));
+    connect(cReImpre, &QPushButton::clicked, this, GuardedSlot(this, &frmMov_FacturaEspecial::ReImprimir));
     connect(cSalida, &QPushButton::clicked, this, &QWidget::close);
 }
 

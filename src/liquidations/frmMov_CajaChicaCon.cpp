@@ -40,7 +40,8 @@ frmMov_CajaChicaCon::frmMov_CajaChicaCon(QWidget* parent) : KeloWindow(parent)
             &frmMov_CajaChicaCon::DeleteDocument);
     connect(addKeyTool(Toolbar1, "V", "Validar", "Registrar Movimiento"), &QAction::triggered, this,
             &frmMov_CajaChicaCon::ValidateDocument);
-    connect(addKeyTool(Toolbar1, "I", "Imprimir"), &QAction::triggered, this, &frmMov_CajaChicaCon::PrintPettyCash);
+    connect(addKeyTool(Toolbar1, "I", "Imprimir"), &QAction::triggered, this,
+            GuardedSlot(this, &frmMov_CajaChicaCon::PrintPettyCash));
     connect(addKeyTool(Toolbar1, "Im", "Importar", "Importar desde CxP"), &QAction::triggered, this,
             &frmMov_CajaChicaCon::ImportDocument);
     addExitTool(Toolbar1, this);

@@ -131,7 +131,7 @@ void frmMov_CajaChicaSel::closeEvent(QCloseEvent* e)
     m_unloaded = true;
     if (mode() == 2 && m_advance) {
         QWidget* advance = m_advance;
-        Guarded([advance] { QMetaObject::invokeMethod(advance, "GetPagosDocs", Qt::DirectConnection); });
+        Guarded([advance] { CallOperation(advance, "GetPagosDocs"); });
         releaseOpener(advance);
     }
 }

@@ -31,9 +31,10 @@ frmMov_Liquidaciones20::frmMov_Liquidaciones20(QWidget* parent) : KeloWindow(par
 
     Toolbar1 = newKeyToolBar(this);
     connect(addKeyTool(Toolbar1, "D", "Documentos"), &QAction::triggered, this, &frmMov_Liquidaciones20::ShowDocuments);
-    connect(addKeyTool(Toolbar1, "L", "Liquidar"), &QAction::triggered, this, &frmMov_Liquidaciones20::ShowPostingData);
+    connect(addKeyTool(Toolbar1, "L", "Liquidar"), &QAction::triggered, this,
+            GuardedSlot(this, &frmMov_Liquidaciones20::ShowPostingData));
     connect(addKeyTool(Toolbar1, "I", "Imprimir", "Imprimir polizas a Generar"), &QAction::triggered, this,
-            &frmMov_Liquidaciones20::PrintLiquidation);
+            GuardedSlot(this, &frmMov_Liquidaciones20::PrintLiquidation));
     connect(addKeyTool(Toolbar1, "F", "Filtros"), &QAction::triggered, this, &frmMov_Liquidaciones20::ShowFilters);
     connect(addKeyTool(Toolbar1, "S", "Salir"), &QAction::triggered, this, &QWidget::close);
 

@@ -87,9 +87,10 @@ frmMov_LiquidacionesCon::frmMov_LiquidacionesCon(QWidget* parent) : KeloWindow(p
 
     Toolbar1 = newKeyToolBar(this);
     connect(addKeyTool(Toolbar1, "D", "Documentos"), &QAction::triggered, this, &frmMov_LiquidacionesCon::ShowDocuments);
-    connect(addKeyTool(Toolbar1, "L", "Liquidar"), &QAction::triggered, this, &frmMov_LiquidacionesCon::ShowPostingData);
+    connect(addKeyTool(Toolbar1, "L", "Liquidar"), &QAction::triggered, this,
+            GuardedSlot(this, &frmMov_LiquidacionesCon::ShowPostingData));
     connect(addKeyTool(Toolbar1, "I", "Imprimir", "Imprimir polizas a Generar"), &QAction::triggered, this,
-            &frmMov_LiquidacionesCon::PrintLiquidation);
+            GuardedSlot(this, &frmMov_LiquidacionesCon::PrintLiquidation));
     connect(addKeyTool(Toolbar1, "F", "Filtros"), &QAction::triggered, this, &frmMov_LiquidacionesCon::ShowFilters);
     connect(addKeyTool(Toolbar1, "X", "Excel", "Exportar a Excel"), &QAction::triggered, this,
             &frmMov_LiquidacionesCon::ExportToExcel);
@@ -159,7 +160,7 @@ void frmMov_LiquidacionesCon::ShowDocuments()
     const int row = vsData->row();
     auto* docs = frmMov_LiquidacionesDoc::open(this, vsData, row, vsData->textMatrix(row, 12));
     // What was liquidated there shows here as soon as it closes.
-    connect(docs, &KeloWindow::closed, this, [this] { Guarded([this] { GetPagosInfo(); }); });
+    connect(docs, &KeloWindow::closed, this, GuardedSlot([this] { GetPagosInfo(); }));
 }
 
 void frmMov_LiquidacionesCon::ShowPostingData()

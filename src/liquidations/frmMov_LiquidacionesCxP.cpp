@@ -139,7 +139,7 @@ void frmMov_LiquidacionesCxP::AttachSelectedDocument()
         ShowError(error);
         return;
     }
-    Guarded([&] { QMetaObject::invokeMethod(opener, toAdvance ? "GetPagosDocs" : "GetCxPTem", Qt::DirectConnection); });
+    Guarded([&] { CallOperation(opener, toAdvance ? "GetPagosDocs" : "GetCxPTem"); });
     close();
 }
 

@@ -110,7 +110,7 @@ frmMov_LiquidacionesData::frmMov_LiquidacionesData(QWidget* parent) : KeloWindow
     connect(btActualizar, &QPushButton::clicked, this, &frmMov_LiquidacionesData::Grabar);
     connect(btLimpiar, &QPushButton::clicked, this, &frmMov_LiquidacionesData::LimpiarPartida);
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
-    connect(cLimpiar, &QPushButton::clicked, this, &frmMov_LiquidacionesData::LimpiarForma);
+    connect(cLimpiar, &QPushButton::clicked, this, GuardedSlot(this, &frmMov_LiquidacionesData::LimpiarForma));
     connect(cIdCxp, &QPushButton::clicked, this, &frmMov_LiquidacionesData::CargarDeCxP);
     connect(cAgregar, &QPushButton::clicked, this, &frmMov_LiquidacionesData::Agregar);
 
@@ -242,8 +242,8 @@ void frmMov_LiquidacionesData::buildEntryTab(QWidget* tab)
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
 
-    connect(IdSucursal, &ComboList::rowChosen, this, [this] { Guarded([this] { fillCentres(); }); });
-    connect(IdCentroCosto, &ComboList::rowChosen, this, [this] { Guarded([this] { fillSections(); }); });
+    connect(IdSucursal, &ComboList::rowChosen, this, GuardedSlot([this] { fillCentres(); }));
+    connect(IdCentroCosto, &ComboList::rowChosen, this, GuardedSlot([this] { fillSections(); }));
 }
 
 void frmMov_LiquidacionesData::setAdvanceCurrency(const QString& currency) { IdMonedaLQ->setText(currency); }
@@ -768,7 +768,7 @@ void frmMov_LiquidacionesData::closeEvent(QCloseEvent* e)
     if (!e->isAccepted() || m_unloaded) return;
     m_unloaded = true;
     if (QWidget* documents = m_documents) {
-        Guarded([documents] { QMetaObject::invokeMethod(documents, "GetPagosDocs", Qt::DirectConnection); });
+        Guarded([documents] { CallOperation(documents, "GetPagosDocs"); });
         releaseOpener(documents);
     }
 }

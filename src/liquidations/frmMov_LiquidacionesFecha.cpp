@@ -53,7 +53,7 @@ frmMov_LiquidacionesFecha::frmMov_LiquidacionesFecha(QWidget* parent) : KeloWind
     root->addLayout(buttons);
     resize(480, 240);
 
-    connect(btActualizar, &QPushButton::clicked, this, &frmMov_LiquidacionesFecha::PostLiquidation);
+    connect(btActualizar, &QPushButton::clicked, this, GuardedSlot(this, &frmMov_LiquidacionesFecha::PostLiquidation));
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -97,7 +97,7 @@ void frmMov_LiquidacionesFecha::PostLiquidation()
     }
     ImprimirPartida(idDiario);
     if (list && isLiveControl(list))
-        Guarded([this] { QMetaObject::invokeMethod(list, "GetPagosInfo", Qt::DirectConnection); });
+        Guarded([this] { CallOperation(list, "GetPagosInfo"); });
     close();
 }
 

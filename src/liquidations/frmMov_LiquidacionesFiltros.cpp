@@ -71,9 +71,9 @@ void frmMov_LiquidacionesFiltros::apply(const QString& idProveedor, const QStrin
         m_opener->setWindowTitle(caption);
         setControlTag(m_opener, idProveedor);
         Guarded([this] {
-            QMetaObject::invokeMethod(m_opener, "GetPagosInfo", Qt::DirectConnection);
+            CallOperation(m_opener, "GetPagosInfo");
             if (m_opener->objectName() == kSecondList)
-                QMetaObject::invokeMethod(m_opener, "GetCxPData", Qt::DirectConnection);
+                CallOperation(m_opener, "GetCxPData");
         });
     }
     close();

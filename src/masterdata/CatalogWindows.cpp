@@ -86,7 +86,7 @@ void CatalogListWindow::addSearchBox(int maxLength)
     m_search->setObjectName(QStringLiteral("Consulta"));
     m_search->setMaxLength(maxLength);
     m_search->installEventFilter(this);
-    connect(m_search, &QLineEdit::returnPressed, this, [this] { Guarded([this] { reload(); }); });
+    connect(m_search, &QLineEdit::returnPressed, this, GuardedSlot([this] { reload(); }));
     m_body->addWidget(m_search);
 }
 
@@ -101,7 +101,7 @@ FlexGrid* CatalogListWindow::addGrid()
     m_grid->setObjectName(QStringLiteral("vsData"));
     m_grid->setFixedCols(1);
     m_grid->setSelectionMode(FlexGrid::SelectionMode::ByRow);
-    connect(m_grid, &FlexGrid::dblClick, this, [this] { Guarded([this] { modifyRecord(); }); });
+    connect(m_grid, &FlexGrid::dblClick, this, GuardedSlot([this] { modifyRecord(); }));
     connect(m_grid, &FlexGrid::keyPress, this, [this](int& ascii) {
         if (ascii == 27 && m_escReturnsToSearch && m_search) {
             ascii = 0;

@@ -277,8 +277,8 @@ frmCat_ProveedoresNData::frmCat_ProveedoresNData(QWidget* parent)
     connect(lvData, &ListView::rowDoubleClicked, this, [this](int row) {
         if (row >= 0) editBankAccount(false);
     });
-    connect(cEliminar, &QPushButton::clicked, this, [this] { Guarded([this] { deleteBankAccount(); }); });
-    connect(cGrabar, &QToolButton::clicked, this, [this] { Guarded([this] { saveBankAccount(); }); });
+    connect(cEliminar, &QPushButton::clicked, this, GuardedSlot([this] { deleteBankAccount(); }));
+    connect(cGrabar, &QToolButton::clicked, this, GuardedSlot([this] { saveBankAccount(); }));
     connect(cCancelar, &QToolButton::clicked, this, [this] { showBankList(); });
 
     // "Cuenta por Pagar"
@@ -311,7 +311,7 @@ frmCat_ProveedoresNData::frmCat_ProveedoresNData(QWidget* parent)
     TabProveedor->addTab(payables, QStringLiteral("Cuenta por Pagar"));
 
     connect(cGastosAdd, &QPushButton::clicked, this, [this] { openExpenseLookup(); });
-    connect(cGastosDel, &QPushButton::clicked, this, [this] { Guarded([this] { deleteExpense(); }); });
+    connect(cGastosDel, &QPushButton::clicked, this, GuardedSlot([this] { deleteExpense(); }));
     connect(TabProveedor, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == TabCuentaPorPagar && !m_loading) Guarded([this] { getGastosProv(); });
     });

@@ -224,7 +224,7 @@ bool zConsultas::addDefaultExpense(const QString& code)
     if (refused) return false;
     if (isLiveControl(m_caller)) {
         QPointer<QWidget> caller = m_caller;
-        Guarded([&] { QMetaObject::invokeMethod(caller.data(), "getGastosProv", Qt::DirectConnection); });
+        Guarded([&] { CallOperation(caller.data(), "getGastosProv"); });
     }
     return true;
 }

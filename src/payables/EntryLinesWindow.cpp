@@ -187,8 +187,8 @@ EntryLinesWindow::EntryLinesWindow(const QString& name, QWidget* parent) : KeloW
         if (next != btRegresar) valorGLeaving();
     });
 
-    connect(IdSucursal, &ComboList::rowChosen, this, [this] { Guarded([this] { sucursalChosen(); }); });
-    connect(IdCentroCosto, &ComboList::rowChosen, this, [this] { Guarded([this] { centroCostoChosen(); }); });
+    connect(IdSucursal, &ComboList::rowChosen, this, GuardedSlot([this] { sucursalChosen(); }));
+    connect(IdCentroCosto, &ComboList::rowChosen, this, GuardedSlot([this] { centroCostoChosen(); }));
     connect(FechaPol, &DatePicker::dateChanged, this, [this] { fechaPolChanged(); });
 
     connect(cAgregar, &QPushButton::clicked, this, &EntryLinesWindow::Agregar);

@@ -86,7 +86,7 @@ frmMov_AnulacionDocumentos::frmMov_AnulacionDocumentos(QWidget* parent) : KeloWi
     connect(cBuscar, &QPushButton::clicked, this, &frmMov_AnulacionDocumentos::Buscar);
     connect(btEliminar, &QPushButton::clicked, this, &frmMov_AnulacionDocumentos::Eliminar);
     connect(btCambiar, &QPushButton::clicked, this, &frmMov_AnulacionDocumentos::CambiarVencimiento);
-    connect(cPartida, &QPushButton::clicked, this, &frmMov_AnulacionDocumentos::ImprimirPoliza);
+    connect(cPartida, &QPushButton::clicked, this, GuardedSlot(this, &frmMov_AnulacionDocumentos::ImprimirPoliza));
 
     adjustSize();
 }

@@ -154,7 +154,7 @@ frmMov_Contrasenas::frmMov_Contrasenas(QWidget* parent) : KeloWindow(parent)
         if (r >= 0) IdMoneda->setTag(IdMoneda->columnText(r, 1));
     });
     connect(cAgregar, &QPushButton::clicked, this, &frmMov_Contrasenas::Agregar);
-    connect(cImprimir, &QPushButton::clicked, this, &frmMov_Contrasenas::Imprimir);
+    connect(cImprimir, &QPushButton::clicked, this, GuardedSlot(this, &frmMov_Contrasenas::Imprimir));
     connect(cIniciar, &QPushButton::clicked, this, &frmMov_Contrasenas::Iniciar);
     connect(cSalida, &QPushButton::clicked, this, &QWidget::close);
 

@@ -55,7 +55,7 @@ frmMov_ContrasenasValidaData::frmMov_ContrasenasValidaData(QWidget* parent) : Ke
 
     Toolbar1 = newKeyToolBar(this);
     connect(addKeyTool(Toolbar1, "V", "Validar"), &QAction::triggered, this,
-            &frmMov_ContrasenasValidaData::ValidarContrasena);
+            GuardedSlot(this, &frmMov_ContrasenasValidaData::ValidarContrasena));
     connect(addKeyTool(Toolbar1, "I", "Re Imprimir"), &QAction::triggered, this,
             &frmMov_ContrasenasValidaData::ReimprimirContrasena);
     connect(addKeyTool(Toolbar1, "A", "Anular"), &QAction::triggered, this,

@@ -31,7 +31,8 @@ const QString kPettyCash = QStringLiteral("frmMov_CajaChicaCon");
 void reloadWindow(QWidget* w, const char* operation)
 {
     if (!w || !isLiveControl(w)) return;
-    QMetaObject::invokeMethod(w, operation, Qt::DirectConnection);
+    // The work is done already: a list that fails to reload is told, and this window goes on.
+    Guarded([&] { CallOperation(w, operation); });
 }
 
 QWidget* openRegister()

@@ -26,7 +26,8 @@ QString windowName(const QWidget* w) { return w ? w->objectName() : QString(); }
 void reloadWindow(QWidget* w, const char* operation)
 {
     if (!w || !isLiveControl(w)) return;
-    QMetaObject::invokeMethod(w, operation, Qt::DirectConnection);
+    // The work is done already: a list that fails to reload is told, and this window goes on.
+    Guarded([&] { CallOperation(w, operation); });
 }
 
 QWidget* openRegister()
@@ -48,7 +49,7 @@ frmMov_MovimientoValida::frmMov_MovimientoValida(QWidget* parent)
     setTabChain({FechaPol, IdGasto, IdCuenta, IdSucursal, IdCentroCosto, IdSeccion, ValorG, ValorE, cAgregar, vsData,
                  btValidar, btActualizar, btLimpiar, btRegresar});
 
-    connect(btValidar, &QPushButton::clicked, this, &frmMov_MovimientoValida::Validar);
+    connect(btValidar, &QPushButton::clicked, this, GuardedSlot(this, &frmMov_MovimientoValida::Validar));
     connect(btLimpiar, &QPushButton::clicked, this, &frmMov_MovimientoValida::Limpiar);
     connect(btActualizar, &QPushButton::clicked, this, &frmMov_MovimientoValida::Grabar);
 }

@@ -227,7 +227,7 @@ frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
             removeApplication();
         }
     });
-    connect(btActualizar, &QPushButton::clicked, this, &frmMov_NotaCredito::Grabar);
+    connect(btActualizar, &QPushButton::clicked, this, GuardedSlot(this, &frmMov_NotaCredito::Grabar));
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
 
     adjustSize();

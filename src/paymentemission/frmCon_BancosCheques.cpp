@@ -104,7 +104,7 @@ frmCon_BancosCheques::frmCon_BancosCheques(QWidget* parent) : KeloWindow(parent)
     main->addWidget(vsData, 1);
 
     connect(btBuscar, &QPushButton::clicked, this, &frmCon_BancosCheques::Buscar);
-    connect(cImprimir, &QPushButton::clicked, this, &frmCon_BancosCheques::Imprimir);
+    connect(cImprimir, &QPushButton::clicked, this, GuardedSlot(this, &frmCon_BancosCheques::Imprimir));
     connect(cImprimirCheque, &QPushButton::clicked, this, &frmCon_BancosCheques::ImprimirCheque);
     connect(cGenerar, &QPushButton::clicked, this, &frmCon_BancosCheques::Generar);
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);

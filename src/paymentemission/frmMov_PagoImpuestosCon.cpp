@@ -73,7 +73,7 @@ frmMov_PagoImpuestosCon::frmMov_PagoImpuestosCon(QWidget* parent) : KeloWindow(p
     connect(addKeyTool(Toolbar1, "D", "Eliminar", "Eliminar Registro"), &QAction::triggered, this,
             &frmMov_PagoImpuestosCon::DeletePayment);
     connect(addKeyTool(Toolbar1, "V", "Aplicar", "Registrar Movimiento"), &QAction::triggered, this,
-            &frmMov_PagoImpuestosCon::ApplyPayment);
+            GuardedSlot(this, &frmMov_PagoImpuestosCon::ApplyPayment));
     connect(addKeyTool(Toolbar1, "Re", "Regimenes"), &QAction::triggered, this, &frmMov_PagoImpuestosCon::OpenRegimes);
     addExitTool(Toolbar1, this);
 

@@ -62,7 +62,7 @@ frmMov_PagoImpuestosDet::frmMov_PagoImpuestosDet(QWidget* parent) : KeloWindow(p
     root->addWidget(Label2);
     root->addWidget(lvDet, 2);
 
-    connect(Consulta, &QLineEdit::returnPressed, this, [this] { Guarded([this] { SearchOrders(); }); });
+    connect(Consulta, &QLineEdit::returnPressed, this, GuardedSlot([this] { SearchOrders(); }));
     connect(lvCab, &ListView::rowDoubleClicked, this, [this](int) { LinkOrder(); });
     connect(lvDet, &ListView::rowDoubleClicked, this, [this](int) { UnlinkOrder(); });
 

@@ -113,7 +113,7 @@ frmMov_PagosEmision::frmMov_PagosEmision(QWidget* parent) : KeloWindow(parent)
     connect(cMarcar, &QPushButton::clicked, this, &frmMov_PagosEmision::Marcar);
     connect(cImprimirCh, &QPushButton::clicked, this, &frmMov_PagosEmision::ImprimirCheques);
     for (int i = 0; i < 3; ++i)
-        connect(cImprimirOtros[size_t(i)], &QPushButton::clicked, this, [this, i] { ImprimirOtros(i); });
+        connect(cImprimirOtros[size_t(i)], &QPushButton::clicked, this, GuardedSlot([this, i] { ImprimirOtros(i); }));
     for (int i = 0; i < 4; ++i) connect(btLimpiar[size_t(i)], &QPushButton::clicked, this, [this, i] { Liberar(i); });
 
     adjustSize();

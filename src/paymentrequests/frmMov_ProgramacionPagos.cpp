@@ -137,7 +137,7 @@ frmMov_ProgramacionPagos::frmMov_ProgramacionPagos(QWidget* parent) : KeloWindow
     root->addWidget(vsData, 1);
 
     connect(cAceptar, &QPushButton::clicked, this, &frmMov_ProgramacionPagos::Aceptar);
-    connect(cImprimir, &QPushButton::clicked, this, &frmMov_ProgramacionPagos::Imprimir);
+    connect(cImprimir, &QPushButton::clicked, this, GuardedSlot(this, &frmMov_ProgramacionPagos::Imprimir));
 
     resize(1000, 600);
     setWindowState(Qt::WindowMaximized);

@@ -97,7 +97,7 @@ frmRep_CxP::frmRep_CxP(QWidget* parent) : KeloWindow(parent)
     main->addLayout(buttons);
 
     connect(btExcel, &QPushButton::clicked, this, &frmRep_CxP::ExportToExcel);
-    connect(cImprimir, &QPushButton::clicked, this, &frmRep_CxP::Imprimir);
+    connect(cImprimir, &QPushButton::clicked, this, GuardedSlot(this, &frmRep_CxP::Imprimir));
     connect(cSalida, &QPushButton::clicked, this, &QWidget::close);
 
     setMinimumWidth(460);

@@ -121,7 +121,7 @@ fLogin::fLogin(QWidget* parent) : KeloWindow(parent)
     setTabOrder(cLogIn, cEmpresas);
     setTabOrder(cEmpresas, cSalir);
 
-    connect(cLogIn, &QPushButton::clicked, this, &fLogin::Ingresar);
+    connect(cLogIn, &QPushButton::clicked, this, GuardedSlot(this, &fLogin::Ingresar));
     connect(cEmpresas, &QPushButton::clicked, this, &fLogin::openCompanyEditor);
     connect(cSalir, &QPushButton::clicked, this, &QWidget::close);
 

@@ -30,7 +30,7 @@ frmCon_Usuarios::frmCon_Usuarios(QWidget* parent) : KeloWindow(parent)
     main->setContentsMargins(0, 0, 0, 0);
     main->addWidget(vsData);
 
-    connect(vsData, &FlexGrid::dblClick, this, [this] { Guarded([this] { Grant(); }); });
+    connect(vsData, &FlexGrid::dblClick, this, GuardedSlot([this] { Grant(); }));
     connect(vsData, &FlexGrid::keyPress, this, [this](int& ascii) {
         if (ascii == 13) {
             ascii = 0;

@@ -215,17 +215,17 @@ frmMenu::frmMenu()
 
     // A failing command is shown here, before it could unwind through Qt's own
     // event code (built without exceptions, which would skip its clean-up).
-    connect(lvMenu, &ListView::mouseClick, this, [this](int, int row) { Guarded([&] { groupClicked(row); }); });
+    connect(lvMenu, &ListView::mouseClick, this, GuardedSlot([this](int, int row) { groupClicked(row); }));
     connect(lvOpciones, &ListView::mouseDown, this, [this](int button, const QPoint& pos) {
         m_mouseButton = short(button);
         m_pressGlobal = lvOpciones->viewport()->mapToGlobal(pos);
         const QPoint inList = lvOpciones->viewport()->mapTo(lvOpciones, pos);
         m_mouseY = float(inList.y() * kTwips);
     });
-    connect(lvOpciones, &ListView::mouseClick, this, [this](int, int) { Guarded([this] { optionClicked(); }); });
-    connect(Consulta, &QLineEdit::returnPressed, this, &frmMenu::SearchMenu);
-    connect(mnFav0, &QAction::triggered, this, &frmMenu::addFavourite);
-    connect(mnFav1, &QAction::triggered, this, &frmMenu::removeFavourite);
+    connect(lvOpciones, &ListView::mouseClick, this, GuardedSlot([this](int, int) { optionClicked(); }));
+    connect(Consulta, &QLineEdit::returnPressed, this, GuardedSlot(this, &frmMenu::SearchMenu));
+    connect(mnFav0, &QAction::triggered, this, GuardedSlot(this, &frmMenu::addFavourite));
+    connect(mnFav1, &QAction::triggered, this, GuardedSlot(this, &frmMenu::removeFavourite));
 }
 
 void frmMenu::onLoad()

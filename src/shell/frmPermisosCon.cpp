@@ -78,8 +78,8 @@ frmPermisosCon::frmPermisosCon(QWidget* parent) : KeloWindow(parent)
     main->addWidget(lvData, 1);
     main->addWidget(band);
 
-    connect(cNuevo, &QPushButton::clicked, this, [this] { Guarded([this] { Nuevo(); }); });
-    connect(cEliminar, &QPushButton::clicked, this, [this] { Guarded([this] { Eliminar(); }); });
+    connect(cNuevo, &QPushButton::clicked, this, GuardedSlot([this] { Nuevo(); }));
+    connect(cEliminar, &QPushButton::clicked, this, GuardedSlot([this] { Eliminar(); }));
     connect(cSalida, &QPushButton::clicked, this, &QWidget::close);
 
     setFixedSize(538, 320);   // 8070 x 4800 twips

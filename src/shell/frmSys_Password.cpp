@@ -78,7 +78,7 @@ frmSys_Password::frmSys_Password(QWidget* parent) : KeloWindow(parent)
     setTabOrder(cActual2, btActualizar);
     setTabOrder(btActualizar, btRegresar);
 
-    connect(btActualizar, &QPushButton::clicked, this, [this] { Guarded([this] { Grabar(); }); });
+    connect(btActualizar, &QPushButton::clicked, this, GuardedSlot([this] { Grabar(); }));
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
 
     setFixedSize(407, 235);   // 6105 x 3525 twips

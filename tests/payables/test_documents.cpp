@@ -587,6 +587,52 @@ private slots:
         QTRY_VERIFY(from->isActiveWindow());
     }
 
+    void listThatFailsToReloadIsToldAndTheEntryGoesOn_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("petty cash") << "frmMov_CajaChicaCon" << "28";
+        QTest::newRow("liquidation") << "frmMov_LiquidacionesDoc" << "27";
+    }
+
+    // The document is saved when the opener's list fails to reload: the
+    // failure is told once and the entry goes on to its lines. Saved from
+    // code, outside any event, so a failure that escaped would reach the test.
+    void listThatFailsToReloadIsToldAndTheEntryGoesOn()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, option);
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        test::pettyCashFixture(co);
+        test::Screens screens;
+        QPointer<KeloWindow> from = openLiquidationWindow(opener);
+        QVERIFY(from);
+        askNew(from);
+        QPointer<frmMov_MovimientoData> ed = shownWindow<frmMov_MovimientoData>();
+        QVERIFY(ed);
+        QVERIFY(test::showActive(ed));
+        fillNew(ed);
+        {
+            test::ScopedCall failing(QStringLiteral("zebGetPagosCxP"), option,
+                                     [](companydb::CompanyDb&, const companydb::Params&) -> RowSet {
+                                         throw DbError(QStringLiteral("database is locked"));
+                                     });
+            ed->btActualizar->click();
+        }
+        QCOMPARE(screens.dialogs.messages(), QStringList{QStringLiteral("database is locked")});
+        QCOMPARE(screens.dialogs.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPEnc WHERE Numero = '4410'")), QStringLiteral("1"));
+        QVERIFY(!ls().MainConnection);
+        QTRY_VERIFY(!ed);
+        QPointer<frmMov_MovimientoValida> va = shownWindow<frmMov_MovimientoValida>();
+        QVERIFY(va);
+        QCOMPARE(va->tag(),
+                 co.scalar(QStringLiteral("SELECT IdCxP FROM PagosCxPEnc WHERE Numero = '4410'")));
+        va->close();
+        QTRY_VERIFY(from->isEnabled());
+    }
+
     void closingWithoutSaveGivesTheOpenerBack_data()
     {
         QTest::addColumn<QString>("opener");

@@ -335,6 +335,50 @@ private slots:
         QVERIFY(w && w->isVisible());
     }
 
+    void failingLoginCallIsShownAndTheWindowGoesOn_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("statement fails") << QStringLiteral("fails") << QStringLiteral("no such table: Usuarios");
+        QTest::newRow("answer without its columns")
+            << QStringLiteral("columns") << QStringLiteral("No se encontró el elemento en la colección: Error");
+    }
+
+    // The server fails the login call itself: its text is shown, nothing is
+    // left open, and the window takes the next try. The button is pressed
+    // from code, outside any event, so a failure that escaped the window's
+    // own handling would reach the test.
+    void failingLoginCallIsShownAndTheWindowGoesOn()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
+        QPointer<fLogin> w = openLogin();
+        w->tUsuario->setText(QStringLiteral("juan"));
+        w->tClave->setText(QStringLiteral("secreto"));
+        {
+            test::ScopedCall server(QStringLiteral("zebGetUsuarios"), QStringLiteral("03"),
+                                    [&](companydb::CompanyDb&, const companydb::Params&) -> RowSet {
+                                        if (failure == QLatin1String("fails")) throw DbError(message);
+                                        RowSet rs;
+                                        rs.setColumns({QStringLiteral("Resultado")});
+                                        rs.appendRow({Value::number(1)});
+                                        return rs;
+                                    });
+            w->cLogIn->click();
+            QCOMPARE(dialogs->messages(), QStringList{message});
+            QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
+            QVERIFY(w && w->isVisible());
+            QVERIFY(!ls().MainConnection);
+            QVERIFY(ls().CurrentUser.isEmpty());
+            QVERIFY(!frmMenu::existing() || !frmMenu::existing()->isVisible());
+        }
+        dialogs->clear();
+        w->cLogIn->click();
+        QVERIFY(dialogs->messages().isEmpty());
+        QCOMPARE(ls().CurrentUser, QStringLiteral("juan"));
+        QTRY_VERIFY(!w);
+    }
+
     // Another copy holds the company file longer than the wait: the login
     // goes on, and its time is written once the file is free.
     void lastLoginWaitsForAnotherCopy()

@@ -3,6 +3,7 @@
 #include "platform/os/IniFile.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/ComboList.h"
+#include <QObject>
 
 namespace kelo {
 
@@ -165,6 +166,16 @@ void FillCombo(ComboList* list, const QString& textColumn, const QString& idColu
     const int i = rs.fieldIndex(idColumn);
     for (int r = 0; r < rs.size(); ++r) list->addRow({rs.at(r, t).toString(), rs.at(r, i).toString()});
     list->clearChoice();
+}
+
+bool CallOperation(QObject* window, const char* operation)
+{
+    if (!window) return false;
+    const int index = window->metaObject()->indexOfMethod(QByteArray(operation).append("()").constData());
+    if (index < 0) return false;
+    void* noArguments[] = {nullptr};
+    window->qt_metacall(QMetaObject::InvokeMetaMethod, index, noArguments);
+    return true;
 }
 
 bool Guarded(const std::function<void()>& operation)

@@ -5,6 +5,10 @@
 #include "platform/data/RowSet.h"
 #include <QDateTime>
 #include <functional>
+#include <type_traits>
+#include <utility>
+
+class QObject;
 
 namespace kelo {
 
@@ -44,5 +48,31 @@ void FillCombo(ComboList* list, const QString& textColumn, const QString& idColu
 // Runs an operation; a failing command is shown with the database's text and
 // the operation is abandoned. Returns false when it was abandoned.
 bool Guarded(const std::function<void()>& operation);
+
+// Runs a public operation of another window reached by its name (one this
+// code may not include), through the window's own meta-call rather than
+// QMetaObject::invokeMethod: a failing command then reaches the caller's
+// Guarded without unwinding through Qt. False when it has no such operation.
+bool CallOperation(QObject* window, const char* operation);
+
+// A signal handler that runs server commands, for connect(): it runs inside
+// Guarded, so a failure is shown and the handler abandoned before it could
+// unwind through Qt's event code, which is built without exceptions and would
+// skip its own clean-up. It takes the signal's arguments the handler accepts.
+template <class Handler>
+auto GuardedSlot(Handler handler)
+{
+    return [handler = std::move(handler)](auto&&... args)
+               -> std::enable_if_t<std::is_invocable_v<Handler&, decltype(args)...>> {
+        Guarded([&] { std::invoke(handler, std::forward<decltype(args)>(args)...); });
+    };
+}
+
+// The same for a member function: GuardedSlot(this, &Window::Grabar).
+template <class Object, class Method>
+auto GuardedSlot(Object* object, Method method)
+{
+    return GuardedSlot(std::bind_front(method, object));
+}
 
 } // namespace kelo

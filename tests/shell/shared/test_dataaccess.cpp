@@ -51,6 +51,47 @@ const QString kInjection = QStringLiteral("'; DROP TABLE Usuarios; --");
 
 } // namespace
 
+// A sender whose signal hands its handlers a value to change, and goes on
+// after them.
+class Emitter : public QObject {
+    Q_OBJECT
+public:
+    bool change(int& value, const QString& text)
+    {
+        emit changing(value, text);
+        return true;
+    }
+signals:
+    void changing(int& value, const QString& text);
+};
+
+class Receiver : public QObject {
+    Q_OBJECT
+public:
+    int failAt = -1;
+    QString seen;
+    void take(int& value, const QString& text)
+    {
+        seen = text;
+        if (value == failAt) throw DbError(QStringLiteral("el valor %1 no sirve").arg(value));
+        ++value;
+    }
+};
+
+// A window whose reload operation another one reaches by its name.
+class Reloadable : public QObject {
+    Q_OBJECT
+public:
+    int reloads = 0;
+    bool failing = false;
+public slots:
+    void GetCxPTem()
+    {
+        ++reloads;
+        if (failing) throw DbError(QStringLiteral("no such table: CxPTem"));
+    }
+};
+
 class TestDataAccess : public QObject {
     Q_OBJECT
 
@@ -500,27 +541,128 @@ private slots:
         QCOMPARE(dialogs.messages(), QStringList({"fallo inesperado"}));
     }
 
+    void failingCommandInAnEventIsShownAndTheProgramGoesOn_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse") << QStringLiteral("mouse");
+        QTest::newRow("space key") << QStringLiteral("key");
+        // Outside any event: a failure that escaped the handler would reach
+        // this test and fail it.
+        QTest::newRow("from code") << QStringLiteral("code");
+    }
+
     void failingCommandInAnEventIsShownAndTheProgramGoesOn()
     {
+        QFETCH(QString, how);
         test::TestCompany co;
         ScriptedDialogs dialogs;
         QPushButton button("Grabar");
-        int reached = 0;
-        QObject::connect(&button, &QPushButton::clicked, [&] {
-            OpenConnection();
-            Exec(ExecText::sql("UPDATE NoExiste SET x = 1"));
-            ++reached;
-        });
+        int started = 0, reached = 0;
+        QObject::connect(&button, &QPushButton::clicked, &button, GuardedSlot([&] {
+                             ++started;
+                             OpenConnection();
+                             Exec(ExecText::sql("UPDATE NoExiste SET x = 1"));
+                             ++reached;
+                         }));
         button.show();
         QVERIFY(QTest::qWaitForWindowExposed(&button));
-        QTest::mouseClick(&button, Qt::LeftButton);
+        const auto press = [&] {
+            if (how == QLatin1String("mouse"))
+                QTest::mouseClick(&button, Qt::LeftButton);
+            else if (how == QLatin1String("key"))
+                QTest::keyClick(&button, Qt::Key_Space);
+            else
+                button.click();
+        };
+        press();
+        QCOMPARE(started, 1);
         QCOMPARE(reached, 0);
         QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY2(dialogs.lastMessage().contains("NoExiste"), qPrintable(dialogs.lastMessage()));
+        QCOMPARE(dialogs.lastTitle(), QString("Error"));
         QVERIFY(!ls().MainConnection);
         // The window still answers.
-        QTest::mouseClick(&button, Qt::LeftButton);
+        press();
+        QCOMPARE(started, 2);
         QCOMPARE(dialogs.messages().size(), 2);
+        QVERIFY(!ls().MainConnection);
+    }
+
+    void guardedSlotTakesTheArgumentsItWants_data()
+    {
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<int>("failAt");
+        QTest::addColumn<int>("valueAfter");
+        QTest::addColumn<QString>("seen");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("none") << "none" << -1 << 5 << "" << QStringList();
+        QTest::newRow("by reference") << "reference" << -1 << 6 << "" << QStringList();
+        QTest::newRow("member, both") << "member" << -1 << 6 << "alta" << QStringList();
+        QTest::newRow("member fails") << "member" << 5 << 5 << "alta" << QStringList({"el valor 5 no sirve"});
+        QTest::newRow("lambda fails") << "reference" << 5 << 5 << "" << QStringList({"el valor 5 no sirve"});
+    }
+
+    // Each handler gets the arguments it asks for; one that fails leaves the
+    // value as it was and the sender goes on after its signal.
+    void guardedSlotTakesTheArgumentsItWants()
+    {
+        QFETCH(QString, handler);
+        QFETCH(int, failAt);
+        QFETCH(int, valueAfter);
+        QFETCH(QString, seen);
+        QFETCH(QStringList, messages);
+        ScriptedDialogs dialogs;
+        Emitter sender;
+        Receiver receiver;
+        receiver.failAt = failAt;
+        int calls = 0;
+        if (handler == QLatin1String("none"))
+            QObject::connect(&sender, &Emitter::changing, &receiver, GuardedSlot([&] { ++calls; }));
+        else if (handler == QLatin1String("reference"))
+            QObject::connect(&sender, &Emitter::changing, &receiver, GuardedSlot([&](int& value) {
+                                 ++calls;
+                                 if (value == failAt) throw DbError(QStringLiteral("el valor %1 no sirve").arg(value));
+                                 ++value;
+                             }));
+        else
+            QObject::connect(&sender, &Emitter::changing, &receiver, GuardedSlot(&receiver, &Receiver::take));
+        int value = 5;
+        QVERIFY(sender.change(value, QStringLiteral("alta")));
+        QCOMPARE(value, valueAfter);
+        QCOMPARE(receiver.seen, seen);
+        QCOMPARE(dialogs.messages(), messages);
+        if (handler != QLatin1String("member")) QCOMPARE(calls, 1);
+    }
+
+    void callOperationReachesAWindowByName_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<int>("reloads");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("reloads") << "GetCxPTem" << false << true << 1 << QStringList();
+        QTest::newRow("reload fails") << "GetCxPTem" << true << true << 1 << QStringList({"no such table: CxPTem"});
+        QTest::newRow("no such operation") << "GetPagosDocs" << false << false << 0 << QStringList();
+    }
+
+    void callOperationReachesAWindowByName()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, failing);
+        QFETCH(bool, found);
+        QFETCH(int, reloads);
+        QFETCH(QStringList, messages);
+        ScriptedDialogs dialogs;
+        Reloadable window;
+        window.failing = failing;
+        bool called = false;
+        const bool ran = Guarded([&] { called = CallOperation(&window, operation.toLatin1().constData()); });
+        QCOMPARE(ran, !failing);
+        if (!failing) QCOMPARE(called, found);
+        QCOMPARE(window.reloads, reloads);
+        QCOMPARE(dialogs.messages(), messages);
+        QVERIFY(!CallOperation(nullptr, "GetCxPTem"));
     }
 
     void valuesMustMatchTheirPlaces()
