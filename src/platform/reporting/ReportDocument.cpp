@@ -136,36 +136,73 @@ Value ReportItem::value() const
     return {};
 }
 
+namespace {
+// Whether a date-time gives itself back from its milliseconds, and those
+// milliseconds. A report's rows repeat their dates: the last one answers.
+struct HeldTime {
+    QDate date;
+    QTime time;
+    Qt::TimeSpec spec = Qt::LocalTime;
+    bool exact = false;
+    qint64 msecs = 0;
+};
+
+const HeldTime& heldTime(const QDateTime& d)
+{
+    thread_local HeldTime last;
+    const QDate date = d.date();
+    const QTime time = d.time();
+    const Qt::TimeSpec spec = d.timeSpec();
+    if (last.date.isValid() && date == last.date && time == last.time && spec == last.spec) return last;
+    last = HeldTime{date, time, spec, false, 0};
+    if (d.isValid() && (spec == Qt::LocalTime || spec == Qt::UTC)) {
+        const qint64 ms = d.toMSecsSinceEpoch();
+        const QDateTime back = QDateTime::fromMSecsSinceEpoch(ms, spec);
+        last.exact = back.date() == date && back.time() == time;
+        last.msecs = ms;
+    }
+    return last;
+}
+} // namespace
+
+bool ReportItem::holdSmall(const Value& v)
+{
+    switch (v.kind()) {
+    case Value::Kind::Number:
+        release();
+        m_held = Held::Number;
+        m_number = v.toDouble();
+        return true;
+    case Value::Kind::Text:
+        if (v.toString() != text) return false;
+        release();
+        m_held = Held::OwnText;
+        return true;
+    case Value::Kind::DateTime: {
+        // Only when the milliseconds give back the same date-time.
+        const HeldTime& t = heldTime(v.toDateTime());
+        if (!t.exact) return false;
+        release();
+        m_held = t.spec == Qt::UTC ? Held::UtcTime : Held::LocalTime;
+        m_msecs = t.msecs;
+        return true;
+    }
+    case Value::Kind::Null:
+        release();
+        return true;
+    case Value::Kind::Blob: break;
+    }
+    return false;
+}
+
 void ReportItem::hold(Value v, QImage picture, std::optional<QRectF> box)
 {
+    if (!box && picture.isNull() && holdSmall(v)) {
+        m_boxInExtra = false;
+        return;
+    }
     release();
     m_boxInExtra = box.has_value();
-    if (!box && picture.isNull()) {
-        if (v.kind() == Value::Kind::Number) {
-            m_held = Held::Number;
-            m_number = v.toDouble();
-            return;
-        }
-        if (v.kind() == Value::Kind::Text && v == Value::text(text)) {
-            m_held = Held::OwnText;
-            return;
-        }
-        if (v.kind() == Value::Kind::DateTime) {
-            // Only when the milliseconds give back the same date-time.
-            const QDateTime d = v.toDateTime();
-            const Qt::TimeSpec spec = d.timeSpec();
-            if (d.isValid() && (spec == Qt::LocalTime || spec == Qt::UTC)) {
-                const qint64 ms = d.toMSecsSinceEpoch();
-                const QDateTime back = QDateTime::fromMSecsSinceEpoch(ms, spec);
-                if (back.date() == d.date() && back.time() == d.time()) {
-                    m_held = spec == Qt::UTC ? Held::UtcTime : Held::LocalTime;
-                    m_msecs = ms;
-                    return;
-                }
-            }
-        }
-        if (v.isNull()) return;
-    }
     auto* e = new Extra;
     e->value = v;
     e->picture = picture;
@@ -177,6 +214,8 @@ void ReportItem::hold(Value v, QImage picture, std::optional<QRectF> box)
 
 void ReportItem::setValue(const Value& v)
 {
+    // Without a picture or a box of its own the value is held in place.
+    if (m_held != Held::Extra && holdSmall(v)) return;
     hold(v, picture(), m_boxInExtra ? std::optional<QRectF>(rect()) : std::nullopt);
 }
 

@@ -4,6 +4,7 @@
 #include "ReportPreview.h"
 #include <QElapsedTimer>
 #include <QSet>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -254,6 +255,7 @@ struct ReportEngine {
                 ctl->m_col = ctl->dataField.isEmpty() ? -1 : rows.columnIndex(ctl->dataField);
                 ctl->m_sum = 0;
                 ctl->m_count = 0;
+                ctl->m_formatted.reset();
                 ctl->m_resetGroup = groupOf;
                 if (ctl->m_kind == ReportControl::Kind::Field
                     && (ctl->summary == ReportControl::Summary::Sum || ctl->summary == ReportControl::Summary::Count))
@@ -265,6 +267,40 @@ struct ReportEngine {
     void setRow(int r)
     {
         L.m_row = r;
+    }
+
+    // Equal for formatting: the same kind and the same content, a number to
+    // the bit (so -0 is not 0) and a date-time in the same date, time and spec.
+    static bool sameValue(const Value& a, const Value& b)
+    {
+        if (a.kind() != b.kind()) return false;
+        switch (a.kind()) {
+        case Value::Kind::Null: return true;
+        case Value::Kind::Text: return a.toString() == b.toString();
+        case Value::Kind::Number: {
+            const double x = a.toDouble(), y = b.toDouble();
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        case Value::Kind::DateTime: {
+            const QDateTime x = a.toDateTime(), y = b.toDateTime();
+            const Qt::TimeSpec spec = x.timeSpec();
+            return x.isValid() && y.isValid() && spec == y.timeSpec() && (spec == Qt::LocalTime || spec == Qt::UTC)
+                && x.date() == y.date() && x.time() == y.time();
+        }
+        case Value::Kind::Blob: break;
+        }
+        return false;
+    }
+
+    // A field's value in its format, as the field last made it when the
+    // value and the format are the same.
+    static QString formatted(ReportControl& ctl)
+    {
+        auto& last = ctl.m_formatted;
+        if (last && last->format == ctl.outputFormat && sameValue(last->value, ctl.m_value)) return last->text;
+        QString text = DisplayFormat::apply(ctl.m_value, ctl.outputFormat);
+        last = ReportControl::Formatted{ctl.m_value, ctl.outputFormat, text};
+        return text;
     }
 
     // Fills the controls of a section for the current row and runs its event.
@@ -279,7 +315,7 @@ struct ReportEngine {
             case ReportControl::Summary::None:
                 if (ctl.m_col >= 0) {
                     ctl.m_value = r >= 0 && r < rowCount ? rows.at(r, ctl.m_col) : Value();
-                    ctl.m_text = DisplayFormat::apply(ctl.m_value, ctl.outputFormat);
+                    ctl.m_text = formatted(ctl);
                 } else {
                     // Unbound, or its column is not in the data: the caller's text stays.
                     ctl.m_value = Value::text(ctl.m_text);
@@ -301,9 +337,9 @@ struct ReportEngine {
             }
             ctl.m_textSet = false;
         }
-        std::vector<QString> formats;
         if (s.onFormat) {
-            formats.reserve(s.controls().size());
+            std::vector<QString>& formats = m_formats;
+            formats.clear();
             for (const auto& c : s.controls()) formats.push_back(c->outputFormat);
             s.onFormat(s);
             // A format changed by the event applies to the value unless the
@@ -312,10 +348,13 @@ struct ReportEngine {
                 ReportControl& ctl = *s.controls()[i];
                 if (ctl.m_kind == ReportControl::Kind::Field && !ctl.m_textSet && ctl.outputFormat != formats[i]
                     && ctl.summary != ReportControl::Summary::PageCount)
-                    ctl.m_text = DisplayFormat::apply(ctl.m_value, ctl.outputFormat);
+                    ctl.m_text = formatted(ctl);
             }
         }
     }
+
+    // The controls' formats before a format event (kept for its room).
+    std::vector<QString> m_formats;
 
     struct Laid {
         double height = 0;
@@ -404,12 +443,11 @@ struct ReportEngine {
             if (!fixed) placeRun();
             const QPointF at = fixed ? QPointF() : off;
             ReportItem it;
-            ReportStyle st;
-            st.name = ctl.name();
-            st.section = s.name();
-            st.color = ctl.foreColor;
-            st.fill = ctl.backColor;
-            st.penWidth = ctl.lineWidth;
+            // The style's parts that vary by kind; the others are the control's.
+            const QColor* color = &ctl.foreColor;
+            const QColor* fill = &ctl.backColor;
+            const ReportFont* font = &kNoFont;
+            const QString* format = &kNoFormat;
             switch (ctl.m_kind) {
             case ReportControl::Kind::Label:
             case ReportControl::Kind::Field: {
@@ -426,7 +464,7 @@ struct ReportEngine {
                         || ctl.summary == ReportControl::Summary::Sum
                         || ctl.summary == ReportControl::Summary::Count)) {
                     it.setValue(ctl.m_value);
-                    st.format = ctl.outputFormat;
+                    format = &ctl.outputFormat;
                 }
                 if (ctl.summary == ReportControl::Summary::PageCount && !ctl.m_textSet)
                     pageCounts.push_back({pageIndex, pg.items.ownCount(), ctl.outputFormat});
@@ -434,19 +472,19 @@ struct ReportEngine {
                 it.text = fitted.text;
                 it.wrap = fitted.fitWrap;
                 it.clipped = fitted.clipped;
-                st.font = fitted.fitFont;
+                font = &fitted.fitFont;
                 break;
             }
             case ReportControl::Kind::Line:
                 it.kind = ReportItem::Kind::Line;
                 it.setLine(ctl.line.translated(at));
-                st.fill = QColor();
+                fill = &kNoColor;
                 break;
             case ReportControl::Kind::Rectangle:
                 it.kind = ReportItem::Kind::Rect;
                 it.setRect(ctl.rect.translated(at));
                 it.border = ctl.border;
-                st.color = ctl.borderColor;
+                color = &ctl.borderColor;
                 break;
             case ReportControl::Kind::Picture:
                 it.kind = ReportItem::Kind::Picture;
@@ -454,7 +492,7 @@ struct ReportEngine {
                 it.setPicture(ctl.picture);
                 it.fit = ctl.fit;
                 it.border = ctl.border;
-                st.color = ctl.borderColor;
+                color = &ctl.borderColor;
                 break;
             case ReportControl::Kind::Subreport: {
                 if (!laid.bands[i]) continue;
@@ -466,7 +504,7 @@ struct ReportEngine {
                 continue;
             }
             }
-            it.setStyle(styleOf(ctl.m_style, st));
+            it.setStyle(styleOf(ctl, s, *color, *fill, *font, *format));
             if (fixed) run.push_back(std::move(it));
             else pg.items.push_back(std::move(it));
         }
@@ -474,6 +512,31 @@ struct ReportEngine {
     }
     // The items of the run being gathered (kept for its room).
     std::vector<ReportItem> m_run;
+
+    inline static const ReportFont kNoFont{};
+    inline static const QString kNoFormat{};
+    inline static const QColor kNoColor{};
+
+    // The shared style of a control's item: the one it was last given when
+    // nothing changed (compared in place, without building a style), looked
+    // up otherwise.
+    static const ReportStyle* styleOf(ReportControl& ctl, const ReportSection& s, const QColor& color,
+                                      const QColor& fill, const ReportFont& font, const QString& format)
+    {
+        const auto& [last, held] = ctl.m_style;
+        if (held && last.color == color && last.fill == fill && last.penWidth == ctl.lineWidth && last.font == font
+            && last.format == format && last.name == ctl.name() && last.section == s.name())
+            return held;
+        ReportStyle st;
+        st.name = ctl.name();
+        st.section = s.name();
+        st.color = color;
+        st.fill = fill;
+        st.penWidth = ctl.lineWidth;
+        st.font = font;
+        st.format = format;
+        return styleOf(ctl.m_style, st);
+    }
 
     // The shared style equal to st: the one last used for the same control
     // when nothing changed, looked up otherwise.
@@ -506,12 +569,16 @@ struct ReportEngine {
     // The texts placed so far: a text that comes back in a later row (a
     // date, a name, an amount) is held once for the whole report.
     QSet<QString> texts;
+    static constexpr qsizetype kSharedTexts = 200000;
 
     QString shared(const QString& text)
     {
         if (text.isEmpty()) return text;
         if (const auto it = texts.constFind(text); it != texts.cend()) return *it;
-        if (texts.size() >= 200000) texts.clear();
+        if (texts.size() >= kSharedTexts) texts.clear();
+        // A long report holds many: the room for them is made once, not
+        // grown step by step.
+        if (texts.size() == 4096) texts.reserve(kSharedTexts);
         texts.insert(text);
         return text;
     }

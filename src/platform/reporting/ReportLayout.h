@@ -128,6 +128,14 @@ private:
     int m_resetGroup = -1;
     double m_sum = 0;
     qint64 m_count = 0;
+    // The value last formatted, the format and the text it gave: a value
+    // repeated row after row (a date, a name) is formatted once.
+    struct Formatted {
+        Value value;
+        QString format;
+        QString text;
+    };
+    std::optional<Formatted> m_formatted;
     // The text last placed and how it was fitted into its box: a text
     // repeated row after row is held once and measured once.
     struct Placed {
