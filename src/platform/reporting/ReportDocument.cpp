@@ -138,7 +138,8 @@ Value ReportItem::value() const
 
 namespace {
 // Whether a date-time gives itself back from its milliseconds, and those
-// milliseconds. A report's rows repeat their dates: the last one answers.
+// milliseconds. A report's rows repeat their dates: the last one answers,
+// and a day's local midnight is looked up once.
 struct HeldTime {
     QDate date;
     QTime time;
@@ -146,6 +147,29 @@ struct HeldTime {
     bool exact = false;
     qint64 msecs = 0;
 };
+
+constexpr qint64 kDayMs = 86400000;
+
+// The milliseconds of a local day's midnight when the day is 24 hours long
+// at one offset from UTC (no clock change), so that its times count from it.
+std::optional<qint64> regularMidnight(const QDate& date)
+{
+    thread_local QHash<qint64, std::optional<qint64>> days;
+    const qint64 jd = date.toJulianDay();
+    if (const auto it = days.constFind(jd); it != days.cend()) return *it;
+    if (days.size() >= 4096) days.clear();
+    std::optional<qint64> midnight;
+    const QDateTime start(date, QTime(0, 0), Qt::LocalTime);
+    const QDateTime next(date.addDays(1), QTime(0, 0), Qt::LocalTime);
+    if (start.isValid() && next.isValid()) {
+        const qint64 m0 = start.toMSecsSinceEpoch();
+        const QDateTime back = QDateTime::fromMSecsSinceEpoch(m0, Qt::LocalTime);
+        if (next.toMSecsSinceEpoch() - m0 == kDayMs && back.date() == date && back.time() == QTime(0, 0))
+            midnight = m0;
+    }
+    days.insert(jd, midnight);
+    return midnight;
+}
 
 const HeldTime& heldTime(const QDateTime& d)
 {
@@ -155,12 +179,21 @@ const HeldTime& heldTime(const QDateTime& d)
     const Qt::TimeSpec spec = d.timeSpec();
     if (last.date.isValid() && date == last.date && time == last.time && spec == last.spec) return last;
     last = HeldTime{date, time, spec, false, 0};
-    if (d.isValid() && (spec == Qt::LocalTime || spec == Qt::UTC)) {
-        const qint64 ms = d.toMSecsSinceEpoch();
-        const QDateTime back = QDateTime::fromMSecsSinceEpoch(ms, spec);
-        last.exact = back.date() == date && back.time() == time;
-        last.msecs = ms;
+    if (!d.isValid() || (spec != Qt::LocalTime && spec != Qt::UTC)) return last;
+    if (spec == Qt::UTC) {
+        last.exact = true;
+        last.msecs = d.toMSecsSinceEpoch();
+        return last;
     }
+    if (const std::optional<qint64> midnight = regularMidnight(date)) {
+        last.exact = true;
+        last.msecs = *midnight + time.msecsSinceStartOfDay();
+        return last;
+    }
+    const qint64 ms = d.toMSecsSinceEpoch();
+    const QDateTime back = QDateTime::fromMSecsSinceEpoch(ms, spec);
+    last.exact = back.date() == date && back.time() == time;
+    last.msecs = ms;
     return last;
 }
 } // namespace

@@ -256,6 +256,7 @@ struct ReportEngine {
                 ctl->m_sum = 0;
                 ctl->m_count = 0;
                 ctl->m_formatted.reset();
+                ctl->m_dates.clear();
                 ctl->m_resetGroup = groupOf;
                 if (ctl->m_kind == ReportControl::Kind::Field
                     && (ctl->summary == ReportControl::Summary::Sum || ctl->summary == ReportControl::Summary::Count))
@@ -292,13 +293,37 @@ struct ReportEngine {
         return false;
     }
 
+    // A local or UTC date-time as one number: its day, time and spec.
+    static std::optional<qint64> dateKey(const Value& v)
+    {
+        if (v.kind() != Value::Kind::DateTime) return std::nullopt;
+        const QDateTime d = v.toDateTime();
+        const Qt::TimeSpec spec = d.timeSpec();
+        if (!d.isValid() || (spec != Qt::LocalTime && spec != Qt::UTC)) return std::nullopt;
+        return (d.date().toJulianDay() * 86400000 + d.time().msecsSinceStartOfDay()) * 2 + (spec == Qt::UTC ? 1 : 0);
+    }
+
     // A field's value in its format, as the field last made it when the
     // value and the format are the same.
     static QString formatted(ReportControl& ctl)
     {
         auto& last = ctl.m_formatted;
         if (last && last->format == ctl.outputFormat && sameValue(last->value, ctl.m_value)) return last->text;
-        QString text = DisplayFormat::apply(ctl.m_value, ctl.outputFormat);
+        QString text;
+        if (const std::optional<qint64> key = dateKey(ctl.m_value)) {
+            if (ctl.m_datesFormat != ctl.outputFormat || ctl.m_dates.size() >= 4096) {
+                ctl.m_dates.clear();
+                ctl.m_datesFormat = ctl.outputFormat;
+            }
+            if (const auto it = ctl.m_dates.constFind(*key); it != ctl.m_dates.cend()) {
+                text = *it;
+            } else {
+                text = DisplayFormat::apply(ctl.m_value, ctl.outputFormat);
+                ctl.m_dates.insert(*key, text);
+            }
+        } else {
+            text = DisplayFormat::apply(ctl.m_value, ctl.outputFormat);
+        }
         last = ReportControl::Formatted{ctl.m_value, ctl.outputFormat, text};
         return text;
     }

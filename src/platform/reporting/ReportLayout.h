@@ -136,6 +136,10 @@ private:
         QString text;
     };
     std::optional<Formatted> m_formatted;
+    // Dates come back in later rows: their texts in m_datesFormat, by day
+    // and time.
+    QHash<qint64, QString> m_dates;
+    QString m_datesFormat;
     // The text last placed and how it was fitted into its box: a text
     // repeated row after row is held once and measured once.
     struct Placed {
