@@ -346,8 +346,23 @@ bool ReportItem::operator==(const ReportItem& o) const
 {
     return kind == o.kind && align == o.align && fit == o.fit && wrap == o.wrap && border == o.border
         && clipped == o.clipped && m_rightToLeft == o.m_rightToLeft && m_bottomToTop == o.m_bottomToTop
-        && m_style == o.m_style && rect() == o.rect() && text == o.text && value() == o.value()
-        && picture().cacheKey() == o.picture().cacheKey();
+        && m_style == o.m_style && rect() == o.rect() && text == o.text && sameHeld(o);
+}
+
+bool ReportItem::sameHeld(const ReportItem& o) const
+{
+    // Held alike in place: compared there, without making the values.
+    if (m_held == o.m_held) {
+        switch (m_held) {
+        case Held::Nothing:
+        case Held::OwnText: return true;   // the texts are compared apart
+        case Held::Number: return m_number == o.m_number;
+        case Held::LocalTime:
+        case Held::UtcTime: return m_msecs == o.m_msecs;
+        case Held::Extra: break;
+        }
+    }
+    return value() == o.value() && picture().cacheKey() == o.picture().cacheKey();
 }
 
 namespace {

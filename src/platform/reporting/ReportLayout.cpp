@@ -324,7 +324,10 @@ struct ReportEngine {
         } else {
             text = DisplayFormat::apply(ctl.m_value, ctl.outputFormat);
         }
-        last = ReportControl::Formatted{ctl.m_value, ctl.outputFormat, text};
+        if (!last) last.emplace();
+        last->value = ctl.m_value;
+        last->format = ctl.outputFormat;
+        last->text = text;
         return text;
     }
 
@@ -542,6 +545,12 @@ struct ReportEngine {
     inline static const QString kNoFormat{};
     inline static const QColor kNoColor{};
 
+    // Texts a style was copied from share their characters with it.
+    static bool sameText(const QString& a, const QString& b)
+    {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+
     // The shared style of a control's item: the one it was last given when
     // nothing changed (compared in place, without building a style), looked
     // up otherwise.
@@ -549,8 +558,10 @@ struct ReportEngine {
                                       const QColor& fill, const ReportFont& font, const QString& format)
     {
         const auto& [last, held] = ctl.m_style;
-        if (held && last.color == color && last.fill == fill && last.penWidth == ctl.lineWidth && last.font == font
-            && last.format == format && last.name == ctl.name() && last.section == s.name())
+        if (held && last.color == color && last.fill == fill && last.penWidth == ctl.lineWidth && sameText(last.format, format)
+            && sameText(last.font.family, font.family) && last.font.size == font.size && last.font.bold == font.bold
+            && last.font.italic == font.italic && last.font.underline == font.underline && sameText(last.name, ctl.name())
+            && sameText(last.section, s.name()))
             return held;
         ReportStyle st;
         st.name = ctl.name();
