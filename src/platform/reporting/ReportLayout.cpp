@@ -930,6 +930,13 @@ Value ReportLayout::field(const QString& column) const
     return col < 0 ? Value() : m_rows.at(m_row, col);
 }
 
+const Value& ReportLayout::fieldAt(int column) const
+{
+    static const Value none;
+    if (m_row < 0 || m_row >= m_rows.size() || column < 0 || column >= m_rows.columnCount()) return none;
+    return m_rows.at(m_row, column);
+}
+
 void ReportLayout::addTool(const QString& caption)
 {
     if (!m_tools.contains(caption)) m_tools << caption;

@@ -284,6 +284,10 @@ public:
     // The value of a column in the row being laid out; null when the column
     // is not in the data or no row is current.
     Value field(const QString& column) const;
+    // The same by the column's index: an event that reads columns on every
+    // row finds them once (on its first row) and reads them by index.
+    int column(const QString& name) const { return m_rows.columnIndex(name); }
+    const Value& fieldAt(int column) const;
     int rowIndex() const { return m_row; }
 
     // Preview tools added after the engine's own; a click runs toolClick.
