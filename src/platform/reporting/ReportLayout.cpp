@@ -326,7 +326,7 @@ struct ReportEngine {
         }
         if (!last) last.emplace();
         last->value = ctl.m_value;
-        last->format = ctl.outputFormat;
+        if (!sameText(last->format, ctl.outputFormat)) last->format = ctl.outputFormat;
         last->text = text;
         return text;
     }
@@ -483,10 +483,13 @@ struct ReportEngine {
                 it.setRect(QRectF(ctl.rect.topLeft() + at, QSizeF(ctl.rect.width(), laid.heights[i])));
                 it.align = ctl.align;
                 it.border = ctl.border;
-                if (ctl.summary == ReportControl::Summary::PageNumber && !ctl.m_textSet)
-                    it.text = DisplayFormat::apply(Value::number(L.m_pageNumber), ctl.outputFormat);
-                else
-                    it.text = ctl.m_text;
+                const bool pageNumber = ctl.summary == ReportControl::Summary::PageNumber && !ctl.m_textSet;
+                const QString pageText =
+                    pageNumber ? DisplayFormat::apply(Value::number(L.m_pageNumber), ctl.outputFormat) : QString();
+                const ReportControl::Placed& fitted =
+                    fitPlaced(ctl, pageNumber ? pageText : ctl.m_text, it.rect().size(), ctl.font, ctl.wordWrap);
+                // The text first: a value equal to it is then held as the text.
+                it.text = fitted.text;
                 if (ctl.m_kind == ReportControl::Kind::Field && !ctl.m_textSet
                     && ((ctl.summary == ReportControl::Summary::None && ctl.m_col >= 0)
                         || ctl.summary == ReportControl::Summary::Sum
@@ -496,8 +499,6 @@ struct ReportEngine {
                 }
                 if (ctl.summary == ReportControl::Summary::PageCount && !ctl.m_textSet)
                     pageCounts.push_back({pageIndex, pg.items.ownCount(), ctl.outputFormat});
-                const ReportControl::Placed& fitted = fitPlaced(ctl, it.text, it.rect().size(), ctl.font, ctl.wordWrap);
-                it.text = fitted.text;
                 it.wrap = fitted.fitWrap;
                 it.clipped = fitted.clipped;
                 font = &fitted.fitFont;
