@@ -3,7 +3,6 @@
 #include "ReportFonts.h"
 #include "ReportPreview.h"
 #include <QElapsedTimer>
-#include <QSet>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -387,7 +386,7 @@ struct ReportEngine {
     struct Laid {
         double height = 0;
         std::vector<double> heights;                  // per control
-        std::vector<std::optional<ReportPage>> bands; // subreports
+        std::vector<std::optional<ReportPage>> bands; // subreports; empty when none
     };
 
     Laid measure(ReportSection& s)
@@ -396,7 +395,6 @@ struct ReportEngine {
         out.height = s.height;
         const size_t n = s.controls().size();
         out.heights.resize(n);
-        out.bands.resize(n);
         for (size_t i = 0; i < n; ++i) {
             ReportControl& ctl = *s.controls()[i];
             double h = ctl.rect.height();
@@ -412,6 +410,8 @@ struct ReportEngine {
                 ReportEngine sub(*ctl.subreport, RowSet(), true, ctl.rect.width());
                 ReportPage p = sub.runBand();
                 if (ctl.canGrow) h = qMax(h, p.size.height());
+                // Only sections with subreports have bands.
+                if (out.bands.empty()) out.bands.resize(n);
                 out.bands[i] = std::move(p);
             }
             out.heights[i] = h;
@@ -524,7 +524,7 @@ struct ReportEngine {
                 color = &ctl.borderColor;
                 break;
             case ReportControl::Kind::Subreport: {
-                if (!laid.bands[i]) continue;
+                if (i >= laid.bands.size() || !laid.bands[i]) continue;
                 const QPointF subOff = ctl.rect.topLeft() + at;
                 for (ReportItem sub : laid.bands[i]->items) {
                     sub.translate(subOff);
@@ -591,7 +591,8 @@ struct ReportEngine {
         auto& last = ctl.m_placed;
         if (last && text == last->text && box == last->box && wrap == last->wrap && font == last->font) return *last;
         ReportControl::Placed p;
-        p.text = shared(text);
+        // A text that comes back is the field's own again (see formatted).
+        p.text = text;
         p.box = box;
         p.font = font;
         p.wrap = wrap;
@@ -603,22 +604,6 @@ struct ReportEngine {
         return *last;
     }
 
-    // The texts placed so far: a text that comes back in a later row (a
-    // date, a name, an amount) is held once for the whole report.
-    QSet<QString> texts;
-    static constexpr qsizetype kSharedTexts = 200000;
-
-    QString shared(const QString& text)
-    {
-        if (text.isEmpty()) return text;
-        if (const auto it = texts.constFind(text); it != texts.cend()) return *it;
-        if (texts.size() >= kSharedTexts) texts.clear();
-        // A long report holds many: the room for them is made once, not
-        // grown step by step.
-        if (texts.size() == 4096) texts.reserve(kSharedTexts);
-        texts.insert(text);
-        return text;
-    }
 
     void openPage()
     {
