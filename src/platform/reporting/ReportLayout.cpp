@@ -439,7 +439,7 @@ struct ReportEngine {
             st.name = s.name();
             st.section = s.name();
             st.fill = s.backColor;
-            it.setStyle(styleOf(s.m_backStyle, st));
+            it.setStyle(backStyleOf(s, st));
             it.setRect(QRectF(left, top, width, laid.height));
             pg.items.push_back(std::move(it));
         }
@@ -573,6 +573,17 @@ struct ReportEngine {
         st.font = font;
         st.format = format;
         return styleOf(ctl.m_style, st);
+    }
+
+    // The shared style of a section's back colour.
+    static const ReportStyle* backStyleOf(ReportSection& s, const ReportStyle& st)
+    {
+        for (const auto& [last, held] : s.m_backStyle)
+            if (held && last == st) return held;
+        auto& slot = s.m_backStyle[s.m_backNext];
+        s.m_backNext = 1 - s.m_backNext;
+        slot = {st, ReportStyle::intern(st)};
+        return slot.second;
     }
 
     // The shared style equal to st: the one last used for the same control

@@ -206,8 +206,10 @@ private:
     Kind m_kind;
     QString m_name;
     std::vector<std::unique_ptr<ReportControl>> m_controls;
-    // The style its back colour was last given.
-    std::pair<ReportStyle, const ReportStyle*> m_backStyle{{}, nullptr};
+    // The styles its back colour was last given: rows shaded in turn
+    // take two.
+    std::pair<ReportStyle, const ReportStyle*> m_backStyle[2]{{{}, nullptr}, {{}, nullptr}};
+    int m_backNext = 0;
     // The blocks its runs of fixed items were last placed by.
     std::vector<QExplicitlySharedDataPointer<ReportItemBlock>> m_blocks;
 };
