@@ -6,6 +6,8 @@
 //   bench_screens FOLDER        a company made by kelo-admin create-demo --year
 //   bench_screens [--smoke]     makes a small company first (a smoke run)
 //   --only CODE                 only the screens of this menu code (AR00, AM04...), e.g. under a profiler
+//   --save FOLDER               also writes each report, once laid out, as PDF and workbook (CODE+pages),
+//                               the footer's date replaced by "PINNED": outputs of two builds compare
 #include "BenchSupport.h"
 #include "companydb/DemoCompany.h"
 #include "liquidations/LiquidationsWindows.h"
@@ -18,6 +20,7 @@
 #include "platform/os/Allocator.h"
 #include "platform/os/TimeZone.h"
 #include "platform/reporting/ReportPreview.h"
+#include "platform/reporting/ReportOutput.h"
 #include "platform/ui/KeloWindow.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/DatePicker.h"
@@ -118,13 +121,17 @@ QString g_only;
 
 bool wanted(const QString& code) { return g_only.isEmpty() || code == g_only; }
 
-// Takes "--only CODE" out of the arguments.
+// Empty: reports are not written out.
+QString g_save;
+
+// Takes "--only CODE" and "--save FOLDER" out of the arguments.
 QString takeOnly(int& argc, char** argv)
 {
     QString only;
     int out = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = QString::fromLocal8Bit(argv[++i]).toUpper();
+        else if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc) g_save = QString::fromLocal8Bit(argv[++i]);
         else argv[out++] = argv[i];
     }
     argc = out;
@@ -194,6 +201,16 @@ void report(const char* title, const QString& code, const std::function<void()>&
             preview->lastPage();
         });
         pages = preview->pageCount();
+        if (!g_save.isEmpty()) {
+            // Outside the measures.
+            ReportDocument d = preview->document();
+            for (ReportPage& pg : d.pages)
+                for (ReportItem& it : pg.items)
+                    if (it.name() == QLatin1String("fReportDate")) it.text = QStringLiteral("PINNED");
+            const QString base = g_save + QLatin1Char('/') + code + QString::number(pages);
+            ReportOutput::writePdf(d, base + QStringLiteral(".pdf"));
+            ReportOutput::writeExcel(d, base + QStringLiteral(".xlsx"));
+        }
         last.shownMs += rest.shownMs;
         last.peak = std::max(first.peak, rest.peak);
     }

@@ -3,6 +3,7 @@
 #include "arRep_CxP.h"
 #include "platform/format/DisplayFormat.h"
 #include <QMap>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -13,6 +14,7 @@ namespace {
 const QString kNarrow = QStringLiteral("Arial Narrow");
 const QString kArial = QStringLiteral("Arial");
 const QString kAmount = QStringLiteral("#,##0.00");
+const QString kBalance = QStringLiteral("##,##0.00");
 
 void bold(ReportSection& s, const QString& name, double left, double top, double width, const QString& text,
           Qt::Alignment align = Qt::AlignLeft)
@@ -158,11 +160,15 @@ arRep_DetalleAbonos::arRep_DetalleAbonos()
 
     // Totals of the documents paid, per currency: for each supplier and for
     // the whole report.
-    d.onFormat = [this](ReportSection&) {
-        const QString currency = field(QStringLiteral("IdMoneda")).toString();
-        const Value applied = field(QStringLiteral("ValorAbo")), total = field(QStringLiteral("Total"));
-        m_supplierTotals->add(currency, applied, total);
-        m_totals->add(currency, applied, total);
+    // The columns are found on the first row of each run.
+    auto cols = std::make_shared<std::array<int, 3>>();
+    d.onFormat = [this, cols](ReportSection&) {
+        if (rowIndex() == 0)
+            *cols = {column(QStringLiteral("IdMoneda")), column(QStringLiteral("ValorAbo")), column(QStringLiteral("Total"))};
+        const auto [currency, applied, total] = *cols;
+        const QString currencyText = fieldAt(currency).toString();
+        m_supplierTotals->add(currencyText, fieldAt(applied), fieldAt(total));
+        m_totals->add(currencyText, fieldAt(applied), fieldAt(total));
     };
     // Looked up again: adding the payments group moved the groups.
     ReportSection& gf = *groups().front().footer;
@@ -224,15 +230,22 @@ arRep_EstadoCuenta::arRep_EstadoCuenta()
     d.addField(QStringLiteral("fNumero"), 6870, 10, 1000, 180, QStringLiteral("Numero"));
     d.addField(QStringLiteral("fCargos"), 7920, 10, 900, 180, QStringLiteral("Cargos"), kAmount).setAlign(Qt::AlignRight);
     d.addField(QStringLiteral("fAbonos"), 8940, 10, 900, 180, QStringLiteral("Abonos"), kAmount).setAlign(Qt::AlignRight);
-    d.addLabel(QStringLiteral("tSaldo"), 9900, 10, 900, 180, QString()).setAlign(Qt::AlignRight);
+    ReportControl* saldo = &d.addLabel(QStringLiteral("tSaldo"), 9900, 10, 900, 180, QString()).setAlign(Qt::AlignRight);
     // The running balance is the workbook's own: one rule for both outputs.
     auto balance = std::make_shared<StatementBalance>();
-    d.onFormat = [this, balance](ReportSection& s) {
-        if (rowIndex() == 0) balance->reset();
-        const double running = balance->next(field(QStringLiteral("IdProveedor")).toString(), field(QStringLiteral("Saldo")),
-                                             field(QStringLiteral("Cargos")), field(QStringLiteral("Abonos")));
+    // The columns are found on the first row of each run.
+    auto cols = std::make_shared<std::array<int, 4>>();
+    d.onFormat = [this, balance, cols, saldo](ReportSection& s) {
+        if (rowIndex() == 0) {
+            balance->reset();
+            *cols = {column(QStringLiteral("IdProveedor")), column(QStringLiteral("Saldo")), column(QStringLiteral("Cargos")),
+                     column(QStringLiteral("Abonos"))};
+        }
+        const auto [supplier, opening, charges, payments] = *cols;
+        const double running =
+            balance->next(fieldAt(supplier).toString(), fieldAt(opening), fieldAt(charges), fieldAt(payments));
         m_closing = running;
-        s.find(QStringLiteral("tSaldo"))->setText(DisplayFormat::number(running, QStringLiteral("##,##0.00")));
+        saldo->setText(DisplayFormat::number(running, kBalance));
         m_rowColor = m_rowColor == QColor(0xFF, 0xFF, 0xFF) ? QColor(0xE0, 0xE0, 0xE0) : QColor(0xFF, 0xFF, 0xFF);
         s.backColor = m_rowColor;
     };

@@ -406,6 +406,86 @@ private slots:
         QCOMPARE(OutputFormat::apply(v, format), expected);
     }
 
+    // A field shows each row's value in its format, and keeps that value,
+    // whatever the rows before it held: values that come back, values that
+    // look alike (0 and -0, a text and a number, a local and a UTC time),
+    // and a format an event changes from row to row.
+    void fieldsFormatEachRowsValue_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("formatPerRow");
+        const QDate day(2021, 3, 5);
+        const QDateTime at2(day, QTime(14, 7, 9)), at3(day, QTime(14, 8, 0));
+        const QDateTime other(QDate(2021, 3, 6), QTime(14, 7, 9));
+        const QDateTime midnight(day, QTime(0, 0));
+        QTest::newRow("zero and minus zero") << QVariantList{0.0, -0.0, 0.0, -0.0, -0.001} << "#,##0.00" << false;
+        QTest::newRow("amounts that come back")
+            << QVariantList{1234.5, 1234.5, 7.25, 1234.5, 1234.5000001} << "#,##0.00" << false;
+        QTest::newRow("same day, other times")
+            << QVariantList{at2, at3, at2, midnight, at2} << "dd-MMM-yyyy   HH:MM:SS" << false;
+        QTest::newRow("dates that come back")
+            << QVariantList{at2, other, at2, other, other} << "dd-mmm-yy" << false;
+        QTest::newRow("local and utc")
+            << QVariantList{at2, at2.toUTC(), QDateTime(day, QTime(14, 7, 9), Qt::UTC), at2} << "HH:MM" << false;
+        QTest::newRow("text, number and null")
+            << QVariantList{QStringLiteral("1500"), 1500.0, QVariant(), QStringLiteral("1500"), 1500.0} << "#,##0.00"
+            << false;
+        QTest::newRow("format changed by the event")
+            << QVariantList{1234.5, 1234.5, 1234.5, 99.0, 99.0} << "#,##0.00" << true;
+        QTest::newRow("date format changed by the event")
+            << QVariantList{at2, at2, at2, other} << "dd-mmm-yy" << true;
+    }
+
+    void fieldsFormatEachRowsValue()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(QString, format);
+        QFETCH(bool, formatPerRow);
+        const QString otherFormat = values.front().typeId() == QMetaType::QDateTime ? QStringLiteral("dd-MM-yyyy HH:MM")
+                                                                                     : QStringLiteral("0.0");
+        RowSet rows;
+        rows.setColumns({QStringLiteral("V")});
+        std::vector<Value> given;
+        for (const QVariant& q : values) {
+            Value v;
+            switch (q.typeId()) {
+            case QMetaType::Double: v = Value::number(q.toDouble()); break;
+            case QMetaType::QString: v = Value::text(q.toString()); break;
+            case QMetaType::QDateTime: v = Value::dateTime(q.toDateTime()); break;
+            default: break;
+            }
+            given.push_back(v);
+            rows.appendRow({v});
+        }
+        ReportLayout rep;
+        rep.detail().height = 200;
+        rep.detail().addField(QStringLiteral("fV"), 0, 0, 3000, 180, QStringLiteral("V"), format);
+        if (formatPerRow)
+            rep.detail().onFormat = [&](ReportSection& s) {
+                s.find(QStringLiteral("fV"))->setFormat(rep.rowIndex() % 2 ? otherFormat : format);
+            };
+        const ReportDocument& doc = rep.run(rows);
+        const auto items = doc.findByName(QStringLiteral("fV"));
+        QCOMPARE(int(items.size()), int(given.size()));
+        for (size_t i = 0; i < given.size(); ++i) {
+            const QString f = formatPerRow && i % 2 ? otherFormat : format;
+            QCOMPARE(items[i]->text, OutputFormat::apply(given[i], f));
+            QCOMPARE(items[i]->format(), given[i].isNull() ? format : f);
+            const Value kept = items[i]->value();
+            QCOMPARE(int(kept.kind()), int(given[i].kind()));
+            if (given[i].kind() == Value::Kind::DateTime) {
+                QCOMPARE(kept.toDateTime(), given[i].toDateTime());
+                QCOMPARE(kept.toDateTime().timeSpec(), given[i].toDateTime().timeSpec());
+            } else if (given[i].kind() == Value::Kind::Number) {
+                QCOMPARE(std::signbit(kept.toDouble()), std::signbit(given[i].toDouble()));
+                QCOMPARE(kept.toDouble(), given[i].toDouble());
+            } else {
+                QCOMPARE(kept.toString(), given[i].toString());
+            }
+        }
+    }
+
     // ------------------------------------------------------------ fonts
 
     void fontsMapToInstalledFamilies_data()

@@ -136,36 +136,106 @@ Value ReportItem::value() const
     return {};
 }
 
+namespace {
+// Whether a date-time gives itself back from its milliseconds, and those
+// milliseconds. A report's rows repeat their dates: the last one answers,
+// and a day's local midnight is looked up once.
+struct HeldTime {
+    QDate date;
+    QTime time;
+    Qt::TimeSpec spec = Qt::LocalTime;
+    bool exact = false;
+    qint64 msecs = 0;
+};
+
+constexpr qint64 kDayMs = 86400000;
+
+// The milliseconds of a local day's midnight when the day is 24 hours long
+// at one offset from UTC (no clock change), so that its times count from it.
+std::optional<qint64> regularMidnight(const QDate& date)
+{
+    thread_local QHash<qint64, std::optional<qint64>> days;
+    const qint64 jd = date.toJulianDay();
+    if (const auto it = days.constFind(jd); it != days.cend()) return *it;
+    if (days.size() >= 4096) days.clear();
+    std::optional<qint64> midnight;
+    const QDateTime start(date, QTime(0, 0), Qt::LocalTime);
+    const QDateTime next(date.addDays(1), QTime(0, 0), Qt::LocalTime);
+    if (start.isValid() && next.isValid()) {
+        const qint64 m0 = start.toMSecsSinceEpoch();
+        const QDateTime back = QDateTime::fromMSecsSinceEpoch(m0, Qt::LocalTime);
+        if (next.toMSecsSinceEpoch() - m0 == kDayMs && back.date() == date && back.time() == QTime(0, 0))
+            midnight = m0;
+    }
+    days.insert(jd, midnight);
+    return midnight;
+}
+
+const HeldTime& heldTime(const QDateTime& d)
+{
+    thread_local HeldTime last;
+    const QDate date = d.date();
+    const QTime time = d.time();
+    const Qt::TimeSpec spec = d.timeSpec();
+    if (last.date.isValid() && date == last.date && time == last.time && spec == last.spec) return last;
+    last = HeldTime{date, time, spec, false, 0};
+    if (!d.isValid() || (spec != Qt::LocalTime && spec != Qt::UTC)) return last;
+    if (spec == Qt::UTC) {
+        last.exact = true;
+        last.msecs = d.toMSecsSinceEpoch();
+        return last;
+    }
+    if (const std::optional<qint64> midnight = regularMidnight(date)) {
+        last.exact = true;
+        last.msecs = *midnight + time.msecsSinceStartOfDay();
+        return last;
+    }
+    const qint64 ms = d.toMSecsSinceEpoch();
+    const QDateTime back = QDateTime::fromMSecsSinceEpoch(ms, spec);
+    last.exact = back.date() == date && back.time() == time;
+    last.msecs = ms;
+    return last;
+}
+} // namespace
+
+bool ReportItem::holdSmall(const Value& v)
+{
+    switch (v.kind()) {
+    case Value::Kind::Number:
+        release();
+        m_held = Held::Number;
+        m_number = v.toDouble();
+        return true;
+    case Value::Kind::Text:
+        if (v.toString() != text) return false;
+        release();
+        m_held = Held::OwnText;
+        return true;
+    case Value::Kind::DateTime: {
+        // Only when the milliseconds give back the same date-time.
+        const HeldTime& t = heldTime(v.toDateTime());
+        if (!t.exact) return false;
+        release();
+        m_held = t.spec == Qt::UTC ? Held::UtcTime : Held::LocalTime;
+        m_msecs = t.msecs;
+        return true;
+    }
+    case Value::Kind::Null:
+        release();
+        return true;
+    case Value::Kind::Blob: break;
+    }
+    return false;
+}
+
 void ReportItem::hold(Value v, QImage picture, std::optional<QRectF> box)
 {
+    if (!box && picture.isNull() && holdSmall(v)) {
+        m_boxInExtra = false;
+        return;
+    }
     release();
     m_boxInExtra = box.has_value();
-    if (!box && picture.isNull()) {
-        if (v.kind() == Value::Kind::Number) {
-            m_held = Held::Number;
-            m_number = v.toDouble();
-            return;
-        }
-        if (v.kind() == Value::Kind::Text && v == Value::text(text)) {
-            m_held = Held::OwnText;
-            return;
-        }
-        if (v.kind() == Value::Kind::DateTime) {
-            // Only when the milliseconds give back the same date-time.
-            const QDateTime d = v.toDateTime();
-            const Qt::TimeSpec spec = d.timeSpec();
-            if (d.isValid() && (spec == Qt::LocalTime || spec == Qt::UTC)) {
-                const qint64 ms = d.toMSecsSinceEpoch();
-                const QDateTime back = QDateTime::fromMSecsSinceEpoch(ms, spec);
-                if (back.date() == d.date() && back.time() == d.time()) {
-                    m_held = spec == Qt::UTC ? Held::UtcTime : Held::LocalTime;
-                    m_msecs = ms;
-                    return;
-                }
-            }
-        }
-        if (v.isNull()) return;
-    }
     auto* e = new Extra;
     e->value = v;
     e->picture = picture;
@@ -177,6 +247,8 @@ void ReportItem::hold(Value v, QImage picture, std::optional<QRectF> box)
 
 void ReportItem::setValue(const Value& v)
 {
+    // Without a picture or a box of its own the value is held in place.
+    if (m_held != Held::Extra && holdSmall(v)) return;
     hold(v, picture(), m_boxInExtra ? std::optional<QRectF>(rect()) : std::nullopt);
 }
 
@@ -274,8 +346,23 @@ bool ReportItem::operator==(const ReportItem& o) const
 {
     return kind == o.kind && align == o.align && fit == o.fit && wrap == o.wrap && border == o.border
         && clipped == o.clipped && m_rightToLeft == o.m_rightToLeft && m_bottomToTop == o.m_bottomToTop
-        && m_style == o.m_style && rect() == o.rect() && text == o.text && value() == o.value()
-        && picture().cacheKey() == o.picture().cacheKey();
+        && m_style == o.m_style && rect() == o.rect() && text == o.text && sameHeld(o);
+}
+
+bool ReportItem::sameHeld(const ReportItem& o) const
+{
+    // Held alike in place: compared there, without making the values.
+    if (m_held == o.m_held) {
+        switch (m_held) {
+        case Held::Nothing:
+        case Held::OwnText: return true;   // the texts are compared apart
+        case Held::Number: return m_number == o.m_number;
+        case Held::LocalTime:
+        case Held::UtcTime: return m_msecs == o.m_msecs;
+        case Held::Extra: break;
+        }
+    }
+    return value() == o.value() && picture().cacheKey() == o.picture().cacheKey();
 }
 
 namespace {

@@ -154,6 +154,10 @@ private:
     // when they can) the smallest way. Taken by value: they may be the
     // block's own, which this drops.
     void hold(Value v, QImage picture, std::optional<QRectF> box);
+    // Holds v in the item itself when it can (no Extra block); false when not.
+    bool holdSmall(const Value& v);
+    // Whether o holds the same value and picture (its text aside).
+    bool sameHeld(const ReportItem& o) const;
     void release();
     void copyHeld(const ReportItem& o);
     const ReportStyle* m_style = ReportStyle::plain();

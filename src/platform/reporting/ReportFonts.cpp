@@ -103,6 +103,9 @@ QFont build(const ReportFont& f)
 struct Entry {
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
+    // Asked for every text placed: taken from the metrics once.
+    double height = 0;
+    double descent = 0;
     // Widths of the texts measured in this font: a report's cells repeat
     // (names, dates, amounts), and shaping a text costs far more than
     // looking it up. Emptied when it grows large.
@@ -135,7 +138,7 @@ struct Entry {
     // finds when it does.
     bool fitsOnOneLine(const QSizeF& box, const QString& text) const
     {
-        return width(text) <= box.width() + 0.5 && metrics->height() <= box.height() + metrics->descent() + 1;
+        return width(text) <= box.width() + 0.5 && height <= box.height() + descent + 1;
     }
 
     double width(const QString& text) const
@@ -163,6 +166,8 @@ const Entry& entry(const ReportFont& f)
     return fonts.get(f, [](Entry& e, const ReportFont& font) {
         e.font = build(font);
         e.metrics = std::make_unique<QFontMetricsF>(e.font);
+        e.height = e.metrics->height();
+        e.descent = e.metrics->descent();
     });
 }
 
@@ -179,9 +184,9 @@ QString ReportFonts::family(const QString& name)
 
 double ReportFonts::charactersPerInch(const QString& name) { return mapped(name).cpi; }
 
-double ReportFonts::lineHeight(const ReportFont& f) { return entry(f).metrics->height(); }
+double ReportFonts::lineHeight(const ReportFont& f) { return entry(f).height; }
 
-double ReportFonts::descent(const ReportFont& f) { return entry(f).metrics->descent(); }
+double ReportFonts::descent(const ReportFont& f) { return entry(f).descent; }
 
 double ReportFonts::textWidth(const ReportFont& f, const QString& text)
 {
@@ -198,7 +203,7 @@ double ReportFonts::wrappedHeight(const ReportFont& f, double width, const QStri
     if (e.heights.size() >= 20000) e.heights.clear();
     const QRectF r = e.metrics->boundingRect(QRectF(0, 0, qMax(1.0, width), 1e7),
                                              int(Qt::TextWordWrap | (align & Qt::AlignHorizontal_Mask)), text);
-    const double h = qMax(r.height(), e.metrics->height());
+    const double h = qMax(r.height(), e.height);
     e.heights.insert(key, h);
     return h;
 }

@@ -3,7 +3,7 @@
 #include "ReportFonts.h"
 #include "ReportPreview.h"
 #include <QElapsedTimer>
-#include <QSet>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -254,6 +254,8 @@ struct ReportEngine {
                 ctl->m_col = ctl->dataField.isEmpty() ? -1 : rows.columnIndex(ctl->dataField);
                 ctl->m_sum = 0;
                 ctl->m_count = 0;
+                ctl->m_formatted.reset();
+                ctl->m_dates.clear();
                 ctl->m_resetGroup = groupOf;
                 if (ctl->m_kind == ReportControl::Kind::Field
                     && (ctl->summary == ReportControl::Summary::Sum || ctl->summary == ReportControl::Summary::Count))
@@ -265,6 +267,67 @@ struct ReportEngine {
     void setRow(int r)
     {
         L.m_row = r;
+    }
+
+    // Equal for formatting: the same kind and the same content, a number to
+    // the bit (so -0 is not 0) and a date-time in the same date, time and spec.
+    static bool sameValue(const Value& a, const Value& b)
+    {
+        if (a.kind() != b.kind()) return false;
+        switch (a.kind()) {
+        case Value::Kind::Null: return true;
+        case Value::Kind::Text: return a.toString() == b.toString();
+        case Value::Kind::Number: {
+            const double x = a.toDouble(), y = b.toDouble();
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        case Value::Kind::DateTime: {
+            const QDateTime x = a.toDateTime(), y = b.toDateTime();
+            const Qt::TimeSpec spec = x.timeSpec();
+            return x.isValid() && y.isValid() && spec == y.timeSpec() && (spec == Qt::LocalTime || spec == Qt::UTC)
+                && x.date() == y.date() && x.time() == y.time();
+        }
+        case Value::Kind::Blob: break;
+        }
+        return false;
+    }
+
+    // A local or UTC date-time as one number: its day, time and spec.
+    static std::optional<qint64> dateKey(const Value& v)
+    {
+        if (v.kind() != Value::Kind::DateTime) return std::nullopt;
+        const QDateTime d = v.toDateTime();
+        const Qt::TimeSpec spec = d.timeSpec();
+        if (!d.isValid() || (spec != Qt::LocalTime && spec != Qt::UTC)) return std::nullopt;
+        return (d.date().toJulianDay() * 86400000 + d.time().msecsSinceStartOfDay()) * 2 + (spec == Qt::UTC ? 1 : 0);
+    }
+
+    // A field's value in its format, as the field last made it when the
+    // value and the format are the same.
+    static QString formatted(ReportControl& ctl)
+    {
+        auto& last = ctl.m_formatted;
+        if (last && last->format == ctl.outputFormat && sameValue(last->value, ctl.m_value)) return last->text;
+        QString text;
+        if (const std::optional<qint64> key = dateKey(ctl.m_value)) {
+            if (ctl.m_datesFormat != ctl.outputFormat || ctl.m_dates.size() >= 4096) {
+                ctl.m_dates.clear();
+                ctl.m_datesFormat = ctl.outputFormat;
+            }
+            if (const auto it = ctl.m_dates.constFind(*key); it != ctl.m_dates.cend()) {
+                text = *it;
+            } else {
+                text = DisplayFormat::apply(ctl.m_value, ctl.outputFormat);
+                ctl.m_dates.insert(*key, text);
+            }
+        } else {
+            text = DisplayFormat::apply(ctl.m_value, ctl.outputFormat);
+        }
+        if (!last) last.emplace();
+        last->value = ctl.m_value;
+        if (!sameText(last->format, ctl.outputFormat)) last->format = ctl.outputFormat;
+        last->text = text;
+        return text;
     }
 
     // Fills the controls of a section for the current row and runs its event.
@@ -279,7 +342,7 @@ struct ReportEngine {
             case ReportControl::Summary::None:
                 if (ctl.m_col >= 0) {
                     ctl.m_value = r >= 0 && r < rowCount ? rows.at(r, ctl.m_col) : Value();
-                    ctl.m_text = DisplayFormat::apply(ctl.m_value, ctl.outputFormat);
+                    ctl.m_text = formatted(ctl);
                 } else {
                     // Unbound, or its column is not in the data: the caller's text stays.
                     ctl.m_value = Value::text(ctl.m_text);
@@ -301,9 +364,9 @@ struct ReportEngine {
             }
             ctl.m_textSet = false;
         }
-        std::vector<QString> formats;
         if (s.onFormat) {
-            formats.reserve(s.controls().size());
+            std::vector<QString>& formats = m_formats;
+            formats.clear();
             for (const auto& c : s.controls()) formats.push_back(c->outputFormat);
             s.onFormat(s);
             // A format changed by the event applies to the value unless the
@@ -312,15 +375,18 @@ struct ReportEngine {
                 ReportControl& ctl = *s.controls()[i];
                 if (ctl.m_kind == ReportControl::Kind::Field && !ctl.m_textSet && ctl.outputFormat != formats[i]
                     && ctl.summary != ReportControl::Summary::PageCount)
-                    ctl.m_text = DisplayFormat::apply(ctl.m_value, ctl.outputFormat);
+                    ctl.m_text = formatted(ctl);
             }
         }
     }
 
+    // The controls' formats before a format event (kept for its room).
+    std::vector<QString> m_formats;
+
     struct Laid {
         double height = 0;
         std::vector<double> heights;                  // per control
-        std::vector<std::optional<ReportPage>> bands; // subreports
+        std::vector<std::optional<ReportPage>> bands; // subreports; empty when none
     };
 
     Laid measure(ReportSection& s)
@@ -329,7 +395,6 @@ struct ReportEngine {
         out.height = s.height;
         const size_t n = s.controls().size();
         out.heights.resize(n);
-        out.bands.resize(n);
         for (size_t i = 0; i < n; ++i) {
             ReportControl& ctl = *s.controls()[i];
             double h = ctl.rect.height();
@@ -345,6 +410,8 @@ struct ReportEngine {
                 ReportEngine sub(*ctl.subreport, RowSet(), true, ctl.rect.width());
                 ReportPage p = sub.runBand();
                 if (ctl.canGrow) h = qMax(h, p.size.height());
+                // Only sections with subreports have bands.
+                if (out.bands.empty()) out.bands.resize(n);
                 out.bands[i] = std::move(p);
             }
             out.heights[i] = h;
@@ -372,7 +439,7 @@ struct ReportEngine {
             st.name = s.name();
             st.section = s.name();
             st.fill = s.backColor;
-            it.setStyle(styleOf(s.m_backStyle, st));
+            it.setStyle(backStyleOf(s, st));
             it.setRect(QRectF(left, top, width, laid.height));
             pg.items.push_back(std::move(it));
         }
@@ -404,12 +471,11 @@ struct ReportEngine {
             if (!fixed) placeRun();
             const QPointF at = fixed ? QPointF() : off;
             ReportItem it;
-            ReportStyle st;
-            st.name = ctl.name();
-            st.section = s.name();
-            st.color = ctl.foreColor;
-            st.fill = ctl.backColor;
-            st.penWidth = ctl.lineWidth;
+            // The style's parts that vary by kind; the others are the control's.
+            const QColor* color = &ctl.foreColor;
+            const QColor* fill = &ctl.backColor;
+            const ReportFont* font = &kNoFont;
+            const QString* format = &kNoFormat;
             switch (ctl.m_kind) {
             case ReportControl::Kind::Label:
             case ReportControl::Kind::Field: {
@@ -417,36 +483,37 @@ struct ReportEngine {
                 it.setRect(QRectF(ctl.rect.topLeft() + at, QSizeF(ctl.rect.width(), laid.heights[i])));
                 it.align = ctl.align;
                 it.border = ctl.border;
-                if (ctl.summary == ReportControl::Summary::PageNumber && !ctl.m_textSet)
-                    it.text = DisplayFormat::apply(Value::number(L.m_pageNumber), ctl.outputFormat);
-                else
-                    it.text = ctl.m_text;
+                const bool pageNumber = ctl.summary == ReportControl::Summary::PageNumber && !ctl.m_textSet;
+                const QString pageText =
+                    pageNumber ? DisplayFormat::apply(Value::number(L.m_pageNumber), ctl.outputFormat) : QString();
+                const ReportControl::Placed& fitted =
+                    fitPlaced(ctl, pageNumber ? pageText : ctl.m_text, it.rect().size(), ctl.font, ctl.wordWrap);
+                // The text first: a value equal to it is then held as the text.
+                it.text = fitted.text;
                 if (ctl.m_kind == ReportControl::Kind::Field && !ctl.m_textSet
                     && ((ctl.summary == ReportControl::Summary::None && ctl.m_col >= 0)
                         || ctl.summary == ReportControl::Summary::Sum
                         || ctl.summary == ReportControl::Summary::Count)) {
                     it.setValue(ctl.m_value);
-                    st.format = ctl.outputFormat;
+                    format = &ctl.outputFormat;
                 }
                 if (ctl.summary == ReportControl::Summary::PageCount && !ctl.m_textSet)
                     pageCounts.push_back({pageIndex, pg.items.ownCount(), ctl.outputFormat});
-                const ReportControl::Placed& fitted = fitPlaced(ctl, it.text, it.rect().size(), ctl.font, ctl.wordWrap);
-                it.text = fitted.text;
                 it.wrap = fitted.fitWrap;
                 it.clipped = fitted.clipped;
-                st.font = fitted.fitFont;
+                font = &fitted.fitFont;
                 break;
             }
             case ReportControl::Kind::Line:
                 it.kind = ReportItem::Kind::Line;
                 it.setLine(ctl.line.translated(at));
-                st.fill = QColor();
+                fill = &kNoColor;
                 break;
             case ReportControl::Kind::Rectangle:
                 it.kind = ReportItem::Kind::Rect;
                 it.setRect(ctl.rect.translated(at));
                 it.border = ctl.border;
-                st.color = ctl.borderColor;
+                color = &ctl.borderColor;
                 break;
             case ReportControl::Kind::Picture:
                 it.kind = ReportItem::Kind::Picture;
@@ -454,10 +521,10 @@ struct ReportEngine {
                 it.setPicture(ctl.picture);
                 it.fit = ctl.fit;
                 it.border = ctl.border;
-                st.color = ctl.borderColor;
+                color = &ctl.borderColor;
                 break;
             case ReportControl::Kind::Subreport: {
-                if (!laid.bands[i]) continue;
+                if (i >= laid.bands.size() || !laid.bands[i]) continue;
                 const QPointF subOff = ctl.rect.topLeft() + at;
                 for (ReportItem sub : laid.bands[i]->items) {
                     sub.translate(subOff);
@@ -466,7 +533,7 @@ struct ReportEngine {
                 continue;
             }
             }
-            it.setStyle(styleOf(ctl.m_style, st));
+            it.setStyle(styleOf(ctl, s, *color, *fill, *font, *format));
             if (fixed) run.push_back(std::move(it));
             else pg.items.push_back(std::move(it));
         }
@@ -474,6 +541,50 @@ struct ReportEngine {
     }
     // The items of the run being gathered (kept for its room).
     std::vector<ReportItem> m_run;
+
+    inline static const ReportFont kNoFont{};
+    inline static const QString kNoFormat{};
+    inline static const QColor kNoColor{};
+
+    // Texts a style was copied from share their characters with it.
+    static bool sameText(const QString& a, const QString& b)
+    {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+
+    // The shared style of a control's item: the one it was last given when
+    // nothing changed (compared in place, without building a style), looked
+    // up otherwise.
+    static const ReportStyle* styleOf(ReportControl& ctl, const ReportSection& s, const QColor& color,
+                                      const QColor& fill, const ReportFont& font, const QString& format)
+    {
+        const auto& [last, held] = ctl.m_style;
+        if (held && last.color == color && last.fill == fill && last.penWidth == ctl.lineWidth && sameText(last.format, format)
+            && sameText(last.font.family, font.family) && last.font.size == font.size && last.font.bold == font.bold
+            && last.font.italic == font.italic && last.font.underline == font.underline && sameText(last.name, ctl.name())
+            && sameText(last.section, s.name()))
+            return held;
+        ReportStyle st;
+        st.name = ctl.name();
+        st.section = s.name();
+        st.color = color;
+        st.fill = fill;
+        st.penWidth = ctl.lineWidth;
+        st.font = font;
+        st.format = format;
+        return styleOf(ctl.m_style, st);
+    }
+
+    // The shared style of a section's back colour.
+    static const ReportStyle* backStyleOf(ReportSection& s, const ReportStyle& st)
+    {
+        for (const auto& [last, held] : s.m_backStyle)
+            if (held && last == st) return held;
+        auto& slot = s.m_backStyle[s.m_backNext];
+        s.m_backNext = 1 - s.m_backNext;
+        slot = {st, ReportStyle::intern(st)};
+        return slot.second;
+    }
 
     // The shared style equal to st: the one last used for the same control
     // when nothing changed, looked up otherwise.
@@ -491,7 +602,8 @@ struct ReportEngine {
         auto& last = ctl.m_placed;
         if (last && text == last->text && box == last->box && wrap == last->wrap && font == last->font) return *last;
         ReportControl::Placed p;
-        p.text = shared(text);
+        // A text that comes back is the field's own again (see formatted).
+        p.text = text;
         p.box = box;
         p.font = font;
         p.wrap = wrap;
@@ -503,18 +615,6 @@ struct ReportEngine {
         return *last;
     }
 
-    // The texts placed so far: a text that comes back in a later row (a
-    // date, a name, an amount) is held once for the whole report.
-    QSet<QString> texts;
-
-    QString shared(const QString& text)
-    {
-        if (text.isEmpty()) return text;
-        if (const auto it = texts.constFind(text); it != texts.cend()) return *it;
-        if (texts.size() >= 200000) texts.clear();
-        texts.insert(text);
-        return text;
-    }
 
     void openPage()
     {
@@ -825,6 +925,13 @@ Value ReportLayout::field(const QString& column) const
     if (m_row < 0 || m_row >= m_rows.size()) return {};
     const int col = m_rows.columnIndex(column);
     return col < 0 ? Value() : m_rows.at(m_row, col);
+}
+
+const Value& ReportLayout::fieldAt(int column) const
+{
+    static const Value none;
+    if (m_row < 0 || m_row >= m_rows.size() || column < 0 || column >= m_rows.columnCount()) return none;
+    return m_rows.at(m_row, column);
 }
 
 void ReportLayout::addTool(const QString& caption)

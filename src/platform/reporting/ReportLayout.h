@@ -128,6 +128,18 @@ private:
     int m_resetGroup = -1;
     double m_sum = 0;
     qint64 m_count = 0;
+    // The value last formatted, the format and the text it gave: a value
+    // repeated row after row (a date, a name) is formatted once.
+    struct Formatted {
+        Value value;
+        QString format;
+        QString text;
+    };
+    std::optional<Formatted> m_formatted;
+    // Dates come back in later rows: their texts in m_datesFormat, by day
+    // and time.
+    QHash<qint64, QString> m_dates;
+    QString m_datesFormat;
     // The text last placed and how it was fitted into its box: a text
     // repeated row after row is held once and measured once.
     struct Placed {
@@ -194,8 +206,10 @@ private:
     Kind m_kind;
     QString m_name;
     std::vector<std::unique_ptr<ReportControl>> m_controls;
-    // The style its back colour was last given.
-    std::pair<ReportStyle, const ReportStyle*> m_backStyle{{}, nullptr};
+    // The styles its back colour was last given: rows shaded in turn
+    // take two.
+    std::pair<ReportStyle, const ReportStyle*> m_backStyle[2]{{{}, nullptr}, {{}, nullptr}};
+    int m_backNext = 0;
     // The blocks its runs of fixed items were last placed by.
     std::vector<QExplicitlySharedDataPointer<ReportItemBlock>> m_blocks;
 };
@@ -272,6 +286,10 @@ public:
     // The value of a column in the row being laid out; null when the column
     // is not in the data or no row is current.
     Value field(const QString& column) const;
+    // The same by the column's index: an event that reads columns on every
+    // row finds them once (on its first row) and reads them by index.
+    int column(const QString& name) const { return m_rows.columnIndex(name); }
+    const Value& fieldAt(int column) const;
     int rowIndex() const { return m_row; }
 
     // Preview tools added after the engine's own; a click runs toolClick.
