@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <sqlite3.h>
 #include <ctime>
 
@@ -45,24 +46,31 @@ inline double best(int runs, const std::function<void()>& f)
     return b;
 }
 
-// Best of a few runs in milliseconds of the process's CPU time: for costs
-// compared with each other on a machine other work keeps busy, where the
-// wall clock counts the time the process waited for a core.
-inline double bestCpu(int runs, const std::function<void()>& f)
+inline double cpuNowMs()
 {
-    const auto now = [] {
-        timespec ts{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-    };
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// The best of a few runs of each of two costs that are compared with each
+// other, in milliseconds of the process's CPU time, run in turn (a, b, a,
+// b...): on a machine other work keeps busy, the wall clock counts the time
+// the process waited for a core, and a machine whose speed drifts while one
+// cost runs after the other bends both alike.
+inline std::pair<double, double> bestCpuInTurn(int runs, const std::function<void()>& a, const std::function<void()>& b)
+{
     runs = std::min(runs, g_runs);
-    double b = 1e18;
+    double bestA = 1e18, bestB = 1e18;
     for (int i = 0; i < runs; ++i) {
-        const double start = now();
-        f();
-        b = std::min(b, now() - start);
+        double start = cpuNowMs();
+        a();
+        bestA = std::min(bestA, cpuNowMs() - start);
+        start = cpuNowMs();
+        b();
+        bestB = std::min(bestB, cpuNowMs() - start);
     }
-    return b;
+    return {bestA, bestB};
 }
 
 // Every value of every row of a statement through the C API, as a driver

@@ -3,8 +3,8 @@
 // to a workbook (the whole export and its .xlsx file alone), each at a size
 // and at ten times that size. A cost that grows linearly takes about ten
 // times as long; the aim is a ratio of at most 11. Times are the process's
-// CPU time (the work runs on one thread), so a busy machine does not bend
-// the ratio. Not a test.
+// CPU time (the work runs on one thread), each size's runs in turn with the
+// other's, so a busy machine does not bend the ratio. Not a test.
 //   bench_growth [--smoke] [rows]   rows: the smaller size (100 000; 2 000 in a smoke run)
 #include "BenchSupport.h"
 #include "companydb/CompanyDb.h"
@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
+#include <tuple>
 
 using namespace kelo;
 using companydb::CompanyDb;
@@ -52,49 +54,83 @@ RowSet ageing(CompanyDb& db, const char* option)
     return db.call(QStringLiteral("zebRepPagosCxP"), p);
 }
 
-void measureAgeing(int documents, Figures& f)
-{
+// A company of `documents` payable documents in a folder of its own.
+struct Company {
     QTemporaryDir dir;
-    QElapsedTimer t;
-    t.start();
-    companydb::createDemoCompany(dir.path(), documents);
-    std::printf("  a company of %d documents made in %.1f s\n", documents, t.nsecsElapsed() / 1e9);
-    std::unique_ptr<CompanyDb> db = CompanyDb::open(QDir(dir.path()).filePath(QStringLiteral("demo.db")));
-    f.detailed = bench::bestCpu(3, [&] { f.detailedRows = ageing(*db, "07").size(); });
-    f.summary = bench::bestCpu(3, [&] { (void)ageing(*db, "08"); });
-    std::printf("  ageing, detailed (%d rows)      %9.1f ms\n", f.detailedRows, f.detailed);
-    std::printf("  ageing, summary                 %9.1f ms\n", f.summary);
+    std::unique_ptr<CompanyDb> db;
+
+    explicit Company(int documents)
+    {
+        QElapsedTimer t;
+        t.start();
+        companydb::createDemoCompany(dir.path(), documents);
+        std::printf("  a company of %d documents made in %.1f s\n", documents, t.nsecsElapsed() / 1e9);
+        db = CompanyDb::open(QDir(dir.path()).filePath(QStringLiteral("demo.db")));
+    }
+};
+
+void measureAgeing(int small, int big, Figures& s, Figures& b)
+{
+    Company one(small);
+    Company ten(big);
+    std::tie(s.detailed, b.detailed) = bench::bestCpuInTurn(
+        3, [&] { s.detailedRows = ageing(*one.db, "07").size(); }, [&] { b.detailedRows = ageing(*ten.db, "07").size(); });
+    std::tie(s.summary, b.summary) =
+        bench::bestCpuInTurn(3, [&] { (void)ageing(*one.db, "08"); }, [&] { (void)ageing(*ten.db, "08"); });
+    for (const auto& [n, f] : {std::pair{small, &s}, std::pair{big, &b}}) {
+        std::printf("the ageing call at %d documents\n", n);
+        std::printf("  ageing, detailed (%d rows)      %9.1f ms\n", f->detailedRows, f->detailed);
+        std::printf("  ageing, summary                 %9.1f ms\n", f->summary);
+    }
 }
 
-void measureExport(int rows, Figures& f)
-{
+// A grid of `rows` payable documents as a list shows them.
+struct Grid {
     test::TestCompany co;
-    co.sql(QStringLiteral(
-               "CREATE TABLE Docs (IdCxP INTEGER PRIMARY KEY, Proveedor TEXT, Documento TEXT, Fecha TEXT, "
-               "Valor REAL, Saldo REAL, IdMoneda TEXT, Observaciones TEXT);"
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-               "INSERT INTO Docs SELECT i, 'PROVEEDOR NUMERO ' || (i % 997), 'FACTURA ' || i, "
-               "date('2021-01-01', '+' || (i % 365) || ' days'), round(i * 1.37, 2), round(i * 0.5, 2), "
-               "CASE WHEN i % 3 = 0 THEN 'US$' ELSE 'Q' END, 'Pago de servicios del mes ' || (i % 12 + 1) FROM n;")
-               .arg(rows));
     FlexGrid grid;
-    grid.bindRowSet(co.query(QStringLiteral("SELECT * FROM Docs ORDER BY IdCxP")));
-    grid.setColFormat(5, QStringLiteral("##,##0.00"));
-    grid.setColFormat(6, QStringLiteral("##,##0.00"));
+
+    explicit Grid(int rows)
+    {
+        co.sql(QStringLiteral(
+                   "CREATE TABLE Docs (IdCxP INTEGER PRIMARY KEY, Proveedor TEXT, Documento TEXT, Fecha TEXT, "
+                   "Valor REAL, Saldo REAL, IdMoneda TEXT, Observaciones TEXT);"
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                   "INSERT INTO Docs SELECT i, 'PROVEEDOR NUMERO ' || (i % 997), 'FACTURA ' || i, "
+                   "date('2021-01-01', '+' || (i % 365) || ' days'), round(i * 1.37, 2), round(i * 0.5, 2), "
+                   "CASE WHEN i % 3 = 0 THEN 'US$' ELSE 'Q' END, 'Pago de servicios del mes ' || (i % 12 + 1) FROM n;")
+                   .arg(rows));
+        grid.bindRowSet(co.query(QStringLiteral("SELECT * FROM Docs ORDER BY IdCxP")));
+        grid.setColFormat(5, QStringLiteral("##,##0.00"));
+        grid.setColFormat(6, QStringLiteral("##,##0.00"));
+    }
+};
+
+void measureExport(int small, int big, Figures& s, Figures& b)
+{
+    Grid one(small);
+    Grid ten(big);
     QStringList opened;
     const WorkbookOpener before = setWorkbookOpener([&](const QString& p) {
         opened << p;
         return true;
     });
-    f.exportAll = bench::bestCpu(3, [&] { copyGridToNewWorkbook(grid, 0, grid.cols() - 1); });
+    std::tie(s.exportAll, b.exportAll) =
+        bench::bestCpuInTurn(3, [&] { copyGridToNewWorkbook(one.grid, 0, one.grid.cols() - 1); },
+                             [&] { copyGridToNewWorkbook(ten.grid, 0, ten.grid.cols() - 1); });
     setWorkbookOpener(before);
     for (const QString& p : opened) QFile::remove(p);
     QTemporaryDir dir;
-    Workbook wb;
-    fillFromGrid(wb, grid, 0, grid.cols() - 1);
-    f.exportFile = bench::bestCpu(3, [&] { wb.save(dir.filePath(QStringLiteral("lista.xlsx"))); });
-    std::printf("  grid of %d rows to a new workbook %9.1f ms\n", rows, f.exportAll);
-    std::printf("  of which the .xlsx file          %9.1f ms\n", f.exportFile);
+    Workbook wbOne, wbTen;
+    fillFromGrid(wbOne, one.grid, 0, one.grid.cols() - 1);
+    fillFromGrid(wbTen, ten.grid, 0, ten.grid.cols() - 1);
+    std::tie(s.exportFile, b.exportFile) =
+        bench::bestCpuInTurn(3, [&] { wbOne.save(dir.filePath(QStringLiteral("uno.xlsx"))); },
+                             [&] { wbTen.save(dir.filePath(QStringLiteral("diez.xlsx"))); });
+    for (const auto& [n, f] : {std::pair{small, &s}, std::pair{big, &b}}) {
+        std::printf("the grid export at %d rows\n", n);
+        std::printf("  grid of %d rows to a new workbook %9.1f ms\n", n, f->exportAll);
+        std::printf("  of which the .xlsx file          %9.1f ms\n", f->exportFile);
+    }
 }
 
 void ratio(const char* what, double small, double big)
@@ -119,14 +155,10 @@ int main(int argc, char** argv)
 
     std::printf("bench_growth: %d and %d rows (CPU time)\n", small, big);
     Figures s, b;
-    std::printf("\nthe ageing call at %d documents\n", small);
-    measureAgeing(small, s);
-    std::printf("the ageing call at %d documents\n", big);
-    measureAgeing(big, b);
-    std::printf("\nthe grid export at %d rows\n", small);
-    measureExport(small, s);
-    std::printf("the grid export at %d rows\n", big);
-    measureExport(big, b);
+    std::printf("\n");
+    measureAgeing(small, big, s, b);
+    std::printf("\n");
+    measureExport(small, big, s, b);
 
     std::printf("\ngrowth from %d to %d rows (time at the larger size over the smaller)\n", small, big);
     ratio("ageing call, detailed", s.detailed, b.detailed);
