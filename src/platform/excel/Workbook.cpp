@@ -21,7 +21,6 @@
 #include <cstring>
 #include <new>
 #include <string_view>
-#include <string_view>
 
 
 namespace kelo {
