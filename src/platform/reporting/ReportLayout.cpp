@@ -526,7 +526,10 @@ struct ReportEngine {
             case ReportControl::Kind::Subreport: {
                 if (i >= laid.bands.size() || !laid.bands[i]) continue;
                 const QPointF subOff = ctl.rect.topLeft() + at;
-                for (ReportItem sub : laid.bands[i]->items) {
+                // Copied from where they are placed: the band keeps no copy.
+                const ReportItems& subItems = laid.bands[i]->items;
+                for (auto at = subItems.begin(); at != subItems.end(); ++at) {
+                    ReportItem sub = at.placed();
                     sub.translate(subOff);
                     pg.items.push_back(std::move(sub));
                 }
