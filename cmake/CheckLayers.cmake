@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.22)
-# Fails when a source file includes a header of a layer it may not use, or a
-# target links one. Run as: cmake -DSOURCE_DIR=<repo> [-DLINKS=<file>] -P CheckLayers.cmake
+# Fails when a source file includes a header of a layer it may not use or names
+# it with "..", or a target links one. The build runs it whenever a source
+# changes. Run as: cmake -DSOURCE_DIR=<repo> [-DLINKS=<file>] -P CheckLayers.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
 set(src ${SOURCE_DIR}/src)
@@ -17,6 +18,11 @@ foreach(file ${files})
   file(STRINGS ${src}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line ${lines})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" inc "${line}")
+    # A path that climbs out of its folder hides which layer it reaches: name it from src/.
+    if(inc MATCHES "(^|/)\\.\\.(/|$)")
+      string(APPEND faults "  src/${file} includes \"${inc}\": name the header from src/, without \"..\"\n")
+      continue()
+    endif()
     if(EXISTS ${dir}/${inc})
       get_filename_component(target ${dir}/${inc} REALPATH)
       get_filename_component(realsrc ${src} REALPATH)
@@ -55,7 +61,7 @@ if(LINKS AND EXISTS ${LINKS})
 endif()
 
 if(faults)
-  message(FATAL_ERROR "Upward dependencies (the layers and what each may use are in cmake/Layers.cmake; "
+  message(FATAL_ERROR "Includes or links that break the layers (the layers and what each may use are in cmake/Layers.cmake; "
     "a screen of a later subsystem is opened through the window registry, not by its header):\n${faults}")
 endif()
 message(STATUS "Layers: every include and link goes downward.")

@@ -8,7 +8,7 @@ set(KELO_LAYERS
   "calls|calls|platform_data"
   "platform|platform|platform_data calls"
   "companydb|companydb|platform_data calls"
-  "companydb_admin|companydb/admin|companydb platform platform_data calls"
+  "admin|admin|companydb platform platform_data calls"
   "shell_shared|shell/shared|companydb platform platform_data calls"
   "shell|shell|shell_shared companydb platform platform_data calls"
   "masterdata|masterdata|shell shell_shared companydb platform platform_data calls"
@@ -86,8 +86,6 @@ function(kelo_write_layer_links file)
     elseif(layer STREQUAL "companydb")
       # The company database is linked whole through an interface target.
       set(target kelo_companydb_lib)
-    elseif(layer STREQUAL "companydb_admin")
-      set(target kelo_companydb_admin)
     endif()
     if(TARGET ${target})
       get_target_property(type ${target} TYPE)

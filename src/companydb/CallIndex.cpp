@@ -14,7 +14,7 @@ QString key(const QString& procedure, const QString& option) { return procedure.
 QHash<QString, const calls::Call*> namedCalls()
 {
     QHash<QString, const calls::Call*> out;
-    for (const calls::Call* c : calls::kAll) out.insert(key(QString::fromLatin1(c->procedure), optionOf(*c)), c);
+    for (const calls::Call* c : calls::allCalls()) out.insert(key(QString::fromLatin1(c->procedure), optionOf(*c)), c);
     return out;
 }
 
@@ -70,7 +70,7 @@ QString callIndex()
     // lower-case procedure -> its name as written, and its options
     QMap<QString, QString> spelling;
     QMap<QString, QStringList> options;
-    for (const calls::Call* c : calls::kAll) {
+    for (const calls::Call* c : calls::allCalls()) {
         const QString p = QString::fromLatin1(c->procedure);
         spelling.insert(p.toLower(), p);
         options[p.toLower()] << optionOf(*c);
@@ -108,7 +108,7 @@ QString callIndex()
             if (const calls::Call* c = named.value(key(procedure, o))) {
                 const QString ns = procedure.startsWith(QLatin1String("zeb")) ? procedure.mid(3) : procedure;
                 name = QStringLiteral("`%1::%2`").arg(ns, QString::fromLatin1(c->name));
-                does = QString::fromLatin1(c->does);
+                does = QString::fromLatin1(calls::describe(*c));
             } else if (isDataSet(procedure, o)) {
                 option = QStringLiteral("@Query=%1").arg(o);
                 name = QStringLiteral("(data set)");
@@ -129,7 +129,7 @@ QString callIndex()
 QStringList unansweredCalls()
 {
     QStringList out;
-    for (const calls::Call* c : calls::kAll) {
+    for (const calls::Call* c : calls::allCalls()) {
         const QString p = QString::fromLatin1(c->procedure);
         if (!CompanyDb::answers(p, optionOf(*c))) out << QStringLiteral("%1 option '%2'").arg(p, optionOf(*c));
     }

@@ -1,5 +1,5 @@
 #pragma once
-#include "calls/ServerCalls.h"
+#include "calls/Call.h"
 #include "platform/data/RowSet.h"
 #include <QHash>
 #include <QString>

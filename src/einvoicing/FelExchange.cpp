@@ -1,6 +1,7 @@
 #include "FelExchange.h"
 #include "FelWriter.h"
 #include "zJSON.h"
+#include "calls/ServerCalls.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Json.h"
 #include "platform/os/IniFile.h"
@@ -408,9 +409,11 @@ bool AnularDTE(const QString& kind, const QString& serie, int numero)
                 neverSigned = nf.size() && nf.at(0, QStringLiteral("noFirmada")).toInt() == 1;
                 if (neverSigned) return;
             }
-            const int q = kind == QLatin1String("FESP") ? 9 : kind == QLatin1String("FAC") ? 4 : 7;
+            const FelDataSet q = kind == QLatin1String("FESP") ? FelDataSet::SpecialInvoiceAnnulment
+                                              : kind == QLatin1String("FAC") ? FelDataSet::InvoiceAnnulment
+                                                                             : FelDataSet::NoteAnnulment;
             data = RunCommand(ExecText::call(calls::GetFelV2::DataSet, {.procedure = QStringLiteral("zebGetFELV2")})
-                                  .num(QStringLiteral("Query"), q)
+                                  .num(QStringLiteral("Query"), int(q))
                                   .text(QStringLiteral("Serie"), serie)
                                   .num(QStringLiteral("Numero"), numero));
         }))

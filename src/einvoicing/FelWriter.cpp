@@ -1,4 +1,5 @@
 #include "FelWriter.h"
+#include "calls/ServerCalls.h"
 #include "shell/shared/DataAccess.h"
 #include <QLocale>
 #include <cmath>
@@ -455,28 +456,28 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
 
 DteDocument GenerarDTE(const QString& kind, const QString& serie, int numero)
 {
-    auto query = [&](int q, bool withSerie, const QString& spelledAs = QString()) {
-        ExecText e = ExecText::call(calls::GetFelV2::DataSet, {.procedure = spelledAs}).num(QStringLiteral("Query"), q);
+    auto query = [&](FelDataSet q, bool withSerie, const QString& spelledAs = QString()) {
+        ExecText e = ExecText::call(calls::GetFelV2::DataSet, {.procedure = spelledAs}).num(QStringLiteral("Query"), int(q));
         if (withSerie) e.text(QStringLiteral("Serie"), serie);
         e.num(QStringLiteral("Numero"), numero);
         return RunCommand(e);
     };
     const bool withAddendum = GetParameter(QStringLiteral("FelAdendas")) == QLatin1String("1");
     if (kind == QLatin1String("FESP")) {
-        const RowSet data = query(8, true);
+        const RowSet data = query(FelDataSet::SpecialInvoice, true);
         return WriteDte(kind, data, data, RowSet(), withAddendum);
     }
     if (kind == QLatin1String("FAC")) {
-        const RowSet header = query(1, true);
+        const RowSet header = query(FelDataSet::InvoiceHeader, true);
         if (header.size() == 0) return WriteDte(kind, header, RowSet(), RowSet(), withAddendum);
-        const RowSet lines = query(2, true);
-        const RowSet phrases = RunCommand(ExecText::call(calls::GetFelV2::DataSet).num(QStringLiteral("Query"), 3));
+        const RowSet lines = query(FelDataSet::InvoiceLines, true);
+        const RowSet phrases = RunCommand(ExecText::call(calls::GetFelV2::DataSet).num(QStringLiteral("Query"), int(FelDataSet::InvoicePhrases)));
         return WriteDte(kind, header, lines, phrases, withAddendum);
     }
     if (kind == QLatin1String("NCDA")) {
-        const RowSet header = query(5, false, QStringLiteral("zebGetFELV2"));
+        const RowSet header = query(FelDataSet::NoteHeader, false, QStringLiteral("zebGetFELV2"));
         if (header.size() == 0) return WriteDte(kind, header, RowSet(), RowSet(), withAddendum);
-        const RowSet lines = query(6, false);
+        const RowSet lines = query(FelDataSet::NoteLines, false);
         return WriteDte(kind, header, lines, RowSet(), withAddendum);
     }
     DteDocument none;

@@ -6,6 +6,19 @@
 
 namespace kelo {
 
+// The data sets of an electronic document (zebGetFelV2), by their @Query number.
+enum class FelDataSet : int {
+    InvoiceHeader = 1,
+    InvoiceLines = 2,
+    InvoicePhrases = 3,
+    InvoiceAnnulment = 4,
+    NoteHeader = 5,
+    NoteLines = 6,
+    NoteAnnulment = 7,
+    SpecialInvoice = 8,
+    SpecialInvoiceAnnulment = 9,
+};
+
 // The electronic tax document (DTE) of one document and its type.
 struct DteDocument {
     bool ok = false;

@@ -1,4 +1,5 @@
 #include "arFacturaE.h"
+#include "calls/ServerCalls.h"
 #include "platform/format/DisplayFormat.h"
 #include "platform/reporting/ReportPreview.h"
 #include "shell/shared/AmountInWords.h"

@@ -1,6 +1,7 @@
 #include "arFacturaENorsa.h"
 #include "FelExchange.h"
 #include "arFacturaE.h"
+#include "calls/ServerCalls.h"
 #include "platform/format/DisplayFormat.h"
 #include "platform/os/QrCode.h"
 #include "platform/reporting/ReportPreview.h"

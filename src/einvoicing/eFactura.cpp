@@ -1,6 +1,7 @@
 #include "eFactura.h"
 #include "FelExchange.h"
 #include "zXML.h"
+#include "calls/ServerCalls.h"
 #include "platform/net/HttpClient.h"
 #include "platform/os/IniFile.h"
 #include "shell/shared/DataAccess.h"

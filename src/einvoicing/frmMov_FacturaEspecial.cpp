@@ -5,6 +5,7 @@
 #include "arFacturaE.h"
 #include "arFacturaENorsa.h"
 #include "eFactura.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/AmountInput.h"
@@ -305,7 +306,7 @@ void frmMov_FacturaEspecial::openSupplierLookup()
     if (!isEnabled()) return;
     m_supplierBeforeLookup = IdProveedor->text();
     m_supplierLookupOpen = true;
-    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Text, Proveedor);
+    OpenLookup(this, IdProveedor, ListLookup::Suppliers, LookupMode::Text, Proveedor);
     // No list opened: nothing comes back to check.
     if (isEnabled()) m_supplierLookupOpen = false;
 }
@@ -320,7 +321,7 @@ void frmMov_FacturaEspecial::changeEvent(QEvent* e)
     }
 }
 
-void frmMov_FacturaEspecial::openExpenseLookup() { OpenLookup(this, IdGasto, LookupKinds::Expenses, LookupModes::Tag); }
+void frmMov_FacturaEspecial::openExpenseLookup() { OpenLookup(this, IdGasto, ListLookup::Expenses, LookupMode::Tag); }
 
 void frmMov_FacturaEspecial::openCostCentre() { OpenCostCentreLookup(this); }
 

@@ -1,4 +1,5 @@
 #include "arMov_CxL.h"
+#include "calls/ServerCalls.h"
 #include "platform/reporting/ReportPreview.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/ReportOpener.h"

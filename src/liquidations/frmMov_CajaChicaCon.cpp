@@ -1,5 +1,6 @@
 #include "frmMov_CajaChicaCon.h"
 #include "arMov_CajaChica.h"
+#include "calls/ServerCalls.h"
 #include "payables/frmMov_MovimientoData.h"
 #include "payables/frmMov_MovimientoValida.h"
 #include "platform/ui/UserDialogs.h"

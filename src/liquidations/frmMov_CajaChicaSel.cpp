@@ -1,5 +1,6 @@
 #include "frmMov_CajaChicaSel.h"
 #include "frmMov_CajaChicaCon.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/ListView.h"
 #include "shell/shared/ControlText.h"

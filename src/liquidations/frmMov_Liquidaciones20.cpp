@@ -2,6 +2,7 @@
 #include "arMov_CxL.h"
 #include "frmMov_LiquidacionesCon.h"
 #include "frmMov_LiquidacionesDoc.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/KeyToolBar.h"

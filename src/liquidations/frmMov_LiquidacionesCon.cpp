@@ -3,6 +3,7 @@
 #include "frmMov_LiquidacionesDoc.h"
 #include "frmMov_LiquidacionesFecha.h"
 #include "frmMov_LiquidacionesFiltros.h"
+#include "calls/ServerCalls.h"
 #include "platform/excel/Workbook.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/KeyToolBar.h"

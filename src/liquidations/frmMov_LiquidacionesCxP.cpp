@@ -1,4 +1,5 @@
 #include "frmMov_LiquidacionesCxP.h"
+#include "calls/ServerCalls.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"

@@ -1,4 +1,5 @@
 #include "frmMov_LiquidacionesData.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
@@ -32,7 +33,6 @@ namespace kelo {
 namespace {
 
 const QString kDocumentsWindow = QStringLiteral("frmMov_LiquidacionesDoc");
-const QString kRateFormat = QStringLiteral("##,##0.00000");
 constexpr int kLinesTab = 1;
 
 QWidget* liveWindow(const QString& name)
@@ -727,9 +727,9 @@ void frmMov_LiquidacionesData::GetPartida()
 
 // --- keys, look-ups, closing -------------------------------------------------------------------
 
-void frmMov_LiquidacionesData::openLookup(QLineEdit* target, LookupKinds::Kind kind)
+void frmMov_LiquidacionesData::openLookup(QLineEdit* target, ListLookup kind)
 {
-    OpenLookup(this, target, kind, LookupModes::Tag);
+    OpenLookup(this, target, kind, LookupMode::Tag);
 }
 
 bool frmMov_LiquidacionesData::eventFilter(QObject* watched, QEvent* e)
@@ -738,7 +738,7 @@ bool frmMov_LiquidacionesData::eventFilter(QObject* watched, QEvent* e)
         const bool lookup = e->type() == QEvent::MouseButtonDblClick ||
                             (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1);
         if (lookup) {
-            openLookup(static_cast<QLineEdit*>(watched), watched == IdProveedor ? LookupKinds::Suppliers : LookupKinds::Expenses);
+            openLookup(static_cast<QLineEdit*>(watched), watched == IdProveedor ? ListLookup::Suppliers : ListLookup::Expenses);
             return true;
         }
     }

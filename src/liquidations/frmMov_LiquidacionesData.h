@@ -111,7 +111,7 @@ private:
     void fillBranches();
     void fillCentres();
     void fillSections();
-    void openLookup(QLineEdit* target, LookupKinds::Kind kind);
+    void openLookup(QLineEdit* target, ListLookup kind);
     QString advanceId() const;
 
     QPointer<QWidget> m_documents;   // the advance's documents window

@@ -1,5 +1,6 @@
 #include "frmMov_LiquidacionesDoc.h"
 #include "frmMov_LiquidacionesCxP.h"
+#include "calls/ServerCalls.h"
 #include "payables/frmMov_MovimientoData.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"

@@ -1,4 +1,5 @@
 #include "frmMov_LiquidacionesFecha.h"
+#include "calls/ServerCalls.h"
 #include "payables/arPartida.h"
 #include "platform/widgets/DatePicker.h"
 #include "shell/shared/ControlText.h"

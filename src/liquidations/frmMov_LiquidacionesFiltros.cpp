@@ -1,4 +1,5 @@
 #include "frmMov_LiquidacionesFiltros.h"
+#include "calls/ServerCalls.h"
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"

@@ -446,7 +446,7 @@ void CatalogEditWindow::accountLeaving(MaskEdit* field, QWidget* next, bool& ref
 
 void CatalogEditWindow::openAccountPicker(MaskEdit* field)
 {
-    OpenAccountLookup(this, field, LookupKinds::CatalogAccounts, LookupModes::Account);
+    OpenAccountLookup(this, field, AccountLookup::Catalog, LookupMode::Account);
 }
 
 void CatalogEditWindow::save()

@@ -1,4 +1,5 @@
 #include "frmCat_CajasChicas.h"
+#include "calls/ServerCalls.h"
 #include "platform/data/RowSet.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"

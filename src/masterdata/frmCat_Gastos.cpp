@@ -1,4 +1,5 @@
 #include "frmCat_Gastos.h"
+#include "calls/ServerCalls.h"
 #include "platform/data/RowSet.h"
 #include "platform/excel/Workbook.h"
 #include "platform/ui/UserDialogs.h"

@@ -1,4 +1,5 @@
 #include "frmCat_GruposGastos.h"
+#include "calls/ServerCalls.h"
 
 namespace kelo {
 

@@ -1,4 +1,5 @@
 #include "frmCat_Movimientos.h"
+#include "calls/ServerCalls.h"
 
 namespace kelo {
 

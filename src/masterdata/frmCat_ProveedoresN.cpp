@@ -1,4 +1,5 @@
 #include "frmCat_ProveedoresN.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "platform/data/RowSet.h"
 #include "platform/ui/UserDialogs.h"
@@ -631,12 +632,12 @@ void frmCat_ProveedoresNData::saveSupplier()
 
 void frmCat_ProveedoresNData::openCountryLookup()
 {
-    OpenLookup(this, idPAIS, LookupKinds::Countries, LookupModes::Text, PAIS);
+    OpenLookup(this, idPAIS, ListLookup::Countries, LookupMode::Text, PAIS);
 }
 
 void frmCat_ProveedoresNData::openExpenseLookup()
 {
-    OpenLookup(this, nullptr, LookupKinds::Expenses, LookupModes::SupplierExpense);
+    OpenLookup(this, nullptr, ListLookup::Expenses, LookupMode::SupplierExpense);
 }
 
 // --- bank accounts -------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "zCentroCosto.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/ControlText.h"

@@ -1,4 +1,5 @@
 #include "zConsultas.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/ListView.h"
 #include "shell/shared/ControlText.h"
@@ -19,7 +20,7 @@ namespace {
 
 // The lists the look-up searches, by LookupKind.
 struct LookupKindInfo {
-    int kind;
+    ListLookup kind;
     const char* title;
     const char* header1;
     int width1;   // twips; 0 keeps the column out of sight
@@ -30,25 +31,25 @@ struct LookupKindInfo {
 };
 
 constexpr LookupKindInfo kKinds[] = {
-    {LookupKinds::Countries, "Consulta de Paises", "Codigo", 1200, "Pais", 4500, "IdPais", "Nombre"},
-    {LookupKinds::Expenses, "Consulta de Gastos", "IdGasto", 0, "Gastos", 5500, "IdGasto", "Descripcion"},
-    {LookupKinds::Suppliers, "Consulta de Proveedores", "IdProveedor", 0, "Proveedor", 6500, "IdProveedor", "Nombre"},
+    {ListLookup::Countries, "Consulta de Paises", "Codigo", 1200, "Pais", 4500, "IdPais", "Nombre"},
+    {ListLookup::Expenses, "Consulta de Gastos", "IdGasto", 0, "Gastos", 5500, "IdGasto", "Descripcion"},
+    {ListLookup::Suppliers, "Consulta de Proveedores", "IdProveedor", 0, "Proveedor", 6500, "IdProveedor", "Nombre"},
 };
 
-const LookupKindInfo* kindInfo(int kind)
+const LookupKindInfo* kindInfo(ListLookup kind)
 {
     for (const auto& k : kKinds)
         if (k.kind == kind) return &k;
     return nullptr;
 }
 
-ExecText searchCommand(int kind, const QString& text)
+ExecText searchCommand(ListLookup kind, const QString& text)
 {
     switch (kind) {
-    case LookupKinds::Countries:
+    case ListLookup::Countries:
         return ExecText::call(calls::GetPaises::Lookup, QStringLiteral(" = "))
             .text(QStringLiteral("Consulta"), text);
-    case LookupKinds::Expenses:
+    case ListLookup::Expenses:
         return ExecText::call(calls::GetGastosCompra::Lookup,
                               {.keyword = QStringLiteral("EXEC"), .name = QStringLiteral("OPCION")})
             .text(QStringLiteral("Consulta"), text, QStringLiteral(" = "));
@@ -147,7 +148,7 @@ zConsultas::~zConsultas() { release(); }
 void zConsultas::setHandOver(const LookupHandOver& h)
 {
     m_caller = h.LookupCaller;
-    m_mode = h.LookupMode.toUpper();
+    m_mode = h.Mode;
     m_kind = h.LookupKind;
     m_target = h.LookupTarget;
     m_target2 = h.LookupTarget2;
@@ -188,7 +189,7 @@ void zConsultas::ReturnLookup()
     if (row < 0) return;
     const QString code = lvData->text(row, 0);
     const QString name = lvData->text(row, 1);
-    if (m_mode.toUpper() == LookupModes::SupplierExpense) {
+    if (m_mode == LookupMode::SupplierExpense) {
         if (!addDefaultExpense(code)) return;
     } else {
         writeBack(code, name);
@@ -199,14 +200,13 @@ void zConsultas::ReturnLookup()
 void zConsultas::writeBack(const QString& code, const QString& name)
 {
     // A window closed while the look-up was open receives nothing.
-    const QString mode = m_mode.toUpper();
-    if (mode == LookupModes::Tag) {
+    if (m_mode == LookupMode::Tag) {
         if (isLiveControl(m_target)) setControlTag(m_target, code);
         if (isLiveControl(m_target)) setControlText(m_target, name);
-    } else if (mode == LookupModes::Text) {
+    } else if (m_mode == LookupMode::Text) {
         if (isLiveControl(m_target)) setControlText(m_target, code);
         if (isLiveControl(m_target2)) setControlText(m_target2, name);
-    } else if (mode == LookupModes::Code) {
+    } else if (m_mode == LookupMode::Code) {
         if (isLiveControl(m_target)) setControlText(m_target, code);
     }
 }

@@ -26,8 +26,8 @@ public:
     // What the opener hands over: caller, kind, mode and targets.
     void setHandOver(const LookupHandOver& h);
     QWidget* caller() const { return m_caller; }
-    int kind() const { return m_kind; }
-    QString mode() const { return m_mode; }
+    int kind() const { return static_cast<int>(m_kind); }
+    QString mode() const { return lookupModeCode(m_mode); }
     QWidget* target() const { return m_target; }
     QWidget* target2() const { return m_target2; }
 
@@ -46,8 +46,8 @@ private:
     bool addDefaultExpense(const QString& code);
     void release();
 
-    int m_kind = 0;
-    QString m_mode;
+    ListLookup m_kind = ListLookup::None;
+    LookupMode m_mode = LookupMode::None;
     // This window's own: another look-up opened meanwhile cannot redirect
     // this one's pick or its return.
     QPointer<QWidget> m_caller;

@@ -1,4 +1,5 @@
 #include "zCuentasConta.h"
+#include "calls/ServerCalls.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ControlText.h"
@@ -96,8 +97,8 @@ zCuentasConta::~zCuentasConta() { release(); }
 
 ExecText zCuentasConta::listCommand(const QString& filter) const
 {
-    const calls::Call* list = m_kind == LookupKinds::CatalogAccounts ? &calls::GetContaCuentas::CatalogAccounts
-                              : m_kind == LookupKinds::EntryAccounts ? &calls::GetContaCuentas::EntryAccounts
+    const calls::Call* list = m_kind == AccountLookup::Catalog ? &calls::GetContaCuentas::CatalogAccounts
+                              : m_kind == AccountLookup::Entry ? &calls::GetContaCuentas::EntryAccounts
                                                                 : nullptr;
     if (!list) return {};
     return ExecText::call(*list).text(QStringLiteral("Cuenta"), filter);
@@ -105,8 +106,8 @@ ExecText zCuentasConta::listCommand(const QString& filter) const
 
 void zCuentasConta::setHandOver(const LookupHandOver& h)
 {
-    m_kind = h.LookupKind;
-    m_mode = h.LookupMode;
+    m_kind = h.AccountKind;
+    m_mode = h.Mode;
     m_caller = h.LookupCaller;
     m_target = h.LookupAccountTarget;
 }
@@ -152,7 +153,7 @@ void zCuentasConta::PickAccount()
 {
     const int row = vsData->row();
     if (row < 1 || vsData->rows() < 2) return;
-    if (m_mode == LookupModes::Account && isLiveControl(m_target)) {
+    if (m_mode == LookupMode::Account && isLiveControl(m_target)) {
         // A masked box takes the code as the server keeps it and pours it
         // into its own mask; any other field takes the text shown.
         if (auto* box = qobject_cast<MaskEdit*>(m_target.data()))

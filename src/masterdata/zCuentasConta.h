@@ -30,8 +30,8 @@ public:
     // What the opener hands over: caller, kind, mode and the account field.
     void setHandOver(const LookupHandOver& h);
     QWidget* caller() const { return m_caller; }
-    int kind() const { return m_kind; }
-    QString mode() const { return m_mode; }
+    int kind() const { return static_cast<int>(m_kind); }
+    QString mode() const { return lookupModeCode(m_mode); }
     QWidget* accountTarget() const { return m_target; }
 
 public slots:
@@ -47,8 +47,8 @@ private:
     ExecText listCommand(const QString& filter) const;
     void release();
 
-    int m_kind = 0;
-    QString m_mode;
+    AccountLookup m_kind = AccountLookup::None;
+    LookupMode m_mode = LookupMode::None;
     QPointer<QWidget> m_caller;
     QPointer<QWidget> m_target;
     QStringList m_codes;   // the server's code of each data row (row r at r - 1)

@@ -1,6 +1,7 @@
 #include "EntryLinesWindow.h"
 #include "EntryLinesGrid.h"
 #include "frmMov_LibroComprasData.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/AmountInput.h"
@@ -411,13 +412,13 @@ bool EntryLinesWindow::isGT() const
 
 void EntryLinesWindow::openExpenseLookup()
 {
-    OpenLookup(this, IdGasto, LookupKinds::Expenses, LookupModes::Tag);
+    OpenLookup(this, IdGasto, ListLookup::Expenses, LookupMode::Tag);
 }
 
 void EntryLinesWindow::openAccountPicker()
 {
     if (!isEnabled()) return;
-    OpenAccountLookup(this, IdCuenta, LookupKinds::EntryAccounts, LookupModes::Account);
+    OpenAccountLookup(this, IdCuenta, AccountLookup::Entry, LookupMode::Account);
 }
 
 // ---------------------------------------------------------------- values

@@ -1,4 +1,5 @@
 #include "ReceiptPrint.h"
+#include "calls/ServerCalls.h"
 #include "platform/os/IniFile.h"
 #include "platform/reporting/DirectPrinter.h"
 #include "platform/format/DisplayFormat.h"

@@ -1,4 +1,5 @@
 #include "arDiario.h"
+#include "calls/ServerCalls.h"
 #include "platform/format/DisplayFormat.h"
 #include "platform/reporting/ReportPreview.h"
 #include "shell/shared/ReportOpener.h"

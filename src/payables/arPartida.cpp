@@ -1,4 +1,5 @@
 #include "arPartida.h"
+#include "calls/ServerCalls.h"
 #include "platform/reporting/ReportPreview.h"
 #include "shell/shared/ReportOpener.h"
 #include "shell/shared/LoginState.h"

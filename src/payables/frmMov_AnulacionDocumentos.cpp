@@ -1,4 +1,5 @@
 #include "frmMov_AnulacionDocumentos.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/DatePicker.h"
 #include "arPartida.h"
@@ -19,12 +20,6 @@
 #include <QVBoxLayout>
 
 namespace kelo {
-
-namespace {
-
-const QString kGet = QStringLiteral("zebGetPagosCxP");
-
-} // namespace
 
 frmMov_AnulacionDocumentos::frmMov_AnulacionDocumentos(QWidget* parent) : KeloWindow(parent)
 {
@@ -134,7 +129,7 @@ bool frmMov_AnulacionDocumentos::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_AnulacionDocumentos::openSupplierLookup()
 {
-    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Tag);
+    OpenLookup(this, IdProveedor, ListLookup::Suppliers, LookupMode::Tag);
 }
 
 ExecText frmMov_AnulacionDocumentos::listCommand() const

@@ -1,4 +1,5 @@
 #include "frmMov_Contrasenas.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/AmountInput.h"
 #include "platform/widgets/DatePicker.h"
@@ -219,7 +220,7 @@ bool frmMov_Contrasenas::eventFilter(QObject* watched, QEvent* e)
 void frmMov_Contrasenas::openSupplierLookup()
 {
     if (!fDatos->isEnabled() || !isEnabled()) return;
-    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Tag);
+    OpenLookup(this, IdProveedor, ListLookup::Suppliers, LookupMode::Tag);
 }
 
 void frmMov_Contrasenas::removeSelectedLine()

@@ -1,5 +1,6 @@
 #include "frmMov_ContrasenasValidaCon.h"
 #include "frmMov_ContrasenasValidaData.h"
+#include "calls/ServerCalls.h"
 #include "platform/excel/Workbook.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/FlexGrid.h"

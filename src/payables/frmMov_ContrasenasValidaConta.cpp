@@ -1,5 +1,6 @@
 #include "frmMov_ContrasenasValidaConta.h"
 #include "frmMov_LibroComprasData.h"
+#include "calls/ServerCalls.h"
 #include "platform/widgets/ListView.h"
 #include "EntryLinesGrid.h"
 #include "platform/widgets/ComboList.h"

@@ -1,4 +1,5 @@
 #include "frmMov_ContrasenasValidaData.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "platform/format/DisplayFormat.h"
 #include "shell/shared/Permissions.h"

@@ -1,4 +1,5 @@
 #include "frmMov_MovimientoData.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "frmMov_MovimientoValida.h"
 #include "platform/widgets/ComboList.h"
@@ -226,7 +227,7 @@ bool frmMov_MovimientoData::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_MovimientoData::openSupplierLookup()
 {
-    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Tag);
+    OpenLookup(this, IdProveedor, ListLookup::Suppliers, LookupMode::Tag);
 }
 
 void frmMov_MovimientoData::Grabar()

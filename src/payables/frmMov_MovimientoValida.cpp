@@ -1,5 +1,6 @@
 #include "frmMov_MovimientoValida.h"
 #include "arMov_CxP.h"
+#include "calls/ServerCalls.h"
 #include "shell/shared/Permissions.h"
 #include "platform/ui/UserDialogs.h"
 #include "EntryLinesGrid.h"

@@ -1,6 +1,7 @@
 #include "frmMov_MovimientosCon.h"
 #include "frmMov_MovimientoData.h"
 #include "frmMov_MovimientoValida.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/KeyToolBar.h"

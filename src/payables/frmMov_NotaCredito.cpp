@@ -1,4 +1,5 @@
 #include "frmMov_NotaCredito.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "arPartida.h"
 #include "platform/ui/UserDialogs.h"
@@ -292,7 +293,7 @@ bool frmMov_NotaCredito::eventFilter(QObject* watched, QEvent* e)
 void frmMov_NotaCredito::openSupplierLookup()
 {
     if (!isEnabled() || m_idCxP != 0) return;
-    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Tag);
+    OpenLookup(this, IdProveedor, ListLookup::Suppliers, LookupMode::Tag);
 }
 
 void frmMov_NotaCredito::leaveNumero()

@@ -1,4 +1,5 @@
 #include "frmMov_TrasladoSaldos.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/FlexGrid.h"
@@ -138,7 +139,7 @@ bool frmMov_TrasladoSaldos::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_TrasladoSaldos::openSupplierLookup(QLineEdit* code, QLineEdit* name)
 {
-    OpenLookup(this, code, LookupKinds::Suppliers, LookupModes::Text, name);
+    OpenLookup(this, code, ListLookup::Suppliers, LookupMode::Text, name);
 }
 
 void frmMov_TrasladoSaldos::CargarProveedor(const QString& code, const QString& side)

@@ -1,4 +1,5 @@
 #include "frmMov_ValDoc.h"
+#include "calls/ServerCalls.h"
 #include "platform/format/DisplayFormat.h"
 #include "EntryLinesGrid.h"
 #include "arMov_CxP.h"

@@ -1,5 +1,6 @@
 #include "arMovBanco.h"
 #include "BankLayoutParts.h"
+#include "calls/ServerCalls.h"
 #include "shell/shared/ReportOpener.h"
 
 namespace kelo {

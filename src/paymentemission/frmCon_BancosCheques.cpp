@@ -1,6 +1,7 @@
 #include "frmCon_BancosCheques.h"
 #include "ChequePrint.h"
 #include "arMovBanco.h"
+#include "calls/ServerCalls.h"
 #include "platform/excel/Workbook.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/ComboList.h"

@@ -1,6 +1,7 @@
 #include "frmMov_PagoImpuestosCon.h"
 #include "arNotaDebitoBan.h"
 #include "frmMov_PagoImpuestosData.h"
+#include "calls/ServerCalls.h"
 #include "masterdata/frmCat_PagoImpuestosRegimenes.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"

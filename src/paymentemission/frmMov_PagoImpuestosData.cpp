@@ -1,6 +1,7 @@
 #include "frmMov_PagoImpuestosData.h"
 #include "frmMov_PagoImpuestosCon.h"
 #include "frmMov_PagoImpuestosDet.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/AmountInput.h"

@@ -1,5 +1,6 @@
 #include "frmMov_PagoImpuestosDet.h"
 #include "frmMov_PagoImpuestosData.h"
+#include "calls/ServerCalls.h"
 #include "platform/format/DisplayFormat.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/ListView.h"

@@ -1,6 +1,7 @@
 #include "frmMov_PagosCheque.h"
 #include "ChequePrint.h"
 #include "frmMov_PagosEmision.h"
+#include "calls/ServerCalls.h"
 #include "platform/reporting/DirectPrinter.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/ComboList.h"
@@ -22,8 +23,6 @@
 namespace kelo {
 
 namespace {
-
-const QString kCatalog = QStringLiteral("zebGetBancosCatalogo");
 
 QLabel* label(const QString& name, const QString& text, QWidget* parent)
 {

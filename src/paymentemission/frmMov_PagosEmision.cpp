@@ -2,6 +2,7 @@
 #include "arNotaDebitoBan.h"
 #include "frmMov_PagosCheque.h"
 #include "frmMov_PagosValidaA.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"

@@ -1,5 +1,6 @@
 #include "frmMov_PagosValidaA.h"
 #include "frmMov_PagosEmision.h"
+#include "calls/ServerCalls.h"
 #include "payables/EntryLinesGrid.h"
 #include "paymentrequests/PaymentForm.h"
 #include "platform/ui/FormLook.h"

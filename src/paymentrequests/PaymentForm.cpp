@@ -1,4 +1,5 @@
 #include "PaymentForm.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/AmountInput.h"
 #include "platform/widgets/ComboList.h"

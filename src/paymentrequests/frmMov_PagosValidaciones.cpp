@@ -1,6 +1,7 @@
 #include "frmMov_PagosValidaciones.h"
 #include "frmMov_PagosValidacionesB.h"
 #include "frmMov_ProgramacionesAgrupar.h"
+#include "calls/ServerCalls.h"
 #include "platform/format/DisplayFormat.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/FlexGrid.h"

@@ -2,6 +2,7 @@
 #include "PaymentForm.h"
 #include "frmMov_PagosValidaciones.h"
 #include "frmMov_ProgramacionesAgrupar.h"
+#include "calls/ServerCalls.h"
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"

@@ -1,5 +1,6 @@
 #include "frmMov_ProgramacionPagos.h"
 #include "arRep_CuentaPorPagar.h"
+#include "calls/ServerCalls.h"
 #include "platform/format/DisplayFormat.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
@@ -187,7 +188,7 @@ bool frmMov_ProgramacionPagos::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_ProgramacionPagos::openSupplierLookup()
 {
-    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Code);
+    OpenLookup(this, IdProveedor, ListLookup::Suppliers, LookupMode::Code);
 }
 
 bool frmMov_ProgramacionPagos::currencyChosen()

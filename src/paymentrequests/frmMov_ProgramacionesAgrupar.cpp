@@ -1,6 +1,7 @@
 #include "frmMov_ProgramacionesAgrupar.h"
 #include "frmMov_PagosValidaciones.h"
 #include "frmMov_PagosValidacionesB.h"
+#include "calls/ServerCalls.h"
 #include "platform/widgets/ListView.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"

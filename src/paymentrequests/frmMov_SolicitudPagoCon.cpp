@@ -1,6 +1,7 @@
 #include "frmMov_SolicitudPagoCon.h"
 #include "arMov_PagosSolicitudes.h"
 #include "frmMov_SolicitudPagoData.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/KeyToolBar.h"

@@ -1,5 +1,6 @@
 #include "frmMov_SolicitudPagoData.h"
 #include "frmMov_SolicitudPagoCon.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/AmountInput.h"
@@ -192,7 +193,7 @@ bool frmMov_SolicitudPagoData::eventFilter(QObject* watched, QEvent* e)
 
 void frmMov_SolicitudPagoData::openSupplierLookup()
 {
-    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Tag);
+    OpenLookup(this, IdProveedor, ListLookup::Suppliers, LookupMode::Tag);
 }
 
 bool frmMov_SolicitudPagoData::checkInput()

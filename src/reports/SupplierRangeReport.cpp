@@ -110,7 +110,7 @@ bool SupplierRangeReport::eventFilter(QObject* watched, QEvent* e)
 
 void SupplierRangeReport::openSupplierLookup()
 {
-    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Tag);
+    OpenLookup(this, IdProveedor, ListLookup::Suppliers, LookupMode::Tag);
 }
 
 void SupplierRangeReport::RunReport(const QString& mode)

@@ -1,5 +1,6 @@
 #include "frmRep_CxP.h"
 #include "arRep_CxP.h"
+#include "calls/ServerCalls.h"
 #include "platform/excel/Workbook.h"
 #include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
@@ -127,7 +128,7 @@ bool frmRep_CxP::eventFilter(QObject* watched, QEvent* e)
 
 void frmRep_CxP::openSupplierLookup()
 {
-    OpenLookup(this, IdProveedor, LookupKinds::Suppliers, LookupModes::Code);
+    OpenLookup(this, IdProveedor, ListLookup::Suppliers, LookupMode::Code);
 }
 
 ExecText frmRep_CxP::reportCommand() const

@@ -1,6 +1,7 @@
 #include "frmRep_DetalleAbonos.h"
 #include "ReportExport.h"
 #include "arRep_DetalleAbonos.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/DataAccess.h"

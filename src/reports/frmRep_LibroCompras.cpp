@@ -1,4 +1,5 @@
 #include "frmRep_LibroCompras.h"
+#include "calls/ServerCalls.h"
 #include "platform/excel/Workbook.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/DatePicker.h"

@@ -1,4 +1,5 @@
 #include "VersionCheck.h"
+#include "calls/ServerCalls.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/ProgramEnd.h"

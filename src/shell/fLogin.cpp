@@ -2,6 +2,7 @@
 #include "SystemData.h"
 #include "VersionCheck.h"
 #include "frmMenu.h"
+#include "calls/ServerCalls.h"
 #include "platform/os/IniFile.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"

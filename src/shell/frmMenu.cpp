@@ -1,5 +1,6 @@
 #include "frmMenu.h"
 #include "MenuTable.h"
+#include "calls/ServerCalls.h"
 #include "shared/Permissions.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/ListView.h"

@@ -1,4 +1,5 @@
 #include "frmSys_Password.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
 #include "shell/shared/DataAccess.h"

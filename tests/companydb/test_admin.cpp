@@ -1,6 +1,6 @@
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
-#include "companydb/admin/AdminCommands.h"
+#include "admin/AdminCommands.h"
 #include "companydb/CompanyDb.h"
 #include "platform/os/Registry.h"
 #include "platform/ui/UserDialogs.h"

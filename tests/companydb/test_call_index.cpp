@@ -1,8 +1,9 @@
 #include "support/TestMain.h"
 #include "calls/ServerCalls.h"
-#include "companydb/admin/AdminCommands.h"
+#include "admin/AdminCommands.h"
 #include "companydb/CallIndex.h"
 #include "companydb/CompanyDb.h"
+#include "companydb/SchemaText.h"
 #include "shell/shared/ExecText.h"
 #include <QFile>
 #include <QSet>
@@ -45,36 +46,52 @@ QString lineDiff(const QString& committed, const QString& generated)
 class TestCallIndex : public QObject {
     Q_OBJECT
 private slots:
-    // docs/calls.md is what the program's names and the database's answers
-    // make of it today. KELO_WRITE_CALL_INDEX=1 rewrites it instead.
-    void committedIndexIsCurrent()
+    // The generated documents are what the program makes of them today:
+    // docs/calls.md of the calls' names and the database's answers,
+    // docs/schema.sql of the schema steps. KELO_WRITE_DOCS=1 rewrites them instead.
+    void committedDocumentIsCurrent_data()
     {
-        const QString path = QFINDTESTDATA("../../docs/calls.md");
-        const QString generated = callIndex();
-        if (qEnvironmentVariableIsSet("KELO_WRITE_CALL_INDEX")) {
-            const QString target = path.isEmpty() ? QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../docs/calls.md") : path;
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("calls") << "calls.md" << "calls-index";
+        QTest::newRow("schema") << "schema.sql" << "schema";
+    }
+
+    void committedDocumentIsCurrent()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, command);
+        const QString path = QFINDTESTDATA(QStringLiteral("../../docs/") + document);
+        const QString generated = command == QLatin1String("schema") ? schemaText() : callIndex();
+        const QString rewrite = QStringLiteral("`build/bin/kelo-admin %1 docs/%2`").arg(command, document);
+        if (qEnvironmentVariableIsSet("KELO_WRITE_DOCS")) {
+            const QString target =
+                path.isEmpty() ? QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../docs/") + document : path;
             QFile f(target);
             QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(target));
             f.write(generated.toUtf8());
-            QSKIP("docs/calls.md rewritten");
+            QSKIP("rewritten");
         }
-        QVERIFY2(!path.isEmpty(), "docs/calls.md is missing: write it with build/bin/kelo-admin calls-index docs/calls.md");
+        QVERIFY2(!path.isEmpty(), qPrintable(QStringLiteral("docs/%1 is missing: write it with %2").arg(document, rewrite)));
         const QString committed = readFile(path);
         if (committed != generated)
-            QFAIL(qPrintable(QStringLiteral("docs/calls.md is out of date; rewrite it with "
-                                            "`build/bin/kelo-admin calls-index docs/calls.md` "
-                                            "(or KELO_WRITE_CALL_INDEX=1 test_call_index). Differences:\n%1")
-                                 .arg(lineDiff(committed, generated))));
+            QFAIL(qPrintable(QStringLiteral("docs/%1 is out of date; rewrite it with %2 "
+                                            "(or KELO_WRITE_DOCS=1 test_call_index). Differences:\n%3")
+                                 .arg(document, rewrite, lineDiff(committed, generated))));
     }
 
-    void adminCommandWritesTheIndex()
+    void adminCommandWritesTheDocument_data() { committedDocumentIsCurrent_data(); }
+
+    void adminCommandWritesTheDocument()
     {
+        QFETCH(QString, document);
+        QFETCH(QString, command);
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("calls.md"));
+        const QString file = dir.filePath(document);
         QString outText, errText;
         QTextStream out(&outText), err(&errText);
-        QCOMPARE(runAdminCommand({QStringLiteral("calls-index"), file}, out, err), 0);
-        QCOMPARE(readFile(file), callIndex());
+        QCOMPARE(runAdminCommand({command, file}, out, err), 0);
+        QCOMPARE(readFile(file), command == QLatin1String("schema") ? schemaText() : callIndex());
         QVERIFY(errText.isEmpty());
     }
 
@@ -82,7 +99,7 @@ private slots:
     {
         QTest::addColumn<QString>("procedure");
         QTest::addColumn<QString>("option");
-        for (const calls::Call* c : calls::kAll)
+        for (const calls::Call* c : calls::allCalls())
             QTest::addRow("%s %s", c->procedure, c->option ? c->option : "-")
                 << QString::fromLatin1(c->procedure) << optionOf(*c);
     }
@@ -103,11 +120,11 @@ private slots:
     {
         QSet<QString> seen;
         QStringList twice;
-        for (const calls::Call* c : calls::kAll) {
+        for (const calls::Call* c : calls::allCalls()) {
             const QString k = QString::fromLatin1(c->procedure).toLower() + QLatin1Char(' ') + optionOf(*c);
             if (seen.contains(k)) twice << k;
             seen.insert(k);
-            QVERIFY2(QByteArray(c->does).size() > 0, c->name);
+            QVERIFY2(QByteArray(calls::describe(*c)).size() > 0, c->name);
         }
         QCOMPARE(twice, QStringList());
     }
@@ -145,13 +162,13 @@ private slots:
         QTest::addColumn<QString>("row");
         QTest::newRow("handler") << QStringLiteral(
             "| zebSetPagosCxP | 06 | `SetPagosCxP::IssueCheque` | companydb/handlers/EmissionHandlers.cpp | %1 |")
-                                        .arg(QString::fromLatin1(calls::SetPagosCxP::IssueCheque.does));
+                                        .arg(QString::fromLatin1(calls::describe(calls::SetPagosCxP::IssueCheque)));
         QTest::newRow("block") << QStringLiteral(
             "| zebSetPagosCxP | 11 | `SetPagosCxP::Delete` | companydb/procedures/zebSetPagosCxP.sql | %1 |")
-                                      .arg(QString::fromLatin1(calls::SetPagosCxP::Delete.does));
+                                      .arg(QString::fromLatin1(calls::describe(calls::SetPagosCxP::Delete)));
         QTest::newRow("no option") << QStringLiteral(
             "| zebPermisos | (none) | `Permisos::Check` | companydb/procedures/zebPermisos.sql | %1 |")
-                                          .arg(QString::fromLatin1(calls::Permisos::Check.does));
+                                          .arg(QString::fromLatin1(calls::describe(calls::Permisos::Check)));
         QTest::newRow("data set") << QStringLiteral("| zebGetFelV2 | @Query=8 | (data set) | "
                                                     "companydb/procedures/zebGetFelV2.sql |");
     }

@@ -1,4 +1,5 @@
 #include "support/TestCompany.h"
+#include "calls/ServerCalls.h"
 #include "support/TestMain.h"
 #include "companydb/CompanyDb.h"
 #include "companydb/handlers/Posting.h"
@@ -257,7 +258,7 @@ private slots:
         // The program sends its calls by name (calls::SetPagosCxP::IssueCheque).
         static const QRegularExpression call(QStringLiteral("\\bcalls::(\\w+)::(\\w+)\\b"));
         QHash<QString, const calls::Call*> named;
-        for (const calls::Call* c : calls::kAll) {
+        for (const calls::Call* c : calls::allCalls()) {
             const QString procedure = QString::fromLatin1(c->procedure);
             named.insert(procedure.mid(3) + QStringLiteral("::") + QString::fromLatin1(c->name), c);
         }

@@ -1,4 +1,5 @@
 #include "FelFixture.h"
+#include "calls/ServerCalls.h"
 #include "einvoicing/arFacturaE.h"
 #include "einvoicing/arFacturaENorsa.h"
 #include "einvoicing/frmMov_FacturaEspecial.h"

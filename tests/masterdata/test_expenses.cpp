@@ -717,8 +717,8 @@ private slots:
         QTest::keyClick(edit->IdCuenta, Qt::Key_F1);
         QVERIFY(picker);
         QVERIFY(picker->isVisible());
-        QCOMPARE(handed.LookupKind, 1);
-        QCOMPARE(handed.LookupMode, QStringLiteral("MED"));
+        QCOMPARE(static_cast<int>(handed.AccountKind), 1);
+        QCOMPARE(lookupModeCode(handed.Mode), QStringLiteral("MED"));
         QCOMPARE(handed.LookupCaller.data(), static_cast<QWidget*>(edit.data()));
         QCOMPARE(handed.LookupAccountTarget.data(), static_cast<QWidget*>(edit->IdCuenta));
         QVERIFY(edit->isEnabled());

@@ -169,13 +169,23 @@ class TestLookups : public QObject {
 private:
     std::unique_ptr<test::CallLog> m_log;
 
+    // A mode as the hand-over names it; the list takes it in any case, the
+    // account picker only as written.
+    static LookupMode modeOf(const QString& code, Qt::CaseSensitivity cs)
+    {
+        for (LookupMode m : {LookupMode::Tag, LookupMode::Text, LookupMode::Code, LookupMode::Account,
+                             LookupMode::SupplierExpense})
+            if (code.compare(lookupModeCode(m), cs) == 0) return m;
+        return LookupMode::None;
+    }
+
     // The opener's side of the generic look-up: the hand-over, then its own disabling, then the show.
     QPointer<zConsultas> openLookup(Opener* op, int kind, const QString& mode, QWidget* target = nullptr,
                                     QWidget* target2 = nullptr)
     {
         LookupHandOver h;
-        h.LookupKind = kind;
-        h.LookupMode = mode;
+        h.LookupKind = static_cast<ListLookup>(kind);
+        h.Mode = modeOf(mode, Qt::CaseInsensitive);
         h.LookupCaller = op;
         h.LookupTarget = target;
         h.LookupTarget2 = target2;
@@ -210,8 +220,8 @@ private:
     QPointer<zCuentasConta> openAccounts(QWidget* op, int kind, QWidget* target, const QString& mode = "MED")
     {
         LookupHandOver h;
-        h.LookupKind = kind;
-        h.LookupMode = mode;
+        h.AccountKind = static_cast<AccountLookup>(kind);
+        h.Mode = modeOf(mode, Qt::CaseSensitive);
         h.LookupCaller = op;
         h.LookupAccountTarget = target;
         auto* w = qobject_cast<zCuentasConta*>(WindowRegistry::create(QStringLiteral("zCuentasConta"), h));
@@ -1230,7 +1240,7 @@ private slots:
         QVERIFY(showActive(op));
         QPointer<KeloWindow> opened;
         if (window == QLatin1String("zConsultas")) {
-            OpenLookup(op, op->idPAIS, LookupKinds::Countries, QStringLiteral("txt"), op->PAIS);
+            OpenLookup(op, op->idPAIS, ListLookup::Countries, LookupMode::Text, op->PAIS);
             QPointer<zConsultas> z = test::shownWindow<zConsultas>();
             QVERIFY(z);
             QCOMPARE(z->caller(), static_cast<QWidget*>(op.data()));
@@ -1240,7 +1250,7 @@ private slots:
             QCOMPARE(z->target2(), static_cast<QWidget*>(op->PAIS));
             opened = z.data();
         } else if (window == QLatin1String("zCuentasConta")) {
-            OpenAccountLookup(op, op->IdCuenta, LookupKinds::EntryAccounts, QStringLiteral("MED"));
+            OpenAccountLookup(op, op->IdCuenta, AccountLookup::Entry, LookupMode::Account);
             QPointer<zCuentasConta> a = test::shownWindow<zCuentasConta>();
             QVERIFY(a);
             QCOMPARE(a->caller(), static_cast<QWidget*>(op.data()));
@@ -1278,7 +1288,7 @@ private slots:
         Opener op;
         QVERIFY(showActive(&op));
         op.setEnabled(false);
-        OpenLookup(&op, op.IdProveedor, LookupKinds::Suppliers, QStringLiteral("TAG"));
+        OpenLookup(&op, op.IdProveedor, ListLookup::Suppliers, LookupMode::Tag);
         OpenCostCentreLookup(&op);
         QVERIFY(!test::shownWindow<zConsultas>());
         QVERIFY(!test::shownWindow<zCentroCosto>());
@@ -1294,11 +1304,11 @@ private slots:
         Opener first;
         Opener second;
         QVERIFY(showActive(&first));
-        OpenLookup(&first, first.idPAIS, LookupKinds::Countries, QStringLiteral("TXT"), first.PAIS);
+        OpenLookup(&first, first.idPAIS, ListLookup::Countries, LookupMode::Text, first.PAIS);
         QPointer<zConsultas> forFirst = test::shownWindow<zConsultas>();
         QVERIFY(forFirst);
         QVERIFY(showActive(&second));
-        OpenLookup(&second, second.IdProveedor, LookupKinds::Suppliers, QStringLiteral("NOR"));
+        OpenLookup(&second, second.IdProveedor, ListLookup::Suppliers, LookupMode::Code);
         QPointer<zConsultas> forSecond;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* z = qobject_cast<zConsultas*>(top); z && z != forFirst && z->isVisible()) forSecond = z;

@@ -132,7 +132,7 @@ private slots:
         Opener op;
         op.show();
         QVERIFY(QTest::qWaitForWindowActive(&op));
-        OpenLookup(&op, op.IdProveedor, LookupKinds::Suppliers, LookupModes::Code);
+        OpenLookup(&op, op.IdProveedor, ListLookup::Suppliers, LookupMode::Code);
         QPointer<zConsultas> w = test::shownWindow<zConsultas>();
         QVERIFY(w);
         w->Consulta->setFocus();

@@ -1142,8 +1142,8 @@ private slots:
         edit->CuentaPagos->setFocus();
         QTest::keyClick(edit->CuentaPagos, Qt::Key_F1);
         QVERIFY(picker && picker->isVisible());
-        QCOMPARE(handed.LookupKind, 1);
-        QCOMPARE(handed.LookupMode, QStringLiteral("MED"));
+        QCOMPARE(static_cast<int>(handed.AccountKind), 1);
+        QCOMPARE(lookupModeCode(handed.Mode), QStringLiteral("MED"));
         QCOMPARE(handed.LookupCaller.data(), static_cast<QWidget*>(edit.data()));
         QCOMPARE(handed.LookupAccountTarget.data(), static_cast<QWidget*>(edit->CuentaPagos));
         QVERIFY(edit->isEnabled());

@@ -189,8 +189,8 @@ private slots:
         QVERIFY(w);
         QTest::mouseDClick(w->IdProveedor, Qt::LeftButton);
         QVERIFY(!w->isEnabled());
-        QCOMPARE(m_handed.LookupKind, 19);
-        QCOMPARE(m_handed.LookupMode, QStringLiteral("TAG"));
+        QCOMPARE(static_cast<int>(m_handed.LookupKind), 19);
+        QCOMPARE(lookupModeCode(m_handed.Mode), QStringLiteral("TAG"));
         QCOMPARE(m_handed.LookupTarget.data(), static_cast<QWidget*>(w->IdProveedor));
         QCOMPARE(m_handed.LookupCaller.data(), static_cast<QWidget*>(w.data()));
         bool shown = false;

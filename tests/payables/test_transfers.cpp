@@ -91,8 +91,8 @@ private slots:
         QVERIFY(w);
         QTest::mouseDClick(w->IdProveedorO, Qt::LeftButton);
         QVERIFY(!w->isEnabled());
-        QCOMPARE(m_handed.LookupKind, 19);
-        QCOMPARE(m_handed.LookupMode, QStringLiteral("TXT"));
+        QCOMPARE(static_cast<int>(m_handed.LookupKind), 19);
+        QCOMPARE(lookupModeCode(m_handed.Mode), QStringLiteral("TXT"));
         QCOMPARE(m_handed.LookupTarget.data(), static_cast<QWidget*>(w->IdProveedorO));
         QCOMPARE(m_handed.LookupTarget2.data(), static_cast<QWidget*>(w->ProveedorO));
         // What the look-up writes loads the list only when the focus leaves the box.

@@ -1,6 +1,7 @@
 #include "HandlerKit.h"
 #include "Handlers.h"
 #include "PayableDocument.h"
+#include "calls/ServerCalls.h"
 
 // Adjustments of payable documents: cancellation, credit notes with their
 // journal entry and their applications, and the transfer of a document to
@@ -10,9 +11,6 @@
 namespace kelo::companydb {
 
 namespace {
-
-const QString kGet = QStringLiteral("zebGetPagosCxP");
-const QString kSet = QStringLiteral("zebSetPagosCxP");
 
 Value moneyValue(qint64 c) { return Value::number(money(c)); }
 

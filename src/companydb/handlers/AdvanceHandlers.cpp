@@ -1,6 +1,7 @@
 #include "Advance.h"
 #include "HandlerKit.h"
 #include "Handlers.h"
+#include "calls/ServerCalls.h"
 
 // The accounting validation of an authorised advance: the request with its
 // payment data (zebGetPagosSolicitudes 05), the preview of its two entries
@@ -11,9 +12,6 @@
 namespace kelo::companydb {
 
 namespace {
-
-const QString kGet = QStringLiteral("zebGetPagosSolicitudes");
-const QString kSet = QStringLiteral("zebSetPagosSolicitudes");
 
 Value key(qint64 id) { return Value::number(double(id)); }
 

@@ -1,5 +1,6 @@
 #include "HandlerKit.h"
 #include "Handlers.h"
+#include "calls/ServerCalls.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,8 +19,6 @@
 namespace kelo::companydb {
 
 namespace {
-
-const QString kCatalog = QStringLiteral("zebGetBancosCatalogo");
 
 // This program's mark on the cheque numbers it reserves in one company file:
 // a random name, and a file of that name in a folder beside the company file

@@ -1,6 +1,7 @@
 #include "HandlerKit.h"
 #include "Handlers.h"
 #include "Posting.h"
+#include "calls/ServerCalls.h"
 
 // Customs-duty payments (zebSetPagosImpuestos): record (01) and change (02)
 // a payment, delete it (03), apply it (04) and link (05) or unlink (06) the
@@ -12,8 +13,6 @@
 namespace kelo::companydb {
 
 namespace {
-
-const QString kSet = QStringLiteral("zebSetPagosImpuestos");
 
 Value key(qint64 id) { return Value::number(double(id)); }
 

@@ -1,6 +1,7 @@
 #include "Handlers.h"
 #include "HandlerKit.h"
 #include "PayableDocument.h"
+#include "calls/ServerCalls.h"
 
 // Payable documents entered directly (the register, the documents of an
 // advance being liquidated, those of a petty-cash fund): insert, update,
@@ -10,8 +11,6 @@
 namespace kelo::companydb {
 
 namespace {
-
-const QString kDocuments = QStringLiteral("zebSetPagosCxP");
 
 PayableDocument payableDocument(CompanyDb& db, const Value& idCxP) { return readPayableDocument(db, idCxP.toInt()); }
 

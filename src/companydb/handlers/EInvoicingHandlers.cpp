@@ -1,5 +1,6 @@
 #include "Handlers.h"
 #include "HandlerKit.h"
+#include "calls/ServerCalls.h"
 
 namespace kelo::companydb {
 

@@ -2,6 +2,7 @@
 #include "HandlerKit.h"
 #include "Handlers.h"
 #include "Posting.h"
+#include "calls/ServerCalls.h"
 
 // Issue of the payments waiting for emission: a printed cheque (option 06)
 // or a transfer / electronic cashier's cheque (option 07) becomes one bank
@@ -13,9 +14,6 @@
 namespace kelo::companydb {
 
 namespace {
-
-const QString kSet = QStringLiteral("zebSetPagosCxP");
-const QString kRequests = QStringLiteral("zebGetPagosSolicitudes");
 
 Value key(qint64 id) { return Value::number(double(id)); }
 

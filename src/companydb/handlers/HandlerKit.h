@@ -1,5 +1,5 @@
 #pragma once
-#include "../CompanyDb.h"
+#include "companydb/CompanyDb.h"
 #include "platform/data/DbError.h"
 #include <QLocale>
 #include <sqlite3.h>

@@ -1,5 +1,6 @@
 #include "Handlers.h"
 #include "HandlerKit.h"
+#include "calls/ServerCalls.h"
 
 // Liquidation documents of an advance (PagosCxLDocumentos) and their
 // accounting lines: insert and update (01, 02), a new line (03) and the lines
@@ -9,8 +10,6 @@
 namespace kelo::companydb {
 
 namespace {
-
-const QString kSet = QStringLiteral("zebSetPagosCxL");
 
 qint64 whole(const Value& v) { return qint64(std::llround(v.toDouble())); }
 

@@ -2,6 +2,7 @@
 #include "HandlerKit.h"
 #include "Liquidations.h"
 #include "PayableDocument.h"
+#include "calls/ServerCalls.h"
 
 // Liquidation of issued advances: documents set against an advance (22),
 // taken off it (23), the amount liquidated of each (24) and the posting of
@@ -11,8 +12,6 @@
 namespace kelo::companydb {
 
 namespace {
-
-const QString kSet = QStringLiteral("zebSetPagosCxP");
 
 Value key(qint64 id) { return Value::number(double(id)); }
 

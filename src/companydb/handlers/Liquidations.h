@@ -1,5 +1,5 @@
 #pragma once
-#include "../CompanyDb.h"
+#include "companydb/CompanyDb.h"
 
 // Documents set against an issued advance (PagosCxL).
 

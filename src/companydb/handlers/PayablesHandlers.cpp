@@ -1,6 +1,7 @@
 #include "Handlers.h"
 #include "HandlerKit.h"
 #include "PayableDocument.h"
+#include "calls/ServerCalls.h"
 
 // Supplier receipts: issue, lines, cancellation, the accounting lines of
 // their documents and the validation that posts the journal entries and
@@ -11,8 +12,6 @@
 namespace kelo::companydb {
 
 namespace {
-
-const QString kReceipts = QStringLiteral("zebSetPagosContrasenas");
 
 QString receiptStateRefusal(const QString& estado)
 {

@@ -1,6 +1,7 @@
 #include "HandlerKit.h"
 #include "Handlers.h"
 #include "PayableDocument.h"
+#include "calls/ServerCalls.h"
 #include <QRegularExpression>
 
 // Advance requests (their life from entry to authorisation, grouping) and
@@ -10,9 +11,6 @@
 namespace kelo::companydb {
 
 namespace {
-
-const QString kRequests = QStringLiteral("zebSetPagosSolicitudes");
-const QString kDocuments = QStringLiteral("zebSetPagosCxP");
 
 const QString kImports =
     QStringLiteral("Esta solicitud se origino en importaciones, debe de ser administrada en ese modulo");

@@ -1,5 +1,6 @@
 #include "HandlerKit.h"
 #include "Handlers.h"
+#include "calls/ServerCalls.h"
 
 // Validation of scheduled payments: the payment data of one scheduled
 // document (option 03) or of a payment group (02), joining a document to a
@@ -12,8 +13,6 @@
 namespace kelo::companydb {
 
 namespace {
-
-const QString kSet = QStringLiteral("zebSetPagosCxP");
 
 Value key(qint64 id) { return Value::number(double(id)); }
 

@@ -1,5 +1,6 @@
 #include "Handlers.h"
 #include "HandlerKit.h"
+#include "calls/ServerCalls.h"
 
 // Petty-cash funds: a whole fund is set against an issued advance being
 // liquidated (zebSetPagosCxP 26), in one transaction.

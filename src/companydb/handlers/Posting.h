@@ -1,5 +1,5 @@
 #pragma once
-#include "../CompanyDb.h"
+#include "companydb/CompanyDb.h"
 #include <vector>
 
 // Posting of journal entries (ContaDiario, ContaDiarioDet): the one routine

@@ -1,5 +1,6 @@
 #include "HandlerKit.h"
 #include "Handlers.h"
+#include "calls/ServerCalls.h"
 #include "platform/data/Value.h"
 #include <QHash>
 #include <algorithm>

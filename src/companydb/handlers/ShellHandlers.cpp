@@ -1,5 +1,6 @@
 #include "Handlers.h"
 #include "HandlerKit.h"
+#include "calls/ServerCalls.h"
 
 // The login check. It reads only, so a login never waits for another copy
 // that is writing; a password still kept under the older hash is hashed

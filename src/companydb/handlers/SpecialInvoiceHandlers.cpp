@@ -1,6 +1,7 @@
 #include "Handlers.h"
 #include "HandlerKit.h"
 #include "Posting.h"
+#include "calls/ServerCalls.h"
 
 // Special invoices: the save numbers the invoice in its active series and,
 // with option 01, posts its entry (expense and IVA against the two

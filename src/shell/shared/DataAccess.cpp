@@ -1,5 +1,6 @@
 #include "DataAccess.h"
 #include "LoginState.h"
+#include "calls/ServerCalls.h"
 #include "platform/os/IniFile.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/ComboList.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "calls/Call.h"
 #include "calls/ServerCalls.h"
 #include "platform/data/Value.h"
 #include <QDate>

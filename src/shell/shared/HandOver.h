@@ -21,8 +21,9 @@ struct LookupWindows {
 // caller's controls. Passed to the look-up's factory as its argument.
 struct LookupHandOver {
     QPointer<QWidget> LookupCaller;
-    int LookupKind = LookupKinds::NoKind;   // a LookupKinds::Kind
-    QString LookupMode;                     // one of LookupModes
+    ListLookup LookupKind = ListLookup::None;
+    AccountLookup AccountKind = AccountLookup::None;
+    LookupMode Mode = LookupMode::None;
     QPointer<QWidget> LookupTarget;
     QPointer<QWidget> LookupTarget2;
     QPointer<QWidget> LookupAccountTarget;

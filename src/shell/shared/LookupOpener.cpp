@@ -20,23 +20,23 @@ void openLookupWindow(const QString& window, const LookupHandOver& handOver)
 
 } // namespace
 
-void OpenLookup(QWidget* caller, QWidget* target, LookupKinds::Kind kind, const QString& mode, QWidget* target2)
+void OpenLookup(QWidget* caller, QWidget* target, ListLookup kind, LookupMode mode, QWidget* target2)
 {
     LookupHandOver h;
     h.LookupCaller = caller;
     h.LookupKind = kind;
-    h.LookupMode = mode;
+    h.Mode = mode;
     h.LookupTarget = target;
     h.LookupTarget2 = target2;
     openLookupWindow(LookupWindows::List, h);
 }
 
-void OpenAccountLookup(QWidget* caller, QWidget* accountTarget, LookupKinds::Kind kind, const QString& mode)
+void OpenAccountLookup(QWidget* caller, QWidget* accountTarget, AccountLookup kind, LookupMode mode)
 {
     LookupHandOver h;
     h.LookupCaller = caller;
-    h.LookupKind = kind;
-    h.LookupMode = mode;
+    h.AccountKind = kind;
+    h.Mode = mode;
     h.LookupAccountTarget = accountTarget;
     // The picker leaves its caller as it is: a second one may be opened for another field.
     Guarded([&] {

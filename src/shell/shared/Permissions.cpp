@@ -1,5 +1,6 @@
 #include "Permissions.h"
 #include "DataAccess.h"
+#include "calls/ServerCalls.h"
 #include "platform/ui/UserDialogs.h"
 #include <cmath>
 #include <limits>

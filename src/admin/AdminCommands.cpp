@@ -2,6 +2,7 @@
 #include "companydb/CallIndex.h"
 #include "companydb/CompanyDb.h"
 #include "companydb/DemoCompany.h"
+#include "companydb/SchemaText.h"
 #include "platform/data/DbError.h"
 #include "platform/os/RegionalSettings.h"
 #include <QDir>
@@ -21,6 +22,16 @@ QString existing(const QStringList& files)
     for (const QString& f : files)
         if (QFileInfo::exists(f)) return f;
     return {};
+}
+
+bool writeText(const QString& file, const QString& text, QTextStream& err)
+{
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
+        err << QStringLiteral("No se puede escribir %1: %2").arg(file, f.errorString()) << Qt::endl;
+        return false;
+    }
+    return true;
 }
 
 int refuse(QTextStream& err, const QString& file)
@@ -58,19 +69,20 @@ int runAdminCommand(const QStringList& argsIn, QTextStream& out, QTextStream& er
             return 0;
         }
         if (args.size() == 2 && args[0] == QLatin1String("calls-index")) {
-            QSaveFile f(args[1]);
-            if (!f.open(QIODevice::WriteOnly) || f.write(callIndex().toUtf8()) < 0 || !f.commit()) {
-                err << QStringLiteral("No se puede escribir %1: %2").arg(args[1], f.errorString()) << Qt::endl;
-                return 1;
-            }
+            if (!writeText(args[1], callIndex(), err)) return 1;
             out << QStringLiteral("Índice de llamadas escrito en %1").arg(args[1]) << Qt::endl;
+            return 0;
+        }
+        if (args.size() == 2 && args[0] == QLatin1String("schema")) {
+            if (!writeText(args[1], schemaText(), err)) return 1;
+            out << QStringLiteral("Esquema escrito en %1").arg(args[1]) << Qt::endl;
             return 0;
         }
     } catch (const DbError& e) {
         err << e.text() << Qt::endl;
         return 1;
     }
-    err << QStringLiteral("uso: kelo-admin create-demo CARPETA [--year] [--replace] | create ARCHIVO [--replace] | calls-index ARCHIVO") << Qt::endl;
+    err << QStringLiteral("uso: kelo-admin create-demo CARPETA [--year] [--replace] | create ARCHIVO [--replace] | calls-index ARCHIVO | schema ARCHIVO") << Qt::endl;
     return 2;
 }
 

@@ -13,6 +13,7 @@ namespace kelo::companydb {
 //                                    (kYearDocuments documents) to demo.db
 //   create FILE [--replace]          an empty company database
 //   calls-index FILE                 the index of the server calls (docs/calls.md)
+//   schema FILE                      the schema of a new company file (docs/schema.sql)
 // Existing files are never replaced without --replace. Returns the exit code.
 int runAdminCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
