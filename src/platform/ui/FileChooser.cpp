@@ -1,12 +1,12 @@
 #include "FileChooser.h"
 #include "UserDialogs.h"
 #include "platform/data/CompanyFiles.h"
-#include <QPrintDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QMimeDatabase>
+#include <QPrintDialog>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
