@@ -4,14 +4,18 @@
 #include "ProcedureBook.h"
 #include "SchemaUpgrade.h"
 #include "SqlFunctions.h"
+#include "platform/data/CompanyFiles.h"
 #include "platform/data/DbError.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <sqlite3.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cmath>
 #include <string>
@@ -106,6 +110,56 @@ void configureLibrary()
     (void)done;
 }
 
+// A folder the program may create files in (the logs beside a company
+// file): without any write permission it is read only, even for an
+// administrator, as a file is.
+bool folderWritable(const QString& folder)
+{
+    struct stat st {};
+    const QByteArray f = QFile::encodeName(folder);
+    return ::stat(f.constData(), &st) == 0 && (st.st_mode & 0222) != 0 && ::access(f.constData(), W_OK | X_OK) == 0;
+}
+
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+QString readOnlyFolderText(const QString& path)
+{
+    return QStringLiteral("La carpeta de la base de datos de la empresa es de solo lectura: no se pueden grabar cambios.\n"
+                          "Carpeta: %1")
+        .arg(QDir::toNativeSeparators(folderOf(path)));
+}
+
+bool exists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// A log or index file left by a program that opened the file read-only has
+// the file's permissions of then, without write: opened so, it would keep
+// every later program from writing the file. Those this program owns take
+// the file's permissions of now.
+void makeLogsWritable(const QString& path)
+{
+    struct stat db {};
+    if (::stat(QFile::encodeName(path).constData(), &db) != 0) return;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QByteArray log = QFile::encodeName(path + QLatin1String(suffix));
+        struct stat st {};
+        if (::lstat(log.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if ((st.st_mode & S_IWUSR) == 0) (void)::chmod(log.constData(), db.st_mode & 0666);
+    }
+}
+
+// The name SQLite opens a file by without touching anything beside it: a
+// file that cannot be written, with no log of another program to read, is
+// read as it lies (no log or index file is made, none is left behind).
+QByteArray unchangedFileName(const QString& path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8()
+        + "?immutable=1";
+}
+
 bool isDateType(const char* decl)
 {
     if (!decl) return false;
@@ -122,6 +176,10 @@ QString CompanyDb::errorText(sqlite3* db)
     const QString driver = QString::fromUtf8(sqlite3_errmsg(db));
     switch (sqlite3_errcode(db)) {
     case SQLITE_READONLY:
+        if (const char* file = sqlite3_db_filename(db, "main"); file && *file) {
+            const QString path = QString::fromUtf8(file);
+            if (!folderWritable(folderOf(path))) return readOnlyFolderText(path) + QStringLiteral("\nDetalle: %1").arg(driver);
+        }
         return QStringLiteral("La base de datos de la empresa es de solo lectura: no se pueden grabar cambios.\nDetalle: %1")
             .arg(driver);
     case SQLITE_BUSY:
@@ -168,6 +226,7 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
         pool().release(path);
         throw DbError(QStringLiteral("No se encuentra la base de datos de la empresa%1: %2").arg(named(), path));
     }
+    ProtectCompanyFile(path);
     if (sqlite3* kept = pool().take(path, id)) {
         std::unique_ptr<CompanyDb> out(new CompanyDb(kept, path, false));
         out->m_kept = true;
@@ -175,9 +234,16 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
         out->m_inode = quint64(id.inode);
         return out;
     }
+    // Logs cannot be made beside a file in a read-only folder: it is read as a read-only file is.
+    const bool folderOpen = folderWritable(folderOf(path));
+    if (!folderOpen) writable = false;
+    if (writable) makeLogsWritable(path);
+    const bool unchanged = !writable && !exists(path + QStringLiteral("-wal")) && !exists(path + QStringLiteral("-journal"));
     sqlite3* db = nullptr;
-    const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
+    const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX
+        | (unchanged ? SQLITE_OPEN_URI : 0);
+    const QByteArray name = unchanged ? unchangedFileName(path) : QFile::encodeName(path);
+    if (sqlite3_open_v2(name.constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString msg = db ? dbError(db) : QStringLiteral("sin memoria");
         if (db) sqlite3_close_v2(db);
         throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa%1: %2\nDetalle: %3").arg(named(), path, msg));
@@ -189,12 +255,24 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
         checkHeader(db, path);
         applySchema(db, schemaScripts(), path, false);
     } catch (const DbError& e) {
+        // A file that cannot be read for want of its logs is not called another kind of file.
+        const int code = sqlite3_errcode(db);
+        const bool forWantOfLogs = code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_IOERR;
+        const QString text = !folderOpen && forWantOfLogs
+            ? QStringLiteral("No se puede abrir la base de datos de la empresa %1.\n%2\nDetalle: %3")
+                  .arg(path, readOnlyFolderText(path), QString::fromUtf8(sqlite3_errmsg(db)))
+            : e.text();
         const QString name = named();
-        if (name.isEmpty()) throw;
-        throw DbError(QStringLiteral("Empresa%1: %2").arg(name, e.text()));
+        if (name.isEmpty()) throw DbError(text);
+        throw DbError(QStringLiteral("Empresa%1: %2").arg(name, text));
+    }
+    if (!writable) {
+        // Not kept for the next open: a file made writable again is then
+        // written, and a file read as it lies is read as it lies then.
+        return out;
     }
     // Readers never wait for a writer: the log is kept whoever made the file.
-    if (writable) {
+    {
         sqlite3_stmt* st = nullptr;
         QByteArray mode;
         if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)

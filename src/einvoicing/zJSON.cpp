@@ -1,4 +1,6 @@
 #include "zJSON.h"
+#include "platform/data/CompanyFiles.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
 #include <QDir>
@@ -119,10 +121,7 @@ void zJSON::saveFiles()
         {ref + QStringLiteral("-JsonR.json"), text(jsonR)},
     };
     for (const auto& [name, text] : files) {
-        if (QFileInfo::exists(QDir(folder).filePath(name))
-            && !askYesNo(QStringLiteral("El archivo %1 ya existe. Desea reemplazarlo?").arg(name),
-                         QStringLiteral("Reemplazar?")))
-            continue;
+        if (!MayWriteFile(QDir(folder).filePath(name))) continue;
         QString why;
         if (!WriteTextFile(folder, name, text, &why))
             showMessage(QStringLiteral("No se pudo grabar el archivo %1: %2").arg(name, why), QStringLiteral("Error"));
@@ -131,7 +130,12 @@ void zJSON::saveFiles()
 
 bool WriteTextFile(const QString& folder, const QString& fileName, const QString& text, QString* error)
 {
-    QSaveFile f(QDir(folder).filePath(fileName));
+    const QString path = QDir(folder).filePath(fileName);
+    if (const QString refused = CompanyFileRefusal(path); !refused.isEmpty()) {
+        if (error) *error = refused;
+        return false;
+    }
+    QSaveFile f(path);
     QByteArray bytes;
     bytes.reserve(text.size() + 2);
     for (QChar c : text) bytes.append(c.unicode() <= 0xFF ? char(c.unicode()) : '?');

@@ -1,5 +1,6 @@
 #include "ReportExport.h"
 #include "platform/excel/Workbook.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/UserDialogs.h"
 #include <QFileInfo>
 #include <QLabel>
@@ -36,10 +37,7 @@ std::optional<QString> chooseWorkbookFile(const QString& title, const QString& p
     if (!chosen || chosen->trimmed().isEmpty()) return std::nullopt;
     QString path = *chosen;
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
-    if (QFileInfo::exists(path)
-        && !askYesNo(QStringLiteral("El archivo %1 ya existe. Desea reemplazarlo?").arg(QFileInfo(path).fileName()),
-                     QStringLiteral("Reemplazar?")))
-        return std::nullopt;
+    if (!MayWriteFile(path)) return std::nullopt;
     return path;
 }
 

@@ -1,12 +1,16 @@
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "companydb/CompanyDb.h"
+#include "companydb/ConnectionPool.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <csignal>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -79,11 +83,16 @@ int otherProgram(const QString& path, double series)
     return 0;
 }
 
-// Another copy of the program on the same company file, in its own process.
+// Another copy of the program on the same company file, in its own process;
+// with a user id, run as that user of the system, in the group given.
 class OtherCopy {
 public:
-    OtherCopy(const QString& path, double series)
+    OtherCopy(const QString& path, double series, uid_t user = 0, gid_t group = 0)
     {
+        if (user != 0)
+            m_p.setChildProcessModifier([user, group] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0) ::_exit(126);
+            });
         m_p.start(QCoreApplication::applicationFilePath(),
                   {QString::fromLatin1(kOtherProgram), path, QString::number(series)});
     }
@@ -301,6 +310,76 @@ private slots:
         // This copy's own numbers are never taken for a gone copy's.
         QCOMPARE(err(RunCommand(catalog(QStringLiteral("14"), 1))),
                  QStringLiteral("La serie de cheques ya no tiene numeros disponibles."));
+    }
+
+    // The folder of the copies' marks beside the company file, and each mark,
+    // give the access the company file gives: whoever may write the file may
+    // draw numbers. A folder made by an older program is given it too.
+    void theSessionsFolderTakesTheFilesAccess_data()
+    {
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<bool>("folderBefore");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<int>("markMode");
+        QTest::newRow("owner only") << 0600 << false << 0700 << 0600;
+        QTest::newRow("group writes") << 0660 << false << 02770 << 0660;
+        QTest::newRow("group reads") << 0640 << false << 02750 << 0640;
+        QTest::newRow("everyone writes") << 0666 << false << 02777 << 0666;
+        QTest::newRow("folder of an older program") << 0660 << true << 02770 << 0660;
+    }
+    void theSessionsFolderTakesTheFilesAccess()
+    {
+        QFETCH(int, fileMode);
+        QFETCH(bool, folderBefore);
+        QFETCH(int, folderMode);
+        QFETCH(int, markMode);
+        test::TestCompany co;
+        fixture(co);
+        const QString folder = co.dbPath() + QStringLiteral("-sesiones");
+        if (folderBefore) QCOMPARE(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+        QCOMPARE(::chmod(QFile::encodeName(co.dbPath()).constData(), mode_t(fileMode)), 0);
+        QCOMPARE(drawn(RunCommand(catalog(QStringLiteral("14"), 1))), 100);
+        struct stat st {}, file {};
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        QCOMPARE(::stat(QFile::encodeName(co.dbPath()).constData(), &file), 0);
+        QCOMPARE(int(st.st_mode & 07777), folderMode);
+        if (folderMode & 070) QCOMPARE(st.st_gid, file.st_gid);
+        const QStringList marks = QDir(folder).entryList(QDir::Files);
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(::stat(QFile::encodeName(QDir(folder).filePath(marks.constFirst())).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), markMode);
+    }
+
+    // Another user of the system who may write the company file (its group)
+    // draws cheque numbers beside this copy, and what it drew is free again
+    // once it is closed.
+    void anotherUserOfTheFileDrawsNumbers()
+    {
+        if (::geteuid() != 0) QSKIP("only the administrator can run a copy as another user");
+        const group* users = ::getgrnam("users");
+        const gid_t shared = users ? users->gr_gid : 100;
+        const uid_t other = 65534;
+        test::TestCompany co;
+        fixture(co);
+        // The company's folder and file are the group's to write, as the
+        // administrator shares them.
+        QCOMPARE(::chown(QFile::encodeName(co.dir()).constData(), 0, shared), 0);
+        QCOMPARE(::chmod(QFile::encodeName(co.dir()).constData(), 0770), 0);
+        QCOMPARE(::chown(QFile::encodeName(co.dbPath()).constData(), 0, shared), 0);
+        QCOMPARE(::chmod(QFile::encodeName(co.dbPath()).constData(), 0660), 0);
+        // Log and index made again after the file's access is given.
+        CloseConnection();
+        companydb::pool().release(co.dbPath());
+        QCOMPARE(drawn(RunCommand(catalog(QStringLiteral("14"), 1))), 100);
+        {
+            OtherCopy b(co.dbPath(), 1, other, shared);
+            QVERIFY(b.started());
+            QCOMPARE(b.ask("14"), QStringLiteral("102"));
+            QCOMPARE(numbersHeld(co), QStringLiteral("100R,102R"));
+            b.close();
+            QCOMPARE(b.exitCode(), 0);
+        }
+        QCOMPARE(drawn(RunCommand(catalog(QStringLiteral("14"), 1))), 102);
     }
 
     // A series whose last numbers were left by a copy that is gone is still

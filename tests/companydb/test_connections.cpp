@@ -1,6 +1,7 @@
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "companydb/CompanyDb.h"
+#include "companydb/ConnectionPool.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/UserDialogs.h"
 #include "shell/shared/DataAccess.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace kelo;
 using companydb::CompanyDb;
@@ -63,6 +65,14 @@ ExecText loginCall(const QString& user, const QString& password)
         .text(QStringLiteral("IdUsuario"), user)
         .text(QStringLiteral("Contrasena"), password)
         .text(QStringLiteral("Modulo"), QStringLiteral("Compras"));
+}
+
+// The permission bits of a file, asked of the system.
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 07777);
 }
 
 // Megabytes of the file's mapped pages in this program's memory.
@@ -154,6 +164,104 @@ private slots:
             QVERIFY2(e.text().startsWith("La base de datos de la empresa es de solo lectura"), qPrintable(e.text()));
         }
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // A read-only company file is read as it lies: nothing is made beside it,
+    // so nothing is left that keeps it read-only once it is writable again.
+    void aReadOnlyFileLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::newRow("write-ahead log") << QByteArray("WAL");
+        QTest::newRow("rollback journal") << QByteArray("DELETE");
+    }
+
+    void aReadOnlyFileLeavesNothingBehind()
+    {
+        QFETCH(QByteArray, mode);
+        test::TestCompany co;
+        co.addUser(QStringLiteral("ana"), QStringLiteral("Ana"), QStringLiteral("secreta"));
+        co.sql("INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('Q', 'QUETZALES', 'Q', 1, 1);");
+        const QString path = copyOf(co, QStringLiteral("solo-lectura.db"), mode.constData());
+        const QStringList beside{QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+        for (const QString& s : beside) QVERIFY(!QFile::exists(path + s));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        ls().ConnectionString = connectionTo(path);
+        QCOMPARE(RunCommand(loginCall(QStringLiteral("ana"), QStringLiteral("secreta"))).at(0, QStringLiteral("Error")).toString(),
+                 QString());
+        QCOMPARE(RunCommand(ExecText::proc(QStringLiteral("zebGetMonedas")).opt(QStringLiteral("A"))).size(), 1);
+        // Also while it is open.
+        for (const QString& s : beside) QVERIFY2(!QFile::exists(path + s), qPrintable(s));
+        CloseConnection();
+        companydb::pool().release(path);
+        for (const QString& s : beside) QVERIFY2(!QFile::exists(path + s), qPrintable(s));
+
+        // Writable again: written.
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        auto db = CompanyDb::open(path);
+        db->run(QStringLiteral("INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) "
+                               "VALUES ('US$', 'DOLARES', '$', 7.8, 0)"),
+                {});
+        QCOMPARE(db->run(QStringLiteral("SELECT count(*) FROM Monedas"), {}).at(0, 0).toInt(), 2);
+    }
+
+    // The log and index that an older program's read-only open left with the
+    // read-only file's permissions take the file's permissions once the file
+    // is writable again: with them as they were, no one but an administrator
+    // could write the file.
+    void logsLeftReadOnlyTakeTheFilesPermissions()
+    {
+        test::TestCompany co;
+        const QString path = copyOf(co, QStringLiteral("de-nuevo.db"), "WAL");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        {
+            sqlite3* old = nullptr;
+            QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &old, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(old, "SELECT count(*) FROM SYSDATA", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close_v2(old);
+        }
+        QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
+        QVERIFY(QFile::exists(path + QStringLiteral("-shm")));
+        QCOMPARE(modeOf(path + QStringLiteral("-shm")), 0440);
+
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
+        auto db = CompanyDb::open(path);
+        db->run(QStringLiteral("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'escrita')"), {});
+        QCOMPARE(modeOf(path + QStringLiteral("-wal")), 0660);
+        QCOMPARE(modeOf(path + QStringLiteral("-shm")), 0660);
+    }
+
+    // A company file in a folder nobody may write in is read; a write is
+    // refused saying so; nothing is made in the folder.
+    void aFileInAReadOnlyFolderIsReadAndSaysSo()
+    {
+        test::TestCompany co;
+        co.addUser(QStringLiteral("ana"), QStringLiteral("Ana"), QStringLiteral("secreta"));
+        co.sql("INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('Q', 'QUETZALES', 'Q', 1, 1);");
+        QVERIFY(QDir(co.dir()).mkdir(QStringLiteral("archivo")));
+        const QString folder = QDir(co.dir()).filePath(QStringLiteral("archivo"));
+        const QString copy = copyOf(co, QStringLiteral("guardada.db"), "WAL");
+        const QString path = QDir(folder).filePath(QStringLiteral("guardada.db"));
+        QVERIFY(QFile::rename(copy, path));
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(folder, readOnly));
+        ls().ConnectionString = connectionTo(path);
+
+        QCOMPARE(RunCommand(loginCall(QStringLiteral("ana"), QStringLiteral("secreta"))).at(0, QStringLiteral("Error")).toString(),
+                 QString());
+        QCOMPARE(RunCommand(ExecText::proc(QStringLiteral("zebGetMonedas")).opt(QStringLiteral("A"))).size(), 1);
+        try {
+            GetCorrelative(QStringLiteral("GRPAG"));
+            QFAIL("a file in a read-only folder took a write");
+        } catch (const DbError& e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("La carpeta de la base de datos de la empresa es de solo lectura")),
+                     qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QDir::toNativeSeparators(folder)), qPrintable(e.text()));
+        }
+        CloseConnection();
+        companydb::pool().release(path);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"guardada.db"});
+        QVERIFY(QFile::setPermissions(folder, readOnly | QFileDevice::WriteOwner));
     }
 
     // The file stays open between calls; a file replaced or removed under

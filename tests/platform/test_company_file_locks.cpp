@@ -1,6 +1,8 @@
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "platform/data/CompanyFiles.h"
 #include "platform/excel/Workbook.h"
+#include "platform/reporting/ReportOutput.h"
 #include "platform/reporting/ReportDocument.h"
 #include "platform/reporting/ReportPreview.h"
 #include "reports/ReportExport.h"
@@ -12,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QProcess>
@@ -90,30 +93,62 @@ ReportDocument onePage()
     return doc;
 }
 
-// Answers the program's real file and print dialogs as a user does: the
-// dialog shows the company's folder, every file in it is listed and drawn,
-// the output file is chosen there and the dialog is accepted.
+// Answers the program's real file and print dialogs and its message boxes as
+// a user does: a file dialog shows the company's folder, every file in it is
+// listed and drawn, the name is typed and the dialog accepted; a print dialog
+// that offers printing to a file is told to print to the name; a question is
+// answered with replace (Yes) or not (No), a message is accepted. A dialog
+// still open after its answer (a name refused) is cancelled.
 class DialogUser : public QObject {
 public:
-    DialogUser(const QString& folder, const QString& target) : m_folder(folder), m_target(target)
+    DialogUser(const QString& folder, const QString& target, bool replace = true)
+        : m_folder(folder), m_target(target), m_replace(replace)
     {
         m_timer.setInterval(10);
         connect(&m_timer, &QTimer::timeout, this, &DialogUser::tick);
         m_timer.start();
     }
-    int fileDialogs = 0;
-    int printDialogs = 0;
+    int fileDialogs = 0;    // file dialogs given the name
+    int filePrinting = 0;   // print dialogs that offered to print to a file
+    QStringList messages;   // texts of the message boxes, in order
 
 private:
     void tick()
     {
         QWidget* w = QApplication::activeModalWidget();
-        if (auto* files = qobject_cast<QFileDialog*>(w)) answer(files);
+        if (!w || w->property("answered").toBool()) return;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) answer(box);
+        else if (auto* files = qobject_cast<QFileDialog*>(w)) answer(files);
         else if (auto* print = qobject_cast<QPrintDialog*>(w)) answer(print);
+    }
+
+    // Accepted from an event of its own, so that a question it asks is answered too.
+    static void acceptLater(QDialog* dialog)
+    {
+        dialog->setProperty("answered", true);
+        QTimer::singleShot(0, dialog, [dialog] {
+            dialog->setProperty("answered", false);
+            dialog->setProperty("given", true);
+            dialog->accept();
+        });
+    }
+
+    void answer(QMessageBox* box)
+    {
+        messages << box->text();
+        QAbstractButton* b = box->button(m_replace ? QMessageBox::Yes : QMessageBox::No);
+        if (!b) b = box->button(QMessageBox::Ok);
+        if (!b && !box->buttons().isEmpty()) b = box->buttons().constFirst();
+        box->setProperty("answered", true);
+        if (b) QTimer::singleShot(0, b, &QAbstractButton::click);
     }
 
     void answer(QFileDialog* dialog)
     {
+        if (dialog->property("given").toBool()) {
+            dialog->reject();
+            return;
+        }
         if (QDir(dialog->directory()).canonicalPath() != QDir(m_folder).canonicalPath()) dialog->setDirectory(m_folder);
         auto* model = dialog->findChild<QFileSystemModel*>();
         if (!model) return;
@@ -131,33 +166,64 @@ private:
         ++fileDialogs;
         // The name typed in the name box.
         if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(m_target);
-        static_cast<QDialog*>(dialog)->accept();
+        acceptLater(dialog);
     }
 
     void answer(QPrintDialog* dialog)
     {
         auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-        auto* browse = dialog->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
-        if (!printers || !field || !browse) return;
-        if (!m_browsed) {
-            m_browsed = true;
-            ++printDialogs;
-            printers->setCurrentIndex(printers->count() - 1);   // "Print to File (PDF)"
-            // The file dialog opens over it; clicked from an event of its
-            // own, so that this timer answers the file dialog too.
-            QTimer::singleShot(0, browse, &QAbstractButton::click);
+        int toFile = -1;
+        for (int i = 0; printers && i < printers->count(); ++i)
+            if (printers->itemText(i).contains(QStringLiteral("PDF"))) toFile = i;
+        if (dialog->property("given").toBool() || toFile < 0 || !field) {
+            dialog->reject();
             return;
         }
-        if (!field->text().endsWith(m_target)) return;
-        dialog->accept();
+        ++filePrinting;
+        printers->setCurrentIndex(toFile);
+        field->setText(QDir(m_folder).filePath(m_target));   // typed in "Fichero de salida"
+        acceptLater(dialog);
     }
 
     QTimer m_timer;
     QString m_folder;
     QString m_target;
-    bool m_browsed = false;
+    bool m_replace;
 };
+
+// What the program does with a name: print (the print dialog), save as PDF
+// or as a workbook from a preview, or export a workbook.
+bool writeThrough(const QString& dialog, const QString& target)
+{
+    QPointer<ReportPreview> preview = ReportPreview::open(onePage(), QStringLiteral("Reporte"));
+    bool done = false;
+    if (dialog == QLatin1String("print")) done = preview->print();
+    else if (dialog == QLatin1String("pdf")) done = preview->saveAsPdf();
+    else if (dialog == QLatin1String("excel")) done = preview->exportToExcel();
+    else {
+        const std::optional<QString> path = chooseWorkbookFile(QStringLiteral("Exportar"), target);
+        Workbook wb;
+        wb.setText(0, 0, QStringLiteral("Proveedor"));
+        done = path && saveReportWorkbook(wb, *path);
+    }
+    delete preview;
+    return done;
+}
+
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
+};
+
+// Asked of the system, without opening the file.
+FileId idOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino};
+}
 
 } // namespace
 
@@ -208,24 +274,19 @@ private slots:
         const int before = locksHeldOn(co->dbPath());
         QVERIFY2(before > 0, "the program holds no lock on its company file");
 
-        QPointer<ReportPreview> preview = ReportPreview::open(onePage(), QStringLiteral("Reporte"));
-        QVERIFY(preview);
         DialogUser user(co->dir(), target);
-        bool done = false;
-        if (dialog == QLatin1String("print")) done = preview->print();
-        else if (dialog == QLatin1String("pdf")) done = preview->saveAsPdf();
-        else if (dialog == QLatin1String("excel")) done = preview->exportToExcel();
-        else {
-            const std::optional<QString> path = chooseWorkbookFile(QStringLiteral("Exportar"), target);
-            Workbook wb;
-            wb.setText(0, 0, QStringLiteral("Proveedor"));
-            done = path && saveReportWorkbook(wb, *path);
+        const bool done = writeThrough(dialog, target);
+        if (dialog == QLatin1String("print")) {
+            // The print dialog prints on printers only: files are saved through "Guardar PDF".
+            QVERIFY(!done);
+            QCOMPARE(user.filePrinting, 0);
+            QCOMPARE(user.fileDialogs, 0);
+            QVERIFY(!QFile::exists(QDir(co->dir()).filePath(target)));
+        } else {
+            QVERIFY(done);
+            QCOMPARE(user.fileDialogs, 1);
+            QVERIFY(QFile::exists(QDir(co->dir()).filePath(target)));
         }
-        QVERIFY(done);
-        QCOMPARE(user.fileDialogs, 1);
-        if (dialog == QLatin1String("print")) QCOMPARE(user.printDialogs, 1);
-        QVERIFY(QFile::exists(QDir(co->dir()).filePath(target)));
-        delete preview;
 
         QCOMPARE(locksHeldOn(co->dbPath()), before);
         // Another program opens and closes the file; what is saved afterwards is kept.
@@ -234,6 +295,152 @@ private slots:
         QCOMPARE(otherProgram(co->dbPath(), QStringLiteral("SELECT group_concat(Texto) FROM Marcas")),
                  QStringLiteral("ANTES,DESPUES"));
         QVERIFY(QFile::exists(co->dbPath() + QStringLiteral("-wal")));
+    }
+
+    // A name typed for a file the program writes that is the company file, one
+    // of its logs (made or not yet), a link to it or a file of its sessions
+    // folder is refused, whatever the answer to a question about replacing
+    // it: the file, its logs and the program's locks stay as they were, and
+    // another program that opens and closes the file meanwhile takes nothing
+    // away from it.
+    void typedCompanyNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("replace");
+        const QStringList names{QStringLiteral("company.db"),         QStringLiteral("company.db-wal"),
+                                QStringLiteral("company.db-shm"),     QStringLiteral("company.db-journal"),
+                                QStringLiteral("enlace.pdf"),         QStringLiteral("copia.pdf"),
+                                QStringLiteral("company.db-sesiones/marca.pdf")};
+        for (const char* dialog : {"print", "pdf", "excel", "export"})
+            for (const QString& name : names)
+                for (bool replace : {true, false})
+                    QTest::addRow("%s %s %s", dialog, qPrintable(name), replace ? "Si" : "No")
+                        << QString::fromLatin1(dialog) << name << replace;
+    }
+
+    void typedCompanyNamesAreRefused()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, name);
+        QFETCH(bool, replace);
+        const QString db = co->dbPath();
+        co->sql(QStringLiteral("INSERT INTO Marcas VALUES ('ANTES')"));
+        QVERIFY(QDir(co->dir()).mkdir(QStringLiteral("company.db-sesiones")));
+        QVERIFY(QFile::link(db, QDir(co->dir()).filePath(QStringLiteral("enlace.pdf"))));
+        QCOMPARE(::link(QFile::encodeName(db).constData(),
+                        QFile::encodeName(QDir(co->dir()).filePath(QStringLiteral("copia.pdf"))).constData()),
+                 0);
+        const int before = locksHeldOn(db);
+        QVERIFY2(before > 0, "the program holds no lock on its company file");
+        const FileId file = idOf(db), wal = idOf(db + QStringLiteral("-wal")), shm = idOf(db + QStringLiteral("-shm"));
+        QVERIFY(wal.inode != 0 && shm.inode != 0);
+
+        DialogUser user(co->dir(), name, replace);
+        QVERIFY(!writeThrough(dialog, name));
+        QCOMPARE(user.filePrinting, 0);
+        if (dialog != QLatin1String("print")) {
+            QVERIFY(!user.messages.isEmpty());
+            QVERIFY2(user.messages.constFirst().contains(QStringLiteral("base de datos de la empresa: elija otro nombre")),
+                     qPrintable(user.messages.join(u'|')));
+        }
+        QVERIFY(!QFile::exists(QDir(co->dir()).filePath(QStringLiteral("company.db-sesiones/marca.pdf"))));
+        QVERIFY(!QFile::exists(db + QStringLiteral("-journal")));
+        QVERIFY(idOf(db) == file);
+        QVERIFY(idOf(db + QStringLiteral("-wal")) == wal);
+        QVERIFY(idOf(db + QStringLiteral("-shm")) == shm);
+        QCOMPARE(locksHeldOn(db), before);
+
+        // Another program opens and closes the file in between, as it does when it ends.
+        QCOMPARE(otherProgram(db, QStringLiteral("SELECT group_concat(Texto) FROM Marcas")), QStringLiteral("ANTES"));
+        QVERIFY(QFile::exists(db + QStringLiteral("-wal")));
+        co->sql(QStringLiteral("INSERT INTO Marcas VALUES ('DESPUES')"));
+        QCOMPARE(otherProgram(db, QStringLiteral("SELECT group_concat(Texto) FROM Marcas")),
+                 QStringLiteral("ANTES,DESPUES"));
+    }
+
+    // The one check every file the program writes goes through: the company
+    // file by any name that leads to it, its logs made or not, its sessions
+    // folder; any other name is written.
+    void namesOfTheCompanyFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal");
+        const QString whole = QStringLiteral("es la base de datos de la empresa");
+        const QString part = QStringLiteral("es parte de la base de datos de la empresa");
+        QTest::newRow("the file") << QStringLiteral("company.db") << whole;
+        QTest::newRow("another spelling") << QStringLiteral("./sub/../company.db") << whole;
+        QTest::newRow("other case") << QStringLiteral("COMPANY.DB") << whole;
+        QTest::newRow("through a linked folder") << QStringLiteral("carpeta/company.db") << whole;
+        QTest::newRow("log not made yet through a linked folder") << QStringLiteral("carpeta/company.db-journal") << part;
+        QTest::newRow("write-ahead log") << QStringLiteral("company.db-wal") << part;
+        QTest::newRow("index") << QStringLiteral("company.db-shm") << part;
+        QTest::newRow("rollback journal") << QStringLiteral("company.db-journal") << part;
+        QTest::newRow("sessions folder") << QStringLiteral("company.db-sesiones") << part;
+        QTest::newRow("in the sessions folder") << QStringLiteral("company.db-sesiones/x.pdf") << part;
+        QTest::newRow("link") << QStringLiteral("enlace.pdf") << whole;
+        QTest::newRow("link to a log not made yet") << QStringLiteral("enlace-diario") << part;
+        QTest::newRow("hard link") << QStringLiteral("copia.pdf") << whole;
+        QTest::newRow("a PDF beside it") << QStringLiteral("company.db.pdf") << QString();
+        QTest::newRow("another database") << QStringLiteral("otra.db") << QString();
+        QTest::newRow("a longer name") << QStringLiteral("company.db-walx") << QString();
+        QTest::newRow("same name elsewhere") << QStringLiteral("sub/company.db") << QString();
+    }
+
+    void namesOfTheCompanyFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        const QDir dir(co->dir());
+        QVERIFY(dir.mkdir(QStringLiteral("sub")));
+        QVERIFY(QFile::link(co->dir(), dir.filePath(QStringLiteral("carpeta"))));
+        QVERIFY(QFile::link(co->dbPath(), dir.filePath(QStringLiteral("enlace.pdf"))));
+        QVERIFY(QFile::link(co->dbPath() + QStringLiteral("-journal"), dir.filePath(QStringLiteral("enlace-diario"))));
+        QCOMPARE(::link(QFile::encodeName(co->dbPath()).constData(),
+                        QFile::encodeName(dir.filePath(QStringLiteral("copia.pdf"))).constData()),
+                 0);
+        const QString path = dir.filePath(name);
+        const QString message = CompanyFileRefusal(path);
+        if (refusal.isEmpty()) {
+            QCOMPARE(message, QString());
+        } else {
+            QVERIFY2(message.contains(refusal), qPrintable(message));
+            QVERIFY2(message.startsWith(QStringLiteral("El archivo %1 ").arg(QFileInfo(path).fileName())), qPrintable(message));
+        }
+    }
+
+    // Whatever name reaches a writer, it writes no company file: the answer
+    // of a scripted dialog, a PDF, a workbook.
+    void writersRefuseTheCompanyFiles()
+    {
+        co->sql(QStringLiteral("INSERT INTO Marcas VALUES ('ANTES')"));
+        const QString db = co->dbPath();
+        const int before = locksHeldOn(db);
+        const FileId file = idOf(db);
+        {
+            ScriptedDialogs dialogs;
+            dialogs.answerSave(db);
+            UserDialogs::SaveRequest r;
+            r.title = QStringLiteral("Guardar como PDF");
+            QVERIFY(!UserDialogs::current().saveFile(r));
+            QCOMPARE(dialogs.lastMessage(),
+                     QStringLiteral("El archivo company.db es la base de datos de la empresa: elija otro nombre de archivo."));
+            QCOMPARE(dialogs.lastTitle(), QStringLiteral("Guardar como PDF"));
+        }
+        QString error;
+        QVERIFY(!ReportOutput::writePdf(onePage(), db, &error));
+        QVERIFY2(error.contains(QStringLiteral("es la base de datos de la empresa")), qPrintable(error));
+        QVERIFY(!ReportOutput::writeExcel(onePage(), db + QStringLiteral("-shm"), &error));
+        QVERIFY2(error.contains(QStringLiteral("es parte de la base de datos de la empresa")), qPrintable(error));
+        Workbook wb;
+        wb.setText(0, 0, QStringLiteral("Proveedor"));
+        QVERIFY(!wb.save(db + QStringLiteral("-journal")));
+        QVERIFY2(wb.errorText().contains(QStringLiteral("es parte de la base de datos de la empresa")), qPrintable(wb.errorText()));
+        QVERIFY(!QFile::exists(db + QStringLiteral("-journal")));
+        QVERIFY(idOf(db) == file);
+        QCOMPARE(locksHeldOn(db), before);
+        QCOMPARE(otherProgram(db, QStringLiteral("SELECT group_concat(Texto) FROM Marcas")), QStringLiteral("ANTES"));
+        QVERIFY(QFile::exists(db + QStringLiteral("-wal")));
     }
 
     // The save dialog does not offer the company file or its logs.

@@ -45,10 +45,18 @@ public:
     bool hold()
     {
         if (m_fd >= 0) return true;
-        if (::mkdir(QFile::encodeName(m_folder).constData(), 0700) != 0 && errno != EEXIST) return false;
+        // Whoever may write the company file draws numbers too: the folder
+        // and the marks give the access the company file gives.
+        struct stat company {};
+        if (::stat(QFile::encodeName(m_company).constData(), &company) != 0) return false;
+        const mode_t fileMode = company.st_mode & 0666;
+        const QByteArray folder = QFile::encodeName(m_folder);
+        if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) return false;
+        shareFolder(folder, company);
         const QByteArray path = QFile::encodeName(QDir(m_folder).filePath(m_name));
         const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return false;
+        if (fileMode != 0600) (void)::fchmod(fd, fileMode | S_IRUSR | S_IWUSR);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
             ::unlink(path.constData());
@@ -66,7 +74,8 @@ public:
         // No mark (a number reserved before marks were kept) or no mark of ours.
         if (!form.match(name).hasMatch()) return true;
         const QByteArray path = QFile::encodeName(QDir(m_folder).filePath(name));
-        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        // A lock is tested through any handle: reading the mark is enough.
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) return errno == ENOENT;
         const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         if (free) ::unlink(path.constData());
@@ -82,7 +91,26 @@ private:
         std::map<QString, ProgramMark> marks;
     };
 
-    explicit ProgramMark(const QString& dbPath) : m_folder(dbPath + QStringLiteral("-sesiones"))
+    // The folder's access, from the company file's: read and write where the
+    // file gives them (with the search a folder needs), in the file's group,
+    // which the marks made in it take. A folder of another owner is left as
+    // it is.
+    static void shareFolder(const QByteArray& folder, const struct stat& company)
+    {
+        struct stat st {};
+        if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
+        mode_t wanted = S_IRWXU;
+        if (company.st_mode & (S_IRGRP | S_IWGRP)) wanted |= S_IXGRP | (company.st_mode & (S_IRGRP | S_IWGRP));
+        if (company.st_mode & (S_IROTH | S_IWOTH)) wanted |= S_IXOTH | (company.st_mode & (S_IROTH | S_IWOTH));
+        if (wanted & (S_IRWXG | S_IRWXO)) {
+            if (st.st_gid != company.st_gid && ::chown(folder.constData(), uid_t(-1), company.st_gid) == 0)
+                st.st_gid = company.st_gid;
+            if (st.st_gid == company.st_gid) wanted |= S_ISGID;
+        }
+        if ((st.st_mode & 07777) != wanted) (void)::chmod(folder.constData(), wanted);
+    }
+
+    explicit ProgramMark(const QString& dbPath) : m_company(dbPath), m_folder(dbPath + QStringLiteral("-sesiones"))
     {
         QRandomGenerator* g = QRandomGenerator::system();
         for (int i = 0; i < 4; ++i) m_name += QStringLiteral("%1").arg(g->generate(), 8, 16, QLatin1Char('0'));
@@ -90,7 +118,8 @@ private:
 
 public:
     ProgramMark(ProgramMark&& o) noexcept
-        : lastDrawn(std::move(o.lastDrawn)), m_folder(std::move(o.m_folder)), m_name(std::move(o.m_name)), m_fd(o.m_fd)
+        : lastDrawn(std::move(o.lastDrawn)), m_company(std::move(o.m_company)), m_folder(std::move(o.m_folder)),
+          m_name(std::move(o.m_name)), m_fd(o.m_fd)
     {
         o.m_fd = -1;
     }
@@ -105,6 +134,7 @@ public:
     }
 
 private:
+    QString m_company;
     QString m_folder;
     QString m_name;
     int m_fd = -1;

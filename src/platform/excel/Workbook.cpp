@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
+#include "platform/data/CompanyFiles.h"
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -632,7 +633,8 @@ QString sheetNameFor(const QString& name)
 
 bool Workbook::save(const QString& path)
 {
-    m_error.clear();
+    m_error = CompanyFileRefusal(path);
+    if (!m_error.isEmpty()) return false;
     if (m_rows.size() > size_t(kMaxRows) || m_colCount > kMaxCols) {
         m_error = QStringLiteral("El libro excede el máximo de una hoja de Excel (%1 filas y %2 columnas).")
                       .arg(kMaxRows)

@@ -1,6 +1,7 @@
 #include "ReportOutput.h"
 #include "PdfWriter.h"
 #include "ReportFonts.h"
+#include "platform/data/CompanyFiles.h"
 #include "platform/excel/Workbook.h"
 #include "platform/format/DisplayFormat.h"
 #include <QDir>
@@ -312,6 +313,10 @@ bool ReportOutput::print(const ReportDocument& doc, QPrinter& printer, QString* 
 
 bool ReportOutput::writePdf(const ReportDocument& doc, const QString& path, QString* error)
 {
+    if (const QString refused = CompanyFileRefusal(path); !refused.isEmpty()) {
+        if (error) *error = refused;
+        return false;
+    }
     if (PdfWriter::canWrite(doc)) return PdfWriter::write(doc, path, error);
     // Other scripts and fonts: the painter's PDF engine embeds what they need.
     const QFileInfo fi(path);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -30,10 +31,18 @@ ReportPreview::PrintHook& printHook()
 
 bool printWithDialog(const ReportDocument& doc, QWidget* parent)
 {
+    // The print dialog prints on printers only (a file is "Guardar PDF"):
+    // without one there is nothing to choose in it.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        showMessage(QStringLiteral("No hay una impresora instalada. Para guardar el reporte en un archivo use "
+                                   "\"Guardar PDF\"."),
+                    QStringLiteral("Imprimir"), UserDialogs::Icon::Exclamation);
+        return false;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(doc.title);
     QPrintDialog dlg(&printer, parent);
-    GuardPrintDialogFiles(&dlg);
+    GuardPrintDialog(&dlg);
     dlg.setMinMax(1, doc.pageCount());
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (dlg.exec() != QDialog::Accepted) return false;

@@ -1,13 +1,12 @@
 #include "FileChooser.h"
 #include "UserDialogs.h"
-#include <QAbstractButton>
-#include <QCompleter>
+#include "platform/data/CompanyFiles.h"
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QLineEdit>
 #include <QMimeDatabase>
+#include <QPrintDialog>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
@@ -27,6 +26,25 @@ protected:
         if (!files) return true;
         const QModelIndex i = files->index(row, 0, parent);
         return files->isDir(i) || !IsDatabaseFileName(files->fileName(i));
+    }
+};
+
+// Refuses a file of the company's database before the dialog asks whether to
+// replace it, and stays open for another name.
+class SaveDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        const QString refused = chosen.isEmpty() ? QString() : CompanyFileRefusal(chosen.constFirst());
+        if (!refused.isEmpty()) {
+            UserDialogs::current().message(refused, windowTitle(), UserDialogs::Icon::Exclamation,
+                                           UserDialogs::Buttons::Ok);
+            return;
+        }
+        QFileDialog::accept();
     }
 };
 
@@ -70,7 +88,7 @@ std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title, con
 {
     // Qt's own dialog, where the list can be told how to show files; a
     // desktop's dialog would read them in this process all the same.
-    QFileDialog dialog(parent, title, QString(), filter);
+    SaveDialog dialog(parent, title, QString(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setIconProvider(NameOnlyIconProvider::instance());
     dialog.setProxyModel(new HideDatabaseFiles(&dialog));
@@ -89,27 +107,25 @@ std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title, con
     return path;
 }
 
-void GuardPrintDialogFiles(QWidget* printDialog)
+bool MayWriteFile(const QString& path)
 {
-    if (!printDialog) return;
+    if (const QString refused = CompanyFileRefusal(path); !refused.isEmpty()) {
+        showMessage(refused, QStringLiteral("Guardar"), UserDialogs::Icon::Exclamation);
+        return false;
+    }
+    return !QFileInfo::exists(path)
+        || askYesNo(QStringLiteral("El archivo %1 ya existe. Desea reemplazarlo?").arg(QFileInfo(path).fileName()),
+                    QStringLiteral("Reemplazar?"));
+}
+
+void GuardPrintDialog(QPrintDialog* dialog)
+{
+    if (!dialog) return;
+    dialog->setOption(QAbstractPrintDialog::PrintToFile, false);
     // Set before the dialog returns to the event loop, so the lists never
     // describe a file with another provider.
-    for (QFileSystemModel* files : printDialog->findChildren<QFileSystemModel*>())
+    for (QFileSystemModel* files : dialog->findChildren<QFileSystemModel*>())
         files->setIconProvider(NameOnlyIconProvider::instance());
-    auto* field = printDialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-    auto* browse = printDialog->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
-    if (!field || !browse) return;
-    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
-    QObject::connect(browse, &QAbstractButton::clicked, field, [field] {
-        const QFileInfo current(field->text());
-        UserDialogs::SaveRequest r;
-        r.title = QStringLiteral("Imprimir a archivo");
-        r.filter = QStringLiteral("Documento PDF (*.pdf)");
-        r.fileName = current.fileName();
-        r.initDir = field->text().isEmpty() ? QString() : current.absolutePath();
-        const std::optional<QString> chosen = UserDialogs::current().saveFile(r);
-        if (chosen && !chosen->trimmed().isEmpty()) field->setText(QDir::toNativeSeparators(chosen->trimmed()));
-    });
 }
 
 } // namespace kelo

@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+class QPrintDialog;
 class QWidget;
 
 namespace kelo {
@@ -26,13 +27,20 @@ public:
 bool IsDatabaseFileName(const QString& fileName);
 
 // Asks for the name of a file to save in a dialog that never reads the files
-// it lists. startPath: folder, or folder and proposed name. Nothing when
+// it lists and does not take a file of the company's database (it says so and
+// stays open). startPath: folder, or folder and proposed name. Nothing when
 // cancelled.
 std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title, const QString& startPath,
                                       const QString& filter);
 
-// The same for the output file of a print dialog: its file lists tell types
-// by name, and its browse button asks through UserDialogs.
-void GuardPrintDialogFiles(QWidget* printDialog);
+// Whether the program may write path now: a file of the company's database
+// is refused with a message; a file that exists is replaced only when the
+// user says so.
+bool MayWriteFile(const QString& path);
+
+// A print dialog prints on printers only: its own print to a file opens the
+// file it names before it asks anything (a company file among them), so
+// files are written through "Guardar PDF". Its file lists tell types by name.
+void GuardPrintDialog(QPrintDialog* dialog);
 
 } // namespace kelo

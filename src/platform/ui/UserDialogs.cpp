@@ -1,5 +1,6 @@
 #include "UserDialogs.h"
 #include "FileChooser.h"
+#include "platform/data/CompanyFiles.h"
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -17,6 +18,17 @@ void UserDialogs::install(UserDialogs* d) { g_current = d; }
 void showMessage(const QString& text, const QString& title, UserDialogs::Icon icon)
 {
     UserDialogs::current().message(text, title, icon, UserDialogs::Buttons::Ok);
+}
+
+std::optional<QString> UserDialogs::saveFile(const SaveRequest& request)
+{
+    std::optional<QString> chosen = askSaveFile(request);
+    if (!chosen) return chosen;
+    if (const QString refused = CompanyFileRefusal(chosen->trimmed()); !refused.isEmpty()) {
+        message(refused, request.title, Icon::Exclamation, Buttons::Ok);
+        return std::nullopt;
+    }
+    return chosen;
 }
 
 bool askYesNo(const QString& text, const QString& title)
@@ -62,7 +74,7 @@ std::optional<QString> QtDialogs::input(const QString& prompt, const QString& ti
     return s;
 }
 
-std::optional<QString> QtDialogs::saveFile(const SaveRequest& r)
+std::optional<QString> QtDialogs::askSaveFile(const SaveRequest& r)
 {
     QString start = r.initDir;
     if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + QLatin1Char('/') + r.fileName;
@@ -112,7 +124,7 @@ std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QStri
     return defaultText;
 }
 
-std::optional<QString> ScriptedDialogs::saveFile(const SaveRequest& r)
+std::optional<QString> ScriptedDialogs::askSaveFile(const SaveRequest& r)
 {
     shown.append({Shown::What::Save, r.fileName, r.title, Icon::None, Buttons::OkCancel, r.filter});
     if (!m_saves.isEmpty()) return m_saves.takeFirst();

@@ -27,12 +27,17 @@ public:
     virtual Answer message(const QString& text, const QString& title, Icon icon, Buttons buttons) = 0;
     // The answer typed, or nothing when cancelled.
     virtual std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) = 0;
-    // The full path chosen, or nothing when cancelled.
-    virtual std::optional<QString> saveFile(const SaveRequest& request) = 0;
+    // The full path chosen, or nothing when cancelled. A file of the
+    // company's database is not chosen: the user is told so.
+    std::optional<QString> saveFile(const SaveRequest& request);
 
     static UserDialogs& current();
     // Installs d (not owned); nullptr goes back to the Qt dialogs.
     static void install(UserDialogs* d);
+
+protected:
+    // The dialog itself: the path the user gave, or nothing.
+    virtual std::optional<QString> askSaveFile(const SaveRequest& request) = 0;
 };
 
 // Shortcuts used all over the program.
@@ -44,7 +49,9 @@ class QtDialogs : public UserDialogs {
 public:
     Answer message(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
-    std::optional<QString> saveFile(const SaveRequest& request) override;
+
+protected:
+    std::optional<QString> askSaveFile(const SaveRequest& request) override;
 };
 
 // Test double: records every dialog and answers from a script. An empty
@@ -75,7 +82,9 @@ public:
 
     Answer message(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
-    std::optional<QString> saveFile(const SaveRequest& request) override;
+
+protected:
+    std::optional<QString> askSaveFile(const SaveRequest& request) override;
 
 private:
     QList<Answer> m_answers;
