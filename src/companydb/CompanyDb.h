@@ -118,6 +118,14 @@ public:
     static int passwordIterations();
     // A fresh random salt for a new password, of the current way.
     static QString newSalt();
+    // How many passwords were hashed each way so far, and the count of the
+    // last PBKDF2 one: what a check cost, told without a clock.
+    struct PasswordHashRuns {
+        int older = 0;
+        int pbkdf2 = 0;
+        int lastIterations = 0;
+    };
+    static PasswordHashRuns passwordHashRuns();
 
     // The database's text for its last error, in Spanish where the user can
     // act on it (a read-only file, a file busy with another writer).

@@ -2,6 +2,7 @@
 #include "platform/data/DbError.h"
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <atomic>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -11,11 +12,15 @@ namespace {
 
 const QLatin1String kPbkdf2Tag("pbkdf2-sha256$");
 int g_passwordIterations = CompanyDb::kPasswordIterations;
+std::atomic<int> g_olderRuns{0};
+std::atomic<int> g_pbkdf2Runs{0};
+std::atomic<int> g_lastIterations{0};
 
 // The hash kept before passwords went through PBKDF2; only read, to let
 // those users log in once more and have theirs replaced.
 QByteArray legacyHash(const QString& password, const QString& salt)
 {
+    ++g_olderRuns;
     QByteArray h = (salt + QLatin1Char(':') + password).toUtf8();
     for (int i = 0; i < 20000; ++i) h = QCryptographicHash::hash(h + salt.toUtf8(), QCryptographicHash::Sha256);
     return h.toHex();
@@ -23,6 +28,8 @@ QByteArray legacyHash(const QString& password, const QString& salt)
 
 QByteArray pbkdf2(const QString& password, const QString& salt, int iterations)
 {
+    ++g_pbkdf2Runs;
+    g_lastIterations = iterations;
     const QByteArray p = password.toUtf8();
     const QByteArray s = salt.toUtf8();
     QByteArray out(32, '\0');
@@ -73,6 +80,8 @@ bool CompanyDb::passwordNeedsRehash(const QString& salt)
 void CompanyDb::setPasswordIterations(int iterations) { g_passwordIterations = iterations > 0 ? iterations : kPasswordIterations; }
 
 int CompanyDb::passwordIterations() { return g_passwordIterations; }
+
+CompanyDb::PasswordHashRuns CompanyDb::passwordHashRuns() { return {g_olderRuns.load(), g_pbkdf2Runs.load(), g_lastIterations.load()}; }
 
 QString CompanyDb::newSalt()
 {

@@ -93,13 +93,33 @@ struct Exchange {
     QString servicePath;
 };
 
-// The members a certification must carry; the missing ones, by name.
-QStringList missingCertificationMembers(const JsonReader& a)
+// What a certification must carry, each a JSON string of its own form:
+// the uuid in its 8-4-4-4-12 hexadecimal form, the certifier's series (up
+// to 20 characters), its number (up to 15 digits) and the date and time.
+bool certificationMemberFits(const QString& name, const QString& v)
 {
-    QStringList missing;
-    for (const char* m : {"uuid", "serie", "numero", "fecha"})
-        if (a.text(QString::fromLatin1(m)).trimmed().isEmpty()) missing << QString::fromLatin1(m);
-    return missing;
+    static const QRegularExpression uuid(QStringLiteral("^[0-9A-Fa-f]{8}-(?:[0-9A-Fa-f]{4}-){3}[0-9A-Fa-f]{12}$"));
+    static const QRegularExpression numero(QStringLiteral("^[0-9]{1,15}$"));
+    static const QRegularExpression serie(QStringLiteral("^\\S{1,20}$"));
+    if (name == QLatin1String("uuid")) return uuid.match(v).hasMatch();
+    if (name == QLatin1String("numero")) return numero.match(v).hasMatch() && v.toLongLong() > 0;
+    if (name == QLatin1String("serie")) return serie.match(v).hasMatch();
+    return QDateTime::fromString(v, Qt::ISODateWithMs).isValid();
+}
+
+// Why an answer "true" is no certification; empty when it is one.
+QString certificationFault(const JsonReader& a)
+{
+    QStringList missing, malformed;
+    for (const char* m : {"uuid", "serie", "numero", "fecha"}) {
+        const QString name = QString::fromLatin1(m);
+        const QString v = a.text(name);
+        if (v.trimmed().isEmpty()) missing << name;
+        else if (!a.isString(name) || !certificationMemberFits(name, v)) malformed << QStringLiteral("%1 (%2)").arg(name, v);
+    }
+    if (!missing.isEmpty()) return QStringLiteral("no trae %1").arg(missing.join(QStringLiteral(", ")));
+    if (!malformed.isEmpty()) return QStringLiteral("trae datos que no son validos: %1").arg(malformed.join(QStringLiteral(", ")));
+    return {};
 }
 
 // Signs the document and sends it to the certification or annulment
@@ -109,7 +129,7 @@ bool runExchange(const Exchange& x, JsonReader* answer, QByteArray* rawAnswer)
     const LoginState& s = ls();
     const FelEndpoints ep = LoadFelEndpoints();
     for (const auto& [key, address] : {std::pair{"URLFIRMA", ep.signBase}, std::pair{"URLCERTIFICA", ep.certBase}}) {
-        const QString refusal = HttpsSettingRefusal(QStringLiteral("el certificador"), QStringLiteral("FEL"),
+        const QString refusal = ServiceAddressRefusal(QStringLiteral("el certificador"), QStringLiteral("FEL"),
                                                     QString::fromLatin1(key), address);
         if (refusal.isEmpty()) continue;
         ShowError(refusal);
@@ -159,13 +179,13 @@ bool runExchange(const Exchange& x, JsonReader* answer, QByteArray* rawAnswer)
     const bool isJson = answer->load(cr.body);
     if (answer->text(QStringLiteral("resultado")) == QLatin1String("true")) {
         if (x.outcome != QLatin1String("CER")) return true;
-        // Without its uuid, series, number and date it is no certification:
-        // nothing is stored as certified, and a retry goes out again.
-        const QStringList missing = missingCertificationMembers(*answer);
-        if (missing.isEmpty()) return true;
-        const QString why = QStringLiteral("El certificador respondio que certifico el documento %1, pero su respuesta no trae %2: "
+        // Without its uuid, series, number and date, each of its form, it is
+        // no certification: nothing is stored as certified, and a retry goes out again.
+        const QString fault = certificationFault(*answer);
+        if (fault.isEmpty()) return true;
+        const QString why = QStringLiteral("El certificador respondio que certifico el documento %1, pero su respuesta %2: "
                                            "no se toma como certificado. Intente de nuevo.")
-                                .arg(x.reference, missing.join(QStringLiteral(", ")));
+                                .arg(x.reference, fault);
         ShowError(why);
         storeFailure(x.outcome, x.kind, x.serie, x.numero, why);
         if (s.FelDebug == 1)
@@ -236,7 +256,7 @@ bool storeKeptAnswer(const Exchange& x)
     if (!f.open(QIODevice::ReadOnly)) return false;
     JsonReader a;
     if (!a.load(f.readAll()) || a.text(QStringLiteral("resultado")) != QLatin1String("true")) return false;
-    if (x.outcome == QLatin1String("CER") && !missingCertificationMembers(a).isEmpty()) return false;
+    if (x.outcome == QLatin1String("CER") && !certificationFault(a).isEmpty()) return false;
     if (storeAnswer(x, a).isEmpty()) {
         for (const QString& file : files) QFile::remove(file);
         return true;
@@ -284,14 +304,20 @@ QString IniSettingName(const QString& section, const QString& key)
     return QStringLiteral("Kelo.ini, seccion %1, clave %2").arg(section, key);
 }
 
-QString HttpsSettingRefusal(const QString& service, const QString& section, const QString& key, const QString& address)
+QString ServiceAddressRefusal(const QString& service, const QString& section, const QString& key, const QString& address,
+                            bool carriesKeys)
 {
     const QString where = IniSettingName(section, key);
     // "de el certificador" is said "del certificador".
     const QString of = service.startsWith(QLatin1String("el ")) ? QStringLiteral("del ") + service.mid(3) : QStringLiteral("de ") + service;
     if (address.trimmed().isEmpty()) return QStringLiteral("No esta configurada la direccion %1 (%2)").arg(of, where);
     const QUrl url(address.trimmed());
-    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !url.host().isEmpty()) return {};
+    const bool https = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    const bool http = url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+    if (!url.host().isEmpty() && (https || (http && !carriesKeys))) return {};
+    if (!carriesKeys)
+        return QStringLiteral("La direccion %1 (%2) debe comenzar con http:// o https://: \"%3\" no se usa.")
+            .arg(of, where, address.trimmed());
     return QStringLiteral("La direccion %1 (%2) debe comenzar con https://: \"%3\" no es una conexion segura y no se usa.")
         .arg(of, where, address.trimmed());
 }

@@ -5,10 +5,10 @@ namespace kelo {
 
 // Where the certifier's services are: Kelo.ini section FEL, keys URLFIRMA
 // (signing host) and URLCERTIFICA (certification and annulment host), as
-// "https://host[:port]"; CAFILE an extra CA (PEM) to trust besides the
+// "https://host[:port]" (the keys go to them); CAFILE an extra CA (PEM) to trust besides the
 // system's; TIMEOUT the seconds a post may take (30 when absent);
 // URLDOCUMENTO the certifier's public page of a document, ending in "?uuid="
-// (the QR code of a printed invoice is that address and the uuid).
+// (the QR code of a printed invoice is that address and the uuid, as configured).
 struct FelEndpoints {
     QString signBase;
     QString certBase;
@@ -41,8 +41,10 @@ QString FelKeptAnswersFolder();
 
 // "Kelo.ini, seccion FEL, clave URLFIRMA".
 QString IniSettingName(const QString& section, const QString& key);
-// Empty when the address of a service's setting is an https:// address;
-// otherwise the Spanish refusal naming the service and the setting.
-QString HttpsSettingRefusal(const QString& service, const QString& section, const QString& key, const QString& address);
+// Empty when the address of a service's setting can be used: https:// for a
+// service the company's keys are sent to, http:// or https:// for one that
+// gets none; otherwise the Spanish refusal naming the service and the setting.
+QString ServiceAddressRefusal(const QString& service, const QString& section, const QString& key, const QString& address,
+                            bool carriesKeys = true);
 
 } // namespace kelo

@@ -17,6 +17,7 @@ namespace {
 constexpr double kHalf = 7290;   // the copy lies this much lower than the original
 constexpr double kQrSide = 1900;
 constexpr int kQrQuietZone = 4;   // modules of white around the code
+constexpr double kDescriptionArea = 2160;   // the twins' lines, between the headings and the total
 
 // The fixed texts each firm's layout carries.
 struct FirmTexts {
@@ -200,32 +201,38 @@ void arFacturaE2Copias::buildHalf(double top, bool original)
         field("tTelefono", 1700, s + 600, 9100);
     }
 
-    // Description and value.
-    const double h = 2500;
-    d.addRectangle(name("BoxDescripcion"), 0, top + h, 10800, 1700);
-    label("lDescripcion", 60, h + 10, 8400, quenta ? QStringLiteral("Descripción") : QStringLiteral("DESCRIPCIÓN")).setBold();
-    label("lValor", 8600, h + 10, 2140, quenta ? QStringLiteral("Valor") : QStringLiteral("VALOR")).setBold().setAlign(Qt::AlignRight);
-    d.addLine(name("LineaTitulos"), 0, top + h + 220, 10800, top + h + 220);
+    // The headings, then the description area below them: all the lines of
+    // the invoice in the twins; one line and the withholdings block in Quenta.
+    const double h = quenta ? 2640 : 2440;
+    d.addRectangle(name("BoxTitulos"), 0, top + h, 10800, 240);
+    label("lDescripcion", 60, h + 20, 8400, quenta ? QStringLiteral("Descripción") : QStringLiteral("DESCRIPCIÓN")).setBold();
+    label("lValor", 8600, h + 20, 2140, quenta ? QStringLiteral("Valor") : QStringLiteral("VALOR")).setBold().setAlign(Qt::AlignRight);
+    const double a = h + 240;
     if (quenta) {
-        field("tDescripcion", 60, h + 260, 8400).setWordWrap(true);
-        field("tValor", 8600, h + 260, 2140).setAlign(Qt::AlignRight);
+        d.addRectangle(name("BoxDescripcion"), 0, top + a, 10800, 660);
+        field("tDescripcion", 60, a + 20, 8400).setWordWrap(true);
+        field("tValor", 8600, a + 20, 2140).setAlign(Qt::AlignRight);
+        // The withholdings and what the supplier is paid, in the middle of the half.
+        const double r = a + 760;
+        d.addRectangle(name("BoxRetenciones"), 5500, top + r, 3300, 640);
+        label("lrIVA", 5600, r + 20, 1700, QStringLiteral("Retención IVA:")).setBold();
+        field("rIVA", 7300, r + 20, 1450).setAlign(Qt::AlignRight);
+        label("lrISR", 5600, r + 220, 1700, QStringLiteral("Retención ISR:")).setBold();
+        field("rISR", 7300, r + 220, 1450).setAlign(Qt::AlignRight);
+        label("lrTotal", 5600, r + 420, 1700, QStringLiteral("Total a Pagar:")).setBold();
+        field("rTotal", 7300, r + 420, 1450).setAlign(Qt::AlignRight);
     } else {
-        ReportControl& sr = d.addSubreport(name("srDetalle"), 0, top + h + 240, 10800, 1440);
+        d.addRectangle(name("BoxDescripcion"), 0, top + a, 10800, kDescriptionArea);
+        ReportControl& sr = d.addSubreport(name("srDetalle"), 0, top + a + 20, 10800, kDescriptionArea - 40);
         sr.canGrow = false;
     }
 
-    // Total in words and figures, the withholdings and what the supplier is paid.
-    const double t = 4260;
+    // Total in words and figures.
+    const double t = 4880;
     label("lTotalLetras", 0, t, 2000, quenta ? QStringLiteral("TOTAL EN LETRAS:") : QStringLiteral("CANTIDAD EN LETRAS:")).setBold();
     field("tTotalLetras", 2000, t, 6800);
     label("lTotal", 5600, t + 220, 1700, quenta && original ? QStringLiteral("TOTAL") : QStringLiteral("TOTAL Q.")).setBold();
     field("tTotal", 7300, t + 220, 1500).setBold().setAlign(Qt::AlignRight);
-    label("lrIVA", 5600, t + 420, 1700, QStringLiteral("Retención IVA:")).setBold();
-    field("rIVA", 7300, t + 420, 1500).setAlign(Qt::AlignRight);
-    label("lrISR", 5600, t + 620, 1700, QStringLiteral("Retención ISR:")).setBold();
-    field("rISR", 7300, t + 620, 1500).setAlign(Qt::AlignRight);
-    label("lrTotal", 5600, t + 820, 1700, QStringLiteral("Total a Pagar:")).setBold();
-    field("rTotal", 7300, t + 820, 1500).setAlign(Qt::AlignRight);
 
     // Signatures and the maker, left of the QR code.
     const double g = 5360;
@@ -255,15 +262,15 @@ void arFacturaE2Copias::buildHalf(double top, bool original)
     // A code a phone reads from paper: about 27 mm with its quiet zone of four modules.
     d.addPicture(name("QRCode"), 10800 - kQrSide, top + t, kQrSide, kQrSide).fit = ReportItem::Fit::Zoom;
 
-    // Certifier, certification time and the caption of the half.
+    // Certifier, certification time and the caption of the half, clear of the code.
     const double c = 6300;
-    label("lCertificador", 0, c, 6000, kCertifier);
-    label("lfCertificacion", 6000, c, 2000, quenta ? QStringLiteral("FECHA CERTIFICACIÓN:") : QStringLiteral("FECHA CERTIFICACION:"))
+    label("lCertificador", 0, c, 4000, kCertifier);
+    label("lfCertificacion", 4000, c, 2000, quenta ? QStringLiteral("FECHA CERTIFICACIÓN:") : QStringLiteral("FECHA CERTIFICACION:"))
         .setBold();
-    field("fCertificacion", 8000, c, 2800);
+    field("fCertificacion", 6000, c, 2800);
     QString half = QStringLiteral("COPIA - ARCHIVO");
     if (original) half = m_firm == Firm::Norsa ? QStringLiteral("ORIGINAL - PROVEEDOR") : QStringLiteral("ORIGINAL - CLIENTE");
-    label("lCopia", 0, 6700, 10800, half).setSize(9).setBold().setAlign(Qt::AlignHCenter);
+    label("lCopia", 0, 6820, 10800, half).setSize(9).setBold().setAlign(Qt::AlignHCenter);
 
     if (original && !quenta) {
         // The internal series and number, for the lines' subreports.
@@ -317,13 +324,6 @@ ReportPreview* printTwoCopies(std::shared_ptr<arFacturaE2Copias> rpt, const QStr
             ShowError(QStringLiteral("La factura especial %1 no esta certificada: no tiene numero de autorizacion").arg(name));
             return;
         }
-        // The code leads a phone to the certifier's page: over https only.
-        const QString page = HttpsSettingRefusal(QStringLiteral("la pagina de documentos del certificador"), QStringLiteral("FEL"),
-                                                 QStringLiteral("URLDOCUMENTO"), LoadFelEndpoints().documentPage);
-        if (!page.isEmpty()) {
-            ShowError(page);
-            return;
-        }
         // Each print makes its own picture: no code of an earlier invoice can show.
         const QImage qr = QrCodeImage(InvoiceQrText(uuid), kQrQuietZone, 5, QrLevel::L);
         if (qr.isNull()) {
@@ -354,11 +354,10 @@ ReportPreview* printTwoCopies(std::shared_ptr<arFacturaE2Copias> rpt, const QStr
             set("tTotalLetras", words);
             set("tHechoPor", col("IdUsuario").toString());
             set("fCertificacion", DisplayFormat::stamp(col("fCertificacion").toDateTime()));
-            // What is withheld and what the supplier is paid, in every layout.
-            set("rISR", money("ISR"));
-            set("rIVA", money("IVA"));
-            set("rTotal", money("Valor"));
             if (quenta) {
+                set("rISR", money("ISR"));
+                set("rIVA", money("IVA"));
+                set("rTotal", money("Valor"));
                 set("corpNit", QStringLiteral("NIT: ") + col("corpNIT").toString());
                 set("IdCliente", col("IdProveedor").toString());
                 set("tDescripcion", col("Descripcion").toString());

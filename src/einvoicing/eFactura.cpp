@@ -96,7 +96,8 @@ bool ObtenerTipoCambio(const QString& fecha, QString* answer, QString* error)
         *error = QStringLiteral("No esta configurada la direccion del servicio de tipo de cambio (Kelo.ini, seccion TIPOCAMBIO, URL)");
         return false;
     }
-    if (const QString refusal = HttpsSettingRefusal(kRateService, QStringLiteral("TIPOCAMBIO"), QStringLiteral("URL"), s.url);
+    // The service is sent a date and no key: its address is taken as configured, http or https.
+    if (const QString refusal = ServiceAddressRefusal(kRateService, QStringLiteral("TIPOCAMBIO"), QStringLiteral("URL"), s.url, false);
         !refusal.isEmpty()) {
         *error = refusal;
         return false;
@@ -108,6 +109,7 @@ bool ObtenerTipoCambio(const QString& fecha, QString* answer, QString* error)
         return false;
     }
     HttpClient c = clientFor(s.caFile, s.timeoutSeconds, kRateService, QStringLiteral("TIPOCAMBIO"));
+    c.allowPlainHttp();
     c.setHeader(QStringLiteral("SOAPAction"), s.ns + QStringLiteral("TipoCambioFechaInicial"));
     const HttpResponse r = c.post(QUrl(s.url), request.toUtf8(), QStringLiteral("text/xml; charset=utf-8"));
     if (!r.ok) {
@@ -319,7 +321,7 @@ bool PostToGface(const QString& request, QString* response, QString* error)
         *error = QStringLiteral("No esta configurada la direccion del GFACE (Kelo.ini, seccion GFACE, URL)");
         return false;
     }
-    if (const QString refusal = HttpsSettingRefusal(kGface, QStringLiteral("GFACE"), QStringLiteral("URL"), s.url); !refusal.isEmpty()) {
+    if (const QString refusal = ServiceAddressRefusal(kGface, QStringLiteral("GFACE"), QStringLiteral("URL"), s.url); !refusal.isEmpty()) {
         *error = refusal;
         return false;
     }

@@ -3,6 +3,8 @@
 #include "companydb/CompanyDb.h"
 #include "shell/shared/DataAccess.h"
 #include <QCryptographicHash>
+#include <QSet>
+#include <functional>
 
 using namespace kelo;
 using companydb::CompanyDb;
@@ -26,6 +28,18 @@ QString login(const QString& user, const QString& password)
                           .text(QStringLiteral("Modulo"), QStringLiteral("Compras")))
         .at(0, QStringLiteral("Error"))
         .toString();
+}
+
+// Which hash a login ran, told by the counts: "older", or "pbkdf2/<count>".
+QString hashRunBy(const std::function<void()>& f)
+{
+    const CompanyDb::PasswordHashRuns before = CompanyDb::passwordHashRuns();
+    f();
+    const CompanyDb::PasswordHashRuns after = CompanyDb::passwordHashRuns();
+    const int older = after.older - before.older, pbkdf2 = after.pbkdf2 - before.pbkdf2;
+    if (older == 1 && pbkdf2 == 0) return QStringLiteral("older");
+    if (older == 0 && pbkdf2 == 1) return QStringLiteral("pbkdf2/%1").arg(after.lastIterations);
+    return QStringLiteral("%1 older, %2 pbkdf2").arg(older).arg(pbkdf2);
 }
 
 } // namespace
@@ -89,6 +103,62 @@ private slots:
                     .startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(before + 1)));
         CompanyDb::setPasswordIterations(before);
         QCOMPARE(login(QStringLiteral("ana"), QStringLiteral("clave")), QString());
+    }
+
+    // An unknown name is checked with the same hash, of the same kind and
+    // count, as a stored user: a user still on the older hash answers as
+    // fast as a name that is nobody's, and a name always costs the same.
+    void unknownUsersCostWhatAStoredUserCosts_data()
+    {
+        QTest::addColumn<int>("olderUsers");
+        QTest::addColumn<int>("pbkdf2Users");
+        QTest::newRow("all on the older hash") << 2 << 0;
+        QTest::newRow("all on PBKDF2") << 0 << 2;
+        QTest::newRow("both kinds") << 1 << 1;
+        QTest::newRow("no users") << 0 << 0;
+    }
+
+    void unknownUsersCostWhatAStoredUserCosts()
+    {
+        QFETCH(int, olderUsers);
+        QFETCH(int, pbkdf2Users);
+        test::TestCompany co;
+        co.sql(QStringLiteral("DELETE FROM Permisos; DELETE FROM Usuarios;"));
+        QSet<QString> storedKinds;
+        for (int i = 0; i < olderUsers; ++i) {
+            const QString salt = QStringLiteral("%1abcdef0123456789abcdef0123456").arg(i, 2, 10, QLatin1Char('0'));
+            co.sql(QStringLiteral("INSERT INTO Usuarios (IdUsuario, Nombre, Salt, Clave, ResetPassword, Activo) "
+                                  "VALUES ('viejo%1', 'Viejo', '%2', '%3', 0, 1)")
+                       .arg(i)
+                       .arg(salt, olderHash(QStringLiteral("secreta"), salt)));
+            storedKinds << QStringLiteral("older");
+        }
+        for (int i = 0; i < pbkdf2Users; ++i) {
+            co.addUser(QStringLiteral("nuevo%1").arg(i), QStringLiteral("Nuevo"), QStringLiteral("secreta"));
+            storedKinds << QStringLiteral("pbkdf2/%1").arg(CompanyDb::passwordIterations());
+        }
+        if (storedKinds.isEmpty()) storedKinds << QStringLiteral("pbkdf2/%1").arg(CompanyDb::passwordIterations());
+        const QString refused = QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS");
+
+        // A stored user's wrong password runs his own kind of hash, once.
+        for (const QString& user : {QStringLiteral("viejo0"), QStringLiteral("nuevo0")}) {
+            if (co.scalar(QStringLiteral("SELECT COUNT(*) FROM Usuarios WHERE IdUsuario = '%1'").arg(user)) == QLatin1String("0")) continue;
+            const QString kind = hashRunBy([&] { QCOMPARE(login(user, QStringLiteral("mala")), refused); });
+            QCOMPARE(kind, user.startsWith(QLatin1String("viejo")) ? QStringLiteral("older")
+                                                                    : QStringLiteral("pbkdf2/%1").arg(CompanyDb::passwordIterations()));
+        }
+
+        // Each unknown name runs one hash of a stored kind, the same one every time.
+        QSet<QString> seen;
+        for (int i = 0; i < 16; ++i) {
+            const QString name = QStringLiteral("nadie%1").arg(i);
+            const QString kind = hashRunBy([&] { QCOMPARE(login(name, QStringLiteral("mala")), refused); });
+            QVERIFY2(storedKinds.contains(kind), qPrintable(name + u' ' + kind));
+            QCOMPARE(hashRunBy([&] { QCOMPARE(login(name, QStringLiteral("otra")), refused); }), kind);
+            seen << kind;
+        }
+        // With both kinds stored, unknown names take both.
+        QCOMPARE(seen, storedKinds);
     }
 
     // The change of a password kept under the older hash.

@@ -289,34 +289,59 @@ private slots:
     }
 
 
-    // An answer "true" without what a certification carries is a refusal:
-    // nothing is stored as certified, and the retry goes out again under the
-    // same identifier.
+    // An answer "true" without what a certification carries, or with it in
+    // another form, is a refusal: nothing is stored as certified, and the
+    // retry goes out again under the same identifier.
     void certificationWithoutItsDataIsARefusal_data()
     {
         QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QString>("missing");
-        QTest::newRow("only resultado") << CertifierStandIn::json({{"resultado", "true"}}) << "uuid, serie, numero, fecha";
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("only resultado") << CertifierStandIn::json({{"resultado", "true"}}) << "no trae uuid, serie, numero, fecha";
         QTest::newRow("no uuid") << CertifierStandIn::json({{"resultado", "true"}, {"descripcion", "ok"}, {"serie", "7C1A2B3D"},
                                                             {"numero", "2919711047"}, {"fecha", "2021-02-04T15:08:10"}})
-                                 << "uuid";
+                                 << "no trae uuid";
         QTest::newRow("empty uuid, no date") << CertifierStandIn::json({{"resultado", "true"}, {"serie", "7C1A2B3D"},
                                                                         {"numero", "2919711047"}, {"uuid", " "}})
-                                             << "uuid, fecha";
+                                             << "no trae uuid, fecha";
         QTest::newRow("no series or number") << CertifierStandIn::json({{"resultado", "true"}, {"uuid", "7C1A2B3D-AE0B-4E47-9C1D-5B2F6E8A9D10"},
                                                                         {"fecha", "2021-02-04T15:08:10"}})
-                                             << "serie, numero";
+                                             << "no trae serie, numero";
+        // Members that are there but are not texts of their form.
+        const auto with = [](const QByteArray& uuid, const QByteArray& serie = "\"7C1A2B3D\"",
+                             const QByteArray& numero = "\"2919711047\"", const QByteArray& fecha = "\"2021-02-04T15:08:10-06:00\"") {
+            return "{\"resultado\": true, \"descripcion\": \"ok\", \"uuid\": " + uuid + ", \"serie\": " + serie
+                   + ", \"numero\": " + numero + ", \"fecha\": " + fecha + ", \"xml_certificado\": \"PGR0ZS8+\"}";
+        };
+        const QString bad = QStringLiteral("trae datos que no son validos: ");
+        QTest::newRow("uuid an object") << with("{}") << bad + "uuid ({})";
+        QTest::newRow("uuid an array") << with("[]") << bad + "uuid ([])";
+        QTest::newRow("uuid false") << with("false") << bad + "uuid (false)";
+        QTest::newRow("uuid 0") << with("0") << bad + "uuid (0)";
+        QTest::newRow("uuid a junk text") << with("\"x\"") << bad + "uuid (x)";
+        QTest::newRow("uuid short a digit") << with("\"7C1A2B3D-AE0B-4E47-9C1D-5B2F6E8A9D1\"")
+                                            << bad + "uuid (7C1A2B3D-AE0B-4E47-9C1D-5B2F6E8A9D1)";
+        QTest::newRow("uuid not hexadecimal") << with("\"7C1A2B3D-AE0B-4E47-9C1D-5B2F6E8A9DZ0\"")
+                                              << bad + "uuid (7C1A2B3D-AE0B-4E47-9C1D-5B2F6E8A9DZ0)";
+        const QByteArray uuid = "\"7C1A2B3D-AE0B-4E47-9C1D-5B2F6E8A9D10\"";
+        QTest::newRow("serie a number") << with(uuid, "12345678") << bad + "serie (12345678)";
+        QTest::newRow("serie an object") << with(uuid, "{\"a\": 1}") << bad + "serie ({\"a\":1})";
+        QTest::newRow("numero a number") << with(uuid, "\"7C1A2B3D\"", "2919711047") << bad + "numero (2919711047)";
+        QTest::newRow("numero not digits") << with(uuid, "\"7C1A2B3D\"", "\"29197-11047\"") << bad + "numero (29197-11047)";
+        QTest::newRow("numero zero") << with(uuid, "\"7C1A2B3D\"", "\"0\"") << bad + "numero (0)";
+        QTest::newRow("fecha true") << with(uuid, "\"7C1A2B3D\"", "\"2919711047\"", "true") << bad + "fecha (true)";
+        QTest::newRow("fecha not a date") << with(uuid, "\"7C1A2B3D\"", "\"2919711047\"", "\"ayer\"") << bad + "fecha (ayer)";
+        QTest::newRow("uuid and fecha") << with("false", "\"7C1A2B3D\"", "\"2919711047\"", "[]") << bad + "uuid (false), fecha ([])";
     }
 
     void certificationWithoutItsDataIsARefusal()
     {
         QFETCH(QByteArray, answer);
-        QFETCH(QString, missing);
+        QFETCH(QString, fault);
         certifier->queue(CertifierStandIn::CertPath, jsonReply(answer));
         QVERIFY(!CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
-        const QString why = QStringLiteral("El certificador respondio que certifico el documento FESP-FE-1, pero su respuesta no trae %1: "
+        const QString why = QStringLiteral("El certificador respondio que certifico el documento FESP-FE-1, pero su respuesta %1: "
                                            "no se toma como certificado. Intente de nuevo.")
-                                .arg(missing);
+                                .arg(fault);
         QCOMPARE(dialogs->messages(), QStringList{why});
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
         QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FelResultado WHERE Resultado = 'true'")), QStringLiteral("0"));
@@ -379,7 +404,7 @@ private slots:
     {
         const QByteArray exact = QByteArray("{\"resultado\":true,\"fecha\":\"2021-02-04T15:08:10\",\"descripcion\":\"Documento certificado ")
                                  + QString(QStringLiteral("\u20AC \u00D1")).toUtf8()
-                                 + "\",\"serie\":\"ABCD1234\",\"numero\":2919711047,"
+                                 + "\",\"serie\":\"ABCD1234\",\"numero\":\"2919711047\","
                                    "\"uuid\":\"ABCD1234-AE0B-4E47-9C1D-5B2F6E8A9D10\",\"xml_certificado\":\"PGR0ZS8+\"}";
         certifier->queue(CertifierStandIn::CertPath, jsonReply(exact));
         c->sql(QStringLiteral("CREATE TRIGGER sin_espacio BEFORE INSERT ON FelResultado WHEN NEW.Resultado = 'true'"

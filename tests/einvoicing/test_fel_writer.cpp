@@ -205,6 +205,18 @@ private slots:
         QCOMPARE(validateSigned(d.text), QString());
     }
 
+    // A legal name of blanks is no name: the receiver is named by the
+    // supplier's name, never by blanks the schema refuses.
+    void blankLegalNameGivesTheSuppliersName()
+    {
+        TestCompany c;
+        addSpecialInvoices(c);
+        c.sql(QStringLiteral("UPDATE Proveedores SET Nombre = 'PEDRO AJQUI', RazonSocial = '  ' || char(9) || ' ' WHERE IdProveedor = '00020'"));
+        const DteDocument d = GenerarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1);
+        QVERIFY(d.ok);
+        QVERIFY2(d.text.contains(QStringLiteral("NombreReceptor=\"PEDRO AJQUI\"")), qPrintable(d.text));
+    }
+
     void addendumStandsBetweenDteAndSat()
     {
         TestCompany c;

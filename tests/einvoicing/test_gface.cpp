@@ -221,8 +221,24 @@ private slots:
         QCOMPARE(storedCount(), 1);
     }
 
+    // The exchange-rate service is sent no key: its address is taken as
+    // configured, over https or plain http.
+    void dollarInvoiceUsesTheDaysRate_data()
+    {
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("https") << false;
+        QTest::newRow("plain http") << true;
+    }
+
     void dollarInvoiceUsesTheDaysRate()
     {
+        QFETCH(bool, plain);
+        if (plain) {
+            rates = std::make_unique<ExchangeRateStandIn>();
+            QVERIFY(rates->startPlain());
+            QVERIFY(rates->baseUrl().startsWith(QLatin1String("http://127.0.0.1:")));
+            ini("TIPOCAMBIO", "URL", rates->baseUrl());
+        }
         QCOMPARE(RegistrarDTE(QStringLiteral("FX"), 1), int(GfaceRegistrado));
         QCOMPARE(dialogs->messages(), QStringList());
         QCOMPARE(rates->requests.size(), 1);
@@ -325,10 +341,10 @@ private slots:
         QTest::newRow("time-out") << "slow"
                                   << "No se pudo obtener el tipo de cambio del 05-02-2021: El servicio de tipo de cambio "
                                      "(127.0.0.1; Kelo.ini, seccion TIPOCAMBIO, clave URL) no respondio en 1 segundos" + tail;
-        QTest::newRow("plain http") << "http"
-                                    << "No se pudo obtener el tipo de cambio del 05-02-2021: La direccion del servicio de tipo de "
-                                       "cambio (Kelo.ini, seccion TIPOCAMBIO, clave URL) debe comenzar con https://: \"http://127.0.0.1:%1"
-                                       "/variables/ws/TipoCambio.asmx\" no es una conexion segura y no se usa." + tail;
+        QTest::newRow("neither http nor https") << "ftp"
+                                                << "No se pudo obtener el tipo de cambio del 05-02-2021: La direccion del servicio de tipo de "
+                                                   "cambio (Kelo.ini, seccion TIPOCAMBIO, clave URL) debe comenzar con http:// o https://: "
+                                                   "\"ftp://127.0.0.1:%1/variables/ws/TipoCambio.asmx\" no se usa." + tail;
         QTest::newRow("no rate in the answer") << "empty"
                                                << "El servicio de tipo de cambio no devolvio el tipo de cambio del "
                                                   "05-02-2021." + tail;
@@ -347,9 +363,9 @@ private slots:
         }
         if (how == QLatin1String("slow")) reply.delayMs = 3000;
         if (how == QLatin1String("empty")) reply.body = ExchangeRateStandIn::answer(QStringLiteral("05/02/2021"), {}).replace("<venta></venta>", "");
-        if (how == QLatin1String("http")) {
+        if (how == QLatin1String("ftp")) {
             message = message.arg(rates->port());
-            ini("TIPOCAMBIO", "URL", QStringLiteral("http://127.0.0.1:%1").arg(rates->port()));
+            ini("TIPOCAMBIO", "URL", QStringLiteral("ftp://127.0.0.1:%1").arg(rates->port()));
         } else if (how != QLatin1String("closed")) {
             rates->queue(ExchangeRateStandIn::Path, reply);
         } else {
@@ -361,7 +377,7 @@ private slots:
         else QVERIFY(dialogs->lastMessage().startsWith(QStringLiteral(
                  "No se pudo obtener el tipo de cambio del 05-02-2021: No se pudo comunicar con el servicio de tipo de cambio "
                  "(127.0.0.1; Kelo.ini, seccion TIPOCAMBIO, clave URL): ")));
-        if (how == QLatin1String("http")) QVERIFY(rates->requests.isEmpty());
+        if (how == QLatin1String("ftp")) QVERIFY(rates->requests.isEmpty());
         // Nothing went to the GFACE with zero amounts, nothing was stored.
         QVERIFY(gface->requests.isEmpty());
         QCOMPARE(storedCount(), 0);

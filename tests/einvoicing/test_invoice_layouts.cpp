@@ -167,13 +167,16 @@ private slots:
         QCOMPARE(DecodeQr(picture(doc, QStringLiteral("QRCode"))), QStringList{kPage + kUuid1});
         QCOMPARE(DecodeQr(picture(doc, QStringLiteral("QRCode2"))), QStringList{kPage + kUuid1});
 
-        // What is withheld and what the supplier is paid, in both halves of every layout.
-        QCOMPARE(both("rIVA"), (QStringList{"Q. 53.57", "Q. 53.57"}));
-        QCOMPARE(both("rISR"), (QStringList{"Q. 22.32", "Q. 22.32"}));
-        QCOMPARE(both("rTotal"), (QStringList{"Q. 424.11", "Q. 424.11"}));
-        QCOMPARE(doc.findText(QStringLiteral("Total a Pagar:")).size(), size_t(2));
-
         if (quenta) {
+            // What is withheld and what the supplier is paid, in both halves.
+            QCOMPARE(both("rIVA"), (QStringList{"Q. 53.57", "Q. 53.57"}));
+            QCOMPARE(both("rISR"), (QStringList{"Q. 22.32", "Q. 22.32"}));
+            QCOMPARE(both("rTotal"), (QStringList{"Q. 424.11", "Q. 424.11"}));
+            QCOMPARE(doc.findText(QStringLiteral("Total a Pagar:")).size(), size_t(2));
+            // The block stands in the middle of the half, below the description and above the total.
+            const auto block = doc.first(QStringLiteral("lrIVA"));
+            QVERIFY(block->rect().top() > doc.first(QStringLiteral("tDescripcion"))->rect().bottom());
+            QVERIFY(doc.first(QStringLiteral("rTotal"))->rect().bottom() < doc.first(QStringLiteral("lTotalLetras"))->rect().top());
             QCOMPARE(both("tTotal"), (QStringList{"Q. 500.00", "Q. 500.00"}));
             QCOMPARE(both("tDescripcion"), (QStringList{"COMPRA DE MAIZ", "COMPRA DE MAIZ"}));
             QCOMPARE(both("IdCliente"), (QStringList{"00020", "00020"}));
@@ -192,6 +195,24 @@ private slots:
             QVERIFY(lines[0].item->rect().top() > doc.first(QStringLiteral("lDescripcion"))->rect().bottom());
             QVERIFY(doc.findContaining(QStringLiteral("QUETZALES")).empty());
             QVERIFY(doc.findByName(QStringLiteral("SerieF")).empty());   // hidden
+            // No withholdings block on the twins.
+            for (const char* n : {"rIVA", "rISR", "rTotal", "lrIVA", "lrISR", "lrTotal", "rIVA2", "rTotal2"})
+                QVERIFY2(doc.findByName(QString::fromLatin1(n)).empty(), n);
+            QVERIFY(doc.findText(QStringLiteral("Total a Pagar:")).empty());
+            QVERIFY(doc.findContaining(QStringLiteral("Retención")).empty());
+            QVERIFY(doc.findContaining(QStringLiteral("424.11")).empty());
+            // The description area: 2,160 twips between the headings and the total, the lines at its top.
+            for (const QString sfx : {QString(), QStringLiteral("2")}) {
+                const auto area = doc.first(QStringLiteral("BoxDescripcion") + sfx);
+                const auto headings = doc.first(QStringLiteral("BoxTitulos") + sfx);
+                QVERIFY(area && headings);
+                QCOMPARE(area->rect().height(), 2160.0);
+                QCOMPARE(area->rect().top(), headings->rect().bottom());
+                QVERIFY(area->rect().bottom() <= doc.first(QStringLiteral("lTotalLetras") + sfx)->rect().top());
+                const auto line = doc.first(QStringLiteral("Field3"));
+                QVERIFY(line->rect().top() >= doc.first(QStringLiteral("BoxDescripcion"))->rect().top());
+                QVERIFY(line->rect().top() - doc.first(QStringLiteral("BoxDescripcion"))->rect().top() < 165);
+            }
         }
     }
 
@@ -226,8 +247,10 @@ private slots:
         const QImage lower = page.copy(0, page.height() / 2, page.width(), page.height() - page.height() / 2);
         QCOMPARE(DecodeQr(upper), QStringList{kPage + kUuid1});
         QCOMPARE(DecodeQr(lower), QStringList{kPage + kUuid1});
-        QCOMPARE(pdf.phrase(QStringLiteral("Total a Pagar:")).size(), 3);
-        QVERIFY(pdf.text().contains(QStringLiteral("Q. 424.11")));
+        // The withholdings block prints on Quenta's layout only.
+        const bool quenta = format == QLatin1String("05");
+        QCOMPARE(pdf.phrase(QStringLiteral("Total a Pagar:")).size(), quenta ? 3 : 0);
+        QCOMPARE(pdf.text().contains(QStringLiteral("Q. 424.11")), quenta);
     }
 
     // A dollar invoice's copies show the dollar and say the amount in dollars.
@@ -261,8 +284,12 @@ private slots:
         };
         const QString words = QStringLiteral("DOSCIENTOS TREINTA Y CINCO CON 79/100 DOLARES");
         QCOMPARE(both("tTotalLetras"), (QStringList{words, words}));
-        QCOMPARE(both("rIVA"), (QStringList{"US$ 25.26", "US$ 25.26"}));
-        QCOMPARE(both("rTotal"), (QStringList{"US$ 200.00", "US$ 200.00"}));
+        if (format == QLatin1String("05")) {
+            QCOMPARE(both("rIVA"), (QStringList{"US$ 25.26", "US$ 25.26"}));
+            QCOMPARE(both("rTotal"), (QStringList{"US$ 200.00", "US$ 200.00"}));
+        } else {
+            QVERIFY(both("rIVA").isEmpty());
+        }
         QCOMPARE(doc.textsOf(QStringLiteral("lTotal2")), QStringList{"TOTAL US$"});
         QVERIFY(doc.findText(QStringLiteral("TOTAL Q.")).empty());
         QVERIFY(doc.findContaining(QStringLiteral("Q. ")).empty());
@@ -286,6 +313,19 @@ private slots:
             QCOMPARE(p->document().textsOf(QStringLiteral("lblTLetras")), QStringList{"QUINIENTOS CON 00/100 DOLARES"});
             QCOMPARE(p->document().textsOf(QStringLiteral("fPrecio")), QStringList{"US$ 500.0000"});
         }
+    }
+
+    // The document page's address is taken as configured: the code carries it as it stands.
+    void documentPageIsTakenAsConfigured()
+    {
+        const QString page = QStringLiteral("http://documentos.certificador.test/ver?uuid=");
+        WriteIni(c->iniPath(), QStringLiteral("FEL"), QStringLiteral("URLDOCUMENTO"), page);
+        setFormat(QStringLiteral("03"));
+        ReportPreview* p = reprint(QStringLiteral("FE"), QStringLiteral("1"));
+        QVERIFY(p);
+        QCOMPARE(dialogs->messages(), QStringList());
+        QCOMPARE(DecodeQr(picture(p->document(), QStringLiteral("QRCode"))), QStringList{page + kUuid1});
+        QCOMPARE(DecodeQr(picture(p->document(), QStringLiteral("QRCode2"))), QStringList{page + kUuid1});
     }
 
     void eachPrintHasItsOwnCode()

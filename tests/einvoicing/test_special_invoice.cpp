@@ -298,6 +298,99 @@ private slots:
         QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FacturaEspecial")), QStringLiteral("2"));
     }
 
+    // What the electronic document cannot carry is refused at entry, with a
+    // message naming the field: nothing is saved, nothing goes to the
+    // certifier, and what was typed stays.
+    void whatTheDocumentCannotCarryIsRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        const QString id = QStringLiteral("La identidad debe llevar solo digitos, de 2 a 18");
+        QTest::newRow("identity with an exponent") << "Identidad" << "1e5" << id;
+        QTest::newRow("negative identity") << "Identidad" << "-1" << id;
+        QTest::newRow("identity with decimals") << "Identidad" << "1.5" << id;
+        QTest::newRow("infinite identity") << "Identidad" << "inf" << id;
+        QTest::newRow("identity of 20 digits") << "Identidad" << "25467890101012345678" << id;
+        QTest::newRow("identity of 19 digits") << "Identidad" << "2546789010101234567" << id;
+        QTest::newRow("identity of one digit") << "Identidad" << "7" << id;
+        QTest::newRow("two digits from 0") << "Identidad" << "05" << id;
+        QTest::newRow("identity with a plus") << "Identidad" << "+2546789010101" << id;
+        QTest::newRow("description of blanks") << "Descripcion" << "     " << "Escriba una descripcion valida";
+        QTest::newRow("address of blanks") << "Direccion" << "   "
+                                           << "La direccion del proveedor esta en blanco; corrijala en el catalogo de proveedores";
+    }
+
+    void whatTheDocumentCannotCarryIsRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        if (field == QLatin1String("Direccion"))
+            c->sql(QStringLiteral("UPDATE Proveedores SET Direccion = '%1' WHERE IdProveedor = '00020'").arg(value));
+        auto* w = openScreen();
+        QVERIFY(w);
+        fill(w, QStringLiteral("500"), false);
+        auto* descripcion = w->findChild<QPlainTextEdit*>(QStringLiteral("Descripcion"));
+        if (field == QLatin1String("Identidad")) typeInto(edit(w, "Identidad"), value);
+        if (field == QLatin1String("Descripcion")) {
+            descripcion->setFocus();
+            descripcion->selectAll();
+            QTest::keyClick(descripcion, Qt::Key_Delete);
+            QTest::keyClicks(descripcion, value);
+        }
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cImprimir")), Qt::LeftButton);
+        QCOMPARE(dialogs->messages(), QStringList{message});
+        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FacturaEspecial")), QStringLiteral("2"));
+        QVERIFY(certifier->requests.isEmpty());
+        if (field == QLatin1String("Identidad")) QCOMPARE(edit(w, "Identidad")->text(), value);
+        if (field == QLatin1String("Descripcion")) QCOMPARE(descripcion->toPlainText(), value);
+        QCOMPARE(edit(w, "Valor")->text(), QStringLiteral("500.00"));
+
+        // Mended, the same form is saved and certified.
+        dialogs->clear();
+        if (field == QLatin1String("Direccion")) {
+            c->sql(QStringLiteral("UPDATE Proveedores SET Direccion = 'Aldea Los Pinos' WHERE IdProveedor = '00020'"));
+            edit(w, "Identidad")->setFocus();   // the supplier check runs again at the save
+        }
+        if (field == QLatin1String("Identidad")) typeInto(edit(w, "Identidad"), QStringLiteral("2546789010101"));
+        if (field == QLatin1String("Descripcion")) {
+            descripcion->setFocus();
+            QTest::keyClicks(descripcion, QStringLiteral("COMPRA DE MAIZ"));
+        }
+        dialogs->answer(UserDialogs::Answer::No);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cImprimir")), Qt::LeftButton);
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FacturaEspecial")), QStringLiteral("3"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Resultado FROM FelResultado ORDER BY Id DESC LIMIT 1")), QStringLiteral("true"));
+    }
+
+    // Identity numbers the receiver id takes are accepted as typed.
+    void identitiesTheDocumentTakes_data()
+    {
+        QTest::addColumn<QString>("identidad");
+        QTest::newRow("a CUI") << "2546789010101";
+        QTest::newRow("two digits") << "25";
+        QTest::newRow("three digits from 0") << "012";
+        QTest::newRow("18 digits") << "254678901010123456";
+    }
+
+    void identitiesTheDocumentTakes()
+    {
+        QFETCH(QString, identidad);
+        auto* w = openScreen();
+        QVERIFY(w);
+        fill(w, QStringLiteral("500"), false);
+        typeInto(edit(w, "Identidad"), identidad);
+        dialogs->answer(UserDialogs::Answer::No);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cImprimir")), Qt::LeftButton);
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Identidad FROM FacturaEspecial WHERE Numero = 3")), identidad);
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Resultado FROM FelResultado ORDER BY Id DESC LIMIT 1")), QStringLiteral("true"));
+        const QByteArray doc = QByteArray::fromBase64(
+            QJsonDocument::fromJson(certifier->requestsTo(CertifierStandIn::SignPath).last().body).object().value(QStringLiteral("archivo")).toString().toLatin1());
+        QVERIFY(doc.contains("IDReceptor=\"" + identidad.toLatin1() + "\""));
+    }
+
     // A supplier code that names no supplier is refused once, by the check
     // that empties the supplier's fields.
     void unknownSupplierIsRefusedOnce_data()

@@ -74,17 +74,21 @@ QStringList CertifierStandIn::Request::headerNames() const
 
 CertifierStandIn::CertifierStandIn(QObject* parent) : QObject(parent)
 {
-    connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, &CertifierStandIn::onConnection);
+    connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] { onConnection(m_server); });
+    connect(&m_plainServer, &QTcpServer::pendingConnectionAvailable, this, [this] { onConnection(m_plainServer); });
 }
 
 CertifierStandIn::~CertifierStandIn()
 {
     m_server.close();
+    m_plainServer.close();
     // Connections still open (a slow answer pending) go first, while the
     // buffers their handlers touch still exist.
-    QList<QSslSocket*> open = findChildren<QSslSocket*>();
-    open += m_server.findChildren<QSslSocket*>();
-    for (QSslSocket* s : open) {
+    // Direct children only: a TLS socket holds a plain socket of its own.
+    QList<QTcpSocket*> open = findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly);
+    open += m_server.findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly);
+    open += m_plainServer.findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly);
+    for (QTcpSocket* s : open) {
         s->disconnect(this);
         delete s;
     }
@@ -104,9 +108,14 @@ bool CertifierStandIn::start(const TestTls& tls, quint16 port)
     return m_server.listen(QHostAddress::LocalHost, port);
 }
 
-quint16 CertifierStandIn::port() const { return m_server.serverPort(); }
+bool CertifierStandIn::startPlain(quint16 port) { return m_plainServer.listen(QHostAddress::LocalHost, port); }
 
-QString CertifierStandIn::baseUrl() const { return QStringLiteral("https://127.0.0.1:%1").arg(port()); }
+quint16 CertifierStandIn::port() const { return m_plainServer.isListening() ? m_plainServer.serverPort() : m_server.serverPort(); }
+
+QString CertifierStandIn::baseUrl() const
+{
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_plainServer.isListening() ? QStringLiteral("http") : QStringLiteral("https")).arg(port());
+}
 
 QList<CertifierStandIn::Request> CertifierStandIn::requestsTo(const QString& path) const
 {
@@ -116,13 +125,13 @@ QList<CertifierStandIn::Request> CertifierStandIn::requestsTo(const QString& pat
     return out;
 }
 
-void CertifierStandIn::onConnection()
+void CertifierStandIn::onConnection(QTcpServer& server)
 {
-    while (m_server.hasPendingConnections()) {
-        auto* s = qobject_cast<QSslSocket*>(m_server.nextPendingConnection());
+    while (server.hasPendingConnections()) {
+        QTcpSocket* s = server.nextPendingConnection();
         if (!s) continue;
-        connect(s, &QSslSocket::readyRead, this, [this, s] { onReadyRead(s); });
-        connect(s, &QSslSocket::disconnected, this, [this, s] {
+        connect(s, &QTcpSocket::readyRead, this, [this, s] { onReadyRead(s); });
+        connect(s, &QTcpSocket::disconnected, this, [this, s] {
             m_buffers.remove(s);
             s->deleteLater();
         });
@@ -130,7 +139,7 @@ void CertifierStandIn::onConnection()
     }
 }
 
-void CertifierStandIn::onReadyRead(QSslSocket* s)
+void CertifierStandIn::onReadyRead(QTcpSocket* s)
 {
     QByteArray& buf = m_buffers[s];
     buf += s->readAll();
@@ -158,7 +167,7 @@ void CertifierStandIn::onReadyRead(QSslSocket* s)
     // client's HTTP layer may try again on a new connection.
     QList<Reply>& q = m_queued[r.path];
     const Reply reply = q.isEmpty() ? defaultReply(r) : q.first().drop ? q.first() : q.takeFirst();
-    QPointer<QSslSocket> guard(s);
+    QPointer<QTcpSocket> guard(s);
     auto answer = [guard, reply] {
         if (!guard) return;
         if (reply.drop) {

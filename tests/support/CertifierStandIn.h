@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPair>
 #include <QSslServer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QString>
 
 namespace kelo::test {
@@ -54,6 +56,8 @@ public:
 
     bool start(quint16 port = 0);
     bool start(const TestTls& tls, quint16 port);
+    // The same services over plain HTTP, for a service that is sent no key.
+    bool startPlain(quint16 port = 0);
     quint16 port() const;
     QString baseUrl() const;
 
@@ -74,11 +78,12 @@ protected:
     virtual Reply defaultReply(const Request& r);
 
 private:
-    void onConnection();
-    void onReadyRead(class QSslSocket* s);
+    void onConnection(QTcpServer& server);
+    void onReadyRead(QTcpSocket* s);
 
     QSslServer m_server;
-    QHash<class QSslSocket*, QByteArray> m_buffers;
+    QTcpServer m_plainServer;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
     QMap<QString, QList<Reply>> m_queued;
     QHash<QByteArray, QList<QString>> m_certified;   // identificador -> serie, numero, uuid
     int m_next = 0;

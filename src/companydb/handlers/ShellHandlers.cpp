@@ -1,16 +1,32 @@
 #include "Handlers.h"
 #include "HandlerKit.h"
 #include "calls/ServerCalls.h"
+#include <QCryptographicHash>
 
 // The login check. It reads only, so a login never waits for another copy
 // that is writing; a password still kept under the older hash is hashed
 // again (a write) once it has been proved right. An unknown user and a wrong
 // password get one answer, after the same work, so that nobody learns from
-// it which users exist.
+// it which users exist: an unknown name is checked against the salt of a
+// stored user picked by the name, so it costs what that user's check costs,
+// of the older hash or of PBKDF2 and its count, the same on every try.
 
 namespace kelo::companydb {
 
 namespace {
+
+// The salt an unknown name is checked against: one of the stored ones,
+// always the same for the same name; a fresh one when there are no users.
+QString throwawaySalt(CompanyDb& db, const Value& name)
+{
+    const qint64 users = query(db, "SELECT COUNT(*) AS N FROM Usuarios", {}).at(0, QStringLiteral("N")).toInt();
+    if (users <= 0) return CompanyDb::newSalt();
+    const QByteArray h = QCryptographicHash::hash(name.toString().toUtf8(), QCryptographicHash::Sha256);
+    const quint32 pick = (quint32(quint8(h[0])) << 24) | (quint32(quint8(h[1])) << 16) | (quint32(quint8(h[2])) << 8) | quint8(h[3]);
+    const RowSet s = query(db, "SELECT Salt FROM Usuarios ORDER BY IdUsuario LIMIT 1 OFFSET @N",
+                           params({{"N", Value::number(double(pick % quint64(users)))}}));
+    return s.size() ? s.at(0, QStringLiteral("Salt")).toString() : CompanyDb::newSalt();
+}
 
 RowSet checkLogin(CompanyDb& db, const Params& p)
 {
@@ -24,7 +40,7 @@ RowSet checkLogin(CompanyDb& db, const Params& p)
     };
     const Value password = p.get(QStringLiteral("Contrasena"));
     if (u.size() == 0) {
-        CompanyDb::checkPassword(password.toString(), CompanyDb::newSalt(), QString());
+        CompanyDb::checkPassword(password.toString(), throwawaySalt(db, p.get(QStringLiteral("IdUsuario"))), QString());
         return refuse("USUARIO O CONTRASEÑA INCORRECTOS");
     }
     const QString salt = u.at(0, QStringLiteral("Salt")).toString();

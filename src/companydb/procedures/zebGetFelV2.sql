@@ -6,11 +6,12 @@
 
 -- @option 8
 -- Header and lines of a special invoice (one line: the purchase); only an active invoice.
+-- The receiver is the supplier's legal name, or his name when that is blank.
 SELECT 'FESP' AS Tipo, 'NO' AS Exportacion, COALESCE(e.TipoPrecio, 'S') AS TipoPrecio,
        f.IdMoneda AS Moneda, f.Fecha,
        e.Establecimiento, e.EMail, e.Nit, e.NombreComercial, e.RazonSocial,
        e.Direccion, e.CodigoPostal, e.Municipio, e.Departamento,
-       f.Identidad, COALESCE(NULLIF(p.RazonSocial, ''), p.Nombre) AS tNombre, p.Direccion AS tDireccion,
+       f.Identidad, COALESCE(NULLIF(TRIM(p.RazonSocial, ' ' || char(9) || char(10) || char(13)), ''), p.Nombre) AS tNombre, p.Direccion AS tDireccion,
        f.ISR AS montoISR, f.IVA AS montoImpuesto, f.Total AS Precio_Final,
        f.Cantidad, f.Descripcion, f.Total AS Total, ROUND(f.Total - f.IVA, 2) AS montoGravable,
        f.IdProveedor AS CodigoProveedor, p.Telefonos AS TelefonoProveedor,

@@ -38,7 +38,8 @@ HttpResponse HttpClient::post(const QUrl& url, const QByteArray& body, const QSt
         return out;
     }
     // Keys and documents never travel in clear.
-    if (url.scheme() != QLatin1String("https")) {
+    const bool plain = m_plainHttp && url.scheme() == QLatin1String("http");
+    if (url.scheme() != QLatin1String("https") && !plain) {
         out.error = QStringLiteral("La direccion para comunicarse con %1 no es https://: %2").arg(who, url.toString());
         return out;
     }

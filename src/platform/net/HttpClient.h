@@ -20,7 +20,8 @@ struct HttpResponse {
 
 // A blocking HTTPS client for the exchanges with outside services: one post
 // at a time with a time-out, request headers in the order they are set, TLS
-// peer verification always on; a plain http:// address is refused. A test or a private certifier may add a
+// peer verification always on; a plain http:// address is refused unless the client is told that what it
+// sends carries no key (allowPlainHttp). A test or a private certifier may add a
 // CA to trust (PEM file); verification is never switched off. Redirects are
 // not followed, so a post only reaches the address it was given.
 class HttpClient {
@@ -38,6 +39,9 @@ public:
         m_setting = setting;
     }
 
+    // For a service that is sent no key: a plain http:// address is taken too.
+    void allowPlainHttp() { m_plainHttp = true; }
+
     // Blocks until the answer, a failure or the time-out; the user interface
     // keeps painting meanwhile, with the wait cursor shown.
     HttpResponse post(const QUrl& url, const QByteArray& body, const QString& contentType);
@@ -48,6 +52,7 @@ private:
     QString m_caFile;
     QString m_service;
     QString m_setting;
+    bool m_plainHttp = false;
 };
 
 } // namespace kelo

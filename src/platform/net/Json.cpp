@@ -90,6 +90,8 @@ QString JsonReader::text(const QString& path) const
     }
 }
 
+bool JsonReader::isString(const QString& path) const { return at(path).isString(); }
+
 int JsonReader::arraySize(const QString& path) const
 {
     const QJsonValue v = at(path);

@@ -31,6 +31,8 @@ public:
     // The value at path as text: absent or null "", strings as they are,
     // true/false as "true"/"false", numbers in plain form.
     QString text(const QString& path) const;
+    // True when the value at path is a JSON string (not a number, object...).
+    bool isString(const QString& path) const;
     // The size of the array at path; -1 when absent or not an array.
     int arraySize(const QString& path) const;
 
