@@ -1,6 +1,5 @@
 #include "ChequePrint.h"
 #include "calls/ServerCalls.h"
-#include "platform/os/IniFile.h"
 #include "platform/reporting/DirectPrinter.h"
 #include "platform/reporting/ReportLayout.h"
 #include "platform/ui/UserDialogs.h"
@@ -146,42 +145,6 @@ int ChequePrint::entryRoom(int idFormato)
 const ReportDocument& ChequePrint::lastDocument() { return last().doc; }
 QString ChequePrint::lastSavedFile() { return last().saved; }
 
-namespace {
-
-const QString kPrinterSection = QStringLiteral("PAGOS");
-const QString kPrinterKey = QStringLiteral("PrnCheques");
-
-// The print data of a cheque; false when they could not be read (the user has been told).
-bool readPrintData(qint64 idMovBanco, RowSet* rows, QDate* today)
-{
-    const bool read = Guarded([&] {
-        *rows = RunCommand(ExecText::call(calls::GetBancosMovimientos::ChequePrint)
-                               .num(QStringLiteral("IdTabla"), double(idMovBanco)));
-        *today = ServerDate().date();
-    });
-    if (!read) return false;
-    if (rows->size() == 0) {
-        showMessage(QStringLiteral("No se encontraron los datos del cheque %1 para imprimirlo.").arg(idMovBanco),
-                    QStringLiteral("Error"), UserDialogs::Icon::Information);
-        return false;
-    }
-    return true;
-}
-
-bool printRows(const RowSet& rows, const QDate& today, int idFormato, qint64 idMovBanco, double paperLength,
-               const QString& printer);
-
-} // namespace
-
-QString ChequePrint::chequePrinter()
-{
-    const QString used = ReadIni(ls().IniPath, kPrinterSection, kPrinterKey, QString()).trimmed();
-    if (!used.isEmpty())
-        for (const QString& p : DirectPrinter::installedPrinters())
-            if (p.trimmed() == used) return p;
-    return DirectPrinter::defaultPrinter();
-}
-
 bool ChequePrint::print(int idFormato, qint64 idMovBanco, double paperLength, const QString& printer)
 {
     last() = State{};
@@ -193,42 +156,27 @@ bool ChequePrint::print(int idFormato, qint64 idMovBanco, double paperLength, co
     }
     RowSet rows;
     QDate today;
-    if (!readPrintData(idMovBanco, &rows, &today)) return false;
-    return printRows(rows, today, idFormato, idMovBanco, paperLength, printer);
-}
-
-bool ChequePrint::print(qint64 idMovBanco, const QString& printer)
-{
-    last() = State{};
-    RowSet rows;
-    QDate today;
-    if (!readPrintData(idMovBanco, &rows, &today)) return false;
-    const int c = rows.columnIndex(QStringLiteral("IdFormato"));
-    const int idFormato = c >= 0 ? int(rows.at(0, c).toInt()) : 0;
-    if (!isLayout(idFormato)) {
-        showMessage(QStringLiteral("El documento no tiene un formato de cheque para imprimirlo."), QStringLiteral("Error"),
-                    UserDialogs::Icon::Information);
+    const bool read = Guarded([&] {
+        rows = RunCommand(ExecText::call(calls::GetBancosMovimientos::ChequePrint)
+                              .num(QStringLiteral("IdTabla"), double(idMovBanco)));
+        today = ServerDate().date();
+    });
+    if (!read) return false;
+    if (rows.size() == 0) {
+        showMessage(QStringLiteral("No se encontraron los datos del cheque %1 para imprimirlo.").arg(idMovBanco),
+                    QStringLiteral("Error"), UserDialogs::Icon::Information);
         return false;
     }
-    const int l = rows.columnIndex(QStringLiteral("Largo"));
-    return printRows(rows, today, idFormato, idMovBanco, l >= 0 ? rows.at(0, l).toDouble() : 0, printer);
-}
 
-namespace {
-
-bool printRows(const RowSet& rows, const QDate& today, int idFormato, qint64 idMovBanco, double paperLength,
-               const QString& printer)
-{
     const Face& face = kFaces[size_t(idFormato - 1)];
     const Voucher& voucher = kVouchers[size_t(idFormato - 1)];
 
     const QString wanted = printer.trimmed();
     if (!wanted.isEmpty()) DirectPrinter::choosePrinter(wanted);
     DirectPrinter p;
-    // A cheque never goes silently to a printer the user did not name: with
-    // none named, or one that is not there, the sheet is saved and the user
-    // told where.
-    if (p.printerName().trimmed() != wanted) p.setPrinterName(wanted);
+    // A named printer that is not there never gets the cheque silently sent
+    // to another one: the sheet is saved and the user told where.
+    if (!wanted.isEmpty() && p.printerName().trimmed() != wanted) p.setPrinterName(wanted);
     if (face.longPaper && paperLength > 0) p.setPaperSize(QSizeF(8 * twips::perInch, paperLength * twips::perInch));
 
     Sheet s(p, idFormato);
@@ -282,7 +230,7 @@ bool printRows(const RowSet& rows, const QDate& today, int idFormato, qint64 idM
     const QString remarks = col(0, "Observaciones").toString().left(500);
     for (int i = 0; i < 4; ++i) s.at(0.5, voucher.descriptionY + kLineStep * i, remarks.mid(125 * i, 125));
 
-    const int room = ChequePrint::entryRoom(idFormato);
+    const int room = entryRoom(idFormato);
     double y = voucher.entryY;
     int onSheet = 0;
     for (int r = 0; r < rows.size(); ++r) {
@@ -307,16 +255,11 @@ bool printRows(const RowSet& rows, const QDate& today, int idFormato, qint64 idM
     }
     footer();
 
-    p.setFallbackNote(QStringLiteral("El cheque %1 quedó registrado; para imprimirlo de nuevo use \"Imprimir Cheque\" "
-                                     "en la Consulta de Documentos.")
-                          .arg(printed(numero).trimmed()));
+    p.setFallbackNote(QStringLiteral("El cheque %1 quedó registrado pero no se imprimió.").arg(printed(numero).trimmed()));
     p.endDoc();
-    if (p.printed()) WriteIni(ls().IniPath, kPrinterSection, kPrinterKey, p.printerName());
     last().doc = p.document();
     last().saved = p.savedFile();
     return true;
 }
-
-} // namespace
 
 } // namespace kelo

@@ -15,21 +15,14 @@ public:
     static bool isLayout(int idFormato) { return idFormato >= 1 && idFormato <= kLayouts; }
 
     // Prints the cheque of a bank movement in a layout on the printer named
-    // printer (trimmed, letter case counts). A blank name, or a printer that
-    // is not installed or does not take the sheet, gets nothing: the sheet is
-    // saved as a PDF file and the user is told where, that the cheque is
-    // registered and how to print it again. paperLength (inches) is the
-    // series' paper for the layouts on continuous forms (1, 2 and 12).
-    // Answers false when the movement's data could not be read or the layout
-    // does not exist (the user has been told).
+    // printer (trimmed, letter case counts); a blank name prints on the
+    // current printer. A named printer that is not installed, or that does
+    // not take the sheet, gets nothing: the sheet is saved as a PDF file and
+    // the user is told where and that the cheque is registered but not
+    // printed. paperLength (inches) is the series' paper for the layouts on
+    // continuous forms (1, 2 and 12). Answers false when the movement's data
+    // could not be read or the layout does not exist (the user has been told).
     static bool print(int idFormato, qint64 idMovBanco, double paperLength, const QString& printer);
-    // The same in the layout and paper the cheque's print data name (those of
-    // its series); a movement without them is no cheque to print.
-    static bool print(qint64 idMovBanco, const QString& printer);
-
-    // The printer a cheque goes to unless the user names another: the one the
-    // last cheque went to while it is installed, else the system's default.
-    static QString chequePrinter();
 
     // The sheet of the last print (tests read it), and the PDF file it was
     // saved to instead of printed, if any.

@@ -1,5 +1,4 @@
 #include "frmCon_BancosCheques.h"
-#include "ChequePrint.h"
 #include "arMovBanco.h"
 #include "calls/ServerCalls.h"
 #include "platform/excel/Workbook.h"
@@ -70,13 +69,11 @@ frmCon_BancosCheques::frmCon_BancosCheques(QWidget* parent) : KeloWindow(parent)
     btBuscar->setObjectName(QStringLiteral("btBuscar"));
     cImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
     cImprimir->setObjectName(QStringLiteral("cImprimir"));
-    cImprimirCheque = new QPushButton(QStringLiteral("Imprimir Cheque"), this);
-    cImprimirCheque->setObjectName(QStringLiteral("cImprimirCheque"));
     cGenerar = new QPushButton(QStringLiteral("Generar"), this);
     cGenerar->setObjectName(QStringLiteral("cGenerar"));
     btRegresar = new QPushButton(QStringLiteral("Salir"), this);
     btRegresar->setObjectName(QStringLiteral("btRegresar"));
-    for (QPushButton* b : {btBuscar, cImprimir, cImprimirCheque, cGenerar, btRegresar}) buttons->addWidget(b);
+    for (QPushButton* b : {btBuscar, cImprimir, cGenerar, btRegresar}) buttons->addWidget(b);
     buttons->addStretch();
     main->addLayout(buttons);
 
@@ -106,7 +103,6 @@ frmCon_BancosCheques::frmCon_BancosCheques(QWidget* parent) : KeloWindow(parent)
 
     connect(btBuscar, &QPushButton::clicked, this, &frmCon_BancosCheques::Buscar);
     connect(cImprimir, &QPushButton::clicked, this, GuardedSlot(this, &frmCon_BancosCheques::Imprimir));
-    connect(cImprimirCheque, &QPushButton::clicked, this, &frmCon_BancosCheques::ImprimirCheque);
     connect(cGenerar, &QPushButton::clicked, this, &frmCon_BancosCheques::Generar);
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
 
@@ -213,12 +209,6 @@ void frmCon_BancosCheques::Imprimir()
 {
     if (!rowSelected()) return;
     PrintBankVoucher(qint64(ValNoCommas(vsData->textMatrix(vsData->row(), 1))));
-}
-
-void frmCon_BancosCheques::ImprimirCheque()
-{
-    if (!rowSelected()) return;
-    ChequePrint::print(qint64(ValNoCommas(vsData->textMatrix(vsData->row(), 1))), ChequePrint::chequePrinter());
 }
 
 void frmCon_BancosCheques::Generar() { copyGridToNewWorkbook(*vsData, 2, vsData->cols() - 1); }

@@ -25,7 +25,6 @@ public:
     QLineEdit* Numero;
     QPushButton* btBuscar;
     QPushButton* cImprimir;
-    QPushButton* cImprimirCheque;
     QPushButton* cGenerar;
     QPushButton* btRegresar;
     FlexGrid* vsData;
@@ -36,8 +35,6 @@ public slots:
     void Buscar();
     void GetDocumentos();
     void Imprimir();
-    // The cheque itself, face and voucher, printed again as it first printed.
-    void ImprimirCheque();
     void Generar();
 
 protected:

@@ -42,10 +42,6 @@ const ListColumn kColumns[] = {{"IdTabla", "IdPagoImpuesto", Shown::Text, FlexGr
                                {"Banco", "Banco", Shown::Text, FlexGrid::Align::General},
                                {"Cuenta", "Cuenta", Shown::Text, FlexGrid::Align::General}};
 constexpr int kCols = 14;
-// After the columns of the list, the payment's state as the server words it
-// (an applied payment has no reversal).
-constexpr int kColEstado = kCols;
-const char* const kEstado = "EstadoTexto";
 
 FlexGrid::Field listField(int col, const ListColumn& c)
 {
@@ -80,7 +76,7 @@ frmMov_PagoImpuestosCon::frmMov_PagoImpuestosCon(QWidget* parent) : KeloWindow(p
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
-    vsData->setCols(kCols + 1);
+    vsData->setCols(kCols);
     vsData->setFixedCols(1);
     vsData->setRows(1);
     vsData->setSelectionMode(FlexGrid::SelectionMode::ByRow);
@@ -91,8 +87,6 @@ frmMov_PagoImpuestosCon::frmMov_PagoImpuestosCon(QWidget* parent) : KeloWindow(p
         vsData->setColAlignment(c, col.align);
         vsData->setColWidth(c, c == 2 ? 1005 : c == 10 ? 975 : 960);
     }
-    vsData->setTextMatrix(0, kColEstado, QStringLiteral("Estado"));
-    vsData->setColWidth(kColEstado, 960);
     vsData->setColHidden(1, true);
 
     auto* root = new QVBoxLayout(this);
@@ -142,7 +136,7 @@ void frmMov_PagoImpuestosCon::resizeEvent(QResizeEvent* e)
 {
     KeloWindow::resizeEvent(e);
     if (isMinimized()) return;
-    vsData->autoSize(1, kColEstado);
+    vsData->autoSize(1, kCols - 1);
 }
 
 void frmMov_PagoImpuestosCon::GetCxPImp()
@@ -151,9 +145,8 @@ void frmMov_PagoImpuestosCon::GetCxPImp()
     const RowSet rs = RunCommand(listCommand());
     QList<FlexGrid::Field> fields;
     for (int c = 1; c < kCols; ++c) fields << listField(c, kColumns[c - 1]);
-    if (rs.hasColumn(QString::fromLatin1(kEstado))) fields.append({kColEstado, QString::fromLatin1(kEstado)});
     vsData->bindRowSet(rs, fields);
-    vsData->autoSize(1, kColEstado);
+    vsData->autoSize(1, kCols - 1);
 }
 
 bool frmMov_PagoImpuestosCon::hasSelection() const { return vsData->row() > 0 && vsData->rows() >= 2; }
@@ -199,19 +192,11 @@ QString frmMov_PagoImpuestosCon::declarationSummary(int row) const
            vsData->textMatrix(row, 11);
 }
 
-QString frmMov_PagoImpuestosCon::paymentNamed(int row) const
-{
-    const auto t = [&](int col) { return vsData->textMatrix(row, col); };
-    return QStringLiteral("\n\nPoliza: %1 del %2 (%3)\nDAI: %4  IVA: %5\nCuenta: %6 - %7")
-        .arg(t(2), t(3), t(4), t(10), t(11), t(12), t(13));
-}
-
 void frmMov_PagoImpuestosCon::ApplyPayment()
 {
     if (!isEnabled() || !(vsData->row() > 0 && vsData->rows() > 1)) return;
     const int row = vsData->row();
-    if (!askYesNo(QStringLiteral("Este proceso no tiene reversion desea aplicar el pago?") + paymentNamed(row),
-                  QStringLiteral("Aplicar")))
+    if (!askYesNo(QStringLiteral("Este proceso no tiene reversion desea aplicar el pago?"), QStringLiteral("Aplicar")))
         return;
     const QString id = vsData->textMatrix(row, 1);
     const QString declaration = declarationSummary(row);

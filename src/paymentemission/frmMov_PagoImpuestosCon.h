@@ -28,8 +28,6 @@ public:
     static ExecText applyCommand(const QString& id);
     // The text under "Poliza SAT" on the debit note of a grid row.
     QString declarationSummary(int row) const;
-    // The payment of a grid row as the apply confirmation names it.
-    QString paymentNamed(int row) const;
 
 public slots:
     void GetCxPImp();

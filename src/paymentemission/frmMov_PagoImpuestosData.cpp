@@ -6,6 +6,7 @@
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/AmountInput.h"
 #include "platform/widgets/DatePicker.h"
+#include "platform/widgets/FocusKeeper.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
@@ -27,9 +28,9 @@ namespace kelo {
 
 namespace {
 
-AmountInput* amountBox(QWidget* parent, const char* name, int decimals = 2)
+AmountInput* amountBox(QWidget* parent, const char* name, const AmountSpec& spec = {})
 {
-    auto* box = new AmountInput(QString::fromLatin1(name), parent, AmountSpec{decimals});
+    auto* box = new AmountInput(QString::fromLatin1(name), parent, spec);
     selectAllOnFocus(box);
     return box;
 }
@@ -60,7 +61,8 @@ frmMov_PagoImpuestosData::frmMov_PagoImpuestosData(QWidget* parent) : KeloWindow
     Fob = amountBox(this, "Fob");
     Flete = amountBox(this, "Flete");
     Seguro = amountBox(this, "Seguro");
-    Tasa = amountBox(this, "Tasa", 5);
+    // The rate keeps every decimal typed; the server rounds it to its column.
+    Tasa = amountBox(this, "Tasa", AmountSpec{.decimals = 5, .moreDecimals = true});
     // The computed boxes are locked.
     Base = amountBox(this, "Base");
     Base->setReadOnly(true);
@@ -88,12 +90,6 @@ frmMov_PagoImpuestosData::frmMov_PagoImpuestosData(QWidget* parent) : KeloWindow
     QFont bold = lblOrdenes->font();
     bold.setBold(true);
     lblOrdenes->setFont(bold);
-    lblEstado = new QLabel(QStringLiteral("PAGO APLICADO: SOLO CONSULTA, NO SE PUEDE MODIFICAR"), this);
-    lblEstado->setObjectName(QStringLiteral("lblEstado"));
-    lblEstado->setAlignment(Qt::AlignCenter);
-    lblEstado->setFont(bold);
-    paintForeground(lblEstado, Qt::red);
-    lblEstado->hide();
     btActualizar = new QPushButton(QStringLiteral("Grabar"), this);
     btActualizar->setObjectName(QStringLiteral("btActualizar"));
     btRegresar = new QPushButton(QStringLiteral("Salir"), this);
@@ -130,7 +126,6 @@ frmMov_PagoImpuestosData::frmMov_PagoImpuestosData(QWidget* parent) : KeloWindow
     buttons->addWidget(btActualizar);
     buttons->addWidget(btRegresar);
     auto* root = new QVBoxLayout(this);
-    root->addWidget(lblEstado);
     root->addLayout(form);
     root->addStretch(1);
     root->addLayout(buttons);
@@ -233,22 +228,6 @@ void frmMov_PagoImpuestosData::LoadPayment()
     IdBancoCuenta->showId(text("IdBancoCuenta"), text("BancoCuenta"));
     Observaciones->setPlainText(text("Observaciones"));
     getInfoOrdenes();
-    if (rs.hasColumn(QStringLiteral("Estado")) && text("Estado") == QLatin1String("A")) showApplied();
-}
-
-// An applied payment has no reversal and changes no more: it is shown, not edited.
-void frmMov_PagoImpuestosData::showApplied()
-{
-    m_applied = true;
-    for (QLineEdit* box : std::initializer_list<QLineEdit*>{NumeroPoliza, Fecha, Fob, Flete, Seguro, Tasa, Base, Dai, Iva,
-                                                           Numero, FechaDebito})
-        box->setReadOnly(true);
-    Observaciones->setReadOnly(true);
-    IdRegimen->setEnabled(false);
-    IdBancoCuenta->setEnabled(false);
-    btActualizar->setEnabled(false);
-    lblOrdenes->setToolTip(QString());
-    lblEstado->show();
 }
 
 void frmMov_PagoImpuestosData::getInfoOrdenes()
@@ -262,18 +241,31 @@ void frmMov_PagoImpuestosData::getInfoOrdenes()
                                   : QStringLiteral("N/A"));
 }
 
-// The base of the values shown, an amount like every other on the screen:
-// what it shows is what is saved.
-void frmMov_PagoImpuestosData::setBaseFromBoxes()
+// A computed amount is refused, as a typed one would be, when its column
+// does not hold it; the box keeps what it showed.
+bool frmMov_PagoImpuestosData::fits(const AmountInput* box, double value)
+{
+    const AmountCheck c = checkAmountText(FormatAmount(value, box->spec().decimals), box->spec(), true);
+    if (!c.ok) AmountInput::showRefusal(c.message);
+    return c.ok;
+}
+
+// The base of the values shown, kept unrounded as the plain text of its number.
+bool frmMov_PagoImpuestosData::setBaseFromBoxes()
 {
     const double base = ComputeBase(ValNoCommas(Fob->text()), ValNoCommas(Flete->text()),
                                     ValNoCommas(Seguro->text()), ValNoCommas(Tasa->text()));
-    Base->setText(FormatAmount(base));
+    if (!fits(Base, base)) return false;
+    Base->setText(plainNumber(base));
+    return true;
 }
 
-void frmMov_PagoImpuestosData::setIvaFromBoxes()
+bool frmMov_PagoImpuestosData::setIvaFromBoxes()
 {
-    Iva->setText(FormatAmount(ComputeIva(ValNoCommas(Base->text()), ValNoCommas(Dai->text()), ls().IvaRate)));
+    const double iva = ComputeIva(ValNoCommas(Base->text()), ValNoCommas(Dai->text()), ls().IvaRate);
+    if (!fits(Iva, iva)) return false;
+    Iva->setText(FormatAmount(iva));
+    return true;
 }
 
 bool frmMov_PagoImpuestosData::leavingForSalir() const { return QApplication::focusWidget() == btRegresar; }
@@ -292,13 +284,13 @@ bool frmMov_PagoImpuestosData::eventFilter(QObject* watched, QEvent* e)
         auto* box = qobject_cast<QLineEdit*>(watched);
         // What a leave sets off works on the amount kept.
         if (auto* amount = qobject_cast<AmountInput*>(watched); amount && moved) amount->commit();
-        // An applied payment shows what was applied; nothing is computed again.
-        if (moved && box && !m_applied && !leavingForSalir() && QApplication::focusWidget() &&
+        if (moved && box && !leavingForSalir() && QApplication::focusWidget() &&
             QApplication::focusWidget()->window() == this) {
             if (box == Fob || box == Flete || box == Seguro) {
                 box->setText(FormatAmount(ValNoCommas(box->text())));
             } else if (box == Tasa) {
-                setBaseFromBoxes();
+                // A rate whose base the column cannot hold stays to be corrected.
+                if (!setBaseFromBoxes()) keepFocusAfterRefusal(Tasa, reason);
             } else if (box == Base || box == Dai) {
                 setIvaFromBoxes();
                 box->setText(FormatAmount(ValNoCommas(box->text())));
@@ -311,8 +303,7 @@ bool frmMov_PagoImpuestosData::eventFilter(QObject* watched, QEvent* e)
 bool frmMov_PagoImpuestosData::ValidatePayment()
 {
     // What is saved is always the base and VAT of the values shown.
-    setBaseFromBoxes();
-    setIvaFromBoxes();
+    if (!setBaseFromBoxes() || !setIvaFromBoxes()) return false;
     QWidget* focus = nullptr;
     QString message;
     if (NumeroPoliza->text().trimmed().isEmpty()) {
@@ -371,14 +362,14 @@ bool frmMov_PagoImpuestosData::SavePayment()
 
 void frmMov_PagoImpuestosData::Grabar()
 {
-    if (m_applied || !SavePayment()) return;
+    if (!SavePayment()) return;
     if (auto* list = qobject_cast<frmMov_PagoImpuestosCon*>(m_list.data())) Guarded([list] { list->GetCxPImp(); });
     close();
 }
 
 void frmMov_PagoImpuestosData::OpenOrders()
 {
-    if (!isEnabled() || m_applied) return;
+    if (!isEnabled()) return;
     // The orders belong to a saved payment: it is saved first, and a refused
     // save opens nothing.
     if (!SavePayment()) return;

@@ -39,8 +39,6 @@ public:
     DatePicker* FechaDebito;
     QPlainTextEdit* Observaciones;
     QLabel* lblOrdenes;
-    // Shown over the fields of an applied payment, which opens for reading only.
-    QLabel* lblEstado;
     QPushButton* btActualizar;
     QPushButton* btRegresar;
 
@@ -49,7 +47,6 @@ public:
     // Set by the opener before the window shows: a new payment or the one of the Tag.
     void setNewPayment(bool isNew) { m_isNew = isNew; }
     bool isNewPayment() const { return m_isNew; }
-    bool isReadOnly() const { return m_applied; }
 
     ExecText loadCommand() const;
     ExecText ordersTextCommand() const;
@@ -74,16 +71,16 @@ private:
     void LoadPayment();
     bool ValidatePayment();
     bool SavePayment();
-    void setBaseFromBoxes();
-    void setIvaFromBoxes();
+    // Each answers false, the user told, when its result does not fit its column.
+    bool setBaseFromBoxes();
+    bool setIvaFromBoxes();
+    static bool fits(const AmountInput* box, double value);
     bool leavingForSalir() const;
-    void showApplied();
 
     QPointer<QWidget> m_list;
     bool m_isNew = false;
     bool m_loadPending = true;
     bool m_released = false;
-    bool m_applied = false;
 };
 
 } // namespace kelo

@@ -83,10 +83,6 @@ frmMov_PagosCheque::frmMov_PagosCheque(frmMov_PagosEmision* emission, QWidget* p
 void frmMov_PagosCheque::onLoad()
 {
     FillPrinterList();
-    // The cheques go where the last ones went unless the user names another printer.
-    const QString printer = ChequePrint::chequePrinter();
-    prnCheques->setCurrentIndex(prnCheques->findText(printer));
-    prnCheques->setEditText(printer);
     QDateTime today;
     if (Guarded([&] { today = ServerDate(); })) Fecha->setDate(today.date());
 }
@@ -144,12 +140,6 @@ void frmMov_PagosCheque::Imprimir()
     if (!m_emission) return;
     UseSeries = ValNoCommas(Correlativo->tag()) != 0;
     DoPrint = !prnCheques->currentText().trimmed().isEmpty();
-    if (!m_emission->tickedCheques()) {
-        ShowError(QStringLiteral("No hay pagos marcados para imprimir."));
-        m_emission->GetPagosCheques();
-        close();
-        return;
-    }
     int issued = 0;
     const bool complete = EmitCheques(&issued);
     if (!m_emission) return;
@@ -181,8 +171,8 @@ qint64 frmMov_PagosCheque::chequeNumber()
     }
     const std::optional<QString> typed =
         UserDialogs::current().input(QStringLiteral("Ingrese Numero de Cheque"), QStringLiteral("Numero"), QString());
-    if (!typed) return 0;   // cancelled: the run stops without a word
-    const double v = ValNoCommas(*typed);
+    // A cancelled box answers nothing, which reads as 0.
+    const double v = ValNoCommas(typed.value_or(QString()));
     if (!(v > 0)) {
         showMessage(QStringLiteral("Debe ingresar un numero mayor a cero"), QString(), UserDialogs::Icon::None);
         return 0;
@@ -218,10 +208,7 @@ bool frmMov_PagosCheque::EmitCheques(int* issued)
         IdMovBanco = answer.at(0, QStringLiteral("IdMovBanco")).toInt();
         ++*issued;
 
-        // Every cheque registered is printed: on the printer named, else into
-        // a PDF file the user is told of. A typed number prints in the layout
-        // of the cheque's own series.
-        if (UseSeries) {
+        if (DoPrint && UseSeries) {
             RowSet layout;
             if (!Guarded([&] {
                     layout = RunCommand(ExecText::call(calls::GetBancosMovimientos::SeriesLayout)
@@ -231,8 +218,6 @@ bool frmMov_PagosCheque::EmitCheques(int* issued)
             IdFormato = layout.size() ? int(layout.at(0, QStringLiteral("IdFormato")).toInt()) : 0;
             Largo = layout.size() ? layout.at(0, QStringLiteral("Largo")).toDouble() : 0;
             ChequePrint::print(IdFormato, IdMovBanco, Largo, prnCheques->currentText());
-        } else {
-            ChequePrint::print(IdMovBanco, prnCheques->currentText());
         }
     }
     return true;

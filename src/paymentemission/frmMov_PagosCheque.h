@@ -13,10 +13,11 @@ class ComboList;
 class DatePicker;
 class frmMov_PagosEmision;
 
-// "Emision de Cheques": numbers, registers and prints the cheques of the
-// payments ticked on the emission screen's cheque list, one after the other,
-// from a cheque series of the paying account (or with numbers the user
-// types), on the printer named.
+// "Emision de Cheques": numbers and registers the cheques of the payments
+// ticked on the emission screen's cheque list, one after the other, from a
+// cheque series of the paying account (or with numbers the user types); with
+// a series and a printer named, each cheque prints right after it is
+// registered.
 class frmMov_PagosCheque : public KeloWindow {
     Q_OBJECT
 public:

@@ -166,7 +166,7 @@ FlexGrid* frmMov_PagosEmision::paymentGrid(const QString& name, bool cheques)
 {
     auto* g = new FlexGrid(this);
     g->setObjectName(name);
-    g->setCols(8);
+    g->setCols(7);
     g->setFixedCols(1);
     g->setRows(1);
     g->setSelectionMode(FlexGrid::SelectionMode::ByRow);
@@ -176,8 +176,7 @@ FlexGrid* frmMov_PagosEmision::paymentGrid(const QString& name, bool cheques)
                               QStringLiteral("ID"),
                               QStringLiteral("Proveedor"),
                               QStringLiteral("Valor"),
-                              cheques ? QStringLiteral("Imprimir") : QStringLiteral("Fecha Operacion"),
-                              QStringLiteral("Documento")};
+                              cheques ? QStringLiteral("Imprimir") : QStringLiteral("Fecha Operacion")};
     for (int c = 0; c < headers.size(); ++c) g->setTextMatrix(0, c, headers[c]);
     g->setColWidth(0, 135);
     for (int c = 1; c <= 5; ++c) g->setColWidth(c, 960);
@@ -329,13 +328,11 @@ void frmMov_PagosEmision::loadPayments(FlexGrid* grid, const ExecText& command)
     values.clear();
     RowSet rs;
     if (!Guarded([&] { rs = RunCommand(command); })) return;
-    QList<FlexGrid::Field> fields{{ColOrigen, QStringLiteral("IdOrigen")},
-                                  {ColTipo, QStringLiteral("IdTipo")},
-                                  {ColId, QStringLiteral("IdTabla")},
-                                  {ColProveedor, QStringLiteral("Proveedor")},
-                                  FlexGrid::Field::amount(ColValor, QStringLiteral("Valor"))};
-    if (rs.hasColumn(QStringLiteral("Documento"))) fields.append({ColDocumento, QStringLiteral("Documento")});
-    grid->bindRowSet(rs, fields);
+    grid->bindRowSet(rs, {{ColOrigen, QStringLiteral("IdOrigen")},
+                          {ColTipo, QStringLiteral("IdTipo")},
+                          {ColId, QStringLiteral("IdTabla")},
+                          {ColProveedor, QStringLiteral("Proveedor")},
+                          FlexGrid::Field::amount(ColValor, QStringLiteral("Valor"))});
     grid->setRedraw(false);
     values.reserve(size_t(rs.size()));
     for (int r = 0; r < rs.size(); ++r) {
@@ -431,8 +428,8 @@ void frmMov_PagosEmision::ImprimirOtros(int index)
         const std::optional<QString> typed =
             UserDialogs::current().input(QStringLiteral("Ingrese numero de transaccion bancaria"), QStringLiteral("Numero"),
                                          QString());
-        if (!typed) return;   // cancelled: nothing to say
-        const qint64 number = transactionNumber(*typed);
+        // A cancelled prompt answers nothing, which is no number.
+        const qint64 number = transactionNumber(typed.value_or(QString()));
         if (number == 0) {
             showMessage(QStringLiteral("Numero invalido"), QStringLiteral("Error"), UserDialogs::Icon::Information);
             return;

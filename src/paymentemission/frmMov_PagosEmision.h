@@ -27,9 +27,8 @@ class frmMov_PagosEmision : public KeloWindow {
 public:
     explicit frmMov_PagosEmision(QWidget* parent = nullptr);
 
-    // Columns of the payment grids; the documents a payment pays come after
-    // the columns the cheque dialog reads.
-    enum PaymentCol { ColOrigen = 1, ColTipo = 2, ColId = 3, ColProveedor = 4, ColValor = 5, ColSexta = 6, ColDocumento = 7 };
+    // Columns of the payment grids.
+    enum PaymentCol { ColOrigen = 1, ColTipo = 2, ColId = 3, ColProveedor = 4, ColValor = 5, ColSexta = 6 };
 
     QTabWidget* SSTab1;
     ComboList* IdProveedor;

@@ -344,17 +344,9 @@ void frmMov_SolicitudPagoCon::ImprimirSolicitudes()
 {
     if (!isEnabled()) return;
     QList<int> rows;
-    const QList<int> ticked = tickedRows();
-    for (int r : ticked)
+    for (int r : tickedRows())
         if (vsData->textMatrix(r, ColEstado) == QLatin1String("A")) rows << r;
-    if (rows.isEmpty()) {
-        // Ticked rows that print nothing would otherwise look like a failed print.
-        if (!ticked.isEmpty())
-            showMessage(QStringLiteral("Solo se imprimen solicitudes autorizadas; ninguna de las solicitudes "
-                                       "seleccionadas esta autorizada"),
-                        QString());
-        return;
-    }
+    if (rows.isEmpty()) return;
     PrintAdvanceRequests(numbers(rows));
 }
 

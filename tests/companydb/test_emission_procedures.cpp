@@ -73,20 +73,18 @@ private slots:
         QTest::addColumn<double>("account");
         QTest::addColumn<QString>("form");
         QTest::addColumn<QStringList>("expected");
-        QTest::addColumn<QStringList>("documents");
-        QTest::newRow("cheques") << 1.0 << "B" << QStringList{"D11", "D12"} << QStringList{"A-11", "A-12"};
-        QTest::newRow("electronic transfer") << 1.0 << "T" << QStringList{"D13"} << QStringList{"B-13"};
-        QTest::newRow("regular transfer group") << 1.0 << "R" << QStringList{"G5"} << QStringList{"B-14, B-15"};
-        QTest::newRow("electronic cheque") << 1.0 << "M" << QStringList{"D16"} << QStringList{"B-16"};
-        QTest::newRow("dollars") << 2.0 << "T" << QStringList{"D17"} << QStringList{"C-17"};
-        QTest::newRow("no account") << 0.0 << "B" << QStringList{} << QStringList{};
+        QTest::newRow("cheques") << 1.0 << "B" << QStringList{"D11", "D12"};
+        QTest::newRow("electronic transfer") << 1.0 << "T" << QStringList{"D13"};
+        QTest::newRow("regular transfer group") << 1.0 << "R" << QStringList{"G5"};
+        QTest::newRow("electronic cheque") << 1.0 << "M" << QStringList{"D16"};
+        QTest::newRow("dollars") << 2.0 << "T" << QStringList{"D17"};
+        QTest::newRow("no account") << 0.0 << "B" << QStringList{};
     }
     void waitingLists()
     {
         QFETCH(double, account);
         QFETCH(QString, form);
         QFETCH(QStringList, expected);
-        QFETCH(QStringList, documents);
         test::TestCompany co;
         test::emissionFixture(co);
         const ExecText call = waitingCall(account, form);
@@ -94,11 +92,8 @@ private slots:
                                     .arg(account)
                                     .arg(form));
         RowSet rs = RunCommand(call);
-        QCOMPARE(rs.columnNames(), QStringList({"IdOrigen", "IdTipo", "IdTabla", "Proveedor", "Valor", "Documento"}));
+        QCOMPARE(rs.columnNames(), QStringList({"IdOrigen", "IdTipo", "IdTabla", "Proveedor", "Valor"}));
         QCOMPARE(ids(rs), expected);
-        QStringList shown;
-        for (int r = 0; r < rs.size(); ++r) shown << rs.at(r, QStringLiteral("Documento")).toString();
-        QCOMPARE(shown, documents);
         if (form == QLatin1String("R")) QCOMPARE(rs.at(0, QStringLiteral("Valor")).toDouble(), 300.0);
     }
 

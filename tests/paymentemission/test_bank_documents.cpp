@@ -5,7 +5,6 @@
 #include "paymentemission/arNotaDebitoBan.h"
 #include "paymentemission/frmCon_BancosCheques.h"
 #include "platform/excel/Workbook.h"
-#include "platform/os/IniFile.h"
 #include "ChequePrinters.h"
 #include "platform/reporting/DirectPrinter.h"
 #include "platform/reporting/ReportPreview.h"
@@ -533,50 +532,19 @@ private slots:
         QCOMPARE(reprint->document().textsOf(QStringLiteral("Numero")), QStringList{boxed});
     }
 
-    // The cheque itself prints again from the look-up, in the layout of its
-    // series, on the printer the last cheque went to; a document that is no
-    // cheque says so.
-    void lookupReprintsTheCheque()
+    // The look-up prints the voucher only: its buttons are search, print,
+    // copy and leave.
+    void lookupButtons()
     {
         CloseAll closer;
         test::TestCompany co;
         test::bankFixture(co);
-        co.sql(QStringLiteral("INSERT INTO BancosCorrelativos (IdTabla, IdBancoCuenta, Descripcion, Inicial, Final, Siguiente,"
-                              " IdFormato, Largo) VALUES (4, 1, 'SERIE 1200', 1200, 1300, 1235, 7, 11);"
-                              "UPDATE BancosMovimientos SET IdCorrelativo = 4 WHERE IdMovBanco = 7;"));
-        Printers printers;
-        WriteIni(co.iniPath(), QStringLiteral("PAGOS"), QStringLiteral("PrnCheques"), QStringLiteral("CHEQUES EPSON"));
         auto w = openLookup();
         QVERIFY(w);
-        QCOMPARE(w->cImprimirCheque->text(), QStringLiteral("Imprimir Cheque"));
-        ScriptedDialogs dialogs;
-        // Without a selected row nothing prints.
-        QTest::mouseClick(w->cImprimirCheque, Qt::LeftButton);
-        QVERIFY(printers.sentTo.isEmpty());
-        w->Nombre->setText(QStringLiteral("el sol"));
-        w->Buscar();
-        QCOMPARE(test::column(w->vsData, 6), (QStringList{"998877", "1234"}));
-        w->vsData->setRow(2);
-        QTest::mouseClick(w->cImprimirCheque, Qt::LeftButton);
-        QVERIFY(dialogs.shown.isEmpty());
-        QCOMPARE(printers.sentTo, QStringList{"CHEQUES EPSON"});
-        const ReportDocument& doc = ChequePrint::lastDocument();
-        QCOMPARE(textAtPos(doc, 0, 12.7, 5.2), QStringLiteral("No.: 1234 (7)"));
-        QCOMPARE(textAtPos(doc, 0, 12.7, 2.0), QStringLiteral("1,500.25"));
-        QVERIFY(!doc.findText(QStringLiteral("***UN MIL QUINIENTOS CON 25/100***")).empty());
-        // The transfer is no cheque.
-        w->vsData->setRow(1);
-        QTest::mouseClick(w->cImprimirCheque, Qt::LeftButton);
-        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("El documento no tiene un formato de cheque para imprimirlo.")});
-        QCOMPARE(printers.sentTo.size(), 1);
-        // A cheque whose number is of no series prints in the layout of the account's latest series.
-        co.sql(QStringLiteral("UPDATE BancosMovimientos SET IdCorrelativo = NULL WHERE IdMovBanco = 7;"
-                              "INSERT INTO BancosCorrelativos (IdTabla, IdBancoCuenta, Descripcion, Inicial, Final, Siguiente,"
-                              " IdFormato, Largo) VALUES (5, 1, 'SERIE 5000', 5000, 5100, 5000, 1, 11);"));
-        w->vsData->setRow(2);
-        QTest::mouseClick(w->cImprimirCheque, Qt::LeftButton);
-        QCOMPARE(printers.sentTo.size(), 2);
-        QCOMPARE(textAtPos(ChequePrint::lastDocument(), 0, 16.2, 1.2), QStringLiteral("1234"));
+        QStringList captions;
+        for (QPushButton* b : w->findChildren<QPushButton*>()) captions << b->text();
+        QCOMPARE(captions, (QStringList{"Buscar", "Imprimir", "Generar", "Salir"}));
+        QCOMPARE(w->cImprimir->text(), QStringLiteral("Imprimir"));
     }
 
     void lookupCopiesToAWorkbook()

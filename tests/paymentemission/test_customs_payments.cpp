@@ -13,6 +13,7 @@
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MaskEdit.h"
 #include "shell/shared/DataAccess.h"
+#include "shell/shared/TextHelpers.h"
 #include "support/CompanyCalls.h"
 #include "support/Screen.h"
 #include "support/TestMain.h"
@@ -143,23 +144,24 @@ private slots:
         QStringList headers;
         for (int c = 0; c < list->vsData->cols(); ++c) headers << list->vsData->textMatrix(0, c);
         QCOMPARE(headers, (QStringList{"", "IdTabla", "Numero", "Fecha", "Regimen", "FOB", "Flete", "Seguro", "Tasa", "Base",
-                                       "Dai", "Iva", "Banco", "Cuenta", "Estado"}));
+                                       "Dai", "Iva", "Banco", "Cuenta"}));
         QVERIFY(list->vsData->colHidden(1));
-        QVERIFY(!list->vsData->colHidden(14));
         QCOMPARE(list->vsData->rows(), 3);
         QCOMPARE(test::rowTexts(list->vsData, test::rowOf(list->vsData, QStringLiteral("1"))),
                  (QStringList{"1", "1234", "10-Mar-2024", "DEFINITIVA", "1,200.00", "50.00", "32.05", "7.80000", "10,000.00",
-                              "500.00", "1,260.00", "BANCO UNO", "111", "PENDIENTE"}));
+                              "500.00", "1,260.00", "BANCO UNO", "111"}));
     }
 
-    // Applied and pending payments are told apart by their state.
-    void theListShowsEachPaymentsState()
+    // Applied and pending payments are listed alike, in the same fourteen
+    // columns.
+    void theListShowsAppliedPaymentsAlike()
     {
         co->sql(QStringLiteral("UPDATE PagosImpuestos SET Estado = 'A' WHERE IdPagoImpuesto = 2"));
         auto list = openList();
         QVERIFY(list);
+        QCOMPARE(list->vsData->cols(), 14);
         QCOMPARE(test::column(list->vsData, 1), (QStringList{"1", "2"}));
-        QCOMPARE(test::column(list->vsData, 14), (QStringList{"PENDIENTE", "APLICADO"}));
+        QCOMPARE(test::rowTexts(list->vsData, 2).size(), test::rowTexts(list->vsData, 1).size());
     }
 
     // Modificar, a double-click and Enter on a row open the editor on its payment.
@@ -253,10 +255,7 @@ private slots:
         screens->dialogs.answer(UserDialogs::Answer::Yes);
         list->tool(QStringLiteral("V"))->trigger();
         QCOMPARE(screens->dialogs.shown.size(), 1);
-        QCOMPARE(screens->dialogs.shown[0].text, QStringLiteral("Este proceso no tiene reversion desea aplicar el pago?\n\n"
-                                                                "Poliza: 1234 del 10-Mar-2024 (DEFINITIVA)\n"
-                                                                "DAI: 500.00  IVA: 1,260.00\n"
-                                                                "Cuenta: BANCO UNO - 111"));
+        QCOMPARE(screens->dialogs.shown[0].text, QStringLiteral("Este proceso no tiene reversion desea aplicar el pago?"));
         QCOMPARE(screens->dialogs.shown[0].title, QStringLiteral("Aplicar"));
         QCOMPARE(screens->dialogs.shown[0].icon, UserDialogs::Icon::Question);
         QCOMPARE(screens->dialogs.shown[0].buttons, UserDialogs::Buttons::YesNo);
@@ -294,16 +293,15 @@ private slots:
         QCOMPARE(screens->dialogs.lastMessage(), QStringLiteral("EL PAGO YA FUE APLICADO, NO PUEDE ELIMINARSE"));
         QCOMPARE(test::column(list->vsData, 1), (QStringList{"2", "1"}));
 
-        // It opens for reading only: nothing to save.
+        // It opens as any other; the server refuses to change it.
         auto editor = openExisting(list, QStringLiteral("1"));
         QVERIFY(editor);
         screens->dialogs.clear();
-        QVERIFY(editor->isReadOnly());
-        QVERIFY(!editor->btActualizar->isEnabled());
+        QVERIFY(editor->btActualizar->isEnabled());
         QTest::mouseClick(editor->btActualizar, Qt::LeftButton);
-        QVERIFY(screens->dialogs.shown.isEmpty());
+        QCOMPARE(screens->dialogs.lastMessage(), QStringLiteral("EL PAGO YA FUE APLICADO, NO PUEDE MODIFICARSE"));
         QVERIFY(editor->isVisible());
-        // Nor can its orders change: the orders window does not open.
+        // Nor can its orders change: the refused save opens no orders window.
         QTest::mouseDClick(editor->lblOrdenes, Qt::LeftButton);
         QVERIFY(!test::shownWindow<Orders>());
         QTest::mouseClick(editor->btRegresar, Qt::LeftButton);
@@ -325,15 +323,15 @@ private slots:
         QVERIFY(list->isEnabled());
     }
 
-    // An applied payment opens for reading only, saying so; one still to
-    // apply opens for editing.
-    void anAppliedPaymentOpensForReadingOnly_data()
+    // An applied payment opens for editing as one still to apply does, with
+    // no banner; the server refuses to change the applied one.
+    void anAppliedPaymentOpensAsAnyOther_data()
     {
         QTest::addColumn<QString>("estado");
         QTest::newRow("applied") << "A";
         QTest::newRow("to apply") << "P";
     }
-    void anAppliedPaymentOpensForReadingOnly()
+    void anAppliedPaymentOpensAsAnyOther()
     {
         QFETCH(QString, estado);
         const bool applied = estado == QLatin1String("A");
@@ -343,28 +341,29 @@ private slots:
         auto e = openExisting(list, QStringLiteral("2"));
         QVERIFY(e);
         QCOMPARE(e->NumeroPoliza->text(), QStringLiteral("T-77"));
-        QCOMPARE(e->isReadOnly(), applied);
-        QCOMPARE(e->lblEstado->isVisible(), applied);
-        QCOMPARE(e->lblEstado->text(), QStringLiteral("PAGO APLICADO: SOLO CONSULTA, NO SE PUEDE MODIFICAR"));
-        QCOMPARE(e->btActualizar->isEnabled(), !applied);
+        for (QLabel* l : e->findChildren<QLabel*>()) QVERIFY2(!l->text().contains(QStringLiteral("APLICADO")), qPrintable(l->text()));
+        QVERIFY(e->btActualizar->isEnabled());
         for (QLineEdit* box : std::initializer_list<QLineEdit*>{e->NumeroPoliza, e->Fecha, e->Fob, e->Flete, e->Seguro,
                                                                e->Tasa, e->Dai, e->Numero, e->FechaDebito})
-            QCOMPARE(box->isReadOnly(), applied);
-        QCOMPARE(e->Observaciones->isReadOnly(), applied);
-        QCOMPARE(e->IdRegimen->isEnabled(), !applied);
-        QCOMPARE(e->IdBancoCuenta->isEnabled(), !applied);
-        // Nothing is computed again in an applied payment, and typing changes nothing.
+            QVERIFY(!box->isReadOnly());
+        QVERIFY(!e->Observaciones->isReadOnly());
+        QVERIFY(e->IdRegimen->isEnabled());
+        QVERIFY(e->IdBancoCuenta->isEnabled());
+        // Leaving the rate computes the base again.
         QCOMPARE(e->Base->text(), QStringLiteral("780.00"));
         e->Tasa->setFocus();
         leave(e->Tasa);
-        QCOMPARE(e->Base->text(), applied ? QStringLiteral("780.00") : QStringLiteral("775.00"));
+        QCOMPARE(e->Base->text(), QStringLiteral("775"));
         test::typeInto(e->NumeroPoliza, QStringLiteral("X-1"));
-        QCOMPARE(e->NumeroPoliza->text(), applied ? QStringLiteral("T-77") : QStringLiteral("X-1"));
+        QCOMPARE(e->NumeroPoliza->text(), QStringLiteral("X-1"));
         test::CallLog log({{QStringLiteral("zebSetPagosImpuestos"), QStringLiteral("02")}});
         QTest::mouseClick(e->btActualizar, Qt::LeftButton);
-        QCOMPARE(log.calls.size(), applied ? 0 : 1);
+        QCOMPARE(log.calls.size(), 1);
+        QCOMPARE(screens->dialogs.messages(),
+                 applied ? QStringList{QStringLiteral("EL PAGO YA FUE APLICADO, NO PUEDE MODIFICARSE")} : QStringList());
         QCOMPARE(co->scalar(QStringLiteral("SELECT NumeroPoliza FROM PagosImpuestos WHERE IdPagoImpuesto = 2")),
                  applied ? QStringLiteral("T-77") : QStringLiteral("X-1"));
+        if (applied) QVERIFY(e->isVisible());
     }
 
     // A refused apply prints nothing and leaves the payment as it was.
@@ -463,6 +462,9 @@ private slots:
         QTest::newRow("half a cent") << "5000" << "" << "" << "8.3385" << "5000"
                                      << QStringList{"5,000.00", "0.00", "0.00", "8.3385", "41,692.50", "5,000.00",
                                                     "5,603.10"};
+        QTest::newRow("rate of nine decimals") << "1000" << "" << "" << "7.123456789" << "0"
+                                               << QStringList{"1,000.00", "0.00", "0.00", "7.123456789", "7,123.46",
+                                                              "0.00", "854.82"};
     }
     void computations()
     {
@@ -486,14 +488,82 @@ private slots:
         test::typeInto(e->Tasa, tasa);
         leave(e->Tasa);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e->Base));
-        // The base shows as an amount, as every other amount does.
-        QCOMPARE(e->Base->text(), shown[4]);
+        // The base is the plain number until the focus leaves it.
+        const double base = Editor::ComputeBase(ValNoCommas(fob), ValNoCommas(flete), ValNoCommas(seguro),
+                                                ValNoCommas(tasa));
+        QCOMPARE(e->Base->text(), plainNumber(base));
         leave(e->Base);
         test::typeInto(e->Dai, dai);
         leave(e->Dai);
         QCOMPARE((QStringList{e->Fob->text(), e->Flete->text(), e->Seguro->text(), e->Tasa->text(), e->Base->text(),
                               e->Dai->text(), e->Iva->text()}),
                  shown);
+    }
+
+    // A base the column cannot hold is refused as a typed amount would be:
+    // the message, the base as it was, the focus still on the rate; a save
+    // refuses it too and sends nothing.
+    void aBaseTooLargeIsRefused()
+    {
+        auto list = openList();
+        QVERIFY(list);
+        auto e = openNew(list);
+        QVERIFY(e);
+        fillValid(e);
+        const QString before = e->Base->text();
+        QCOMPARE(ValNoCommas(before), 8000.0);
+        test::typeInto(e->Fob, QStringLiteral("2000000000000"));
+        leave(e->Fob);
+        QCOMPARE(e->Fob->text(), QStringLiteral("2,000,000,000,000.00"));
+        screens->dialogs.clear();
+        test::typeInto(e->Tasa, QStringLiteral("8"));
+        leave(e->Tasa);
+        QCOMPARE(screens->dialogs.messages(),
+                 QStringList{QStringLiteral("El valor \"16,000,000,000,000.00\" es mayor que el maximo que admite "
+                                            "(9,999,999,999,999.99).")});
+        QCOMPARE(screens->dialogs.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(e->Base->text(), before);
+        QCOMPARE(e->Tasa->text(), QStringLiteral("8"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e->Tasa));
+        // A rate that gives a base the column holds goes on.
+        screens->dialogs.clear();
+        test::typeInto(e->Tasa, QStringLiteral("4.5"));
+        leave(e->Tasa);
+        QVERIFY(screens->dialogs.shown.isEmpty());
+        QCOMPARE(e->Base->text(), QStringLiteral("9000000000000"));
+        // The FOB grows after the rate: the save computes the base again and refuses it.
+        test::typeInto(e->Fob, QStringLiteral("3000000000000"));
+        leave(e->Fob);
+        test::CallLog log({{QStringLiteral("zebSetPagosImpuestos"), QStringLiteral("01")}});
+        QTest::mouseClick(e->btActualizar, Qt::LeftButton);
+        QCOMPARE(screens->dialogs.messages(),
+                 QStringList{QStringLiteral("El valor \"13,500,000,000,000.00\" es mayor que el maximo que admite "
+                                            "(9,999,999,999,999.99).")});
+        QVERIFY(log.calls.isEmpty());
+        QVERIFY(e->isVisible());
+        QCOMPARE(co->scalar(QStringLiteral("SELECT count(*) FROM PagosImpuestos")), QStringLiteral("2"));
+    }
+
+    // A rate keeps every decimal typed and is saved as typed; the base is
+    // saved from the unrounded number.
+    void aRateKeepsItsDecimals()
+    {
+        auto list = openList();
+        QVERIFY(list);
+        auto e = openNew(list);
+        QVERIFY(e);
+        fillValid(e);
+        test::typeInto(e->Tasa, QStringLiteral("7.123456789"));
+        leave(e->Tasa);
+        QVERIFY(screens->dialogs.shown.isEmpty());
+        QCOMPARE(e->Tasa->text(), QStringLiteral("7.123456789"));
+        QCOMPARE(e->Base->text(), QStringLiteral("7123.456789"));
+        test::CallLog log({{QStringLiteral("zebSetPagosImpuestos"), QStringLiteral("01")}});
+        QTest::mouseClick(e->btActualizar, Qt::LeftButton);
+        QVERIFY(screens->dialogs.shown.isEmpty());
+        QCOMPARE(log.calls.size(), 1);
+        QCOMPARE(log.calls[0].params.get(QStringLiteral("Tasa")).toDouble(), 7.123456789);
+        QCOMPARE(log.calls[0].params.get(QStringLiteral("Base")).toDouble(), 7123.456789);
     }
 
     // A minus sign in an amount is refused with a message, never dropped:

@@ -4,6 +4,7 @@
 #include "paymentemission/frmMov_PagosCheque.h"
 #include "paymentemission/frmMov_PagosEmision.h"
 #include "ChequePrinters.h"
+#include "platform/os/IniFile.h"
 #include "platform/reporting/DirectPrinter.h"
 #include "platform/reporting/ReportPreview.h"
 #include "platform/ui/UserDialogs.h"
@@ -15,11 +16,13 @@
 #include "platform/widgets/MaskEdit.h"
 #include "shell/shared/DataAccess.h"
 #include "platform/reporting/ReportLayout.h"
+#include "support/CompanyCalls.h"
 #include "support/PdfFile.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -184,8 +187,8 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Saldo) FROM PagosCxPEnc WHERE IdCxP = 13")), QStringLiteral("0.00"));
     }
 
-    // An unusable transaction number sends nothing; a cancelled prompt sends
-    // nothing and says nothing.
+    // An unusable transaction number sends nothing; a cancelled prompt ends
+    // the same way.
     void refusesABadTransactionNumber_data()
     {
         QTest::addColumn<QString>("typed");
@@ -196,7 +199,7 @@ private slots:
         QTest::newRow("text") << "abc" << false << "Numero invalido";
         QTest::newRow("negative") << "-5" << false << "Numero invalido";
         QTest::newRow("decimals") << "12.5" << false << "Numero invalido";
-        QTest::newRow("cancelled") << "" << true << "";
+        QTest::newRow("cancelled") << "" << true << "Numero invalido";
     }
     void refusesABadTransactionNumber()
     {
@@ -213,8 +216,8 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerInput(cancel ? std::optional<QString>() : std::optional<QString>(typed));
         QTest::mouseClick(w->cImprimirOtros[2], Qt::LeftButton);
-        QCOMPARE(dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
-        if (!message.isEmpty()) QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+        QCOMPARE(dialogs.messages(), QStringList{message});
+        QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos")), QStringLiteral("2"));
         QCOMPARE(ids(w->vsPagosTF), QStringList{"G5"});
         QVERIFY(!openPreview());
@@ -376,7 +379,7 @@ private slots:
     }
 
     // A refusal stops the run at that row: earlier cheques stay (printed on
-    // the printer the box starts on), the drawn number goes back, the cheque
+    // the printer named), the drawn number goes back, the cheque
     // issued leaves the list, the others keep their ticks and the dialog
     // stays open.
     void refusalStopsTheRun()
@@ -394,13 +397,14 @@ private slots:
         QVERIFY(d);
         QVERIFY(QTest::qWaitForWindowActive(d));
         d->Correlativo->selectRow(0);
+        d->prnCheques->setEditText(QStringLiteral("CHEQUES EPSON"));
         // The second payment changed on the server after the list was read.
         co.sql(QStringLiteral("UPDATE PagosCxPProgramacion SET Cantidad = 450 WHERE IdCxP = 12"));
         ScriptedDialogs dialogs;
         QTest::mouseClick(d->cImprimir, Qt::LeftButton);
         QCOMPARE(dialogs.lastMessage(), QStringLiteral("El valor del pago cambio; actualice la lista."));
         QVERIFY(d->isVisible());
-        QCOMPARE(printers.sentTo, QStringList{"OFICINA"});
+        QCOMPARE(printers.sentTo, QStringList{"CHEQUES EPSON"});
         QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(Numero) FROM BancosMovimientos WHERE IdTipoTransaccion = 1 "
                                           "AND IdCorrelativo = 1")),
                  QStringLiteral("1001"));
@@ -419,26 +423,22 @@ private slots:
         QVERIFY(!guard || !guard->isVisible());
     }
 
-    // Without a series each cheque asks its number; only whole numbers above
-    // zero. A cheque registered prints in the layout of the series its number
-    // belongs to, else of the account's latest series; a refused number
-    // leaves the list and its ticks as they were, and a cancelled prompt says
-    // nothing.
+    // Without a series each cheque asks its number, whole numbers above zero
+    // only, and nothing prints, though a printer is named; a refused or
+    // cancelled number leaves the list and its ticks as they were.
     void typedChequeNumbers_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("number");
-        QTest::addColumn<double>("amountX");   // centimetres: where the layout prints the amount
-        QTest::newRow("thousands") << "2,345" << false << "" << "2345" << 12.9;
-        QTest::newRow("of the series") << "1005" << false << "" << "1005" << 16.2;
-        QTest::newRow("already issued") << "1234" << false << "El numero 1234 ya fue emitido en la cuenta 111." << "" << 0.0;
-        QTest::newRow("zero") << "0" << false << "Debe ingresar un numero mayor a cero" << "" << 0.0;
-        QTest::newRow("negative") << "-4" << false << "Debe ingresar un numero mayor a cero" << "" << 0.0;
-        QTest::newRow("fraction") << "12.5" << false << "El numero de cheque debe ser un numero entero mayor a cero" << ""
-                                  << 0.0;
-        QTest::newRow("cancelled") << "" << true << "" << "" << 0.0;
+        QTest::newRow("thousands") << "2,345" << false << "" << "2345";
+        QTest::newRow("of the series") << "1005" << false << "" << "1005";
+        QTest::newRow("already issued") << "1234" << false << "El numero 1234 ya fue emitido en la cuenta 111." << "";
+        QTest::newRow("zero") << "0" << false << "Debe ingresar un numero mayor a cero" << "";
+        QTest::newRow("negative") << "-4" << false << "Debe ingresar un numero mayor a cero" << "";
+        QTest::newRow("fraction") << "12.5" << false << "El numero de cheque debe ser un numero entero mayor a cero" << "";
+        QTest::newRow("cancelled") << "" << true << "Debe ingresar un numero mayor a cero" << "";
     }
     void typedChequeNumbers()
     {
@@ -446,7 +446,6 @@ private slots:
         QFETCH(bool, cancel);
         QFETCH(QString, message);
         QFETCH(QString, number);
-        QFETCH(double, amountX);
         CloseAll closer;
         test::TestCompany co;
         test::emissionFixture(co);
@@ -460,6 +459,7 @@ private slots:
         QVERIFY(d);
         d->prnCheques->setEditText(QStringLiteral("CHEQUES EPSON"));
         QPointer<frmMov_PagosCheque> guard = d;
+        test::CallLog layouts({{QStringLiteral("zebGetBancosMovimientos"), QStringLiteral("08")}});
         ScriptedDialogs dialogs;
         dialogs.answerInput(cancel ? std::optional<QString>() : std::optional<QString>(typed));
         QTest::mouseClick(d->cImprimir, Qt::LeftButton);
@@ -468,20 +468,17 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT coalesce(group_concat(Numero), '') FROM BancosMovimientos "
                                           "WHERE IdTipoTransaccion = 1 AND IdTablaOrigen = 12")),
                  number);
+        QVERIFY(printers.sentTo.isEmpty());
+        QVERIFY(layouts.calls.isEmpty());
+        QVERIFY(QDir(printers.pdfs.path()).isEmpty());
         if (number.isEmpty()) {
-            QVERIFY(printers.sentTo.isEmpty());
             QVERIFY(guard && guard->isVisible());
             QCOMPARE(ids(w->vsChequesI), QStringList({"D11", "D12"}));
             QCOMPARE(w->vsChequesI->cellChecked(1, 6), FlexGrid::Unchecked);
             QCOMPARE(w->vsChequesI->cellChecked(2, 6), FlexGrid::Checked);
         } else {
-            QCOMPARE(printers.sentTo, QStringList{"CHEQUES EPSON"});
-            const ReportDocument& sheet = ChequePrint::lastDocument();
-            QVERIFY(!sheet.findText(QStringLiteral("***QUINIENTOS CON 00/100***")).empty());
-            const auto amount = sheet.findText(QStringLiteral("500.00"));
-            QCOMPARE(int(amount.size()), 1);
-            QVERIFY(qAbs(amount.front()->rect().x() / twips::perCm - amountX) < 0.001);
             QVERIFY(!guard || !guard->isVisible());
+            QCOMPARE(ids(w->vsChequesI), QStringList{"D11"});
         }
     }
 
@@ -521,9 +518,9 @@ private slots:
         QCOMPARE(w->vsChequesI->rows(), 1);
     }
 
-    // "Imprimir" with nothing ticked any more says so, instead of closing as
-    // if the cheques had been issued.
-    void nothingTickedSaysSo()
+    // "Imprimir" with nothing ticked any more sends nothing and says
+    // nothing: the emission screen reads its list again and the window closes.
+    void nothingTickedClosesQuietly()
     {
         CloseAll closer;
         test::TestCompany co;
@@ -535,12 +532,22 @@ private slots:
         QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
         frmMov_PagosCheque* d = chequeDialog();
         QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        d->Correlativo->selectRow(0);
         QPointer<frmMov_PagosCheque> guard = d;
         w->vsChequesI->setCellChecked(1, 6, FlexGrid::Unchecked);
+        // A payment released meanwhile leaves the list when it is read again.
+        co.sql(QStringLiteral("UPDATE PagosCxPProgramacion SET IdBancoCuenta = 2 WHERE IdCxP = 11"));
+        test::CallLog log({{QStringLiteral("zebGetBancosCatalogo"), QStringLiteral("14")},
+                           {QStringLiteral("zebSetPagosCxP"), QStringLiteral("06")},
+                           {QStringLiteral("zebGetPagosSolicitudes"), QStringLiteral("07")}});
         ScriptedDialogs dialogs;
         QTest::mouseClick(d->cImprimir, Qt::LeftButton);
-        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("No hay pagos marcados para imprimir.")});
-        QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(log.callsOf(QStringLiteral("zebGetBancosCatalogo")).size(), 0);
+        QCOMPARE(log.callsOf(QStringLiteral("zebSetPagosCxP")).size(), 0);
+        QCOMPARE(log.callsOf(QStringLiteral("zebGetPagosSolicitudes")).size(), 1);
+        QCOMPARE(ids(w->vsChequesI), QStringList{"D12"});
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosCorrelativosNumeros")), QStringLiteral("0"));
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos WHERE IdTipoTransaccion = 1")),
                  QStringLiteral("1"));
@@ -548,9 +555,10 @@ private slots:
         QVERIFY(w->isEnabled());
     }
 
-    // The printer box starts on the printer the last cheque went to, else on
-    // the system's default.
-    void thePrinterBoxStartsOnTheLastPrinterUsed()
+    // The printer box lists the installed printers in the system's order,
+    // with nothing chosen, every time the dialog opens; a printed cheque
+    // leaves no setting behind.
+    void thePrinterBoxListsThePrinters()
     {
         CloseAll closer;
         test::TestCompany co;
@@ -563,33 +571,39 @@ private slots:
         QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
         frmMov_PagosCheque* d = chequeDialog();
         QVERIFY(d);
-        QCOMPARE(d->prnCheques->currentText(), QStringLiteral("OFICINA"));
+        QCOMPARE(d->prnCheques->count(), 2);
+        QCOMPARE(d->prnCheques->itemText(0), QStringLiteral("OFICINA"));
+        QCOMPARE(d->prnCheques->itemText(1), QStringLiteral("CHEQUES EPSON"));
+        QCOMPARE(d->prnCheques->currentText(), QString());
+        QCOMPARE(d->prnCheques->currentIndex(), -1);
         QVERIFY(QTest::qWaitForWindowActive(d));
         d->Correlativo->selectRow(0);
         d->prnCheques->setCurrentIndex(d->prnCheques->findText(QStringLiteral("CHEQUES EPSON")));
         QTest::mouseClick(d->cImprimir, Qt::LeftButton);
         QCOMPARE(printers.sentTo, QStringList{"CHEQUES EPSON"});
         QTRY_VERIFY(w->isEnabled());
+        QCOMPARE(ReadIni(co.iniPath(), QStringLiteral("PAGOS"), QStringLiteral("PrnCheques"), QStringLiteral("-")),
+                 QStringLiteral("-"));
         w->vsChequesI->setCellChecked(1, 6, FlexGrid::Checked);
         QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
         d = chequeDialog();
         QVERIFY(d);
-        QCOMPARE(d->prnCheques->currentText(), QStringLiteral("CHEQUES EPSON"));
-        QCOMPARE(d->prnCheques->currentIndex(), d->prnCheques->findText(QStringLiteral("CHEQUES EPSON")));
-        // A printer no longer installed gives way to the default.
-        QTest::mouseClick(d->cSalida, Qt::LeftButton);
-        DirectPrinter::setSystem({[] { return QStringList{QStringLiteral("OFICINA")}; }, {}, {}});
-        QTRY_VERIFY(w->isEnabled());
-        QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
-        d = chequeDialog();
-        QVERIFY(d);
-        QCOMPARE(d->prnCheques->currentText(), QStringLiteral("OFICINA"));
+        QCOMPARE(d->prnCheques->currentText(), QString());
+        QCOMPARE(d->prnCheques->count(), 2);
     }
 
-    // With no printer named the cheque is registered and written to a PDF
-    // file; the message says where, and how to print it again.
-    void noPrinterWritesTheChequeToAFile()
+    // A series chosen with the printer text blank: the cheques are numbered
+    // from the series and registered; the series' layout is not asked for and
+    // nothing prints, not even into a file.
+    void aSeriesWithoutAPrinterPrintsNothing_data()
     {
+        QTest::addColumn<QString>("printer");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "  ";
+    }
+    void aSeriesWithoutAPrinterPrintsNothing()
+    {
+        QFETCH(QString, printer);
         CloseAll closer;
         test::TestCompany co;
         test::emissionFixture(co);
@@ -597,35 +611,33 @@ private slots:
         auto w = openEmission();
         QVERIFY(w);
         openChequeTab(w);
-        w->vsChequesI->setCellChecked(2, 6, FlexGrid::Checked);
+        QTest::mouseClick(w->cMarcar, Qt::LeftButton);
         QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
         frmMov_PagosCheque* d = chequeDialog();
         QVERIFY(d);
         QVERIFY(QTest::qWaitForWindowActive(d));
         d->Correlativo->selectRow(0);
-        d->prnCheques->setEditText(QStringLiteral("  "));
+        d->prnCheques->setEditText(printer);
+        QPointer<frmMov_PagosCheque> guard = d;
+        test::CallLog layouts({{QStringLiteral("zebGetBancosMovimientos"), QStringLiteral("08")},
+                               {QStringLiteral("zebGetBancosMovimientos"), QStringLiteral("07")}});
         ScriptedDialogs dialogs;
         QTest::mouseClick(d->cImprimir, Qt::LeftButton);
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(Numero || ':' || IdTablaOrigen, ',') FROM "
+                                          "(SELECT Numero, IdTablaOrigen FROM BancosMovimientos WHERE IdTipoTransaccion = 1 "
+                                          " AND IdCorrelativo = 1 ORDER BY IdMovBanco)")),
+                 QStringLiteral("1001:11,1002:12"));
+        QVERIFY(layouts.calls.isEmpty());
         QVERIFY(printers.sentTo.isEmpty());
-        QCOMPARE(co.scalar(QStringLiteral("SELECT Numero FROM BancosMovimientos WHERE IdTablaOrigen = 12 "
-                                          "AND IdTipoTransaccion = 1")),
-                 QStringLiteral("1001"));
-        const QString file = ChequePrint::lastSavedFile();
-        QVERIFY(QFile::exists(file));
-        QCOMPARE(dialogs.messages(),
-                 QStringList{QStringLiteral("No se eligió una impresora. El documento se guardó en el archivo:\n%1\n"
-                                            "El cheque 1001 quedó registrado; para imprimirlo de nuevo use \"Imprimir "
-                                            "Cheque\" en la Consulta de Documentos.")
-                                 .arg(file)});
-        const test::PdfFile pdf = test::readPdf(file);
-        QVERIFY2(pdf.ok, qPrintable(pdf.error));
-        QVERIFY(!pdf.phrase(QStringLiteral("***QUINIENTOS CON 00/100***")).isEmpty());
-        QVERIFY(pdf.word(QStringLiteral("1001")));
-        QVERIFY(!pdf.phrase(QStringLiteral("DISTRIBUIDORA EL SOL, S.A.")).isEmpty());
+        QVERIFY(ChequePrint::lastSavedFile().isEmpty());
+        QVERIFY(QDir(printers.pdfs.path()).isEmpty());
+        QVERIFY(!guard || !guard->isVisible());
+        QCOMPARE(w->vsChequesI->rows(), 1);
     }
 
-    // A printer that does not take the cheque: the clerk is told the cheque
-    // was registered, where its sheet was saved and how to print it again.
+    // A printer that does not take the cheque: the clerk is told where its
+    // sheet was saved and that the cheque was registered but not printed.
     void aFailedPrintTellsTheClerk()
     {
         CloseAll closer;
@@ -654,9 +666,7 @@ private slots:
             QVERIFY2(m.startsWith(QStringLiteral("La impresora \"CHEQUES EPSON\" no recibió el documento (sin papel). "
                                                  "El documento se guardó en el archivo:\n")),
                      qPrintable(m));
-            QVERIFY2(m.endsWith(QStringLiteral("\nEl cheque %1 quedó registrado; para imprimirlo de nuevo use \"Imprimir "
-                                               "Cheque\" en la Consulta de Documentos.")
-                                    .arg(1001 + i)),
+            QVERIFY2(m.endsWith(QStringLiteral("\nEl cheque %1 quedó registrado pero no se imprimió.").arg(1001 + i)),
                      qPrintable(m));
         }
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos WHERE IdCorrelativo = 1")),
@@ -666,9 +676,9 @@ private slots:
         QVERIFY(pdf.word(QStringLiteral("1002")));
     }
 
-    // The cheque list names the documents each payment pays, after the
-    // columns the cheque dialog reads.
-    void theListNamesTheDocuments()
+    // The four payment grids have seven columns: the payment's key hidden,
+    // supplier, amount, and the tick or the operation date.
+    void thePaymentGridsHaveSevenColumns()
     {
         CloseAll closer;
         test::TestCompany co;
@@ -676,13 +686,18 @@ private slots:
         auto w = openEmission();
         QVERIFY(w);
         openChequeTab(w);
-        QCOMPARE(w->vsChequesI->cols(), 8);
-        QCOMPARE(w->vsChequesI->textMatrix(0, 7), QStringLiteral("Documento"));
-        QVERIFY(!w->vsChequesI->colHidden(7));
-        QCOMPARE(test::column(w->vsChequesI, 7), QStringList({"A-11", "A-12"}));
-        QCOMPARE(test::column(w->vsChequesI, 4), QStringList({"DISTRIBUIDORA EL SOL", "DISTRIBUIDORA EL SOL"}));
         chooseAccount(w->IdBancoCuentaTF);
-        QCOMPARE(test::column(w->vsPagosTF, 7), QStringList{"B-14, B-15"});
+        chooseAccount(w->IdBancoCuentaTFe);
+        chooseAccount(w->IdBancoCuentaCHe);
+        for (FlexGrid* g : {w->vsChequesI, w->vsPagosTFe, w->vsPagosTF, w->vsPagosCHe}) {
+            QCOMPARE(g->cols(), 7);
+            QStringList headers;
+            for (int c = 1; c < g->cols(); ++c) headers << g->textMatrix(0, c);
+            const QString sixth = g == w->vsChequesI ? QStringLiteral("Imprimir") : QStringLiteral("Fecha Operacion");
+            QCOMPARE(headers, (QStringList{"Origen", "Tipo", "ID", "Proveedor", "Valor", sixth}));
+            QVERIFY(g->rows() > 1);
+        }
+        QCOMPARE(test::column(w->vsChequesI, 4), QStringList({"DISTRIBUIDORA EL SOL", "DISTRIBUIDORA EL SOL"}));
     }
 
     void chequeDialogChecks()

@@ -587,6 +587,25 @@ private slots:
         QCOMPARE(dialogs.messages(), QStringList{kImports});
     }
 
+    // The requester's list: pending and sent requests ticked print nothing
+    // and say nothing.
+    void printPendingOrSentOnly()
+    {
+        CloseAll closer;
+        ScriptedDialogs dialogs;
+        test::TestCompany co;
+        test::seedPaymentRequests(co);
+        QWidget menu;
+        auto w = openList(QStringLiteral("AM02"), &menu);
+        QVERIFY(w);
+        tick(w->vsData, QStringLiteral("1"));
+        tick(w->vsData, QStringLiteral("2"));
+        w->tool(QStringLiteral("I"))->trigger();
+        QVERIFY(!openPreview());
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(w->vsData->cellChecked(rowOf(w->vsData, QStringLiteral("1")), Con::ColTick), FlexGrid::Checked);
+    }
+
     void printAuthorised()
     {
         CloseAll closer;
@@ -601,14 +620,11 @@ private slots:
         w->tool(QStringLiteral("I"))->trigger();
         QVERIFY(!openPreview());
         QVERIFY(dialogs.shown.isEmpty());
-        // Only sent ones ticked: nothing printed, and the clerk is told why.
+        // Only sent ones ticked: nothing printed, nothing said.
         tick(w->vsData, QStringLiteral("7"));
         w->tool(QStringLiteral("I"))->trigger();
         QVERIFY(!openPreview());
-        QCOMPARE(dialogs.messages(), QStringList{"Solo se imprimen solicitudes autorizadas; ninguna de las solicitudes "
-                                                 "seleccionadas esta autorizada"});
-        QCOMPARE(int(dialogs.shown.last().icon), int(UserDialogs::Icon::Information));
-        dialogs.clear();
+        QVERIFY(dialogs.shown.isEmpty());
         w->vsData->setCellChecked(rowOf(w->vsData, QStringLiteral("7")), Con::ColTick, FlexGrid::Unchecked);
         tick(w->vsData, QStringLiteral("2"));
         tick(w->vsData, QStringLiteral("3"));

@@ -200,6 +200,22 @@ private slots:
         QVERIFY(!checkAmountText(QStringLiteral("1-5"), spec, false).ok);
     }
 
+    // A rate takes the decimals typed beyond its column's, but not more
+    // whole digits than the column holds.
+    void moreDecimalsWhereTaken()
+    {
+        AmountSpec spec;
+        spec.decimals = 5;
+        spec.moreDecimals = true;
+        const AmountCheck c = checkAmountText(QStringLiteral("7.751234567"), spec, true);
+        QVERIFY(c.ok);
+        QCOMPARE(c.value, 7.751234567);
+        const AmountCheck big = checkAmountText(QStringLiteral("12345678901.5"), spec, true);
+        QVERIFY(!big.ok);
+        QCOMPARE(big.message, QStringLiteral("El valor \"12345678901.5\" es mayor que el maximo que admite "
+                                             "(9,999,999,999.99999)."));
+    }
+
     // --- the amount box ------------------------------------------------------------
 
     // Typed over "0.00" and left: what the box shows, and the message.

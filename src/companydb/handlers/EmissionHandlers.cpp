@@ -369,24 +369,12 @@ RowSet release(CompanyDb& db, const Params& p)
     return answer(QString());
 }
 
-// Option 07 of the requests: the payments of one account and form waiting for
-// emission, each with the documents it pays (series-number, those of a group
-// one after the other) or the advance it issues.
+// Option 07 of the requests: the payments of one account and form waiting for emission.
 RowSet waitingList(CompanyDb& db, const Params& p)
 {
     return query(db,
-                 "SELECT v.IdOrigen, v.IdTipo, v.IdTabla, v.Proveedor, v.Valor, "
-                 "  CASE WHEN v.IdOrigen = 'S' THEN 'Anticipo No. ' || v.IdTabla "
-                 "  ELSE (SELECT group_concat(d.Documento, ', ') FROM ( "
-                 "          SELECT CASE WHEN trim(coalesce(x.Serie, '')) = '' THEN x.Numero "
-                 "                      ELSE trim(x.Serie) || '-' || x.Numero END AS Documento "
-                 "          FROM PagosCxPEnc x "
-                 "          WHERE (v.IdTipo = 'D' AND x.IdCxP = v.IdTabla) "
-                 "             OR (v.IdTipo = 'G' AND x.IdCxP IN (SELECT g.IdCxP FROM PagosCxPProgramacion g "
-                 "                                                WHERE g.IdGrupo = v.IdTabla)) "
-                 "          ORDER BY x.IdCxP) d) END AS Documento "
-                 "FROM vPagosPorEmitir v "
-                 "WHERE v.IdBancoCuenta = @IdBancoCuenta AND v.TpConta = @TpConta ORDER BY v.Proveedor, v.IdTabla",
+                 "SELECT IdOrigen, IdTipo, IdTabla, Proveedor, Valor FROM vPagosPorEmitir "
+                 "WHERE IdBancoCuenta = @IdBancoCuenta AND TpConta = @TpConta ORDER BY Proveedor, IdTabla",
                  p);
 }
 

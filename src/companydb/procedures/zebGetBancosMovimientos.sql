@@ -1,21 +1,12 @@
 -- @option 07
 -- Cheque and voucher of one movement: one row per line of its entry, the
 -- movement's columns on every row. NoNegociable is the mark as printed.
--- IdFormato and Largo are the layout and paper of a cheque: those of the
--- series its number came from, else of the account's latest series; empty
--- for a movement that is not a cheque.
 SELECT m.Numero, m.Fecha, m.Valor, m.NombreChequeCuenta,
        CASE m.NoNegociable WHEN 'S' THEN 'NO NEGOCIABLE' ELSE '' END AS NoNegociable,
        m.Firma, m.Observaciones,
        l.IdCuenta AS Idcuenta, coalesce(c.Cuenta, '') AS Cuenta, coalesce(l.Haber, 0) AS Haber,
-       CASE WHEN coalesce(l.Haber, 0) <> 0 THEN l.Haber ELSE coalesce(l.Debe, 0) END AS ValorDetalle,
-       f.IdFormato, f.Largo
+       CASE WHEN coalesce(l.Haber, 0) <> 0 THEN l.Haber ELSE coalesce(l.Debe, 0) END AS ValorDetalle
 FROM vBancosMovimientos m
-LEFT JOIN BancosCorrelativos f
-       ON m.Parametro = 'Cheque'
-      AND f.IdTabla = coalesce(m.IdCorrelativo,
-                               (SELECT s.IdTabla FROM BancosCorrelativos s WHERE s.IdBancoCuenta = m.IdBancoCuenta
-                                ORDER BY s.Activa DESC, s.IdTabla DESC LIMIT 1))
 LEFT JOIN ContaDiarioDet l ON l.IdDiario = m.IdDiario
 LEFT JOIN ContaCuentas c ON c.IdCuenta = l.IdCuenta
 WHERE m.IdMovBanco = @IdTabla

@@ -3,10 +3,9 @@
 
 -- @option 01
 -- Every payment, those still to apply first, then by date. Estado 'P'
--- recorded, 'A' applied; EstadoTexto the state as the list shows it.
+-- recorded, 'A' applied.
 SELECT p.IdPagoImpuesto, p.NumeroPoliza, p.Fecha, r.Descripcion AS Regimen, p.FOB, p.Flete, p.Seguro, p.Tasa,
-       p.Base, p.Dai, p.Iva, c.Banco, c.Cuenta, p.Estado,
-       CASE p.Estado WHEN 'A' THEN 'APLICADO' ELSE 'PENDIENTE' END AS EstadoTexto
+       p.Base, p.Dai, p.Iva, c.Banco, c.Cuenta, p.Estado
 FROM PagosImpuestos p
 JOIN PagosImpuestosRegimenes r ON r.IdRegimen = p.IdRegimen
 JOIN vBancosCuentas c ON c.IdBancoCuenta = p.IdBancoCuenta

@@ -94,11 +94,6 @@ bool DirectPrinter::choosePrinter(const QString& name)
 QString DirectPrinter::currentPrinter()
 {
     if (!state().chosen.isEmpty()) return state().chosen;
-    return defaultPrinter();
-}
-
-QString DirectPrinter::defaultPrinter()
-{
     return state().sys.defaultPrinter ? state().sys.defaultPrinter() : realDefault();
 }
 

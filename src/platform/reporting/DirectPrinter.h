@@ -38,8 +38,6 @@ public:
     static bool choosePrinter(const QString& name);
     // The chosen printer, else the system's default; empty when there is none.
     static QString currentPrinter();
-    // The system's default printer; empty when there is none.
-    static QString defaultPrinter();
     // Forgets the choice (tests).
     static void resetCurrentPrinter();
 
@@ -106,7 +104,7 @@ public:
     // sending it to another printer.
     void setPrinterName(const QString& name) { m_printer = name; }
     // Said after the file's name when the document goes to a PDF file
-    // instead of the printer (what was done already, how to print again).
+    // instead of the printer (what was done already).
     void setFallbackNote(const QString& note) { m_fallbackNote = note; }
 
 private:

@@ -57,7 +57,7 @@ AmountCheck checkAmountText(const QString& text, const AmountSpec& spec, bool co
             return refuse(notNumber);
         }
     }
-    if (fraction.size() > spec.decimals) {
+    if (fraction.size() > spec.decimals && !spec.moreDecimals) {
         if (spec.decimals == 0) return refuse(QStringLiteral("El valor \"%1\" no admite decimales.").arg(t));
         return refuse(QStringLiteral("El valor \"%1\" tiene mas de %2 decimales.").arg(t).arg(spec.decimals));
     }

@@ -14,6 +14,10 @@ struct AmountSpec {
     int wholeDigits() const { return 15 - decimals; }
     // The largest amount, written with grouping and decimals ("9,999,999,999,999.99").
     QString largest() const;
+
+    // Decimals typed beyond the column's are taken as typed (the server
+    // rounds them); the whole digits are held as ever.
+    bool moreDecimals = false;
 };
 
 struct AmountCheck {
