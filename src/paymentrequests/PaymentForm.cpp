@@ -65,6 +65,7 @@ PaymentForm::PaymentForm(QWidget* host, Setup setup) : QObject(host), m_host(hos
     // A box that takes any key refuses what is not a number on save.
     Comision = m_setup.amountKeysOnCommission ? new AmountInput(host) : new QLineEdit(host);
     Comision->setObjectName(QStringLiteral("Comision"));
+    if (m_setup.amountKeysOnCommission) useAmountKeys(Comision);
     Comision->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     selectAllOnFocus(Comision);
     for (ComboList* list : {IdTipoPago, IdCuentaPago, IdBancoCuenta}) list->setMinimumContentsLength(30);

@@ -28,16 +28,14 @@ namespace {
 const QColor kSupplierColor = FlexGrid::vbColor(0xC0FFFF);
 const QColor kTotalColor = FlexGrid::vbColor(0xFFC0C0);
 
-// A text that reads as a whole as a number (thousands separators allowed).
+// A text that reads as a whole as an amount (thousands separators allowed).
 bool numericText(const QString& text, double* value)
 {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(','));
-    if (t.isEmpty()) return false;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v)) return false;
-    if (value) *value = v;
+    AmountSpec any;
+    any.negative = true;
+    const AmountCheck c = checkAmountText(text, any, true);
+    if (!c.ok || !c.number || text.trimmed().isEmpty()) return false;
+    *value = c.value;
     return true;
 }
 
@@ -105,10 +103,11 @@ frmMov_ProgramacionPagos::frmMov_ProgramacionPagos(QWidget* parent) : KeloWindow
     }
     vsData->setColDataType(ColDescripcion, FlexGrid::ColType::Text);
     vsData->setEditableColumns({ColPor, ColProgramado, ColTotal});
-    // The document's invoice and dates stay in sight beside the amounts to pay.
-    vsData->setFrozenCols(ColVence);
-    vsData->setColAmountInput(ColPor, AmountSpec{});
-    vsData->setColAmountInput(ColProgramado, AmountSpec{});
+    // A text that is no number brings back the cell's earlier value (afterEdit).
+    AmountSpec cell;
+    cell.screenTakesNonNumbers = true;
+    vsData->setColAmountInput(ColPor, cell);
+    vsData->setColAmountInput(ColProgramado, cell);
     connect(vsData, &FlexGrid::beforeEdit, this, &frmMov_ProgramacionPagos::beforeEdit);
     connect(vsData, &FlexGrid::afterEdit, this, &frmMov_ProgramacionPagos::afterEdit);
 
@@ -226,9 +225,10 @@ void frmMov_ProgramacionPagos::GetProgramacion()
         if (it == dates.constEnd()) it = dates.insert(d.toJulianDay(), FormatDate(d));
         return *it;
     };
-    // Saldo, the five buckets and the scheduled amount.
-    double sums[7] = {};
-    double grand[7] = {};
+    // Saldo and the five buckets; the scheduled amounts are summed in the label only.
+    double sums[6] = {};
+    double grand[6] = {};
+    double scheduled = 0;
     // The rows are made as texts first and added in one go; the looks of the
     // supplier and total rows and the documents' checks follow.
     std::vector<QStringList> texts;
@@ -251,7 +251,6 @@ void frmMov_ProgramacionPagos::GetProgramacion()
         QStringList& cells = newRow();
         cells[ColFactura] = caption;
         for (int k = 0; k < 6; ++k) cells[ColSaldo + k] = FormatAmount(values[k]);
-        cells[ColProgramado] = FormatAmount(cents2(values[6]));
     };
     if (rs.size() > 0) {
         QString current = rs.at(0, idx[0]).toString();
@@ -285,8 +284,7 @@ void frmMov_ProgramacionPagos::GetProgramacion()
             cells[ColProgramado] = amountText(programado);
             if (programado > 0) scheduledRows.push_back(at);
             cells[ColDescripcion] = rs.at(i, idx[14]).toString();
-            sums[6] += programado;
-            grand[6] += programado;
+            scheduled += programado;
         }
         appendSums(QStringLiteral("Total Proveedor: "), sums);
         newRow();
@@ -313,24 +311,11 @@ void frmMov_ProgramacionPagos::GetProgramacion()
     }
     for (int at : scheduledRows) setMarks(first + at);
     vsData->autoSize(1, vsData->cols() - 1);
-    // Narrow, as the headings read across their merged cells; never narrower than an invoice.
-    vsData->setColWidth(ColFactura, std::max(1000, vsData->colWidth(ColFactura)));
+    // Narrow: the headings read across their merged cells.
+    vsData->setColWidth(ColFactura, 1000);
     vsData->setRedraw(true);
     CPSaldo->setText(FormatAmount(grand[0]));
-    Programado->setText(FormatAmount(cents2(grand[6])));
-}
-
-void frmMov_ProgramacionPagos::addToTotals(int row, double change)
-{
-    // The first row below without a document is its supplier's subtotal; the last row is the grand total.
-    int sub = row + 1;
-    while (sub < vsData->rows() && ValNoCommas(vsData->textMatrix(sub, ColId)) != 0) ++sub;
-    const int last = vsData->rows() - 1;
-    for (int r : sub < last ? QList<int>{sub, last} : QList<int>{last}) {
-        if (r <= row || vsData->textMatrix(r, ColId) != QString()) continue;
-        vsData->setTextMatrix(r, ColProgramado,
-                              FormatAmount(cents2(ValNoCommas(vsData->textMatrix(r, ColProgramado)) + change)));
-    }
+    Programado->setText(FormatAmount(cents2(scheduled)));
 }
 
 void frmMov_ProgramacionPagos::setMarks(int row)
@@ -365,9 +350,9 @@ void frmMov_ProgramacionPagos::afterEdit(int row, int col)
     const QString typed = vsData->textMatrix(row, col);
     double value = 0;
     if (col == ColPor) {
+        // The cell refuses a sign as typed; a text that is no number or above 100 brings back the earlier value.
         if (!numericText(typed, &value) || value > 100 || value < 0) {
             restoreRow(row);
-            ShowError(QStringLiteral("El porcentaje a pagar debe ser un numero entre 0 y 100"));
             return;
         }
         vsData->setTextMatrix(row, ColProgramado, FormatAmount(value / 100.0 * balance));
@@ -375,7 +360,6 @@ void frmMov_ProgramacionPagos::afterEdit(int row, int col)
     } else if (col == ColProgramado) {
         if (!numericText(typed, &value) || value < 0) {
             restoreRow(row);
-            ShowError(QStringLiteral("El monto a pagar debe ser un numero positivo"));
             return;
         }
         // More than the balance is the whole balance.
@@ -405,7 +389,6 @@ void frmMov_ProgramacionPagos::afterEdit(int row, int col)
         return;
     }
     Programado->setText(FormatAmount(cents2(ValNoCommas(Programado->text()) - m_amountBefore + amount)));
-    addToTotals(row, amount - m_amountBefore);
     setMarks(row);
 }
 

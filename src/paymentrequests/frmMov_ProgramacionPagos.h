@@ -54,7 +54,6 @@ private:
     void restoreRow(int row);
     void setMarks(int row);
     // Adds a change of a document's amount to pay to its supplier's subtotal and the grand total.
-    void addToTotals(int row, double change);
     void openSupplierLookup();
     bool currencyChosen();
 

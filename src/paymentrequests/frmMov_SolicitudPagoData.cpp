@@ -66,6 +66,7 @@ frmMov_SolicitudPagoData::frmMov_SolicitudPagoData(QWidget* parent) : KeloWindow
     IdMoneda = new ComboList(this);
     IdMoneda->setObjectName(QStringLiteral("IdMoneda"));
     Valor = new AmountInput(QStringLiteral("Valor"), this);
+    useAmountKeys(Valor);
     selectAllOnFocus(Valor);
     Observaciones = new QPlainTextEdit(this);
     Observaciones->setObjectName(QStringLiteral("Observaciones"));

@@ -189,22 +189,15 @@ private slots:
 
         ed->IdTipoPago->selectRow(0);
         ed->IdMoneda->selectRow(0);
-        // A letter or a minus sign is refused with a message; the box keeps what it held.
+        // The amount keys only: a letter and a minus sign are dropped as typed, without a message.
         ed->Valor->setFocus();
         dialogs.clear();
-        QTest::keyClicks(ed->Valor, QStringLiteral("15a00-"));
-        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("El valor \"15a\" no es un numero: escriba solo digitos, "
-                                                                "comas de miles y un punto decimal.")});
-        QCOMPARE(ed->Valor->text(), QString());
+        QTest::keyClicks(ed->Valor, QStringLiteral("15a0-0"));
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(ed->Valor->text(), QStringLiteral("1500"));
         ed->Observaciones->setFocus();
         ed->Valor->setFocus();
-        const QString held = ed->Valor->text();
-        QTest::keyClicks(ed->Valor, QStringLiteral("-500"));
-        QCOMPARE(dialogs.lastMessage(), QStringLiteral("El valor \"-\" no puede ser negativo."));
-        QCOMPARE(ed->Valor->text(), held);
-        ed->Observaciones->setFocus();
-        ed->Valor->setFocus();
-        dialogs.clear();
+        ed->Valor->selectAll();
         QTest::keyClicks(ed->Valor, QStringLiteral("1500"));
         QCOMPARE(ed->Valor->text(), QStringLiteral("1500"));
         ed->Observaciones->setFocus();

@@ -368,14 +368,12 @@ private slots:
         QVERIFY(host);
         PaymentForm* f = host->form;
         QCOMPARE(f->Comision->alignment() & Qt::AlignRight, Qt::AlignRight);
-        // A letter is refused with a message and the commission typed before stays.
-        f->setCommission(125.5);
+        // The amount keys only: letters and a second point are dropped as typed, without a message.
+        f->setCommission(1);
         screens.dialogs.clear();
-        test::typeInto(f->Comision, QStringLiteral("1a2b5.5.0"));
+        test::typeInto(f->Comision, QStringLiteral("1a2b5.5.0-"));
         QCOMPARE(f->Comision->text(), QStringLiteral("125.50"));
-        QCOMPARE(screens.dialogs.messages(),
-                 QStringList{QStringLiteral("El valor \"1a\" no es un numero: escriba solo digitos, comas de miles y "
-                                            "un punto decimal.")});
+        QVERIFY(screens.dialogs.shown.isEmpty());
         leave(f->Comision, host.data());
         QCOMPARE(f->Comision->text(), QStringLiteral("125.50"));
         test::typeInto(f->Comision, QStringLiteral("1250"));

@@ -211,15 +211,15 @@ private slots:
         QTest::newRow("a quarter") << 11 << pct << "25" << "25.00" << "250.00" << "x-" << "" << "250" << "950.00";
         QTest::newRow("a hundred percent") << 11 << pct << "100" << "100.00" << "1,000.00" << "-x" << "" << "1000"
                                            << "1,700.00";
-        QTest::newRow("above a hundred") << 11 << pct << "150" << "0.00" << "0.00" << "--"
-                                         << "El porcentaje a pagar debe ser un numero entre 0 y 100" << "none" << "700.00";
-        // The cells are amount cells: a sign or a letter is refused as typed, the row stays.
+        // A percentage above 100, or a text that is no number, brings back the earlier value without a message.
+        QTest::newRow("above a hundred") << 11 << pct << "150" << "0.00" << "0.00" << "--" << "" << "none" << "700.00";
+        QTest::newRow("letters as percent") << 13 << pct << "abc" << "25.00" << "200.00" << "x-" << "" << "200"
+                                            << "700.00";
+        QTest::newRow("two points as percent") << 13 << pct << "1.2.3" << "25.00" << "200.00" << "x-" << "" << "200"
+                                               << "700.00";
+        // A sign is refused as typed, with its message; the row stays.
         QTest::newRow("negative percent") << 11 << pct << "-10" << "0.00" << "0.00" << "--"
                                           << "El valor \"-\" no puede ser negativo." << "none" << "700.00";
-        QTest::newRow("letters as percent") << 13 << pct << "abc" << "25.00" << "200.00" << "x-"
-                                            << "El valor \"a\" no es un numero: escriba solo digitos, comas de miles y "
-                                               "un punto decimal."
-                                            << "200" << "700.00";
         QTest::newRow("an amount") << 11 << amt << "400" << "40.00" << "400.00" << "x-" << "" << "400" << "1,100.00";
         QTest::newRow("amount with separators") << 14 << amt << "250.50" << "100.00" << "250.50" << "-x" << ""
                                                 << "250.5" << "950.50";
@@ -229,10 +229,15 @@ private slots:
                                           << "950.50";
         QTest::newRow("negative amount") << 13 << amt << "-5" << "25.00" << "200.00" << "x-"
                                          << "El valor \"-\" no puede ser negativo." << "200" << "700.00";
-        QTest::newRow("letters as amount") << 13 << amt << "xyz" << "25.00" << "200.00" << "x-"
-                                           << "El valor \"x\" no es un numero: escriba solo digitos, comas de miles y "
-                                              "un punto decimal."
-                                           << "200" << "700.00";
+        QTest::newRow("letters as amount") << 13 << amt << "xyz" << "25.00" << "200.00" << "x-" << "" << "200"
+                                           << "700.00";
+        QTest::newRow("half an exponent") << 13 << amt << "1e" << "25.00" << "200.00" << "x-" << "" << "200"
+                                          << "700.00";
+        QTest::newRow("bad grouping") << 13 << amt << "1,00" << "25.00" << "200.00" << "x-" << "" << "200"
+                                      << "700.00";
+        // More decimals than the amount keeps: the shared refusal, with its message.
+        QTest::newRow("more decimals") << 13 << amt << "0.005" << "25.00" << "200.00" << "x-"
+                                       << "El valor \"0.005\" tiene mas de 2 decimales." << "200" << "700.00";
         QTest::newRow("zero amount") << 13 << amt << "0" << "0.00" << "0.00" << "--" << "" << "0" << "500.00";
     }
 
@@ -267,6 +272,60 @@ private slots:
         QCOMPARE(w->Programado->text(), programado);
     }
 
+    // A refusal while an amount is typed, answered in a real message box: the
+    // screen lives on, the row stays, nothing is sent, and the grid edits on.
+    void refusalAnsweredInAMessageBox_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("amount, third decimal") << int(Prog::ColProgramado) << "0.005"
+                                               << "El valor \"0.005\" tiene mas de 2 decimales.";
+        QTest::newRow("amount, sign") << int(Prog::ColProgramado) << "-" << "El valor \"-\" no puede ser negativo.";
+        QTest::newRow("percent, third decimal") << int(Prog::ColPor) << "0.005"
+                                                << "El valor \"0.005\" tiene mas de 2 decimales.";
+        QTest::newRow("percent, sign") << int(Prog::ColPor) << "-" << "El valor \"-\" no puede ser negativo.";
+    }
+
+    void refusalAnsweredInAMessageBox()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, keys);
+        QFETCH(QString, message);
+        CloseAll closer;
+        test::TestCompany co;
+        test::seedPaymentRequests(co);
+        test::MessageBoxAnswerer answerer;
+        QWidget menu;
+        auto w = openScreen(&menu);
+        QVERIFY(w);
+        chooseCurrency(w, QStringLiteral("Q"));
+        QTest::mouseClick(w->cAceptar, Qt::LeftButton);
+        FlexGrid* g = w->vsData;
+        const int r = rowOf(g, QStringLiteral("13"));
+        g->setFocus();
+        g->setRow(r);
+        g->setCol(col);
+        g->showCell(r, col);
+        QTest::keyClick(w->windowHandle(), Qt::Key_F2);
+        QLineEdit* ed = test::cellEditor(g);
+        QVERIFY(ed);
+        ed->selectAll();
+        test::typeToWindow(w, keys);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(answerer.texts, QStringList{message});
+        QTRY_VERIFY(!g->isEditing());
+        QVERIFY(w);
+        QCOMPARE(g->textMatrix(r, Prog::ColPor), QStringLiteral("25.00"));
+        QCOMPARE(g->textMatrix(r, Prog::ColProgramado), QStringLiteral("200.00"));
+        QCOMPARE(checks(g, r), QStringLiteral("x-"));
+        QCOMPARE(stored(co, 13), QStringLiteral("200"));
+        QCOMPARE(w->Programado->text(), QStringLiteral("700.00"));
+        typeCell(g, r, Prog::ColProgramado, QStringLiteral("100"));
+        QCOMPARE(stored(co, 13), QStringLiteral("100"));
+        QCOMPARE(w->Programado->text(), QStringLiteral("600.00"));
+    }
+
     void totalBox()
     {
         CloseAll closer;
@@ -299,8 +358,8 @@ private slots:
         g->setCol(Prog::ColProgramado);
         QTest::keyClick(g, Qt::Key_F2);
         QVERIFY(!g->isEditing());
-        // The subtotal's scheduled amount is the sum of its documents', not an edit.
-        QCOMPARE(g->textMatrix(4, Prog::ColProgramado), QStringLiteral("0.00"));
+        // The subtotal row holds no scheduled amount and takes no edit.
+        QCOMPARE(g->textMatrix(4, Prog::ColProgramado), QString());
         g->setRow(rowOf(g, QStringLiteral("11")));
         g->setCol(Prog::ColSaldo);
         QTest::keyClick(g, Qt::Key_F2);
@@ -331,7 +390,7 @@ private slots:
         QCOMPARE(w->Programado->text(), QStringLiteral("700.00"));
     }
 
-    void subtotalsAddTheScheduledAmounts()
+    void totalRowsHoldNoScheduledAmounts()
     {
         CloseAll closer;
         ScriptedDialogs dialogs;
@@ -343,32 +402,28 @@ private slots:
         chooseCurrency(w, QStringLiteral("Q"));
         QTest::mouseClick(w->cAceptar, Qt::LeftButton);
         FlexGrid* g = w->vsData;
-        const int sub2 = 10, grand = 12;
-        QCOMPARE(g->textMatrix(4, Prog::ColFactura), QStringLiteral("Sub Total Proveedor: "));
-        QCOMPARE(g->textMatrix(4, Prog::ColProgramado), QStringLiteral("500.00"));
-        QCOMPARE(g->textMatrix(sub2, Prog::ColProgramado), QStringLiteral("200.00"));
-        QCOMPARE(g->textMatrix(grand, Prog::ColProgramado), QStringLiteral("700.00"));
-        QCOMPARE(g->textMatrix(grand, Prog::ColProgramado), w->Programado->text());
-        // Every accepted edit corrects its supplier's subtotal and the grand total.
+        const int sub1 = 4, sub2 = 10, grand = 12;
+        QCOMPARE(g->textMatrix(sub1, Prog::ColFactura), QStringLiteral("Sub Total Proveedor: "));
+        auto emptyTotals = [&] {
+            for (int r : {sub1, sub2, grand})
+                if (g->textMatrix(r, Prog::ColPor) != QString() || g->textMatrix(r, Prog::ColProgramado) != QString())
+                    return false;
+            return true;
+        };
+        QVERIFY(emptyTotals());
+        QCOMPARE(w->Programado->text(), QStringLiteral("700.00"));
+        // Accepted edits correct the label only.
         typeCell(g, rowOf(g, QStringLiteral("11")), Prog::ColProgramado, QStringLiteral("400"));
-        QCOMPARE(g->textMatrix(4, Prog::ColProgramado), QStringLiteral("900.00"));
-        QCOMPARE(g->textMatrix(sub2, Prog::ColProgramado), QStringLiteral("200.00"));
-        QCOMPARE(g->textMatrix(grand, Prog::ColProgramado), QStringLiteral("1,100.00"));
         clickBox(g, rowOf(g, QStringLiteral("13")), Prog::ColTotal);
-        QCOMPARE(g->textMatrix(sub2, Prog::ColProgramado), QStringLiteral("800.00"));
-        QCOMPARE(g->textMatrix(grand, Prog::ColProgramado), QStringLiteral("1,700.00"));
-        QCOMPARE(g->textMatrix(grand, Prog::ColProgramado), w->Programado->text());
-        // A refused edit changes no total.
-        typeCell(g, rowOf(g, QStringLiteral("15")), Prog::ColProgramado, QStringLiteral("-1"));
-        QCOMPARE(g->textMatrix(sub2, Prog::ColProgramado), QStringLiteral("800.00"));
-        QCOMPARE(g->textMatrix(grand, Prog::ColProgramado), QStringLiteral("1,700.00"));
-        // Reloaded, the server's amounts give the same totals.
+        QVERIFY(emptyTotals());
+        QCOMPARE(w->Programado->text(), QStringLiteral("1,700.00"));
         QTest::mouseClick(w->cAceptar, Qt::LeftButton);
-        QCOMPARE(g->textMatrix(4, Prog::ColProgramado), QStringLiteral("900.00"));
-        QCOMPARE(g->textMatrix(grand, Prog::ColProgramado), QStringLiteral("1,700.00"));
+        QVERIFY(emptyTotals());
+        QCOMPARE(w->Programado->text(), QStringLiteral("1,700.00"));
+        QVERIFY(dialogs.shown.isEmpty());
     }
 
-    void headingsReadAcrossAndKeysStayInSight()
+    void headingsReadAcrossAndOnlyColumnZeroIsFixed()
     {
         CloseAll closer;
         ScriptedDialogs dialogs;
@@ -399,24 +454,21 @@ private slots:
             QVERIFY(g->cellRect(r, Prog::ColFactura).width() > fm.horizontalAdvance(g->textMatrix(r, Prog::ColFactura)));
         }
         QCOMPARE(g->rowMerge(2), qMakePair(-1, -1));
-        // Scrolled right to the amounts to pay: the invoice and its dates stay where they were.
+        // The invoice column is set to 1000 twips after the fill (to the pixel, 15 twips).
+        QVERIFY2(qAbs(g->colWidth(Prog::ColFactura) - 1000) < 15, qPrintable(QString::number(g->colWidth(Prog::ColFactura))));
+        // Only column 0 is fixed: scrolled right to the amounts to pay, the invoice and its dates go out of sight.
+        QCOMPARE(g->fixedCols(), 1);
         const int r11 = rowOf(g, QStringLiteral("11"));
-        const QRect key = g->cellRect(r11, Prog::ColFactura);
         QScrollBar* bar = g->horizontalScrollBar();
         QVERIFY(bar->maximum() > 0);
         bar->setValue(bar->maximum());
         QCoreApplication::processEvents();
-        QCOMPARE(g->cellRect(r11, Prog::ColFactura), key);
-        QVERIFY(!g->cellRect(r11, Prog::ColVence).isEmpty());
-        QVERIFY(g->cellRect(r11, Prog::ColSaldo).isEmpty());
-        QVERIFY(!g->cellRect(r11, Prog::ColDescripcion).isEmpty());
-        QVERIFY(g->cellRect(1, Prog::ColFactura).width() > fm.horizontalAdvance(name));
-        for (int r : {4, 10, 12})
-            QVERIFY(g->cellRect(r, Prog::ColFactura).width() > fm.horizontalAdvance(g->textMatrix(r, Prog::ColFactura)));
-        // Editing in sight of the key columns.
+        const QRect seen = g->viewport()->rect();
+        QVERIFY(!seen.intersects(g->cellRect(r11, Prog::ColFactura)));
+        QVERIFY(!seen.intersects(g->cellRect(r11, Prog::ColVence)));
+        QVERIFY(seen.intersects(g->cellRect(r11, Prog::ColDescripcion)));
         typeCell(g, r11, Prog::ColProgramado, QStringLiteral("300"));
         QCOMPARE(stored(co, 11), QStringLiteral("300"));
-        QCOMPARE(g->cellRect(r11, Prog::ColFactura), key);
     }
 
     void creditNotesAreNotOwed()

@@ -1,10 +1,16 @@
 #include "support/TestMain.h"
+#include "support/Screen.h"
 #include "platform/format/DateEntry.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/AmountInput.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/FlexGrid.h"
+#include "shell/shared/TextHelpers.h"
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLocale>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -85,6 +91,32 @@ void typeCell(FlexGrid& g, int row, int col, const QString& text)
     QTest::keyClicks(ed, text);
     QTest::keyClick(ed, Qt::Key_Return);
     QCoreApplication::processEvents();
+}
+
+
+// A grid with a cell of each kind: an amount (2), a date (3), an amount whose
+// screen takes texts that are no number (4), an amount behind the amount keys (5).
+void fillEveryKindOfCell(FlexGrid& g)
+{
+    g.setCols(6);
+    g.setRows(1);
+    const QStringList heads{"", "Documento", "a Liquidar", "Fecha Operacion", "Monto a Pagar (Valor)", "Valor"};
+    for (int c = 0; c < heads.size(); ++c) g.setTextMatrix(0, c, heads.at(c));
+    g.addItem(QStringLiteral("\tA-1\t0.00\t14-Dec-2026\t0.00\t0.00"));
+    g.setEditableColumns({2, 3, 4, 5});
+    g.setColAmountInput(2, AmountSpec{});
+    g.setColDateInput(3);
+    AmountSpec screenTakes;
+    screenTakes.screenTakesNonNumbers = true;
+    g.setColAmountInput(4, screenTakes);
+    g.setColAmountInput(5, AmountSpec{});
+    QObject::connect(&g, &FlexGrid::keyPressEdit, &g, [](int, int col, int& key) {
+        if (col == 5) FilterNumericKey(key);
+    });
+    g.resize(800, 300);
+    g.show();
+    g.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&g));
 }
 
 } // namespace
@@ -190,6 +222,40 @@ private slots:
         if (ok) QCOMPARE(c.value, value);
     }
 
+    void nonNumbersLeftToTheScreen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letters") << "abc" << true << false << "";
+        QTest::newRow("half an exponent") << "1e" << true << false << "";
+        QTest::newRow("two points") << "1.2.3" << true << false << "";
+        QTest::newRow("a number") << "1,250.5" << true << true << "";
+        QTest::newRow("sign") << "-" << false << true << "El valor \"-\" no puede ser negativo.";
+        QTest::newRow("third decimal") << "0.005" << false << true << "El valor \"0.005\" tiene mas de 2 decimales.";
+        QTest::newRow("too large") << "99999999999999" << false << true
+                                   << "El valor \"99999999999999\" es mayor que el maximo que admite "
+                                      "(9,999,999,999,999.99).";
+    }
+
+    void nonNumbersLeftToTheScreen()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(bool, number);
+        QFETCH(QString, message);
+        AmountSpec spec;
+        spec.screenTakesNonNumbers = true;
+        for (bool complete : {false, true}) {
+            const AmountCheck c = checkAmountText(text, spec, complete);
+            QCOMPARE(c.ok, ok);
+            QCOMPARE(c.number, number);
+            QCOMPARE(c.message, message);
+        }
+    }
+
+
     void negativeWhereAllowed()
     {
         AmountSpec spec;
@@ -252,6 +318,24 @@ private slots:
         if (!messages.isEmpty()) QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
         // What is read is what is shown.
         QCOMPARE(box->amount(), QLocale::c().toDouble(shown.remove(QLatin1Char(','))));
+    }
+
+    // A paste (from the menu, not a key) that is no amount is refused once the
+    // paste has returned; the box keeps its value.
+    void pasteRefusedAfterItReturned()
+    {
+        ScriptedDialogs dialogs;
+        auto* box = new AmountInput(QStringLiteral("Valor"), nullptr);
+        Form f(box);
+        box->setText(QStringLiteral("10.00"));
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("12a"));
+        box->paste();
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(box->text(), QStringLiteral("10.00"));
+        QTRY_COMPARE(dialogs.messages(), QStringList{kNotNumber.arg("12a")});
+        QCOMPARE(box->text(), QStringLiteral("10.00"));
     }
 
     void amountBoxHasNoLengthLimit()
@@ -406,6 +490,43 @@ private slots:
         QCOMPARE(dialogs.messages().size(), 1);
     }
 
+    // The typed box has the keys of a masked box: no calendar, no stepping.
+    void typedBoxHasNoCalendarNorStepping()
+    {
+        ScriptedDialogs dialogs;
+        DatePicker* box = DatePicker::typedBox(QStringLiteral("Fecha"), nullptr);
+        Form f(box);
+        QVERIFY(!box->hasCalendar());
+        QVERIFY(!box->findChild<QAction*>(QStringLiteral("calendar")));
+        typeOver(box, QStringLiteral("22/04/2024"));
+        leave(f);
+        box->setFocus(Qt::TabFocusReason);
+        box->setCursorPosition(4);
+        QTest::keyClick(box, Qt::Key_Up);
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_F4);
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(!box->window()->findChild<QWidget*>(QStringLiteral("calendarPopup")));
+        QCOMPARE(box->text(), QStringLiteral("22-04-2024"));
+        QCOMPARE(box->date(), QDate(2024, 4, 22));
+        // A date picker keeps them.
+        auto* picker = new DatePicker(QStringLiteral("FechaPol"), nullptr);
+        Form g(picker);
+        QVERIFY(picker->hasCalendar());
+        picker->setDate(QDate(2024, 4, 22));
+        picker->setFocus();
+        picker->setSelectedSection(DatePicker::DaySection);
+        QTest::keyClick(picker, Qt::Key_Up);
+        QCOMPARE(picker->date(), QDate(2024, 4, 23));
+        QTest::keyClick(picker, Qt::Key_F4);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QApplication::activePopupWidget()->close();
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
     // --- grid cells --------------------------------------------------------------------
 
     void amountCells_data()
@@ -486,6 +607,74 @@ private slots:
         QCOMPARE(g.textMatrix(1, 3), cell);
         QCOMPARE(after, afterEdits);
         QCOMPARE(dialogs.messages(), messages);
+    }
+
+
+    // A refusal answered in a real message box, while the key that brought it
+    // is still being handled by the cell's editor: the program lives on, the
+    // cell keeps its value and the grid is ready for the next edit.
+    void refusedCellAnsweredInAMessageBox_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("keys");   // "\n" is Enter
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("afterEdits");
+        QTest::addColumn<QStringList>("messages");
+        const QString decimals = QStringLiteral("El valor \"0.005\" tiene mas de 2 decimales.");
+        const QString negative = QStringLiteral("El valor \"-\" no puede ser negativo.");
+        QTest::newRow("amount, third decimal") << 2 << "0.005" << "0.00" << 0 << QStringList{decimals};
+        QTest::newRow("amount, exponent") << 2 << "1e" << "0.00" << 0 << QStringList{kNotNumber.arg("1e")};
+        QTest::newRow("amount, sign") << 2 << "-" << "0.00" << 0 << QStringList{negative};
+        QTest::newRow("amount, too large") << 2 << "12345678901234" << "0.00" << 0
+                                           << QStringList{"El valor \"12345678901234\" es mayor que el maximo que "
+                                                          "admite (9,999,999,999,999.99)."};
+        QTest::newRow("amount, on Enter") << 2 << "1,2\n" << "0.00" << 0 << QStringList{kNotNumber.arg("1,2")};
+        QTest::newRow("date, on Enter") << 3 << "32/12/2026\n" << "14-Dec-2026" << 0
+                                        << QStringList{kBadDate.arg("32/12/2026")};
+        QTest::newRow("screen's amount, third decimal") << 4 << "0.005" << "0.00" << 0 << QStringList{decimals};
+        QTest::newRow("screen's amount, sign") << 4 << "-" << "0.00" << 0 << QStringList{negative};
+        QTest::newRow("screen's amount, exponent") << 4 << "1e\n" << "1e" << 1 << QStringList{};
+        QTest::newRow("amount keys, third decimal") << 5 << "0.005" << "0.00" << 0 << QStringList{decimals};
+        QTest::newRow("amount keys, exponent and sign") << 5 << "1e-5\n" << "15" << 1 << QStringList{};
+    }
+
+    void refusedCellAnsweredInAMessageBox()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, keys);
+        QFETCH(QString, cell);
+        QFETCH(int, afterEdits);
+        QFETCH(QStringList, messages);
+        test::MessageBoxAnswerer answerer;
+        FlexGrid g;
+        fillEveryKindOfCell(g);
+        int after = 0;
+        connect(&g, &FlexGrid::afterEdit, this, [&](int, int) { ++after; });
+        g.setFocus();
+        g.setRow(1);
+        g.setCol(col);
+        QTest::keyClick(g.windowHandle(), Qt::Key_F2);
+        QPointer<QLineEdit> ed = editor(g);
+        QVERIFY(ed);
+        ed->selectAll();
+        test::typeToWindow(&g, keys);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCoreApplication::processEvents();
+        QCOMPARE(answerer.texts, messages);
+        QTRY_VERIFY(!g.isEditing());
+        QCOMPARE(g.textMatrix(1, col), cell);
+        QCOMPARE(after, afterEdits);
+        // The grid goes on: the next edit is taken.
+        g.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&g));
+        g.setFocus();
+        g.setRow(1);
+        g.setCol(2);
+        QTest::keyClick(g.windowHandle(), Qt::Key_F2);
+        QTRY_VERIFY(editor(g));
+        editor(g)->selectAll();
+        test::typeToWindow(&g, QStringLiteral("12.5\n"));
+        QTRY_COMPARE(g.textMatrix(1, 2), QStringLiteral("12.5"));
     }
 
     // In a date cell, a click on the day and "05" gives day 05.

@@ -1,4 +1,6 @@
 #include "Screen.h"
+#include <QMessageBox>
+#include <QWindow>
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/ListView.h"
@@ -101,6 +103,29 @@ void typeCell(FlexGrid* grid, int row, int col, const QString& text)
     QTest::keyClicks(ed, text);
     QTest::keyClick(ed, Qt::Key_Return);
     QCoreApplication::processEvents();
+}
+
+void typeToWindow(QWidget* window, const QString& keys)
+{
+    QWindow* w = window->window()->windowHandle();
+    QVERIFY(w);
+    for (QChar c : keys) {
+        if (c == QLatin1Char('\n')) QTest::keyClick(w, Qt::Key_Return);
+        else QTest::keyClick(w, c.toLatin1());
+    }
+}
+
+MessageBoxAnswerer::MessageBoxAnswerer()
+{
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == m_last) return;
+        m_last = box;
+        texts << box->text();
+        if (QWindow* w = box->windowHandle()) QTest::keyClick(w, Qt::Key_Return);
+        else QTest::keyClick(box, Qt::Key_Return);
+    });
+    m_timer.start(5);
 }
 
 QStringList column(const FlexGrid* grid, int col)

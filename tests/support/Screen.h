@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace kelo {
@@ -95,6 +96,22 @@ void typeInto(QWidget* box, const QString& text);
 QLineEdit* cellEditor(FlexGrid* grid);
 // Types into a grid cell as the user does: F2 opens the editor, Enter ends it.
 void typeCell(FlexGrid* grid, int row, int col, const QString& text);
+
+// Types keys to a window as the keyboard sends them, each to the control that
+// has the focus then; "\n" is Enter.
+void typeToWindow(QWidget* window, const QString& keys);
+
+// Answers the real message boxes (with no scripted dialogs installed) as a
+// clerk does, Enter on each as it shows, and keeps their texts.
+class MessageBoxAnswerer : public QObject {
+public:
+    MessageBoxAnswerer();
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
 
 // Empties a masked box and types into it from its first place.
 void typeMasked(MaskEdit* box, const QString& keys);

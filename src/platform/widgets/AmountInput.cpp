@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTimer>
+#include <QApplication>
 
 namespace kelo {
 
@@ -31,9 +33,14 @@ AmountCheck checkAmountText(const QString& text, const AmountSpec& spec, bool co
         out.message = message;
         return out;
     };
-    const QString notNumber =
+    const QString notNumberText =
         QStringLiteral("El valor \"%1\" no es un numero: escriba solo digitos, comas de miles y un punto decimal.")
             .arg(t);
+    auto notNumber = [&]() {
+        if (!spec.screenTakesNonNumbers) return refuse(notNumberText);
+        out.number = false;
+        return out;
+    };
 
     int i = 0;
     if (t.at(0) == QLatin1Char('-')) {
@@ -48,13 +55,13 @@ AmountCheck checkAmountText(const QString& text, const AmountSpec& spec, bool co
             (point ? fraction : whole) += c;
         } else if (c == QLatin1Char(',')) {
             // Commas group the whole digits only, never two in a row.
-            if (point || whole.isEmpty() || whole.endsWith(QLatin1Char(','))) return refuse(notNumber);
+            if (point || whole.isEmpty() || whole.endsWith(QLatin1Char(','))) return notNumber();
             whole += c;
         } else if (c == QLatin1Char('.')) {
-            if (point) return refuse(notNumber);
+            if (point) return notNumber();
             point = true;
         } else {
-            return refuse(notNumber);
+            return notNumber();
         }
     }
     if (fraction.size() > spec.decimals && !spec.moreDecimals) {
@@ -68,9 +75,9 @@ AmountCheck checkAmountText(const QString& text, const AmountSpec& spec, bool co
     if (digits.size() - lead > spec.wholeDigits())
         return refuse(QStringLiteral("El valor \"%1\" es mayor que el maximo que admite (%2).").arg(t, spec.largest()));
     if (complete) {
-        if (digits.isEmpty() && fraction.isEmpty()) return refuse(notNumber);
+        if (digits.isEmpty() && fraction.isEmpty()) return notNumber();
         static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(,\\d{3})*$"));
-        if (whole.contains(QLatin1Char(',')) && !grouped.match(whole).hasMatch()) return refuse(notNumber);
+        if (whole.contains(QLatin1Char(',')) && !grouped.match(whole).hasMatch()) return notNumber();
     }
     const QString plain = (t.startsWith(QLatin1Char('-')) ? QStringLiteral("-") : QString()) +
                           (digits.isEmpty() ? QStringLiteral("0") : digits) +
@@ -126,7 +133,9 @@ void AmountInput::check(const QString& text)
 {
     const AmountCheck c = checkAmountText(text, m_spec, false);
     if (!c.ok) {
+        m_checking = true;
         refuse(c.message);
+        m_checking = false;
         return;
     }
     m_refused = false;
@@ -141,6 +150,26 @@ void AmountInput::refuse(const QString& message)
     setText(m_before);
     selectAll();
     emit refused();
+    if (m_keyDepth > 0) {
+        m_pending = message;
+        return;
+    }
+    if (!m_checking) {
+        showRefusal(message);
+        return;
+    }
+    // Refused inside a change the line edit is still making: the message
+    // waits until it has returned.
+    QTimer::singleShot(0, qApp, [message] { showRefusal(message); });
+}
+
+void AmountInput::showPending()
+{
+    if (m_pending.isEmpty()) return;
+    const QString message = m_pending;
+    m_pending.clear();
+    // The box may be gone when the message is answered (a grid closes its
+    // editor when the focus leaves it); nothing of it is touched after.
     showRefusal(message);
 }
 
@@ -184,11 +213,18 @@ void AmountInput::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    ++m_keyDepth;
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !commit()) {
         e->accept();
-        return;
+    } else {
+        MaskEdit::keyPressEvent(e);
     }
-    MaskEdit::keyPressEvent(e);
+    --m_keyDepth;
+    if (m_keyDepth == 0 && !m_pending.isEmpty()) {
+        // A refusal ends the key: it is taken by the box.
+        e->accept();
+        showPending();
+    }
 }
 
 } // namespace kelo

@@ -10,6 +10,11 @@ namespace kelo {
 struct AmountSpec {
     int decimals = 2;
     bool negative = false;
+    // A text that is no number (a letter, a second point) is not refused as
+    // typed: it is left to the screen, which takes it or brings back the
+    // earlier value. A sign, more decimals or whole digits than the column
+    // holds are still refused.
+    bool screenTakesNonNumbers = false;
 
     int wholeDigits() const { return 15 - decimals; }
     // The largest amount, written with grouping and decimals ("9,999,999,999,999.99").
@@ -22,6 +27,7 @@ struct AmountSpec {
 
 struct AmountCheck {
     bool ok = true;
+    bool number = true;   // false for a text no number is, passed on by screenTakesNonNumbers
     double value = 0;
     QString message;   // why it is refused
 };
@@ -40,6 +46,12 @@ AmountCheck checkAmountText(const QString& text, const AmountSpec& spec, bool co
 // checks the text as a whole; a leave refused keeps the focus in the box. Nothing is ever cut to fit: the box has no
 // length limit but the amount's own. It has the signals of the masked box
 // (leaving, F1, double-click) and no mask.
+//
+// The message of a change refused while a key is typed comes once the line
+// edit's own key handling has returned, and that of a change made another
+// way (a paste from the menu, a drop) from the event loop: whatever the
+// message sets off (a grid closing its cell editor) never pulls the box
+// away from under the line edit's handler.
 class AmountInput : public MaskEdit {
     Q_OBJECT
 public:
@@ -72,6 +84,7 @@ private:
     void edited(const QString& text);
     void check(const QString& text);
     void refuse(const QString& message);
+    void showPending();
 
     AmountSpec m_spec;
     QString m_prev, m_cur;   // the text before and after the last change
@@ -80,6 +93,9 @@ private:
     bool m_refused = false;
     bool m_checkDue = false;
     bool m_locked = false;
+    int m_keyDepth = 0;            // inside keyPressEvent
+    bool m_checking = false;       // inside a change the line edit makes
+    QString m_pending;             // a refusal's message still to show
 };
 
 } // namespace kelo

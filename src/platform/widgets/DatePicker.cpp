@@ -17,9 +17,9 @@ DatePicker::DatePicker(QWidget* parent) : QLineEdit(parent), m_format(DisplayFor
 {
     connect(this, &QLineEdit::textChanged, this, &DatePicker::changed);
     connect(this, &QLineEdit::textEdited, this, &DatePicker::edited);
-    QAction* drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
-    drop->setObjectName(QStringLiteral("calendar"));
-    connect(drop, &QAction::triggered, this, &DatePicker::popupCalendar);
+    m_calendar = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    m_calendar->setObjectName(QStringLiteral("calendar"));
+    connect(m_calendar, &QAction::triggered, this, &DatePicker::popupCalendar);
     setDate(QDate::currentDate());
 }
 
@@ -31,6 +31,9 @@ DatePicker::DatePicker(const QString& name, QWidget* parent) : DatePicker(parent
 DatePicker* DatePicker::typedBox(const QString& name, QWidget* parent)
 {
     auto* box = new DatePicker(name, parent);
+    box->removeAction(box->m_calendar);
+    delete box->m_calendar;
+    box->m_calendar = nullptr;
     box->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     box->setAllowEmpty(true);
     box->setDate(QDate());
@@ -167,7 +170,7 @@ void DatePicker::step(int delta)
 
 void DatePicker::popupCalendar()
 {
-    if (isReadOnly() || !isEnabled()) return;
+    if (!m_calendar || isReadOnly() || !isEnabled()) return;
     auto* popup = new QWidget(this, Qt::Popup);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     auto* calendar = new QCalendarWidget(popup);
@@ -224,6 +227,7 @@ void DatePicker::keyPressEvent(QKeyEvent* e)
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:
+        if (!m_calendar) break;
         if (mods == Qt::AltModifier && e->key() == Qt::Key_Down) {
             popupCalendar();
             return;
@@ -235,6 +239,7 @@ void DatePicker::keyPressEvent(QKeyEvent* e)
         }
         break;
     case Qt::Key_F4:
+        if (!m_calendar) break;
         popupCalendar();
         return;
     default: {

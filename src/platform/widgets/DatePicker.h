@@ -3,12 +3,14 @@
 #include <QLineEdit>
 #include <QString>
 
+class QAction;
+
 namespace kelo {
 
 // The date box of every screen and the editor of every date cell. It shows
 // its date "dd-MMM-yyyy" with English month abbreviations whatever the
 // machine's locale (or in the format a screen sets, such as "dd-MM-yyyy"),
-// has a calendar drop-down, and takes typing: the whole date in any form
+// has a calendar drop-down (not the typed box), and takes typing: the whole date in any form
 // parseTypedDate reads, or the part under the caret (a click on the day and
 // "05" gives day 05; Up and Down step that part). Leaving the box, or Enter,
 // takes what was typed; a text that is not a date is refused with a message
@@ -23,8 +25,10 @@ public:
     explicit DatePicker(QWidget* parent = nullptr);
     DatePicker(const QString& name, QWidget* parent);
     // A box for a date typed as day, month and year: it starts empty, may be
-    // left empty and shows "dd-MM-yyyy".
+    // left empty and shows "dd-MM-yyyy". It takes typing only: no calendar,
+    // no F4 or Alt+Down, no Up and Down stepping.
     static DatePicker* typedBox(const QString& name, QWidget* parent);
+    bool hasCalendar() const { return m_calendar != nullptr; }
 
     // The date the box shows; invalid when it is empty or shows no date.
     QDate date() const;
@@ -80,6 +84,7 @@ private:
     bool m_editing = false;
     bool m_refused = false;
     QDate m_last;
+    QAction* m_calendar = nullptr;   // the drop-down; none in a typed box
 };
 
 } // namespace kelo
