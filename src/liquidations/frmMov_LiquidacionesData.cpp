@@ -1,4 +1,6 @@
 #include "frmMov_LiquidacionesData.h"
+#include "shell/shared/ReloadOperations.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
@@ -31,7 +33,7 @@ namespace kelo {
 
 namespace {
 
-const QString kDocumentsWindow = QStringLiteral("frmMov_LiquidacionesDoc");
+const QString kDocumentsWindow = WindowNames::frmMov_LiquidacionesDoc;
 const QString kRateFormat = QStringLiteral("##,##0.00000");
 constexpr int kLinesTab = 1;
 
@@ -77,7 +79,7 @@ QDate valueDate(const Value& v)
 
 frmMov_LiquidacionesData::frmMov_LiquidacionesData(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_LiquidacionesData"));
+    setObjectName(WindowNames::frmMov_LiquidacionesData);
     setWindowTitle(QStringLiteral("Ingreso de Documentos"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -768,7 +770,7 @@ void frmMov_LiquidacionesData::closeEvent(QCloseEvent* e)
     if (!e->isAccepted() || m_unloaded) return;
     m_unloaded = true;
     if (QWidget* documents = m_documents) {
-        Guarded([documents] { CallOperation(documents, "GetPagosDocs"); });
+        Guarded([documents] { Reload<ReloadsAdvanceDocuments>(documents); });
         releaseOpener(documents);
     }
 }

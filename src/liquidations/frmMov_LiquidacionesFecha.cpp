@@ -1,4 +1,6 @@
 #include "frmMov_LiquidacionesFecha.h"
+#include "shell/shared/ReloadOperations.h"
+#include "shell/shared/WindowNames.h"
 #include "payables/arPartida.h"
 #include "platform/widgets/DatePicker.h"
 #include "shell/shared/ControlText.h"
@@ -16,7 +18,7 @@ namespace kelo {
 
 frmMov_LiquidacionesFecha::frmMov_LiquidacionesFecha(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_LiquidacionesFecha"));
+    setObjectName(WindowNames::frmMov_LiquidacionesFecha);
     setWindowTitle(QStringLiteral("Data para Poliza Contable"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -97,7 +99,7 @@ void frmMov_LiquidacionesFecha::PostLiquidation()
     }
     ImprimirPartida(idDiario);
     if (list && isLiveControl(list))
-        Guarded([this] { CallOperation(list, "GetPagosInfo"); });
+        Guarded([this] { Reload<ReloadsAdvances>(list); });
     close();
 }
 

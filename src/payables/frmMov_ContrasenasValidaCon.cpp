@@ -1,4 +1,5 @@
 #include "frmMov_ContrasenasValidaCon.h"
+#include "shell/shared/WindowNames.h"
 #include "frmMov_ContrasenasValidaData.h"
 #include "platform/excel/Workbook.h"
 #include "platform/ui/FormLook.h"
@@ -13,7 +14,7 @@ namespace kelo {
 
 frmMov_ContrasenasValidaCon::frmMov_ContrasenasValidaCon(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_ContrasenasValidaCon"));
+    setObjectName(WindowNames::frmMov_ContrasenasValidaCon);
     setWindowTitle(QStringLiteral("Validación de Contraseñas"));
     paintBackground(this, 0xC0FFC0);
 

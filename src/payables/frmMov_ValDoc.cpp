@@ -1,4 +1,5 @@
 #include "frmMov_ValDoc.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/format/DisplayFormat.h"
 #include "EntryLinesGrid.h"
 #include "arMov_CxP.h"
@@ -19,7 +20,7 @@ namespace kelo {
 
 frmMov_ValDoc::frmMov_ValDoc(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_ValDoc"));
+    setObjectName(WindowNames::frmMov_ValDoc);
     setWindowTitle(QStringLiteral("Validacion de Documentos"));
 
     Toolbar1 = newKeyToolBar(this);

@@ -1,5 +1,6 @@
 #include "DataAccess.h"
 #include "LoginState.h"
+#include "ReloadOperations.h"
 #include "platform/os/IniFile.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/ComboList.h"
@@ -172,7 +173,10 @@ bool CallOperation(QObject* window, const char* operation)
 {
     if (!window) return false;
     const int index = window->metaObject()->indexOfMethod(QByteArray(operation).append("()").constData());
-    if (index < 0) return false;
+    if (index < 0) {
+        reportMissingOperation(window, operation);
+        return false;
+    }
     void* noArguments[] = {nullptr};
     window->qt_metacall(QMetaObject::InvokeMetaMethod, index, noArguments);
     return true;
