@@ -3,7 +3,9 @@
 #include "liquidations/frmMov_LiquidacionesCon.h"
 #include "liquidations/frmMov_LiquidacionesDoc.h"
 #include "payables/frmMov_MovimientoData.h"
+#include "platform/widgets/AmountInput.h"
 #include "platform/widgets/ComboList.h"
+#include "platform/widgets/DatePicker.h"
 #include "shell/shared/ControlText.h"
 #include <QPlainTextEdit>
 #include "platform/widgets/FlexGrid.h"

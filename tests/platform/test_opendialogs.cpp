@@ -80,7 +80,7 @@ QWidget* chequeDialog(test::TestCompany& co, test::Screens& screens, QPointer<Ke
 // which opens in the editor's place.
 QWidget* saveNewDocument(test::Screens& screens)
 {
-    QPointer<frmMov_MovimientoData> ed = shown<frmMov_MovimientoData>();
+    QPointer<frmMov_MovimientoData> ed = test::shownWindow<frmMov_MovimientoData>();
     if (!ed || !test::showActive(ed)) return nullptr;
     test::fillNewDocument(ed);
     ed->btActualizar->click();
