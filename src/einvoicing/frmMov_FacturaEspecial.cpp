@@ -1,4 +1,5 @@
 #include "frmMov_FacturaEspecial.h"
+#include "shell/shared/WindowNames.h"
 #include "FelExchange.h"
 #include "FelWriter.h"
 #include "Retenciones.h"
@@ -97,7 +98,7 @@ bool identityFitsDocument(const QString& id)
 
 frmMov_FacturaEspecial::frmMov_FacturaEspecial(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_FacturaEspecial"));
+    setObjectName(WindowNames::frmMov_FacturaEspecial);
     setWindowTitle(QStringLiteral("Factura Especial"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setKeyPreview(true);
@@ -551,7 +552,7 @@ void frmMov_FacturaEspecial::Anular()
 
 void registerEInvoicingWindows()
 {
-    WindowRegistry::add(QStringLiteral("frmMov_FacturaEspecial"), [] { return new frmMov_FacturaEspecial; });
+    WindowRegistry::add(WindowNames::frmMov_FacturaEspecial, [] { return new frmMov_FacturaEspecial; });
 }
 
 } // namespace kelo

@@ -1,4 +1,5 @@
 #include "frmMov_CajaChicaCon.h"
+#include "shell/shared/WindowNames.h"
 #include "arMov_CajaChica.h"
 #include "calls/ServerCalls.h"
 #include "payables/frmMov_MovimientoData.h"
@@ -29,7 +30,7 @@ constexpr int kMarkCol = 10;
 
 frmMov_CajaChicaCon::frmMov_CajaChicaCon(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_CajaChicaCon"));
+    setObjectName(WindowNames::frmMov_CajaChicaCon);
     setWindowTitle(QStringLiteral("Ingreso de Documentos"));
 
     Toolbar1 = newKeyToolBar(this);
@@ -253,7 +254,7 @@ void frmMov_CajaChicaCon::ImportDocument()
 {
     if (!isEnabled()) return;
     KeloWindow* picker = nullptr;
-    if (!Guarded([&] { picker = WindowRegistry::create(QStringLiteral("frmMov_LiquidacionesCxP")); }) || !picker) return;
+    if (!Guarded([&] { picker = WindowRegistry::create(WindowNames::frmMov_LiquidacionesCxP); }) || !picker) return;
     picker->setTag(QStringLiteral("2"));
     if (QWidget* search = findControl(picker, QStringLiteral("Consulta"))) setControlText(search, QString());
     openChild(this, picker);

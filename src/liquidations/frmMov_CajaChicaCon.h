@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
 #include "shell/shared/ExecText.h"
+#include "shell/shared/ReloadOperations.h"
 
 class QAction;
 class QToolBar;
@@ -15,7 +16,7 @@ class FlexGrid;
 // accounts payable are brought in through the pending-document picker.
 // The fund's own documents are deleted, those brought in only taken out of
 // the fund (the server's mark xColor tells them apart; they show green).
-class frmMov_CajaChicaCon : public KeloWindow {
+class frmMov_CajaChicaCon : public KeloWindow, public ReloadsPendingDocuments {
     Q_OBJECT
 public:
     explicit frmMov_CajaChicaCon(QWidget* parent = nullptr);
@@ -36,7 +37,7 @@ public:
     static const QColor& attachedColor();
 
 public slots:
-    void GetCxPTem();
+    void GetCxPTem() override;
     void NewDocument();
     void EditDocument();
     void DeleteDocument();

@@ -1,4 +1,6 @@
 #include "frmMov_CajaChicaSel.h"
+#include "shell/shared/ReloadOperations.h"
+#include "shell/shared/WindowNames.h"
 #include "frmMov_CajaChicaCon.h"
 #include "calls/ServerCalls.h"
 #include "platform/ui/FormLook.h"
@@ -15,7 +17,7 @@ namespace kelo {
 
 namespace {
 
-const QString kAdvanceDocuments = QStringLiteral("frmMov_LiquidacionesDoc");
+const QString kAdvanceDocuments = WindowNames::frmMov_LiquidacionesDoc;
 
 QWidget* liveWindow(const QString& name)
 {
@@ -28,7 +30,7 @@ QWidget* liveWindow(const QString& name)
 
 frmMov_CajaChicaSel::frmMov_CajaChicaSel(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_CajaChicaSel"));
+    setObjectName(WindowNames::frmMov_CajaChicaSel);
     setWindowTitle(QStringLiteral("Seleccione Caja Chica"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -107,6 +109,7 @@ void frmMov_CajaChicaSel::ChooseFund()
         // The menu comes back when the fund's list closes, not now: this
         // window only steps out of sight and unloads with the list.
         connect(list, &KeloWindow::closed, this, [this] { close(); });
+        attachDialog(this, list);
         list->show();
         list->raise();
         list->activateWindow();
@@ -132,7 +135,7 @@ void frmMov_CajaChicaSel::closeEvent(QCloseEvent* e)
     m_unloaded = true;
     if (mode() == 2 && m_advance) {
         QWidget* advance = m_advance;
-        Guarded([advance] { CallOperation(advance, "GetPagosDocs"); });
+        Guarded([advance] { Reload<ReloadsAdvanceDocuments>(advance); });
         releaseOpener(advance);
     }
 }

@@ -1,4 +1,5 @@
 #include "frmMov_Liquidaciones20.h"
+#include "shell/shared/WindowNames.h"
 #include "arMov_CxL.h"
 #include "frmMov_LiquidacionesCon.h"
 #include "frmMov_LiquidacionesDoc.h"
@@ -23,7 +24,7 @@ constexpr int kBalanceCol = 17;   // hidden: the advance's balance, for its docu
 
 frmMov_Liquidaciones20::frmMov_Liquidaciones20(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_Liquidaciones20"));
+    setObjectName(WindowNames::frmMov_Liquidaciones20);
     setWindowTitle(QStringLiteral("Liquidaciones"));
     QPalette bg = palette();
     bg.setColor(QPalette::Window, FlexGrid::vbColor(0xC0FFC0));

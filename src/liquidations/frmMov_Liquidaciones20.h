@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
 #include "shell/shared/ExecText.h"
+#include "shell/shared/ReloadOperations.h"
 
 class QAction;
 class QToolBar;
@@ -13,7 +14,7 @@ class FlexGrid;
 // supplier's pending payable documents below, side by side. It opens empty;
 // the supplier filter loads both grids (GetPagosInfo, GetCxPData). An
 // advance opens its documents, as in the first advances list.
-class frmMov_Liquidaciones20 : public KeloWindow {
+class frmMov_Liquidaciones20 : public KeloWindow, public ReloadsAdvances, public ReloadsLiquidationDocuments {
     Q_OBJECT
 public:
     explicit frmMov_Liquidaciones20(QWidget* parent = nullptr);
@@ -27,8 +28,8 @@ public:
     static ExecText pendingCommand(const QString& idProveedor);
 
 public slots:
-    void GetPagosInfo();
-    void GetCxPData();
+    void GetPagosInfo() override;
+    void GetCxPData() override;
     void ShowDocuments();
     void ShowPostingData();
     void PrintLiquidation();

@@ -1,4 +1,5 @@
 #include "frmMov_LiquidacionesCon.h"
+#include "shell/shared/WindowNames.h"
 #include "arMov_CxL.h"
 #include "frmMov_LiquidacionesDoc.h"
 #include "frmMov_LiquidacionesFecha.h"
@@ -83,7 +84,7 @@ void openLiquidationFilters(QWidget* list)
 
 frmMov_LiquidacionesCon::frmMov_LiquidacionesCon(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_LiquidacionesCon"));
+    setObjectName(WindowNames::frmMov_LiquidacionesCon);
     setWindowTitle(QStringLiteral("Liquidacion de Gastos"));
 
     Toolbar1 = newKeyToolBar(this);

@@ -2,6 +2,7 @@
 #include "platform/ui/KeloWindow.h"
 #include "platform/data/RowSet.h"
 #include "shell/shared/ExecText.h"
+#include "shell/shared/ReloadOperations.h"
 
 class QAction;
 class QToolBar;
@@ -14,7 +15,7 @@ class FlexGrid;
 // supplier or of the one in the Tag. From the selected advance: its
 // documents, the posting of its liquidation (right AE01), its printout and
 // the list to a workbook. GetPagosInfo reloads the list.
-class frmMov_LiquidacionesCon : public KeloWindow {
+class frmMov_LiquidacionesCon : public KeloWindow, public ReloadsAdvances {
     Q_OBJECT
 public:
     explicit frmMov_LiquidacionesCon(QWidget* parent = nullptr);
@@ -27,7 +28,7 @@ public:
     static ExecText listCommand(const QString& idProveedor);
 
 public slots:
-    void GetPagosInfo();
+    void GetPagosInfo() override;
     void ShowDocuments();
     void ShowPostingData();
     void PrintLiquidation();

@@ -1,5 +1,7 @@
 #include "frmMov_LiquidacionesCxP.h"
 #include "calls/ServerCalls.h"
+#include "shell/shared/ReloadOperations.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
@@ -29,7 +31,7 @@ QWidget* liveWindow(const QString& name)
 
 frmMov_LiquidacionesCxP::frmMov_LiquidacionesCxP(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_LiquidacionesCxP"));
+    setObjectName(WindowNames::frmMov_LiquidacionesCxP);
     setWindowTitle(QStringLiteral("Documentos Pendientes de Pago"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -99,7 +101,7 @@ int frmMov_LiquidacionesCxP::mode() const { return int(ValNoCommas(tag())); }
 
 QWidget* frmMov_LiquidacionesCxP::openerWindow() const
 {
-    return liveWindow(mode() == 1 ? QStringLiteral("frmMov_LiquidacionesDoc") : QStringLiteral("frmMov_CajaChicaCon"));
+    return liveWindow(mode() == 1 ? WindowNames::frmMov_LiquidacionesDoc : WindowNames::frmMov_CajaChicaCon);
 }
 
 void frmMov_LiquidacionesCxP::onActivate()
@@ -140,7 +142,7 @@ void frmMov_LiquidacionesCxP::AttachSelectedDocument()
         ShowError(error);
         return;
     }
-    Guarded([&] { CallOperation(opener, toAdvance ? "GetPagosDocs" : "GetCxPTem"); });
+    Guarded([&] { toAdvance ? Reload<ReloadsAdvanceDocuments>(opener) : Reload<ReloadsPendingDocuments>(opener); });
     close();
 }
 

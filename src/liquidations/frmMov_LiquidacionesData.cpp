@@ -1,5 +1,7 @@
 #include "frmMov_LiquidacionesData.h"
 #include "calls/ServerCalls.h"
+#include "shell/shared/ReloadOperations.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
@@ -32,7 +34,7 @@ namespace kelo {
 
 namespace {
 
-const QString kDocumentsWindow = QStringLiteral("frmMov_LiquidacionesDoc");
+const QString kDocumentsWindow = WindowNames::frmMov_LiquidacionesDoc;
 constexpr int kLinesTab = 1;
 
 QWidget* liveWindow(const QString& name)
@@ -77,7 +79,7 @@ QDate valueDate(const Value& v)
 
 frmMov_LiquidacionesData::frmMov_LiquidacionesData(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_LiquidacionesData"));
+    setObjectName(WindowNames::frmMov_LiquidacionesData);
     setWindowTitle(QStringLiteral("Ingreso de Documentos"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -768,7 +770,7 @@ void frmMov_LiquidacionesData::closeEvent(QCloseEvent* e)
     if (!e->isAccepted() || m_unloaded) return;
     m_unloaded = true;
     if (QWidget* documents = m_documents) {
-        Guarded([documents] { CallOperation(documents, "GetPagosDocs"); });
+        Guarded([documents] { Reload<ReloadsAdvanceDocuments>(documents); });
         releaseOpener(documents);
     }
 }

@@ -1,4 +1,5 @@
 #include "frmMov_LiquidacionesDoc.h"
+#include "shell/shared/WindowNames.h"
 #include "frmMov_LiquidacionesCxP.h"
 #include "calls/ServerCalls.h"
 #include "payables/frmMov_MovimientoData.h"
@@ -56,7 +57,7 @@ QLabel* member(QWidget* parent, const char* name, bool shown = true)
 
 frmMov_LiquidacionesDoc::frmMov_LiquidacionesDoc(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_LiquidacionesDoc"));
+    setObjectName(WindowNames::frmMov_LiquidacionesDoc);
     setWindowTitle(QStringLiteral("Documentos Liquidados"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -443,7 +444,7 @@ void frmMov_LiquidacionesDoc::PickPendingDocuments()
 void frmMov_LiquidacionesDoc::AttachPettyCash()
 {
     if (!isEnabled()) return;
-    KeloWindow* funds = WindowRegistry::create(QStringLiteral("frmMov_CajaChicaSel"));
+    KeloWindow* funds = WindowRegistry::create(WindowNames::frmMov_CajaChicaSel);
     if (!funds) return;
     funds->setTag(QStringLiteral("2"));
     openChild(this, funds);

@@ -2,6 +2,7 @@
 #include "platform/ui/KeloWindow.h"
 #include "shell/shared/ExecText.h"
 #include <QPointer>
+#include "shell/shared/ReloadOperations.h"
 
 class QLabel;
 
@@ -15,7 +16,7 @@ class FlexGrid;
 // the liquidated value in it. Every change of a row is saved at once; the
 // server's refusal is shown and the row keeps its last saved values.
 // GetPagosDocs reloads it.
-class frmMov_LiquidacionesDoc : public KeloWindow {
+class frmMov_LiquidacionesDoc : public KeloWindow, public ReloadsAdvanceDocuments {
     Q_OBJECT
 public:
     enum Col {
@@ -52,7 +53,7 @@ public:
     static ExecText removeCommand(const QString& idCxP, const QString& idPago);
 
 public slots:
-    void GetPagosDocs();
+    void GetPagosDocs() override;
     void AddDocument();
     void EditDocument();
     void RemoveDocument();

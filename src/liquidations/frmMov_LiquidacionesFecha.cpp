@@ -1,5 +1,7 @@
 #include "frmMov_LiquidacionesFecha.h"
 #include "calls/ServerCalls.h"
+#include "shell/shared/ReloadOperations.h"
+#include "shell/shared/WindowNames.h"
 #include "payables/arPartida.h"
 #include "platform/widgets/DatePicker.h"
 #include "shell/shared/ControlText.h"
@@ -17,7 +19,7 @@ namespace kelo {
 
 frmMov_LiquidacionesFecha::frmMov_LiquidacionesFecha(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_LiquidacionesFecha"));
+    setObjectName(WindowNames::frmMov_LiquidacionesFecha);
     setWindowTitle(QStringLiteral("Data para Poliza Contable"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -98,7 +100,7 @@ void frmMov_LiquidacionesFecha::PostLiquidation()
     }
     ImprimirPartida(idDiario);
     if (list && isLiveControl(list))
-        Guarded([this] { CallOperation(list, "GetPagosInfo"); });
+        Guarded([this] { Reload<ReloadsAdvances>(list); });
     close();
 }
 

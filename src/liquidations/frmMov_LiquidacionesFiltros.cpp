@@ -1,5 +1,7 @@
 #include "frmMov_LiquidacionesFiltros.h"
 #include "calls/ServerCalls.h"
+#include "shell/shared/ReloadOperations.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
@@ -12,7 +14,7 @@ namespace kelo {
 
 namespace {
 
-const QString kSecondList = QStringLiteral("frmMov_Liquidaciones20");
+const QString kSecondList = WindowNames::frmMov_Liquidaciones20;
 const QString kFiltered = QStringLiteral("Liquidacion de Gastos - Aplicando Filtro");
 
 // The caption of a list that shows every supplier.
@@ -25,7 +27,7 @@ QString unfilteredCaption(const QWidget* list)
 
 frmMov_LiquidacionesFiltros::frmMov_LiquidacionesFiltros(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_LiquidacionesFiltros"));
+    setObjectName(WindowNames::frmMov_LiquidacionesFiltros);
     setWindowTitle(QStringLiteral("Filtros"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -72,9 +74,9 @@ void frmMov_LiquidacionesFiltros::apply(const QString& idProveedor, const QStrin
         m_opener->setWindowTitle(caption);
         setControlTag(m_opener, idProveedor);
         Guarded([this] {
-            CallOperation(m_opener, "GetPagosInfo");
+            Reload<ReloadsAdvances>(m_opener);
             if (m_opener->objectName() == kSecondList)
-                CallOperation(m_opener, "GetCxPData");
+                Reload<ReloadsLiquidationDocuments>(m_opener);
         });
     }
     close();

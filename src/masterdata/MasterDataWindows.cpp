@@ -1,4 +1,5 @@
 #include "MasterDataWindows.h"
+#include "shell/shared/WindowNames.h"
 #include "frmCat_CajasChicas.h"
 #include "frmCat_Gastos.h"
 #include "frmCat_GruposGastos.h"
@@ -15,13 +16,13 @@ namespace kelo {
 
 void registerMasterDataWindows()
 {
-    WindowRegistry::add(QStringLiteral("frmCat_GastosCon"), [] { return new frmCat_GastosCon; });
-    WindowRegistry::add(QStringLiteral("frmCat_GruposGastosCon"), [] { return new frmCat_GruposGastosCon; });
-    WindowRegistry::add(QStringLiteral("frmCat_MovimientosCon"), [] { return new frmCat_MovimientosCon; });
-    WindowRegistry::add(QStringLiteral("frmCat_CajasChicasCon"), [] { return new frmCat_CajasChicasCon; });
-    WindowRegistry::add(QStringLiteral("frmCat_PagoImpuestosRegimenes"),
+    WindowRegistry::add(WindowNames::frmCat_GastosCon, [] { return new frmCat_GastosCon; });
+    WindowRegistry::add(WindowNames::frmCat_GruposGastosCon, [] { return new frmCat_GruposGastosCon; });
+    WindowRegistry::add(WindowNames::frmCat_MovimientosCon, [] { return new frmCat_MovimientosCon; });
+    WindowRegistry::add(WindowNames::frmCat_CajasChicasCon, [] { return new frmCat_CajasChicasCon; });
+    WindowRegistry::add(WindowNames::frmCat_PagoImpuestosRegimenes,
                         [] { return new frmCat_PagoImpuestosRegimenes; });
-    WindowRegistry::add(QStringLiteral("frmCat_ProveedoresNCon"), [] { return new frmCat_ProveedoresNCon; });
+    WindowRegistry::add(WindowNames::frmCat_ProveedoresNCon, [] { return new frmCat_ProveedoresNCon; });
     WindowRegistry::add(LookupWindows::List, WindowRegistry::handingOver<zConsultas, LookupHandOver>());
     WindowRegistry::add(LookupWindows::Accounts, WindowRegistry::handingOver<zCuentasConta, LookupHandOver>());
     WindowRegistry::add(LookupWindows::CostCentres, WindowRegistry::handingOver<zCentroCosto, LookupHandOver>());

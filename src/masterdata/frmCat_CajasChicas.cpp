@@ -1,5 +1,6 @@
 #include "frmCat_CajasChicas.h"
 #include "calls/ServerCalls.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/data/RowSet.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
@@ -69,7 +70,7 @@ void frmCat_CajasChicasCon::ShowUsuariosCaja()
     h.PermisosAddSql = fundCall(calls::SetPagosCajasChicas::GrantUser, fund);
     // The user list gives the focus back to this window when it closes.
     h.LookupCaller = this;
-    KeloWindow* w = WindowRegistry::create(QStringLiteral("frmPermisosCon"), h);
+    KeloWindow* w = WindowRegistry::create(WindowNames::frmPermisosCon, h);
     if (!w) return;
     w->ensureLoaded();
     auto label = [w](const char* name, const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include "CatalogWindows.h"
+#include "shell/shared/ReloadOperations.h"
 
 class QCheckBox;
 class QFrame;
@@ -45,7 +46,7 @@ protected:
 // A company of a group (IdCentral other than IdAgencia) takes a new
 // supplier's code from the central company's database and saves the supplier
 // there first, then in its own; the two accounts go to its own database only.
-class frmCat_ProveedoresNData : public CatalogEditWindow {
+class frmCat_ProveedoresNData : public CatalogEditWindow, public ReloadsSupplierExpenses {
     Q_OBJECT
 public:
     enum Tab { TabGenerales, TabContactos, TabContable, TabTransferencias, TabCuentaPorPagar };
@@ -128,7 +129,7 @@ public:
 public slots:
     void save() override;
     // The supplier's default expenses, read again (the expense look-up calls it).
-    void getGastosProv();
+    void getGastosProv() override;
     void LoadCuentasBancarias();
 
 protected:

@@ -1,5 +1,6 @@
 #include "zConsultas.h"
 #include "calls/ServerCalls.h"
+#include "shell/shared/ReloadOperations.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/ListView.h"
 #include "shell/shared/ControlText.h"
@@ -224,7 +225,7 @@ bool zConsultas::addDefaultExpense(const QString& code)
     if (refused) return false;
     if (isLiveControl(m_caller)) {
         QPointer<QWidget> caller = m_caller;
-        Guarded([&] { CallOperation(caller.data(), "getGastosProv"); });
+        Guarded([&] { Reload<ReloadsSupplierExpenses>(caller.data()); });
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "PayablesWindows.h"
+#include "shell/shared/WindowNames.h"
 #include "frmMov_AnulacionDocumentos.h"
 #include "frmMov_NotaCredito.h"
 #include "frmMov_TrasladoSaldos.h"
@@ -16,17 +17,17 @@ namespace kelo {
 
 void registerPayablesWindows()
 {
-    WindowRegistry::add(QStringLiteral("frmMov_Contrasenas"), [] { return new frmMov_Contrasenas; });
-    WindowRegistry::add(QStringLiteral("frmMov_ContrasenasValidaCon"), [] { return new frmMov_ContrasenasValidaCon; });
-    WindowRegistry::add(QStringLiteral("frmMov_ContrasenasValidaConta"), [] { return new frmMov_ContrasenasValidaConta; });
-    WindowRegistry::add(QStringLiteral("frmMov_LibroComprasData"), [] { return new frmMov_LibroComprasData; });
-    WindowRegistry::add(QStringLiteral("frmMov_MovimientosCon"), [] { return new frmMov_MovimientosCon; });
-    WindowRegistry::add(QStringLiteral("frmMov_MovimientoData"), [] { return new frmMov_MovimientoData; });
-    WindowRegistry::add(QStringLiteral("frmMov_MovimientoValida"), [] { return new frmMov_MovimientoValida; });
-    WindowRegistry::add(QStringLiteral("frmMov_ValDoc"), [] { return new frmMov_ValDoc; });
-    WindowRegistry::add(QStringLiteral("frmMov_AnulacionDocumentos"), [] { return new frmMov_AnulacionDocumentos; });
-    WindowRegistry::add(QStringLiteral("frmMov_NotaCredito"), [] { return new frmMov_NotaCredito; });
-    WindowRegistry::add(QStringLiteral("frmMov_TrasladoSaldos"), [] { return new frmMov_TrasladoSaldos; });
+    WindowRegistry::add(WindowNames::frmMov_Contrasenas, [] { return new frmMov_Contrasenas; });
+    WindowRegistry::add(WindowNames::frmMov_ContrasenasValidaCon, [] { return new frmMov_ContrasenasValidaCon; });
+    WindowRegistry::add(WindowNames::frmMov_ContrasenasValidaConta, [] { return new frmMov_ContrasenasValidaConta; });
+    WindowRegistry::add(WindowNames::frmMov_LibroComprasData, [] { return new frmMov_LibroComprasData; });
+    WindowRegistry::add(WindowNames::frmMov_MovimientosCon, [] { return new frmMov_MovimientosCon; });
+    WindowRegistry::add(WindowNames::frmMov_MovimientoData, [] { return new frmMov_MovimientoData; });
+    WindowRegistry::add(WindowNames::frmMov_MovimientoValida, [] { return new frmMov_MovimientoValida; });
+    WindowRegistry::add(WindowNames::frmMov_ValDoc, [] { return new frmMov_ValDoc; });
+    WindowRegistry::add(WindowNames::frmMov_AnulacionDocumentos, [] { return new frmMov_AnulacionDocumentos; });
+    WindowRegistry::add(WindowNames::frmMov_NotaCredito, [] { return new frmMov_NotaCredito; });
+    WindowRegistry::add(WindowNames::frmMov_TrasladoSaldos, [] { return new frmMov_TrasladoSaldos; });
 }
 
 } // namespace kelo

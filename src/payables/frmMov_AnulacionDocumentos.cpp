@@ -1,5 +1,6 @@
 #include "frmMov_AnulacionDocumentos.h"
 #include "calls/ServerCalls.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/DatePicker.h"
 #include "arPartida.h"
@@ -23,7 +24,7 @@ namespace kelo {
 
 frmMov_AnulacionDocumentos::frmMov_AnulacionDocumentos(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_AnulacionDocumentos"));
+    setObjectName(WindowNames::frmMov_AnulacionDocumentos);
     setWindowTitle(QStringLiteral("Anulación y/o Cambio de Vencimientos"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
@@ -221,6 +222,8 @@ void frmMov_AnulacionDocumentos::CambiarVencimiento()
     w->setTag(vsData->textMatrix(vsData->row(), 1));
     const QDateTime due = parseDateText(vsData->textMatrix(vsData->row(), 7));
     if (due.isValid()) w->Fecha->setDate(due.date());
+    // The search stays enabled, and does not close under the date being typed.
+    attachDialog(this, w);
     w->show();
     w->raise();
     w->activateWindow();

@@ -1,5 +1,6 @@
 #include "frmMov_Contrasenas.h"
 #include "calls/ServerCalls.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/AmountInput.h"
 #include "platform/widgets/DatePicker.h"
@@ -38,7 +39,7 @@ enum Col { ColIdDocGasto, ColDocumento, ColSerie, ColNumero, ColFecha, ColValor 
 
 frmMov_Contrasenas::frmMov_Contrasenas(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_Contrasenas"));
+    setObjectName(WindowNames::frmMov_Contrasenas);
     setWindowTitle(QStringLiteral("Emision de Contraseñas de Pago"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

@@ -1,4 +1,5 @@
 #include "frmMov_ContrasenasValidaCon.h"
+#include "shell/shared/WindowNames.h"
 #include "frmMov_ContrasenasValidaData.h"
 #include "calls/ServerCalls.h"
 #include "platform/excel/Workbook.h"
@@ -14,7 +15,7 @@ namespace kelo {
 
 frmMov_ContrasenasValidaCon::frmMov_ContrasenasValidaCon(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_ContrasenasValidaCon"));
+    setObjectName(WindowNames::frmMov_ContrasenasValidaCon);
     setWindowTitle(QStringLiteral("Validación de Contraseñas"));
     paintBackground(this, 0xC0FFC0);
 

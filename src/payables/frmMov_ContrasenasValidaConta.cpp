@@ -1,4 +1,5 @@
 #include "frmMov_ContrasenasValidaConta.h"
+#include "shell/shared/WindowNames.h"
 #include "frmMov_LibroComprasData.h"
 #include "calls/ServerCalls.h"
 #include "platform/widgets/ListView.h"
@@ -51,7 +52,7 @@ void frmMov_ContrasenasValidaConta::setReceiptLine(const ReceiptLine& line)
 }
 
 frmMov_ContrasenasValidaConta::frmMov_ContrasenasValidaConta(QWidget* parent)
-    : EntryLinesWindow(QStringLiteral("frmMov_ContrasenasValidaConta"), parent)
+    : EntryLinesWindow(WindowNames::frmMov_ContrasenasValidaConta, parent)
 {
     Validada = hiddenLabel(this, QStringLiteral("Validada"));
 

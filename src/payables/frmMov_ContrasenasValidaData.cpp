@@ -1,5 +1,6 @@
 #include "frmMov_ContrasenasValidaData.h"
 #include "calls/ServerCalls.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/ui/FormLook.h"
 #include "platform/format/DisplayFormat.h"
 #include "shell/shared/Permissions.h"
@@ -178,7 +179,7 @@ void frmMov_ContrasenasValidaData::openAccounting()
     const int r = lvData->selectedRow();
     if (r < 0) return;
     auto* w = qobject_cast<frmMov_ContrasenasValidaConta*>(
-        WindowRegistry::create(QStringLiteral("frmMov_ContrasenasValidaConta")));
+        WindowRegistry::create(WindowNames::frmMov_ContrasenasValidaConta));
     if (!w) return;
 
     setEnabled(false);

@@ -1,4 +1,5 @@
 #include "frmMov_LibroComprasData.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/widgets/AmountInput.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
@@ -26,7 +27,7 @@ bool PurchaseBookSplitMatches(double taxed, double goods, double services, doubl
 
 frmMov_LibroComprasData::frmMov_LibroComprasData(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_LibroComprasData"));
+    setObjectName(WindowNames::frmMov_LibroComprasData);
     setWindowTitle(QStringLiteral("Informacion para Libro de Compras"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

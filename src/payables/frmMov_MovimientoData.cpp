@@ -1,5 +1,7 @@
 #include "frmMov_MovimientoData.h"
 #include "calls/ServerCalls.h"
+#include "shell/shared/ReloadOperations.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/ui/FormLook.h"
 #include "frmMov_MovimientoValida.h"
 #include "platform/widgets/ComboList.h"
@@ -26,20 +28,13 @@ namespace kelo {
 
 namespace {
 
-const QString kLiquidation = QStringLiteral("frmMov_LiquidacionesDoc");
-const QString kPettyCash = QStringLiteral("frmMov_CajaChicaCon");
-
-void reloadWindow(QWidget* w, const char* operation)
-{
-    if (!w || !isLiveControl(w)) return;
-    // The work is done already: a list that fails to reload is told, and this window goes on.
-    Guarded([&] { CallOperation(w, operation); });
-}
+const QString kLiquidation = WindowNames::frmMov_LiquidacionesDoc;
+const QString kPettyCash = WindowNames::frmMov_CajaChicaCon;
 
 QWidget* openRegister()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmMov_MovimientosCon") && isLiveControl(w)) return w;
+        if (w->objectName() == WindowNames::frmMov_MovimientosCon && isLiveControl(w)) return w;
     return nullptr;
 }
 
@@ -57,7 +52,7 @@ void chooseById(ComboList* list, const QString& id, const QString& text)
 
 frmMov_MovimientoData::frmMov_MovimientoData(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_MovimientoData"));
+    setObjectName(WindowNames::frmMov_MovimientoData);
     setWindowTitle(QStringLiteral("Ingreso de Documentos"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -263,9 +258,9 @@ void frmMov_MovimientoData::Grabar()
     }
     m_saved = true;
     const QString caller = m_caller ? m_caller->objectName() : QString();
-    if (caller == kLiquidation) reloadWindow(m_caller, "GetPagosDocs");
-    else if (caller == kPettyCash) reloadWindow(m_caller, "GetCxPTem");
-    else reloadWindow(openRegister(), "GetCxPTem");
+    if (caller == kLiquidation) ReloadIfOpen<ReloadsAdvanceDocuments>(m_caller);
+    else if (caller == kPettyCash) ReloadIfOpen<ReloadsPendingDocuments>(m_caller);
+    else ReloadIfOpen<ReloadsPendingDocuments>(openRegister());
     close();
 }
 
@@ -284,10 +279,11 @@ void frmMov_MovimientoData::handOver()
         releaseOpener(m_caller);
         return;
     }
-    // The opener stays disabled until the accounting entry closes.
+    // The opener stays disabled until the accounting entry closes, and keeps it.
     auto* valida = new frmMov_MovimientoValida;
     valida->setEntryCaller(m_caller);
     valida->setTag(tag());
+    attachDialog(m_caller, valida);
     valida->show();
     valida->raise();
     valida->activateWindow();

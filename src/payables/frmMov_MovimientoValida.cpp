@@ -1,4 +1,6 @@
 #include "frmMov_MovimientoValida.h"
+#include "shell/shared/ReloadOperations.h"
+#include "shell/shared/WindowNames.h"
 #include "arMov_CxP.h"
 #include "calls/ServerCalls.h"
 #include "shell/shared/Permissions.h"
@@ -23,25 +25,17 @@ qint64 cents(double v) { return std::isfinite(v) ? std::llround(v * 100.0) : 0; 
 
 QString windowName(const QWidget* w) { return w ? w->objectName() : QString(); }
 
-// Runs a public reload operation of another window, reached by its name.
-void reloadWindow(QWidget* w, const char* operation)
-{
-    if (!w || !isLiveControl(w)) return;
-    // The work is done already: a list that fails to reload is told, and this window goes on.
-    Guarded([&] { CallOperation(w, operation); });
-}
-
 QWidget* openRegister()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmMov_MovimientosCon") && isLiveControl(w)) return w;
+        if (w->objectName() == WindowNames::frmMov_MovimientosCon && isLiveControl(w)) return w;
     return nullptr;
 }
 
 } // namespace
 
 frmMov_MovimientoValida::frmMov_MovimientoValida(QWidget* parent)
-    : EntryLinesWindow(QStringLiteral("frmMov_MovimientoValida"), parent)
+    : EntryLinesWindow(WindowNames::frmMov_MovimientoValida, parent)
 {
     btActualizar = new QPushButton(QStringLiteral("Grabar"), this);
     btActualizar->setObjectName(QStringLiteral("btActualizar"));
@@ -118,8 +112,8 @@ void frmMov_MovimientoValida::onLoad()
 {
     EntryLinesWindow::onLoad();
     const QString caller = windowName(m_opener);
-    if (caller == QLatin1String("frmMov_CajaChicaCon") || caller == QLatin1String("frmMov_LiquidacionesDoc") ||
-        caller == QLatin1String("frmMov_ValDoc"))
+    if (caller == WindowNames::frmMov_CajaChicaCon || caller == WindowNames::frmMov_LiquidacionesDoc ||
+        caller == WindowNames::frmMov_ValDoc)
         btValidar->setEnabled(false);
 }
 
@@ -171,7 +165,7 @@ void frmMov_MovimientoValida::Validar()
     if (!done) return;
     const qint64 id = qint64(ValNoCommas(tag()));
     Guarded([id] { PrintPayableDocument(id); });
-    reloadWindow(openRegister(), "GetCxPTem");
+    ReloadIfOpen<ReloadsPendingDocuments>(openRegister());
     close();
 }
 
@@ -179,8 +173,8 @@ void frmMov_MovimientoValida::Grabar()
 {
     // Lines are stored as they are added; only the opener's list is refreshed.
     const QString caller = windowName(m_opener);
-    if (caller == QLatin1String("frmMov_LiquidacionesDoc")) reloadWindow(m_opener, "GetPagosDocs");
-    else if (caller == QLatin1String("frmMov_CajaChicaCon")) reloadWindow(m_opener, "GetCxPTem");
+    if (caller == WindowNames::frmMov_LiquidacionesDoc) ReloadIfOpen<ReloadsAdvanceDocuments>(m_opener);
+    else if (caller == WindowNames::frmMov_CajaChicaCon) ReloadIfOpen<ReloadsPendingDocuments>(m_opener);
     close();
 }
 

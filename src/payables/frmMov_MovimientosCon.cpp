@@ -1,4 +1,5 @@
 #include "frmMov_MovimientosCon.h"
+#include "shell/shared/WindowNames.h"
 #include "frmMov_MovimientoData.h"
 #include "frmMov_MovimientoValida.h"
 #include "calls/ServerCalls.h"
@@ -17,7 +18,7 @@ namespace kelo {
 
 frmMov_MovimientosCon::frmMov_MovimientosCon(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_MovimientosCon"));
+    setObjectName(WindowNames::frmMov_MovimientosCon);
     setWindowTitle(QStringLiteral("Ingreso de Documentos"));
 
     Toolbar1 = newKeyToolBar(this);

@@ -2,6 +2,7 @@
 #include "platform/ui/KeloWindow.h"
 #include "shell/shared/ExecText.h"
 #include <QPointer>
+#include "shell/shared/ReloadOperations.h"
 
 class QAction;
 class QToolBar;
@@ -13,7 +14,7 @@ class FlexGrid;
 // "Ingreso de Documentos": the register of payable documents entered
 // directly. New, Modify, Delete and the accounting entry ("V") of the
 // selected document; GetCxPTem reloads the list.
-class frmMov_MovimientosCon : public KeloWindow {
+class frmMov_MovimientosCon : public KeloWindow, public ReloadsPendingDocuments {
     Q_OBJECT
 public:
     explicit frmMov_MovimientosCon(QWidget* parent = nullptr);
@@ -27,7 +28,7 @@ public:
     static ExecText deleteCommand(const QString& id);
 
 public slots:
-    void GetCxPTem();
+    void GetCxPTem() override;
     void NewDocument();
     void EditDocument();
     void DeleteDocument();

@@ -1,5 +1,6 @@
 #include "frmMov_NotaCredito.h"
 #include "calls/ServerCalls.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/ui/FormLook.h"
 #include "arPartida.h"
 #include "platform/ui/UserDialogs.h"
@@ -58,7 +59,7 @@ QLabel* amountLabel(QWidget* parent, const QString& name)
 
 frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_NotaCredito"));
+    setObjectName(WindowNames::frmMov_NotaCredito);
     setWindowTitle(QStringLiteral("Ingreso de Notas de Credito"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

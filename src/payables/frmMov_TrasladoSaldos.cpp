@@ -1,5 +1,6 @@
 #include "frmMov_TrasladoSaldos.h"
 #include "calls/ServerCalls.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/FlexGrid.h"
@@ -51,7 +52,7 @@ QString comparableCode(QString code)
 
 frmMov_TrasladoSaldos::frmMov_TrasladoSaldos(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_TrasladoSaldos"));
+    setObjectName(WindowNames::frmMov_TrasladoSaldos);
     setWindowTitle(QStringLiteral("Traslado de Saldos"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

@@ -1,5 +1,6 @@
 #include "frmMov_ValDoc.h"
 #include "calls/ServerCalls.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/format/DisplayFormat.h"
 #include "EntryLinesGrid.h"
 #include "arMov_CxP.h"
@@ -20,7 +21,7 @@ namespace kelo {
 
 frmMov_ValDoc::frmMov_ValDoc(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_ValDoc"));
+    setObjectName(WindowNames::frmMov_ValDoc);
     setWindowTitle(QStringLiteral("Validacion de Documentos"));
 
     Toolbar1 = newKeyToolBar(this);

@@ -1,4 +1,5 @@
 #include "PaymentEmissionWindows.h"
+#include "shell/shared/WindowNames.h"
 #include "frmCon_BancosCheques.h"
 #include "frmMov_PagoImpuestosCon.h"
 #include "frmMov_PagosEmision.h"
@@ -9,10 +10,10 @@ namespace kelo {
 
 void registerPaymentEmissionWindows()
 {
-    WindowRegistry::add(QStringLiteral("frmMov_PagosEmision"), [] { return new frmMov_PagosEmision; });
-    WindowRegistry::add(QStringLiteral("frmCon_BancosCheques"), [] { return new frmCon_BancosCheques; });
-    WindowRegistry::add(QStringLiteral("frmMov_PagosValidaA"), [] { return new frmMov_PagosValidaA; });
-    WindowRegistry::add(QStringLiteral("frmMov_PagoImpuestosCon"), [] { return new frmMov_PagoImpuestosCon; });
+    WindowRegistry::add(WindowNames::frmMov_PagosEmision, [] { return new frmMov_PagosEmision; });
+    WindowRegistry::add(WindowNames::frmCon_BancosCheques, [] { return new frmCon_BancosCheques; });
+    WindowRegistry::add(WindowNames::frmMov_PagosValidaA, [] { return new frmMov_PagosValidaA; });
+    WindowRegistry::add(WindowNames::frmMov_PagoImpuestosCon, [] { return new frmMov_PagoImpuestosCon; });
 }
 
 } // namespace kelo

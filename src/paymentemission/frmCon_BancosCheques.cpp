@@ -1,4 +1,5 @@
 #include "frmCon_BancosCheques.h"
+#include "shell/shared/WindowNames.h"
 #include "arMovBanco.h"
 #include "calls/ServerCalls.h"
 #include "platform/excel/Workbook.h"
@@ -36,7 +37,7 @@ QLabel* caption(const QString& text, QWidget* parent)
 
 frmCon_BancosCheques::frmCon_BancosCheques(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmCon_BancosCheques"));
+    setObjectName(WindowNames::frmCon_BancosCheques);
     setWindowTitle(QStringLiteral("Consulta de Documentos"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 

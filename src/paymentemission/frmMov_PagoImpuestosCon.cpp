@@ -1,4 +1,5 @@
 #include "frmMov_PagoImpuestosCon.h"
+#include "shell/shared/WindowNames.h"
 #include "arNotaDebitoBan.h"
 #include "frmMov_PagoImpuestosData.h"
 #include "calls/ServerCalls.h"
@@ -59,7 +60,7 @@ FlexGrid::Field listField(int col, const ListColumn& c)
 
 frmMov_PagoImpuestosCon::frmMov_PagoImpuestosCon(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_PagoImpuestosCon"));
+    setObjectName(WindowNames::frmMov_PagoImpuestosCon);
     setWindowTitle(QStringLiteral("Pago de Impuestos"));
 
     Toolbar1 = newKeyToolBar(this);
@@ -215,7 +216,7 @@ void frmMov_PagoImpuestosCon::OpenRegimes()
     bool granted = false;
     if (!Guarded([&] { granted = HasPermission(QStringLiteral("AE02"), ls().CurrentUser); }) || !granted) return;
     auto* catalog = qobject_cast<frmCat_PagoImpuestosRegimenes*>(
-        WindowRegistry::create(QStringLiteral("frmCat_PagoImpuestosRegimenes")));
+        WindowRegistry::create(WindowNames::frmCat_PagoImpuestosRegimenes));
     if (!catalog) return;
     catalog->setOpener(this);
     openChild(this, catalog);

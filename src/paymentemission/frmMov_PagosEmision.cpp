@@ -1,4 +1,5 @@
 #include "frmMov_PagosEmision.h"
+#include "shell/shared/WindowNames.h"
 #include "arNotaDebitoBan.h"
 #include "frmMov_PagosCheque.h"
 #include "frmMov_PagosValidaA.h"
@@ -68,7 +69,7 @@ qint64 transactionNumber(const QString& typed)
 
 frmMov_PagosEmision::frmMov_PagosEmision(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_PagosEmision"));
+    setObjectName(WindowNames::frmMov_PagosEmision);
     setWindowTitle(QStringLiteral("Validacion y Emision de Pagos"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
@@ -484,12 +485,8 @@ void frmMov_PagosEmision::Liberar(int index)
 void frmMov_PagosEmision::openAdvanceValidation()
 {
     if (!rowSelected(vsData)) return;
-    KeloWindow* w = WindowRegistry::create(QStringLiteral("frmMov_PagosValidaA"));
-    if (!w) {
-        showMessage(QStringLiteral("La validacion contable de anticipos no esta disponible."), QStringLiteral("Error"),
-                    UserDialogs::Icon::Information);
-        return;
-    }
+    KeloWindow* w = WindowRegistry::create(WindowNames::frmMov_PagosValidaA);
+    if (!w) return;
     if (auto* validation = qobject_cast<frmMov_PagosValidaA*>(w)) validation->setEmission(this);
     w->setTag(vsData->textMatrix(vsData->row(), 1));
     openChild(this, w);

@@ -1,4 +1,5 @@
 #include "frmMov_PagosValidaA.h"
+#include "shell/shared/WindowNames.h"
 #include "frmMov_PagosEmision.h"
 #include "calls/ServerCalls.h"
 #include "payables/EntryLinesGrid.h"
@@ -37,7 +38,7 @@ QLineEdit* readOnlyBox(QWidget* parent, const QString& name, bool right = false)
 
 frmMov_PagosValidaA::frmMov_PagosValidaA(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_PagosValidaA"));
+    setObjectName(WindowNames::frmMov_PagosValidaA);
     setWindowTitle(QStringLiteral("Validación Contable"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setKeyPreview(true);

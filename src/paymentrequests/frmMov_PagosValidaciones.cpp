@@ -1,4 +1,5 @@
 #include "frmMov_PagosValidaciones.h"
+#include "shell/shared/WindowNames.h"
 #include "frmMov_PagosValidacionesB.h"
 #include "frmMov_ProgramacionesAgrupar.h"
 #include "calls/ServerCalls.h"
@@ -31,7 +32,7 @@ QString stampText(const Value& v)
 
 frmMov_PagosValidaciones::frmMov_PagosValidaciones(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_PagosValidaciones"));
+    setObjectName(WindowNames::frmMov_PagosValidaciones);
     setWindowTitle(QStringLiteral("Validacion de Pagos Programados"));
 
     Toolbar1 = newKeyToolBar(this);

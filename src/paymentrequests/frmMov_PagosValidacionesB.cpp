@@ -1,4 +1,5 @@
 #include "frmMov_PagosValidacionesB.h"
+#include "shell/shared/WindowNames.h"
 #include "PaymentForm.h"
 #include "frmMov_PagosValidaciones.h"
 #include "frmMov_ProgramacionesAgrupar.h"
@@ -47,7 +48,7 @@ void putSaved(ComboList* list, const QString& id, const QString& text)
 
 frmMov_PagosValidacionesB::frmMov_PagosValidacionesB(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_PagosValidacionesB"));
+    setObjectName(WindowNames::frmMov_PagosValidacionesB);
     setWindowTitle(QStringLiteral("Selecione Forma de Pago"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

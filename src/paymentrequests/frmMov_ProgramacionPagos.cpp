@@ -1,4 +1,5 @@
 #include "frmMov_ProgramacionPagos.h"
+#include "shell/shared/WindowNames.h"
 #include "arRep_CuentaPorPagar.h"
 #include "calls/ServerCalls.h"
 #include "platform/format/DisplayFormat.h"
@@ -46,7 +47,7 @@ double cents2(double v) { return std::round(v * 100.0) / 100.0; }
 
 frmMov_ProgramacionPagos::frmMov_ProgramacionPagos(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_ProgramacionPagos"));
+    setObjectName(WindowNames::frmMov_ProgramacionPagos);
     setWindowTitle(QStringLiteral("Programacion de Pagos"));
     QPalette bg = palette();
     bg.setColor(QPalette::Window, FlexGrid::vbColor(0xC0FFC0));

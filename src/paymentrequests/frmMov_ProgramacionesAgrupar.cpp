@@ -1,4 +1,5 @@
 #include "frmMov_ProgramacionesAgrupar.h"
+#include "shell/shared/WindowNames.h"
 #include "frmMov_PagosValidaciones.h"
 #include "frmMov_PagosValidacionesB.h"
 #include "calls/ServerCalls.h"
@@ -17,7 +18,7 @@ namespace kelo {
 
 frmMov_ProgramacionesAgrupar::frmMov_ProgramacionesAgrupar(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_ProgramacionesAgrupar"));
+    setObjectName(WindowNames::frmMov_ProgramacionesAgrupar);
     setWindowTitle(QStringLiteral("Agrupacion de Pagos"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

@@ -1,4 +1,5 @@
 #include "frmMov_SolicitudPagoCon.h"
+#include "shell/shared/WindowNames.h"
 #include "arMov_PagosSolicitudes.h"
 #include "frmMov_SolicitudPagoData.h"
 #include "calls/ServerCalls.h"
@@ -47,7 +48,7 @@ const Tool kTools[] = {
 
 frmMov_SolicitudPagoCon::frmMov_SolicitudPagoCon(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_SolicitudPagoCon"));
+    setObjectName(WindowNames::frmMov_SolicitudPagoCon);
     setWindowTitle(QStringLiteral("Solicitud de Anticipo"));
 
     Toolbar1 = newKeyToolBar(this);

@@ -1,4 +1,5 @@
 #include "frmMov_SolicitudPagoData.h"
+#include "shell/shared/WindowNames.h"
 #include "frmMov_SolicitudPagoCon.h"
 #include "calls/ServerCalls.h"
 #include "platform/ui/UserDialogs.h"
@@ -49,7 +50,7 @@ void tint(QWidget* w, quint32 bgr)
 
 frmMov_SolicitudPagoData::frmMov_SolicitudPagoData(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMov_SolicitudPagoData"));
+    setObjectName(WindowNames::frmMov_SolicitudPagoData);
     setWindowTitle(QStringLiteral("Solicitud de Anticipo"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

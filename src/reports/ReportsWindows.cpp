@@ -1,4 +1,5 @@
 #include "ReportsWindows.h"
+#include "shell/shared/WindowNames.h"
 #include "frmRep_CxP.h"
 #include "frmRep_DetalleAbonos.h"
 #include "frmRep_LibroCompras.h"
@@ -8,10 +9,10 @@ namespace kelo {
 
 void registerReportsWindows()
 {
-    WindowRegistry::add(QStringLiteral("frmRep_CxP"), [] { return new frmRep_CxP; });
-    WindowRegistry::add(QStringLiteral("frmRep_LibroCompras"), [] { return new frmRep_LibroCompras; });
-    WindowRegistry::add(QStringLiteral("frmRep_DetalleAbonos"), [] { return new frmRep_DetalleAbonos; });
-    WindowRegistry::add(QStringLiteral("frmRep_EstadoCuenta"), [] { return new frmRep_EstadoCuenta; });
+    WindowRegistry::add(WindowNames::frmRep_CxP, [] { return new frmRep_CxP; });
+    WindowRegistry::add(WindowNames::frmRep_LibroCompras, [] { return new frmRep_LibroCompras; });
+    WindowRegistry::add(WindowNames::frmRep_DetalleAbonos, [] { return new frmRep_DetalleAbonos; });
+    WindowRegistry::add(WindowNames::frmRep_EstadoCuenta, [] { return new frmRep_EstadoCuenta; });
 }
 
 } // namespace kelo

@@ -1,4 +1,5 @@
 #include "frmRep_CxP.h"
+#include "shell/shared/WindowNames.h"
 #include "arRep_CxP.h"
 #include "calls/ServerCalls.h"
 #include "platform/excel/Workbook.h"
@@ -39,7 +40,7 @@ ComboList* twoRowList(QWidget* parent, const QString& name, const QStringList& f
 
 frmRep_CxP::frmRep_CxP(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmRep_CxP"));
+    setObjectName(WindowNames::frmRep_CxP);
     setWindowTitle(QStringLiteral("Reporte de Cuenta por Pagar"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setKeyPreview(true);

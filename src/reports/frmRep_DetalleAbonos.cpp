@@ -1,4 +1,5 @@
 #include "frmRep_DetalleAbonos.h"
+#include "shell/shared/WindowNames.h"
 #include "ReportExport.h"
 #include "arRep_DetalleAbonos.h"
 #include "calls/ServerCalls.h"
@@ -14,7 +15,7 @@ namespace kelo {
 
 frmRep_DetalleAbonos::frmRep_DetalleAbonos(QWidget* parent) : SupplierRangeReport(parent)
 {
-    setObjectName(QStringLiteral("frmRep_DetalleAbonos"));
+    setObjectName(WindowNames::frmRep_DetalleAbonos);
     setWindowTitle(QStringLiteral("Detalle de Abonos"));
     adjustSize();
     setFixedSize(size());
@@ -42,7 +43,7 @@ void frmRep_DetalleAbonos::ExportToExcel()
 
 frmRep_EstadoCuenta::frmRep_EstadoCuenta(QWidget* parent) : SupplierRangeReport(parent)
 {
-    setObjectName(QStringLiteral("frmRep_EstadoCuenta"));
+    setObjectName(WindowNames::frmRep_EstadoCuenta);
     setWindowTitle(QStringLiteral("Estado de Cuenta"));
     IdMoneda = new ComboList(this);
     IdMoneda->setObjectName(QStringLiteral("IdMoneda"));

@@ -1,5 +1,6 @@
 #include "frmRep_LibroCompras.h"
 #include "calls/ServerCalls.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/excel/Workbook.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/DatePicker.h"
@@ -22,7 +23,7 @@ enum Col { ColFecha = 1, ColTD, ColNumero, ColNit, ColNombre, ColBienes, ColServ
 
 frmRep_LibroCompras::frmRep_LibroCompras(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmRep_LibroCompras"));
+    setObjectName(WindowNames::frmRep_LibroCompras);
     setWindowTitle(QStringLiteral("Libro de Compras"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);

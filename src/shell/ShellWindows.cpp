@@ -1,4 +1,5 @@
 #include "ShellWindows.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/ui/WindowRegistry.h"
 #include "frmCat_Conexiones.h"
 #include "frmCon_Usuarios.h"
@@ -10,11 +11,11 @@ namespace kelo {
 
 void registerShellWindows()
 {
-    WindowRegistry::add(QStringLiteral("zFiltro"), [] { return new zFiltro; });
-    WindowRegistry::add(QStringLiteral("frmCat_Conexiones"), [] { return new frmCat_Conexiones; });
-    WindowRegistry::add(QStringLiteral("frmSys_Password"), [] { return new frmSys_Password; });
-    WindowRegistry::add(QStringLiteral("frmPermisosCon"), WindowRegistry::handingOver<frmPermisosCon, UserListHandOver>());
-    WindowRegistry::add(QStringLiteral("frmCon_Usuarios"), [] { return new frmCon_Usuarios; });
+    WindowRegistry::add(WindowNames::zFiltro, [] { return new zFiltro; });
+    WindowRegistry::add(WindowNames::frmCat_Conexiones, [] { return new frmCat_Conexiones; });
+    WindowRegistry::add(WindowNames::frmSys_Password, [] { return new frmSys_Password; });
+    WindowRegistry::add(WindowNames::frmPermisosCon, WindowRegistry::handingOver<frmPermisosCon, UserListHandOver>());
+    WindowRegistry::add(WindowNames::frmCon_Usuarios, [] { return new frmCon_Usuarios; });
 }
 
 } // namespace kelo

@@ -1,4 +1,5 @@
 #include "fLogin.h"
+#include "shell/shared/WindowNames.h"
 #include "SystemData.h"
 #include "VersionCheck.h"
 #include "frmMenu.h"
@@ -262,7 +263,7 @@ void fLogin::LoginDatabase()
 
 void fLogin::openCompanyEditor()
 {
-    KeloWindow* editor = WindowRegistry::create(QStringLiteral("frmCat_Conexiones"));
+    KeloWindow* editor = WindowRegistry::create(WindowNames::frmCat_Conexiones);
     if (!editor) return;
     // The editor writes the file as it closes; the list is read again after that.
     connect(editor, &KeloWindow::closed, this, [this] {

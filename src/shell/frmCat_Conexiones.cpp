@@ -1,4 +1,5 @@
 #include "frmCat_Conexiones.h"
+#include "shell/shared/WindowNames.h"
 #include "frmCat_ConexionesData.h"
 #include "platform/os/IniFile.h"
 #include "platform/ui/UserDialogs.h"
@@ -30,7 +31,7 @@ QString entrySection(int n) { return QStringLiteral("CONEXION") + QString::numbe
 
 frmCat_Conexiones::frmCat_Conexiones(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmCat_Conexiones"));
+    setObjectName(WindowNames::frmCat_Conexiones);
     setWindowTitle(QStringLiteral("Empresas"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

@@ -1,4 +1,5 @@
 #include "frmCon_Usuarios.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/DataAccess.h"
@@ -10,7 +11,7 @@ namespace kelo {
 
 frmCon_Usuarios::frmCon_Usuarios(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmCon_Usuarios"));
+    setObjectName(WindowNames::frmCon_Usuarios);
     setWindowTitle(QStringLiteral("Consulta de Usuarios"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

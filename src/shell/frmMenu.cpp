@@ -244,6 +244,9 @@ void frmMenu::onActivate()
 
 void frmMenu::closeEvent(QCloseEvent* e)
 {
+    // The screens close first, each as its own close box would close it; one
+    // that keeps a window of its own open stays, and so does the program.
+    for (QWidget* screen : openDialogs()) screen->close();
     KeloWindow::closeEvent(e);
     if (e->isAccepted()) EndProgram();
 }

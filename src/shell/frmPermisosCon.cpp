@@ -1,4 +1,5 @@
 #include "frmPermisosCon.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/ui/FormLook.h"
 #include "frmCon_Usuarios.h"
 #include "platform/widgets/ListView.h"
@@ -27,7 +28,7 @@ QLabel* bandLabel(QWidget* parent, const char* name, const QString& text)
 
 frmPermisosCon::frmPermisosCon(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmPermisosCon"));
+    setObjectName(WindowNames::frmPermisosCon);
     // No close box: "Salida" is the way out.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     paintBackground(this, QColor(0xC0, 0xC0, 0xFF));   // &HFFC0C0

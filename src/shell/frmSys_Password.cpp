@@ -1,5 +1,6 @@
 #include "frmSys_Password.h"
 #include "calls/ServerCalls.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
 #include "shell/shared/DataAccess.h"
@@ -33,7 +34,7 @@ QLineEdit* passwordBox(QWidget* parent, const char* name)
 
 frmSys_Password::frmSys_Password(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("frmSys_Password"));
+    setObjectName(WindowNames::frmSys_Password);
     setWindowTitle(QStringLiteral("Cambiar Clave"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

@@ -1,4 +1,5 @@
 #include "zFiltro.h"
+#include "shell/shared/WindowNames.h"
 #include "platform/ui/FormLook.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/FlexGrid.h"
@@ -41,7 +42,7 @@ QDate cellDate(const QString& text)
 
 zFiltro::zFiltro(QWidget* parent) : KeloWindow(parent)
 {
-    setObjectName(QStringLiteral("zFiltro"));
+    setObjectName(WindowNames::zFiltro);
     setWindowTitle(QStringLiteral("Filtros"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

@@ -6,6 +6,11 @@
 #include "liquidations/LiquidationsWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "payables/PayablesWindows.h"
+#include "payables/frmMov_AnulacionDocumentos.h"
+#include "platform/widgets/DatePicker.h"
+#include "platform/widgets/FlexGrid.h"
+#include "shell/shared/ControlText.h"
+#include "shell/shared/DataAccess.h"
 #include "paymentemission/PaymentEmissionWindows.h"
 #include "paymentrequests/PaymentRequestsWindows.h"
 #include "platform/ui/KeloWindow.h"
@@ -16,15 +21,88 @@
 #include "shell/MenuTable.h"
 #include "shell/ShellWindows.h"
 #include "shell/frmMenu.h"
+#include "shell/shared/HandOver.h"
 #include "shell/shared/LoginState.h"
+#include "shell/shared/WindowNames.h"
 #include "shell/shared/ProgramEnd.h"
+#include <QAction>
 #include <QApplication>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 using namespace kelo;
+
+namespace {
+
+// What opens a window from a screen, as the user does it.
+using Action = std::function<void(KeloWindow* screen)>;
+
+Action tool(const char* key)
+{
+    return [key](KeloWindow* screen) {
+        QAction* a = screen->findChild<QAction*>(QString::fromLatin1(key));
+        QVERIFY2(a && a->isVisible() && a->isEnabled(), key);
+        a->trigger();
+    };
+}
+
+Action doubleClick(const char* control)
+{
+    return [control](KeloWindow* screen) {
+        auto* c = screen->findChild<QWidget*>(QString::fromLatin1(control));
+        QVERIFY2(c, control);
+        QTest::mouseDClick(c, Qt::LeftButton);
+    };
+}
+
+// On the first row of the screen's grid, which the demo fills as it opens.
+Action onFirstRow(Action then)
+{
+    return [then](KeloWindow* screen) {
+        auto* grid = screen->findChild<FlexGrid*>(QStringLiteral("vsData"));
+        QVERIFY(grid);
+        QVERIFY(grid->rows() > 1);
+        grid->setFocus();
+        grid->setRow(1);
+        then(screen);
+    };
+}
+
+Action press(Qt::Key key)
+{
+    return [key](KeloWindow* screen) {
+        auto* grid = screen->findChild<FlexGrid*>(QStringLiteral("vsData"));
+        QVERIFY(grid);
+        QTest::keyClick(grid, key);
+    };
+}
+
+// The documents of a supplier of the demo found, and a new due date asked for the first.
+void newDueDate(KeloWindow* screen)
+{
+    auto* w = qobject_cast<frmMov_AnulacionDocumentos*>(screen);
+    QVERIFY(w);
+    const QString supplier = RunCommand(ExecText::sql(QStringLiteral(
+                                            "Select IdProveedor From PagosCxPEnc Where Estado='V' Order By IdCxP")))
+                                 .at(0, 0)
+                                 .toString();
+    QVERIFY(!supplier.isEmpty());
+    setControlTag(w->IdProveedor, supplier);
+    w->IdProveedor->setText(supplier);
+    w->fInicial->setDate(QDate(2000, 1, 1));
+    w->fFinal->setDate(QDate(2030, 12, 31));
+    QTest::mouseClick(w->cBuscar, Qt::LeftButton);
+    QVERIFY(w->vsData->rows() > 1);
+    w->vsData->setRow(1);
+    QTest::mouseClick(w->btCambiar, Qt::LeftButton);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
 
 // The whole program's registration, as start-up makes it: every option of the
 // demo company's menu opens its own screen, from the menu, on the demo data.
@@ -39,6 +117,30 @@ class TestEveryMenuCode : public QObject {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* k = qobject_cast<KeloWindow*>(w); k && k->isVisible() && k->objectName() == name) return k;
         return nullptr;
+    }
+
+    // Opens the screen of a menu code from the menu, as the user does.
+    static QPointer<KeloWindow> openFromMenu(const QString& group, const QString& code)
+    {
+        frmMenu* m = frmMenu::instance();
+        m->show();
+        if (!QTest::qWaitForWindowExposed(m)) return nullptr;
+        const int g = test::rowOf(m->lvMenu, group);
+        if (g < 0) return nullptr;
+        test::clickRow(m->lvMenu, g);
+        const int r = test::rowOf(m->lvOpciones, code, 1);
+        if (r < 0) return nullptr;
+        test::clickRow(m->lvOpciones, r);
+        const MenuEntry* e = FindMenuEntry(code);
+        if (!e) return nullptr;
+        // The fund picker of "AM16" opens the fund's documents at once when the user has one fund.
+        const QString window = code == QLatin1String("AM16") ? QStringLiteral("frmMov_CajaChicaCon") : e->window;
+        QPointer<KeloWindow> w;
+        for (int i = 0; i < 100 && !w; ++i) {
+            w = shownWindowNamed(window);
+            if (!w) QTest::qWait(20);
+        }
+        return w;
     }
 
 private slots:
@@ -82,6 +184,24 @@ private slots:
             QVERIFY2(WindowRegistry::has(e.window), qPrintable(e.code + QStringLiteral(" ") + e.window));
     }
 
+    // Every window that code reaches by name is registered by start-up's
+    // registrations: a name nobody registers fails here, not in the user's hands.
+    void everyWindowReachedByNameIsRegistered()
+    {
+        for (const QString& name : WindowNames::all()) QVERIFY2(WindowRegistry::has(name), qPrintable(name));
+        for (const QString& name : {LookupWindows::List, LookupWindows::Accounts, LookupWindows::CostCentres})
+            QVERIFY2(WindowRegistry::has(name), qPrintable(name));
+    }
+
+    // A name that misses is told to the user, with the name.
+    void aNameThatMissesIsTold()
+    {
+        ScriptedDialogs dialogs;
+        QVERIFY(!WindowRegistry::create(QStringLiteral("frmMov_NoExiste")));
+        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("No se encontro la ventana \"frmMov_NoExiste\".")});
+        QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+    }
+
     void everyOptionOpensFromTheMenu_data()
     {
         QTest::addColumn<QString>("group");
@@ -121,6 +241,97 @@ private slots:
                      qPrintable(e->window));
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastMessage()));
         QVERIFY(!m->isVisible());
+    }
+
+    // A window that a screen opens is kept by it: the screen does not close
+    // under it, and the window keeps what it holds.
+    void aWindowOpenedFromAScreenKeepsItOpen_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<Action>("open");
+        QTest::newRow("AC00") << "AA" << "AC00" << tool("N");
+        QTest::newRow("AC01") << "AA" << "AC01" << tool("N");
+        QTest::newRow("AC03") << "AA" << "AC03" << tool("N");
+        QTest::newRow("IC3") << "AA" << "IC3" << tool("N");
+        QTest::newRow("AC04") << "AA" << "AC04" << tool("N");
+        QTest::newRow("AM01") << "AB" << "AM01" << doubleClick("IdProveedor");
+        QTest::newRow("AM08") << "AB" << "AM08" << onFirstRow(press(Qt::Key_Return));
+        QTest::newRow("AM00") << "AB" << "AM00" << tool("N");
+        QTest::newRow("AM15") << "AB" << "AM15" << onFirstRow(tool("M"));
+        QTest::newRow("AM11") << "AB" << "AM11" << doubleClick("IdProveedor");
+        QTest::newRow("AM10") << "AB" << "AM10" << doubleClick("IdProveedorO");
+        QTest::newRow("AM13") << "AB" << "AM13" << Action(newDueDate);
+        QTest::newRow("AN00") << "AB" << "AN00" << doubleClick("IdProveedor");
+        QTest::newRow("AM02") << "AD" << "AM02" << tool("N");
+        QTest::newRow("AM04") << "AD" << "AM04" << doubleClick("IdProveedor");
+        QTest::newRow("AM12") << "AD" << "AM12" << tool("N");
+        QTest::newRow("AM06") << "AF" << "AM06" << tool("F");
+        QTest::newRow("AM14") << "AF" << "AM14" << tool("F");
+        QTest::newRow("AM16") << "AF" << "AM16" << tool("N");
+        QTest::newRow("AM07") << "AG" << "AM07" << doubleClick("IdProveedor");
+        QTest::newRow("AR01") << "AR" << "AR01" << doubleClick("IdProveedor");
+    }
+
+    void aWindowOpenedFromAScreenKeepsItOpen()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, code);
+        QFETCH(Action, open);
+        ScriptedDialogs dialogs;
+        QPointer<KeloWindow> screen = openFromMenu(group, code);
+        QVERIFY2(screen, qPrintable(code));
+        QVERIFY(test::showActive(screen));
+        open(screen);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastMessage()));
+        QTRY_VERIFY(!screen->openDialogs().isEmpty());
+        QPointer<QWidget> child = screen->openDialogs().last();
+        QVERIFY(child->isVisible());
+
+        QVERIFY(!screen->close());
+        QVERIFY(screen && screen->isVisible());
+        QVERIFY(child && child->isVisible());
+        QVERIFY(!ProgramEnded());
+
+        child->close();
+        QTRY_VERIFY(!child || !child->isVisible());
+        QTRY_VERIFY(screen->isEnabled());
+        QVERIFY(screen->close());
+        QTRY_VERIFY(frmMenu::instance()->isVisible());
+    }
+
+    // Closing the menu closes the screens as their own close boxes do; a
+    // screen that keeps a window open stays, with what was typed in it, and
+    // the program goes on.
+    void theMenuDoesNotEndTheProgramUnderAnOpenWindow()
+    {
+        ScriptedDialogs dialogs;
+        QPointer<KeloWindow> screen = openFromMenu(QStringLiteral("AB"), QStringLiteral("AM13"));
+        QVERIFY(screen);
+        QVERIFY(test::showActive(screen));
+        newDueDate(screen);
+        QPointer<frmMov_Vencimientos> dueDate = qobject_cast<frmMov_AnulacionDocumentos*>(screen.data())->dueDateWindow();
+        QVERIFY(dueDate);
+        QVERIFY(test::showActive(dueDate));
+        test::typeInto(dueDate->Fecha, QStringLiteral("20062031"));
+        // The menu in sight beside them, as a window that closed may have left it.
+        frmMenu* m = frmMenu::instance();
+        m->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+
+        QVERIFY(!m->close());
+        QVERIFY(!ProgramEnded());
+        QVERIFY(screen && screen->isVisible());
+        QVERIFY(dueDate && dueDate->isVisible());
+        QCOMPARE(dueDate->Fecha->date(), QDate(2031, 6, 20));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dueDate.data()));
+
+        dueDate->close();
+        QTRY_VERIFY(!dueDate);
+        QVERIFY(m->close());
+        QVERIFY(ProgramEnded());
+        QTRY_VERIFY(!screen);
     }
 };
 

@@ -2,6 +2,12 @@
 #include "liquidations/frmMov_CajaChicaCon.h"
 #include "liquidations/frmMov_LiquidacionesCon.h"
 #include "liquidations/frmMov_LiquidacionesDoc.h"
+#include "payables/frmMov_MovimientoData.h"
+#include "platform/widgets/AmountInput.h"
+#include "platform/widgets/ComboList.h"
+#include "platform/widgets/DatePicker.h"
+#include "shell/shared/ControlText.h"
+#include <QPlainTextEdit>
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/LoginState.h"
 #include "support/Screen.h"
@@ -111,6 +117,22 @@ inline QPointer<frmMov_CajaChicaCon> openFundDocuments(const QString& idCajaChic
     w->setTag(idCajaChica);
     if (!showActive(w)) return nullptr;
     return w;
+}
+
+// Fills a new document of DISTRIBUIDORA EL SOL (P0001) as the user does (the
+// supplier as the look-up writes it): FACTURA B-4410 of Q 1,250.50.
+inline void fillNewDocument(frmMov_MovimientoData* w)
+{
+    w->IdProveedor->setText(QStringLiteral("DISTRIBUIDORA EL SOL"));
+    setControlTag(w->IdProveedor, QStringLiteral("P0001"));
+    chooseText(w->IdDocGasto, QStringLiteral("FACTURA"));
+    typeInto(w->Serie, QStringLiteral("B"));
+    typeInto(w->Numero, QStringLiteral("4410"));
+    typeInto(w->Fecha, QStringLiteral("05032021"));
+    typeInto(w->Vence, QStringLiteral("04042021"));
+    chooseText(w->IdMoneda, QStringLiteral("QUETZALES"));
+    typeInto(w->Valor, QStringLiteral("1,250.50"));
+    w->Observaciones->setPlainText(QStringLiteral("Compra de papelería"));
 }
 
 } // namespace kelo::test

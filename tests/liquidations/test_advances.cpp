@@ -1,3 +1,4 @@
+#include "shell/shared/ReloadOperations.h"
 #include "LiquidationFixture.h"
 #include "liquidations/LiquidationsWindows.h"
 #include "liquidations/frmMov_CajaChicaSel.h"
@@ -79,7 +80,7 @@ struct Registered {
 
 // Stands in for the petty-cash documents window: its name, the fund in its
 // Tag and its reload.
-class FundStandIn : public KeloWindow {
+class FundStandIn : public KeloWindow, public ReloadsPendingDocuments {
     Q_OBJECT
 public:
     FundStandIn()
@@ -89,7 +90,7 @@ public:
     }
     int reloads = 0;
 public slots:
-    void GetCxPTem() { ++reloads; }
+    void GetCxPTem() override { ++reloads; }
 };
 
 // Advance 9 of P0001 (issued by transfer 4460 at advanceRate) and its

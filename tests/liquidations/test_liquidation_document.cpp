@@ -1,3 +1,4 @@
+#include "shell/shared/ReloadOperations.h"
 #include "liquidations/LiquidationsWindows.h"
 #include "liquidations/frmMov_LiquidacionesData.h"
 #include "masterdata/MasterDataWindows.h"
@@ -35,7 +36,7 @@ using test::typeMasked;
 using Answer = UserDialogs::Answer;
 
 // The documents window of advance 5, as the window opens over it.
-class DocumentsStandIn : public KeloWindow {
+class DocumentsStandIn : public KeloWindow, public ReloadsAdvanceDocuments {
     Q_OBJECT
 public:
     DocumentsStandIn()
@@ -46,7 +47,7 @@ public:
     }
     int reloads = 0;
 public slots:
-    void GetPagosDocs() { ++reloads; }
+    void GetPagosDocs() override { ++reloads; }
 };
 
 // Advance 5 of Q 1,000.00 (authorised), advance 6 of US$ 500.00; expense 1

@@ -1,3 +1,4 @@
+#include "shell/shared/ReloadOperations.h"
 #include "liquidations/LiquidationsWindows.h"
 #include "liquidations/frmMov_CajaChicaCon.h"
 #include "liquidations/frmMov_CajaChicaSel.h"
@@ -40,7 +41,7 @@ using test::chooseText;
 using Answer = UserDialogs::Answer;
 
 // Stands in for the documents window of an advance (its Tag the IdPago).
-class AdvanceStandIn : public KeloWindow {
+class AdvanceStandIn : public KeloWindow, public ReloadsAdvanceDocuments {
     Q_OBJECT
 public:
     AdvanceStandIn()
@@ -51,7 +52,7 @@ public:
     }
     int reloads = 0;
 public slots:
-    void GetPagosDocs() { ++reloads; }
+    void GetPagosDocs() override { ++reloads; }
 };
 
 // Stands in for option 22 (one document set against an advance): records the

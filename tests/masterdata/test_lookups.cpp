@@ -1,3 +1,4 @@
+#include "shell/shared/ReloadOperations.h"
 #include "companydb/CompanyDb.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/zCentroCosto.h"
@@ -97,7 +98,7 @@ void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDele
 // A screen that opens the look-ups: text boxes, a label, a drop-down list and
 // a masked account box as targets, the members the cost-centre picker fills,
 // and the supplier window's reload operation.
-class Opener : public KeloWindow {
+class Opener : public KeloWindow, public ReloadsSupplierExpenses {
     Q_OBJECT
 public:
     Opener()
@@ -150,7 +151,7 @@ public:
     QString expensesAtReload;
 
 public slots:
-    void getGastosProv()
+    void getGastosProv() override
     {
         ++reloads;
         // What the server holds when the opener reloads its list.

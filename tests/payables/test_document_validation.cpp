@@ -1,3 +1,4 @@
+#include "shell/shared/ReloadOperations.h"
 #include "liquidations/LiquidationFixture.h"
 #include "liquidations/LiquidationsWindows.h"
 #include "masterdata/MasterDataWindows.h"
@@ -41,7 +42,7 @@ using test::typeInto;
 
 const QString kRefused = QStringLiteral("NO POSEE ACCESO A ESTA OPCION, CONSULTE CON EL ADMINISTRADOR DEL SISTEMA");
 
-class OpenerStandIn : public KeloWindow {
+class OpenerStandIn : public KeloWindow, public ReloadsPendingDocuments, public ReloadsAdvanceDocuments {
     Q_OBJECT
 public:
     explicit OpenerStandIn(const QString& name)
@@ -52,8 +53,8 @@ public:
     }
     int reloads = 0;
 public slots:
-    void GetCxPTem() { ++reloads; }
-    void GetPagosDocs() { ++reloads; }
+    void GetCxPTem() override { ++reloads; }
+    void GetPagosDocs() override { ++reloads; }
 };
 
 using kelo::test::CloseAll;

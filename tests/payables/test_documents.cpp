@@ -1,3 +1,4 @@
+#include "shell/shared/ReloadOperations.h"
 #include "liquidations/LiquidationFixture.h"
 #include "liquidations/LiquidationsWindows.h"
 #include "masterdata/MasterDataWindows.h"
@@ -41,7 +42,7 @@ using test::shownWindow;
 
 // Stands in for a window that opens the editor and is neither the register
 // nor one of liquidations: a name and the reload operations the editor calls.
-class OpenerStandIn : public KeloWindow {
+class OpenerStandIn : public KeloWindow, public ReloadsPendingDocuments, public ReloadsAdvanceDocuments {
     Q_OBJECT
 public:
     explicit OpenerStandIn(const QString& name)
@@ -52,8 +53,8 @@ public:
     }
     int reloads = 0;
 public slots:
-    void GetCxPTem() { ++reloads; }
-    void GetPagosDocs() { ++reloads; }
+    void GetCxPTem() override { ++reloads; }
+    void GetPagosDocs() override { ++reloads; }
 };
 
 using kelo::test::CloseAll;
@@ -83,21 +84,6 @@ void seed(test::TestCompany& co)
     co.loginAs(QStringLiteral("ana"));
     ls().ContaFormatoCuentas = QStringLiteral("#-#-##-##-###");
     ls().CompanyName = QStringLiteral("COMERCIAL KELO, S.A.");
-}
-
-// Fills a new document as the user does (the supplier as the look-up writes it).
-void fillNew(frmMov_MovimientoData* w)
-{
-    w->IdProveedor->setText(QStringLiteral("DISTRIBUIDORA EL SOL"));
-    setControlTag(w->IdProveedor, QStringLiteral("P0001"));
-    chooseText(w->IdDocGasto, QStringLiteral("FACTURA"));
-    typeInto(w->Serie, QStringLiteral("B"));
-    typeInto(w->Numero, QStringLiteral("4410"));
-    test::typeInto(w->Fecha, QStringLiteral("05032021"));
-    test::typeInto(w->Vence, QStringLiteral("04042021"));
-    chooseText(w->IdMoneda, QStringLiteral("QUETZALES"));
-    typeInto(w->Valor, QStringLiteral("1,250.50"));
-    w->Observaciones->setPlainText(QStringLiteral("Compra de papelería"));
 }
 
 RowSet call(const ExecText& e) { return RunCommand(e); }
@@ -368,7 +354,7 @@ private slots:
         QCOMPARE(ed->windowTitle(), QStringLiteral("Ingreso de Documentos"));
         QCOMPARE(ed->IdMoneda->rowCount(), 2);
         QVERIFY(QTest::qWaitForWindowActive(ed));
-        fillNew(ed);
+        test::fillNewDocument(ed);
         ed->Observaciones->setFocus();
         QCOMPARE(ed->Valor->text(), QStringLiteral("1,250.50"));
         QTest::mouseClick(ed->btActualizar, Qt::LeftButton);
@@ -427,7 +413,7 @@ private slots:
         ed->setDocumentCaller(&opener);
         ed->setNewRecord(true);
         openChild(&opener, ed);
-        fillNew(ed);
+        test::fillNewDocument(ed);
         if (blank == "supplier") setControlTag(ed->IdProveedor, QString());
         if (blank == "type") ed->IdDocGasto->clearChoice();
         if (blank == "date") test::typeInto(ed->Fecha, QStringLiteral("31022021"));
@@ -487,7 +473,7 @@ private slots:
         ed->setDocumentCaller(&from);
         ed->setNewRecord(true);
         openChild(&from, ed);
-        fillNew(ed);
+        test::fillNewDocument(ed);
         ed->btActualizar->click();
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
         RowSet x = co.query(QStringLiteral("SELECT IdOrigen, NumeroOrigen FROM PagosCxPEnc WHERE Numero = '4410'"));
@@ -536,7 +522,7 @@ private slots:
         QVERIFY(ed);
         QVERIFY(test::showActive(ed));
         QVERIFY(!from->isEnabled());
-        fillNew(ed);
+        test::fillNewDocument(ed);
         log.clear();
         ed->btActualizar->click();
         QVERIFY2(screens.dialogs.shown.isEmpty(), qPrintable(screens.dialogs.messages().join('|')));
@@ -612,7 +598,7 @@ private slots:
         QPointer<frmMov_MovimientoData> ed = shownWindow<frmMov_MovimientoData>();
         QVERIFY(ed);
         QVERIFY(test::showActive(ed));
-        fillNew(ed);
+        test::fillNewDocument(ed);
         {
             test::ScopedCall failing(QStringLiteral("zebGetPagosCxP"), option,
                                      [](companydb::CompanyDb&, const companydb::Params&) -> RowSet {
@@ -709,7 +695,7 @@ private slots:
         ed->setDocumentCaller(&from);
         ed->setNewRecord(true);
         openChild(&from, ed);
-        fillNew(ed);
+        test::fillNewDocument(ed);
         chooseText(ed->IdDocGasto, QStringLiteral("RECIBO"));
         ed->Serie->clear();
         ed->Numero->setText(QStringLiteral(" 77"));

@@ -531,10 +531,9 @@ private slots:
     void codesTheTableDoesNotOpen_data()
     {
         QTest::addColumn<QString>("code");
-        // Granted by the server, but no screen: unknown, other case, and a window not registered (yet).
+        // Granted by the server, but no screen: unknown, other case.
         QTest::newRow("XX99") << QStringLiteral("XX99");
         QTest::newRow("am13") << QStringLiteral("am13");
-        QTest::newRow("AM04 unregistered") << QStringLiteral("AM04");
     }
 
     void codesTheTableDoesNotOpen()
@@ -552,6 +551,25 @@ private slots:
         QCOMPARE(openedCount(), 0);
         QCOMPARE(m_ends, 0);
         QVERIFY(!FindMenuEntry(code) || !WindowRegistry::has(FindMenuEntry(code)->window));
+    }
+
+    // A screen the table names that nobody registered is a fault of the
+    // program: the user is told which window is missing, and the menu comes back.
+    void aScreenNotRegisteredIsTold()
+    {
+        test::TestCompany co;
+        menuFixture(co);
+        ScriptedDialogs dialogs;
+        frmMenu* m = showMenu();
+        QVERIFY(m);
+        QVERIFY(!WindowRegistry::has(FindMenuEntry(QStringLiteral("AM04"))->window));
+        clickGroup(m, QStringLiteral("AB"));
+        clickOption(m, QStringLiteral("AM04"));
+        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("No se encontro la ventana \"frmMov_ProgramacionPagos\".")});
+        QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+        QVERIFY(m->isVisible());
+        QCOMPARE(openedCount(), 0);
+        QCOMPARE(m_ends, 0);
     }
 
     void receiptsGate()

@@ -97,9 +97,12 @@ QList<QWidget*> KeloWindow::openDialogs() const
 {
     QList<QWidget*> out;
     for (const QPointer<QWidget>& d : m_dialogs) {
-        if (!d || !d->isVisible()) continue;
+        if (!d) continue;
+        auto* kw = qobject_cast<KeloWindow*>(d.data());
         // A dialog that is closing may close its opener on its way out.
-        if (auto* kw = qobject_cast<KeloWindow*>(d.data()); kw && kw->m_closing) continue;
+        if (kw && kw->m_closing) continue;
+        // One that stepped out of sight still counts while it keeps a dialog of its own.
+        if (!d->isVisible() && !(kw && !kw->openDialogs().isEmpty())) continue;
         out.append(d.data());
     }
     return out;

@@ -1,5 +1,6 @@
 #include "WindowRegistry.h"
 #include "KeloWindow.h"
+#include "ProgramFault.h"
 #include <QHash>
 
 namespace kelo {
@@ -23,7 +24,10 @@ bool WindowRegistry::has(const QString& windowName) { return table().contains(wi
 KeloWindow* WindowRegistry::create(const QString& windowName, const Args& args)
 {
     auto it = table().constFind(windowName);
-    if (it == table().constEnd()) return nullptr;
+    if (it == table().constEnd()) {
+        reportProgramFault(QStringLiteral("No se encontro la ventana \"%1\".").arg(windowName));
+        return nullptr;
+    }
     KeloWindow* w = (*it)(args);
     if (w && w->objectName().isEmpty()) w->setObjectName(windowName);
     return w;

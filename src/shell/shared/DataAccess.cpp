@@ -1,6 +1,7 @@
 #include "DataAccess.h"
 #include "LoginState.h"
 #include "calls/ServerCalls.h"
+#include "ReloadOperations.h"
 #include "platform/os/IniFile.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/ComboList.h"
@@ -173,7 +174,10 @@ bool CallOperation(QObject* window, const char* operation)
 {
     if (!window) return false;
     const int index = window->metaObject()->indexOfMethod(QByteArray(operation).append("()").constData());
-    if (index < 0) return false;
+    if (index < 0) {
+        reportMissingOperation(window, operation);
+        return false;
+    }
     void* noArguments[] = {nullptr};
     window->qt_metacall(QMetaObject::InvokeMetaMethod, index, noArguments);
     return true;

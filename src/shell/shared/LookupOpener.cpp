@@ -42,6 +42,7 @@ void OpenAccountLookup(QWidget* caller, QWidget* accountTarget, AccountLookup ki
     Guarded([&] {
         KeloWindow* w = WindowRegistry::create(LookupWindows::Accounts, h);
         if (!w) return;
+        attachDialog(caller, w);
         w->show();
         w->raise();
         w->activateWindow();

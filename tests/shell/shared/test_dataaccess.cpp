@@ -1,3 +1,4 @@
+#include "shell/shared/ReloadOperations.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "platform/os/IniFile.h"
@@ -78,14 +79,15 @@ public:
     }
 };
 
-// A window whose reload operation another one reaches by its name.
-class Reloadable : public QObject {
+// A list whose reload operation another window runs.
+class Reloadable : public QObject, public ReloadsPendingDocuments {
     Q_OBJECT
 public:
+    Reloadable() { setObjectName(QStringLiteral("frmLista")); }
     int reloads = 0;
     bool failing = false;
 public slots:
-    void GetCxPTem()
+    void GetCxPTem() override
     {
         ++reloads;
         if (failing) throw DbError(QStringLiteral("no such table: CxPTem"));
@@ -634,20 +636,29 @@ private slots:
         if (handler != QLatin1String("member")) QCOMPARE(calls, 1);
     }
 
-    void callOperationReachesAWindowByName_data()
+    // A reload run on a list, by its name or through its typed operation.
+    void reloadReachesAList_data()
     {
+        QTest::addColumn<bool>("typed");
         QTest::addColumn<QString>("operation");
         QTest::addColumn<bool>("failing");
         QTest::addColumn<bool>("found");
         QTest::addColumn<int>("reloads");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("reloads") << "GetCxPTem" << false << true << 1 << QStringList();
-        QTest::newRow("reload fails") << "GetCxPTem" << true << true << 1 << QStringList({"no such table: CxPTem"});
-        QTest::newRow("no such operation") << "GetPagosDocs" << false << false << 0 << QStringList();
+        // A list without the operation asked for is told, never passed over.
+        const QStringList missing{"La ventana \"frmLista\" no tiene la operacion \"GetPagosDocs\"."};
+        for (const bool typed : {false, true}) {
+            const char* how = typed ? "typed: " : "by name: ";
+            QTest::addRow("%sreloads", how) << typed << "GetCxPTem" << false << true << 1 << QStringList();
+            QTest::addRow("%sreload fails", how)
+                << typed << "GetCxPTem" << true << true << 1 << QStringList({"no such table: CxPTem"});
+            QTest::addRow("%sno such operation", how) << typed << "GetPagosDocs" << false << false << 0 << missing;
+        }
     }
 
-    void callOperationReachesAWindowByName()
+    void reloadReachesAList()
     {
+        QFETCH(bool, typed);
         QFETCH(QString, operation);
         QFETCH(bool, failing);
         QFETCH(bool, found);
@@ -657,12 +668,19 @@ private slots:
         Reloadable window;
         window.failing = failing;
         bool called = false;
-        const bool ran = Guarded([&] { called = CallOperation(&window, operation.toLatin1().constData()); });
+        const bool ran = Guarded([&] {
+            if (!typed) called = CallOperation(&window, operation.toLatin1().constData());
+            else if (operation == QLatin1String("GetCxPTem")) called = Reload<ReloadsPendingDocuments>(&window);
+            else called = Reload<ReloadsAdvanceDocuments>(&window);
+        });
         QCOMPARE(ran, !failing);
         if (!failing) QCOMPARE(called, found);
         QCOMPARE(window.reloads, reloads);
         QCOMPARE(dialogs.messages(), messages);
+        // No list, nothing to run and nothing to tell.
         QVERIFY(!CallOperation(nullptr, "GetCxPTem"));
+        QVERIFY(!Reload<ReloadsPendingDocuments>(nullptr));
+        QCOMPARE(dialogs.messages(), messages);
     }
 
     void valuesMustMatchTheirPlaces()
