@@ -34,13 +34,6 @@ class TestEveryMenuCode : public QObject {
     QTemporaryDir demo;
     std::unique_ptr<test::TestCompany> co;
 
-    static QPointer<KeloWindow> shownWindowNamed(const QString& name)
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* k = qobject_cast<KeloWindow*>(w); k && k->isVisible() && k->objectName() == name) return k;
-        return nullptr;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -116,8 +109,8 @@ private slots:
         const MenuEntry* e = FindMenuEntry(code);
         QVERIFY(e);
         // The fund picker of "AM16" opens the fund's documents at once when the user has one fund.
-        QTRY_VERIFY2(shownWindowNamed(e->window) || (code == QLatin1String("AM16") &&
-                                                     shownWindowNamed(QStringLiteral("frmMov_CajaChicaCon"))),
+        QTRY_VERIFY2(test::shownWindowNamed(e->window) || (code == QLatin1String("AM16") &&
+                                                     test::shownWindowNamed(QStringLiteral("frmMov_CajaChicaCon"))),
                      qPrintable(e->window));
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastMessage()));
         QVERIFY(!m->isVisible());
