@@ -13,9 +13,7 @@
 #include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
 #include <QAction>
-#include <QHeaderView>
 #include <QResizeEvent>
-#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -50,6 +48,7 @@ frmMov_CajaChicaCon::frmMov_CajaChicaCon(QWidget* parent) : KeloWindow(parent)
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCol(1);   // IdCxP
     vsData->setCols(11);
     vsData->setFixedCols(1);
     vsData->setRows(1);
@@ -141,27 +140,8 @@ void frmMov_CajaChicaCon::resizeEvent(QResizeEvent* e)
     fitColumns();
 }
 
-// The columns fitted to their texts; when the row then runs past the grid's
-// right edge (long supplier names at the window's first size), the names of
-// supplier and document type give way, down to their headings, so that the
-// amount stays in sight.
-void frmMov_CajaChicaCon::fitColumns()
-{
-    vsData->autoSize(1, vsData->cols() - 1);
-    const int room = vsData->viewport()->width() - vsData->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    int used = 0;
-    for (int c = 1; c < vsData->cols(); ++c)
-        if (!vsData->colHidden(c)) used += vsData->colWidth(c) / 15;
-    const QFontMetrics head(vsData->horizontalHeader()->font());
-    for (int c : {2, 3}) {
-        if (used <= room) break;
-        const int width = vsData->colWidth(c) / 15;
-        const int floor = head.horizontalAdvance(vsData->textMatrix(0, c)) + 24;
-        const int narrower = std::max(floor, width - (used - room));
-        vsData->setColWidth(c, narrower * 15);
-        used -= width - narrower;
-    }
-}
+// Columns 1 to the last fitted to their texts, after each load and resize.
+void frmMov_CajaChicaCon::fitColumns() { vsData->autoSize(1, vsData->cols() - 1); }
 
 void frmMov_CajaChicaCon::GetCxPTem()
 {

@@ -38,6 +38,7 @@ frmMov_CajaChicaSel::frmMov_CajaChicaSel(QWidget* parent) : KeloWindow(parent)
 
     lvData = new ListView(this);
     lvData->setObjectName(QStringLiteral("lvData"));
+    lvData->setKeyCol(0);   // IdCajaChica
     lvData->addColumn(QStringLiteral("IdCajaChica"), 1440);
     lvData->addColumn(QStringLiteral("Caja Chica"), 5040);
 

@@ -42,6 +42,7 @@ frmMov_Liquidaciones20::frmMov_Liquidaciones20(QWidget* parent) : KeloWindow(par
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCol(1);   // IdPago
     vsData->setFont(QFont(QStringLiteral("MS Sans Serif")));
     vsData->setCols(18);
     vsData->setFixedCols(1);
@@ -67,6 +68,7 @@ frmMov_Liquidaciones20::frmMov_Liquidaciones20(QWidget* parent) : KeloWindow(par
 
     vsAbonos = new FlexGrid(this);
     vsAbonos->setObjectName(QStringLiteral("vsAbonos"));
+    vsAbonos->setKeyCol(1);   // IdCxP
     vsAbonos->setFont(QFont(QStringLiteral("Arial Narrow")));
     vsAbonos->setCols(11);
     vsAbonos->setFixedCols(1);

@@ -100,6 +100,7 @@ frmMov_LiquidacionesCon::frmMov_LiquidacionesCon(QWidget* parent) : KeloWindow(p
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCol(1);   // IdPago
     vsData->setCols(18);
     vsData->setFixedCols(1);
     vsData->setRows(1);

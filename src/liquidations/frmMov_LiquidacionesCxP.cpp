@@ -44,6 +44,7 @@ frmMov_LiquidacionesCxP::frmMov_LiquidacionesCxP(QWidget* parent) : KeloWindow(p
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCol(1);   // IdCxP
     vsData->setCols(9);
     vsData->setFixedCols(1);
     vsData->setRows(1);

@@ -101,6 +101,7 @@ frmMov_LiquidacionesDoc::frmMov_LiquidacionesDoc(QWidget* parent) : KeloWindow(p
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCol(ColId);
     vsData->setCols(ColCount);
     vsData->setFixedCols(1);
     vsData->setRows(1);

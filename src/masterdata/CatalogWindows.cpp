@@ -116,6 +116,8 @@ ListView* CatalogListWindow::addListView()
 {
     m_listView = new ListView(this);
     m_listView->setObjectName(QStringLiteral("lvData"));
+    // fillListView puts the record's code first.
+    m_listView->setKeyCol(0);
     connect(m_listView, &ListView::rowDoubleClicked, this, [this](int row) {
         if (row >= 0) Guarded([this] { modifyRecord(); });
     });

@@ -35,6 +35,7 @@ frmCat_GastosCon::frmCat_GastosCon(QWidget* parent) : CatalogListWindow(QStringL
     const char* headers[] = {"", "IdGasto", "Gasto", "Cuenta", "Descripcion"};
     for (int c = 0; c < 5; ++c) vsData->setTextMatrix(0, c, QString::fromLatin1(headers[c]));
     vsData->setColHidden(1, true);
+    vsData->setKeyCol(1);
     resize(640, 420);
 }
 

@@ -39,6 +39,7 @@ frmCat_PagoImpuestosRegimenes::frmCat_PagoImpuestosRegimenes(QWidget* parent)
     const char* headers[] = {"", "IdRegimen", "Regimen", "Requiere OC"};
     for (int c = 0; c < 4; ++c) vsData->setTextMatrix(0, c, QString::fromLatin1(headers[c]));
     vsData->setColHidden(1, true);
+    vsData->setKeyCol(1);
     vsData->setColAlignment(2, FlexGrid::Align::Left);
     vsData->setColAlignment(3, FlexGrid::Align::Center);
     resize(520, 380);

@@ -208,6 +208,7 @@ frmCat_ProveedoresNData::frmCat_ProveedoresNData(QWidget* parent)
     lvData->addColumn(QStringLiteral("Cuenta"), 3000);
     lvData->addColumn(QStringLiteral("Nombre"), 3000);
     lvData->addColumn(QStringLiteral("Detalle"), 0);
+    lvData->setKeyCol(0);
     fl->addWidget(lvData, 1);
     auto* fb = new QHBoxLayout;
     auto makeButton = [](QWidget* parent, const char* name, const char* caption) {
@@ -294,6 +295,7 @@ frmCat_ProveedoresNData::frmCat_ProveedoresNData(QWidget* parent)
     lvGastos->setObjectName(QStringLiteral("lvGastos"));
     lvGastos->addColumn(QStringLiteral("IdGasto"), 0);
     lvGastos->addColumn(QStringLiteral("Gasto"), 5000);
+    lvGastos->setKeyCol(0);
     pl->addWidget(lvGastos, 1);
     auto* pb = new QHBoxLayout;
     cGastosAdd = makeButton(payables, "cGastosAdd", "Agregar");

@@ -118,6 +118,7 @@ zConsultas::zConsultas(QWidget* parent) : KeloWindow(parent)
 
     lvData = new ListView(this);
     lvData->setObjectName(QStringLiteral("lvData"));
+    lvData->setKeyCol(0);   // the code
     lvData->setGeometry(8, 36, 633, 433);
 
     setTabOrder(Consulta, lvData);

@@ -67,6 +67,7 @@ zCuentasConta::zCuentasConta(QWidget* parent) : KeloWindow(parent)
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCol(1);   // IdCuenta
     vsData->setGeometry(8, 42, 657, 337);
     vsData->setCols(4);
     vsData->setRows(1);

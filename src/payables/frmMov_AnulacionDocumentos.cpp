@@ -61,6 +61,7 @@ frmMov_AnulacionDocumentos::frmMov_AnulacionDocumentos(QWidget* parent) : KeloWi
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCols({1, 2});   // IdCxP, IdMovBanco
     vsData->setCols(13);
     vsData->setSelectionMode(FlexGrid::SelectionMode::ByRow);
     const QStringList headers{QString(), QStringLiteral("IdCxP"), QStringLiteral("IdMovBanco"),

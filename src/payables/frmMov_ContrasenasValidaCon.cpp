@@ -30,6 +30,7 @@ frmMov_ContrasenasValidaCon::frmMov_ContrasenasValidaCon(QWidget* parent) : Kelo
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCol(1);   // IdContrasena
     vsData->setCols(7);
     vsData->setFixedCols(1);
     vsData->setRows(1);

@@ -93,6 +93,7 @@ frmMov_ContrasenasValidaData::frmMov_ContrasenasValidaData(QWidget* parent) : Ke
 
     lvData = new ListView(this);
     lvData->setObjectName(QStringLiteral("lvData"));
+    lvData->setKeyCol(0);   // IdTabla
     lvData->addColumn(QStringLiteral("IdTabla"), 0);
     lvData->addColumn(QStringLiteral("IdDocGasto"), 1000);
     lvData->addColumn(QStringLiteral("Documento"), 2600);

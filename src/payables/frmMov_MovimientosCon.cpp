@@ -34,6 +34,7 @@ frmMov_MovimientosCon::frmMov_MovimientosCon(QWidget* parent) : KeloWindow(paren
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCol(1);   // IdCxP
     vsData->setCols(10);
     vsData->setFixedCols(1);
     vsData->setRows(1);

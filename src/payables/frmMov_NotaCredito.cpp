@@ -141,6 +141,7 @@ frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
     abl->addLayout(abh);
     vsAbonos = new FlexGrid(ab);
     vsAbonos->setObjectName(QStringLiteral("vsAbonos"));
+    vsAbonos->setKeyCol(1);   // IdTabla
     vsAbonos->setCols(8);
     {
         const QStringList h{QString(), QStringLiteral("IdTabla"), QStringLiteral("Documento"), QStringLiteral("Numero"),
@@ -175,6 +176,7 @@ frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
     sdl->addLayout(sdh);
     vsSaldo = new FlexGrid(sd);
     vsSaldo->setObjectName(QStringLiteral("vsSaldo"));
+    vsSaldo->setKeyCol(1);   // IdCxP
     vsSaldo->setCols(9);
     {
         const QStringList h{QString(), QStringLiteral("IdCxP"), QStringLiteral("IdMoneda"), QStringLiteral("Documento"),

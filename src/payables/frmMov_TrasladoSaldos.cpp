@@ -83,6 +83,7 @@ frmMov_TrasladoSaldos::frmMov_TrasladoSaldos(QWidget* parent) : KeloWindow(paren
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCol(1);   // IdCxP
     vsData->setCols(8);
     {
         const QStringList h{QString(), QStringLiteral("IdCxP"), QStringLiteral("Numero"), QStringLiteral("Descripcion"),

@@ -36,6 +36,7 @@ frmMov_ValDoc::frmMov_ValDoc(QWidget* parent) : KeloWindow(parent)
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCol(ColIdTabla);
     vsData->setCols(ColumnCount);
     vsData->setFixedCols(1);
     vsData->setRows(1);

@@ -80,6 +80,7 @@ frmCon_BancosCheques::frmCon_BancosCheques(QWidget* parent) : KeloWindow(parent)
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCol(1);   // IdTabla
     vsData->setCols(12);
     vsData->setSelectionMode(FlexGrid::SelectionMode::ByRow);
     const QStringList headers{QString(),

@@ -77,6 +77,7 @@ frmMov_PagoImpuestosCon::frmMov_PagoImpuestosCon(QWidget* parent) : KeloWindow(p
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCol(1);   // IdPagoImpuesto
     vsData->setCols(kCols);
     vsData->setFixedCols(1);
     vsData->setRows(1);

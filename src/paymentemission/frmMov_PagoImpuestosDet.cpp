@@ -44,6 +44,7 @@ frmMov_PagoImpuestosDet::frmMov_PagoImpuestosDet(QWidget* parent) : KeloWindow(p
     useUpperCase(Consulta);
     lvCab = new ListView(this);
     lvCab->setObjectName(QStringLiteral("lvCab"));
+    lvCab->setKeyCol(0);   // the order's number
     for (const char* h : {"Numero", "Proveedor", "Fecha", "OC", "Moneda", "Total", "Tipo"})
         lvCab->addColumn(QString::fromLatin1(h), 1200);
     Label2 = new QLabel(QStringLiteral("Seleccionadas - Presione doble click para quitarlas"), this);
@@ -54,6 +55,7 @@ frmMov_PagoImpuestosDet::frmMov_PagoImpuestosDet(QWidget* parent) : KeloWindow(p
     paintBackground(Label2, 0xC0FFFF);
     lvDet = new ListView(this);
     lvDet->setObjectName(QStringLiteral("lvDet"));
+    lvDet->setKeyCol(0);
     for (const char* h : {"Numero", "OC", "Proveedor"}) lvDet->addColumn(QString::fromLatin1(h), 1500);
 
     auto* root = new QVBoxLayout(this);

@@ -135,6 +135,7 @@ QWidget* frmMov_PagosEmision::buildAuthorisedTab()
 
     vsData = new FlexGrid(page);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCol(1);   // IdPago
     vsData->setCols(10);
     vsData->setFixedCols(1);
     vsData->setRows(1);
@@ -167,6 +168,8 @@ FlexGrid* frmMov_PagosEmision::paymentGrid(const QString& name, bool cheques)
 {
     auto* g = new FlexGrid(this);
     g->setObjectName(name);
+    // A payment is named by its origin, type and id together.
+    g->setKeyCols({ColOrigen, ColTipo, ColId});
     g->setCols(7);
     g->setFixedCols(1);
     g->setRows(1);

@@ -53,6 +53,7 @@ frmMov_PagosValidaciones::frmMov_PagosValidaciones(QWidget* parent) : KeloWindow
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCols({ColId, ColGrupo});
     vsData->setCols(ColCount);
     vsData->setFixedCols(1);
     vsData->setRows(1);

@@ -87,6 +87,8 @@ frmMov_ProgramacionPagos::frmMov_ProgramacionPagos(QWidget* parent) : KeloWindow
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    // A document by its id; a supplier row ("0") by its code and name.
+    vsData->setKeyCols({ColId, ColFactura});
     vsData->setCols(ColCount);
     vsData->setFixedCols(1);
     vsData->setRows(1);

@@ -28,6 +28,7 @@ frmMov_ProgramacionesAgrupar::frmMov_ProgramacionesAgrupar(QWidget* parent) : Ke
     setControlTag(cMarcar, QStringLiteral("M"));
     lvData = new ListView(this);
     lvData->setObjectName(QStringLiteral("lvData"));
+    lvData->setKeyCol(0);   // IdCxP
     lvData->setCheckBoxes(true);
     lvData->addColumn(QStringLiteral("ID"), 1000);
     lvData->addColumn(QStringLiteral("Factura"), 2200);

@@ -59,6 +59,7 @@ frmMov_SolicitudPagoCon::frmMov_SolicitudPagoCon(QWidget* parent) : KeloWindow(p
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCol(ColNumero);
     vsData->setCols(ColCount);
     vsData->setFixedCols(1);
     vsData->setRows(1);

@@ -52,6 +52,7 @@ frmCat_Conexiones::frmCat_Conexiones(QWidget* parent) : KeloWindow(parent)
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCol(ColNumber);
     vsData->setCols(7);
     vsData->setFixedCols(1);
     vsData->setRows(1);

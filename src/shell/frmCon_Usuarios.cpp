@@ -19,6 +19,7 @@ frmCon_Usuarios::frmCon_Usuarios(QWidget* parent) : KeloWindow(parent)
 
     vsData = new FlexGrid(this);
     vsData->setObjectName(QStringLiteral("vsData"));
+    vsData->setKeyCol(1);   // IdUsuario
     vsData->setCols(3);
     vsData->setFixedCols(1);
     vsData->setRows(1);

@@ -151,6 +151,7 @@ frmMenu::frmMenu()
         ->setGeometry(margin, 8, twipsToPixels(2775), 20);
     lvMenu = new ListView(this);
     lvMenu->setObjectName(QStringLiteral("lvMenu"));
+    lvMenu->setKeyCol(0);   // IdMenu
     lvMenu->setHeaderVisible(false);
     lvMenu->addColumn(QStringLiteral("IdMenu"), 0, QStringLiteral("IdMenu"));
     lvMenu->addColumn(QStringLiteral("Nombre"), 2500, QStringLiteral("Nombre"));
@@ -167,6 +168,7 @@ frmMenu::frmMenu()
     selectAllOnFocus(Consulta);
     lvOpciones = new ListView(this);
     lvOpciones->setObjectName(QStringLiteral("lvOpciones"));
+    lvOpciones->setKeyCol(0);   // IdTabla
     lvOpciones->setHeaderVisible(false);
     lvOpciones->addColumn(QStringLiteral("IdTabla"), 0, QStringLiteral("IdTabla"));
     lvOpciones->addColumn(QStringLiteral("IdMenu"), 0, QStringLiteral("IdMenu"));

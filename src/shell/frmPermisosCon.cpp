@@ -51,6 +51,7 @@ frmPermisosCon::frmPermisosCon(QWidget* parent) : KeloWindow(parent)
 
     lvData = new ListView(this);
     lvData->setObjectName(QStringLiteral("lvData"));
+    lvData->setKeyCol(0);   // IDUSUARIO
     lvData->addColumn(QStringLiteral("CODIGO"), 1500);
     lvData->addColumn(QStringLiteral("USUARIO"), 5000);
 

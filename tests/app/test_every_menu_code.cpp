@@ -112,13 +112,6 @@ class TestEveryMenuCode : public QObject {
     QTemporaryDir demo;
     std::unique_ptr<test::TestCompany> co;
 
-    static QPointer<KeloWindow> shownWindowNamed(const QString& name)
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* k = qobject_cast<KeloWindow*>(w); k && k->isVisible() && k->objectName() == name) return k;
-        return nullptr;
-    }
-
     // Opens the screen of a menu code from the menu, as the user does.
     static QPointer<KeloWindow> openFromMenu(const QString& group, const QString& code)
     {
@@ -137,7 +130,7 @@ class TestEveryMenuCode : public QObject {
         const QString window = code == QLatin1String("AM16") ? QStringLiteral("frmMov_CajaChicaCon") : e->window;
         QPointer<KeloWindow> w;
         for (int i = 0; i < 100 && !w; ++i) {
-            w = shownWindowNamed(window);
+            w = test::shownWindowNamed(window);
             if (!w) QTest::qWait(20);
         }
         return w;
@@ -236,8 +229,8 @@ private slots:
         const MenuEntry* e = FindMenuEntry(code);
         QVERIFY(e);
         // The fund picker of "AM16" opens the fund's documents at once when the user has one fund.
-        QTRY_VERIFY2(shownWindowNamed(e->window) || (code == QLatin1String("AM16") &&
-                                                     shownWindowNamed(QStringLiteral("frmMov_CajaChicaCon"))),
+        QTRY_VERIFY2(test::shownWindowNamed(e->window) || (code == QLatin1String("AM16") &&
+                                                     test::shownWindowNamed(QStringLiteral("frmMov_CajaChicaCon"))),
                      qPrintable(e->window));
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastMessage()));
         QVERIFY(!m->isVisible());

@@ -467,9 +467,7 @@ private slots:
         QCOMPARE(g->cellForeColor(3, 2), QColor(0, 0x80, 0));
     }
 
-    // At the window's first size every shown column is in sight, the amount
-    // whole, however long the names of supplier and document type are.
-    void valueInSightAtFirstSize_data()
+    void columnWidthsAreAutomatic_data()
     {
         QTest::addColumn<QString>("supplier");
         QTest::addColumn<QString>("document");
@@ -478,7 +476,9 @@ private slots:
                                     << "FACTURA CAMBIARIA DEL REGIMEN DE PEQUEÑO CONTRIBUYENTE";
     }
 
-    void valueInSightAtFirstSize()
+    // Every column is as wide as its widest text, after the load and after a
+    // resize: a long name is shown whole, not narrowed to keep others in sight.
+    void columnWidthsAreAutomatic()
     {
         QFETCH(QString, supplier);
         QFETCH(QString, document);
@@ -492,12 +492,16 @@ private slots:
         FlexGrid* g = list->vsData;
         QCOMPARE(test::column(g, 2).last(), supplier);
         QCOMPARE(g->textMatrix(0, 8), QStringLiteral("Valor"));
-        int right = 0;
-        for (int c = 1; c <= 8; ++c)
-            if (!g->colHidden(c)) right += g->colWidth(c) / 15;
-        QVERIFY2(right <= g->viewport()->width(), qPrintable(QStringLiteral("%1 > %2").arg(right).arg(g->viewport()->width())));
-        QVERIFY(g->colWidth(8) / 15 > g->fontMetrics().horizontalAdvance(QStringLiteral("1,200.00")));
-        QVERIFY(g->colWidth(2) / 15 > g->fontMetrics().horizontalAdvance(QStringLiteral("Proveedor")));
+        const QFontMetrics fm = g->fontMetrics();
+        auto fitted = [&] {
+            return g->colWidth(2) / 15 >= fm.horizontalAdvance(supplier)
+                   && g->colWidth(3) / 15 >= fm.horizontalAdvance(document)
+                   && g->colWidth(8) / 15 > fm.horizontalAdvance(QStringLiteral("1,200.00"));
+        };
+        QVERIFY(fitted());
+        list->resize(list->width() + 120, list->height() + 40);
+        QCoreApplication::processEvents();
+        QVERIFY(fitted());
     }
 
     void actionsOnAnEmptyFundDoNothing()

@@ -163,6 +163,7 @@ private slots:
     void addRowsKeepsTheCurrentRecord()
     {
         FlexGrid g;
+        g.setKeyCol(1);
         fillList(g);
         showGrid(g);
         g.setRow(3);   // GAMA, key 3
@@ -320,6 +321,7 @@ private slots:
         co.sql(QStringLiteral("CREATE TABLE T (Id INTEGER, Nombre TEXT, Orden INTEGER);"
                               "INSERT INTO T VALUES (1, 'UNO', 3), (2, 'DOS', 2), (3, 'TRES', 1);"));
         FlexGrid g;
+        g.setKeyCol(1);
         g.setCols(3);
         g.setColWidth(2, 1500);
         g.setColFormat(2, QStringLiteral(">"));

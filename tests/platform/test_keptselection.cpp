@@ -8,6 +8,7 @@
 #include "payables/PayablesWindows.h"
 #include "platform/reporting/ReportPreview.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/KeptRecord.h"
 #include "platform/widgets/ListView.h"
 #include "support/Screen.h"
 #include "support/TestCompany.h"
@@ -91,6 +92,7 @@ private slots:
         QFETCH(int, row);
         FlexGrid g;
         g.setCols(3);
+        g.setKeyCol(1);
         g.setSelectionMode(FlexGrid::SelectionMode::ByRow);
         fill(g, keysOf(before), how);
         QCoreApplication::processEvents();
@@ -126,6 +128,7 @@ private slots:
     {
         FlexGrid g;
         g.setCols(3);
+        g.setKeyCol(1);
         fill(g, {"1", "2", "3"}, QStringLiteral("rows"));
         g.setRow(2);
         fill(g, {"1", "3"}, QStringLiteral("rows"));
@@ -149,6 +152,7 @@ private slots:
         ListView lv;
         lv.addColumn(QStringLiteral("Codigo"), 1200);
         lv.addColumn(QStringLiteral("Nombre"), 2400);
+        if (!tags) lv.setKeyCol(0);
         auto load = [&](const QStringList& keys) {
             lv.clearRows();
             for (const QString& k : keys) {
@@ -165,6 +169,83 @@ private slots:
         QCOMPARE(lv.text(3, 1), QStringLiteral("NC"));
         load({"A", "B"});
         QCOMPARE(lv.selectedRow(), 0);
+    }
+
+    // A list that names no key keeps nothing: a fresh fill starts at its first row.
+    void gridWithoutAKeyStartsAtItsFirstRow()
+    {
+        FlexGrid g;
+        g.setCols(3);
+        fill(g, {"1", "2", "3"}, QStringLiteral("rows"));
+        g.setRow(3);
+        fill(g, {"0", "1", "2", "3"}, QStringLiteral("rows"));
+        QCOMPARE(g.row(), 1);
+    }
+
+    // Two columns together name the record; neither alone does.
+    void gridKeepsTheRecordByTwoColumns()
+    {
+        FlexGrid g;
+        g.setCols(4);
+        g.setKeyCols({1, 3});
+        auto load = [&](const QList<QStringList>& rows) {
+            g.setRows(1);
+            for (const QStringList& r : rows) g.addItem(QStringLiteral("\t") + r.join(u'\t'));
+        };
+        load({{"CH", "a", "7"}, {"CH", "b", "8"}, {"TR", "c", "7"}});
+        g.setRow(3);
+        load({{"CH", "x", "6"}, {"CH", "a", "7"}, {"CH", "b", "8"}, {"TR", "c", "7"}});
+        QCOMPARE(g.row(), 4);
+        QCOMPARE(g.textMatrix(4, 2), QStringLiteral("c"));
+    }
+
+    // A key that names more than one row keeps no row current (never the
+    // first of them), and the list that declared it is reported.
+    void aRepeatedKeyKeepsNoRow_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"rows", "addItem", "bind", "map", "inPlace"}) QTest::newRow(how) << QString::fromLatin1(how);
+    }
+
+    void aRepeatedKeyKeepsNoRow()
+    {
+        QFETCH(QString, how);
+        QStringList reported;
+        setRepeatedKeyHandler([&](const QWidget* list, const QString& key) { reported << list->objectName() + u'=' + key; });
+        FlexGrid g;
+        g.setObjectName(QStringLiteral("vsData"));
+        g.setCols(3);
+        g.setKeyCol(1);
+        g.setSelectionMode(FlexGrid::SelectionMode::ByRow);
+        fill(g, {"1", "2", "3"}, how);
+        QCoreApplication::processEvents();
+        g.setRow(2);
+        fill(g, {"2", "0", "5", "2"}, how);
+        setRepeatedKeyHandler({});
+        QCOMPARE(g.row(), 0);
+        QCOMPARE(reported, QStringList{"vsData=2"});
+        QCoreApplication::processEvents();
+        QCOMPARE(g.row(), 0);
+    }
+
+    void aRepeatedKeyKeepsNoListViewRow()
+    {
+        QStringList reported;
+        setRepeatedKeyHandler([&](const QWidget*, const QString& key) { reported << key; });
+        ListView lv;
+        lv.addColumn(QStringLiteral("Marca"), 600);
+        lv.addColumn(QStringLiteral("Codigo"), 1200);
+        lv.setKeyCol(0);
+        auto load = [&](const QStringList& keys) {
+            lv.clearRows();
+            for (const QString& k : keys) lv.addRow({QStringLiteral("0"), k});
+        };
+        load({"A", "B", "C"});
+        lv.selectRow(2);
+        load({"A", "B", "C"});
+        setRepeatedKeyHandler({});
+        QCOMPARE(lv.selectedRow(), -1);
+        QCOMPARE(reported, QStringList{"0"});
     }
 
     // Customs-duty payments: the applied payment moves down the list, and

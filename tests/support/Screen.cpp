@@ -9,6 +9,13 @@
 
 namespace kelo::test {
 
+QPointer<KeloWindow> shownWindowNamed(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* k = qobject_cast<KeloWindow*>(w); k && k->isVisible() && k->objectName() == name) return k;
+    return nullptr;
+}
+
 bool showActive(QWidget* w)
 {
     w->show();

@@ -60,6 +60,9 @@ template <class T> QPointer<T> shownWindow()
     return nullptr;
 }
 
+// The shown program window whose objectName is name; nullptr when none is.
+QPointer<KeloWindow> shownWindowNamed(const QString& name);
+
 // How many windows of type T are shown.
 template <class T> int shownCount()
 {

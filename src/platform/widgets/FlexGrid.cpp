@@ -1,4 +1,5 @@
 #include "FlexGridParts.h"
+#include "KeptRecord.h"
 #include "platform/format/DisplayFormat.h"
 #include <QApplication>
 #include <QHeaderView>
@@ -223,9 +224,9 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
         return;
     }
     RowData& r = m_rows[size_t(row - 1)];
-    const bool keyCell = col == keyCol();
+    const bool keyCell = m_keyCols.contains(col);
     if (cellText(r, col) == text) {
-        if (keyCell) restoreKeyAt(row, text);
+        if (keyCell) restoreKeyAt(row, rowKey(row));
         return;
     }
     // The current record's key overwritten in place: the list is being filled again.
@@ -240,7 +241,7 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
     r.cells[col] = text;
     cellUpdated(row, col);
     emit cellChanged(row, col);
-    if (keyCell) restoreKeyAt(row, text);
+    if (keyCell) restoreKeyAt(row, rowKey(row));
 }
 
 double FlexGrid::valueMatrix(int row, int col) const
@@ -707,7 +708,7 @@ int FlexGrid::addItem(const QString& tabText, int row)
         emit rowColChange();
     }
     afterRowCountChange(old);
-    restoreKeyAt(row, textMatrix(row, keyCol()));
+    restoreKeyAt(row, rowKey(row));
     return row;
 }
 
@@ -733,8 +734,7 @@ int FlexGrid::addRows(std::vector<QStringList> texts)
         invalidateLayout();
     }
     afterRowCountChange(old);
-    const int kc = keyCol();
-    for (int r = old; r < rows() && m_keepPending; ++r) restoreKeyAt(r, textMatrix(r, kc));
+    for (int r = old; r < rows() && (m_keepPending || m_keepWatch); ++r) restoreKeyAt(r, rowKey(r));
     return old;
 }
 
@@ -1160,23 +1160,58 @@ void FlexGrid::setSelectionMode(SelectionMode m)
     syncView();
 }
 
+QString FlexGrid::rowKey(int row) const
+{
+    if (row < 1 || row >= rows() || m_keyCols.isEmpty()) return {};
+    if (m_keyCols.size() == 1) return textMatrix(row, m_keyCols.first());
+    QStringList parts;
+    bool any = false;
+    for (int c : m_keyCols) {
+        parts << textMatrix(row, c);
+        any = any || !parts.last().isEmpty();
+    }
+    return any ? parts.join(QChar(0x1f)) : QString();
+}
+
 void FlexGrid::rememberCurrentKey()
 {
+    // A new fill: the watch of the last one is over.
+    m_keepWatch = false;
     if (m_keepPending || m_row < 1 || m_row >= rows()) return;
-    const QString key = textMatrix(m_row, keyCol());
+    const QString key = rowKey(m_row);
     if (key.isEmpty()) return;
     m_keptKey = key;
     m_keepPending = true;
+    m_keepWatch = false;
     // A fill runs in one go: a key not seen again by then is forgotten.
-    QTimer::singleShot(0, this, [this] { m_keepPending = false; });
+    const unsigned round = ++m_keepRound;
+    QTimer::singleShot(0, this, [this, round] {
+        if (round == m_keepRound) endKeep();
+    });
 }
+
+void FlexGrid::endKeep() { m_keepPending = m_keepWatch = false; }
 
 void FlexGrid::restoreKeyAt(int row, const QString& key)
 {
-    if (!m_keepPending || row < 1 || row >= rows() || key.isEmpty() || key != m_keptKey) return;
-    m_keepPending = false;
-    if (row == m_row) return;
+    if (!(m_keepPending || m_keepWatch) || row < 1 || row >= rows() || key.isEmpty() || key != m_keptKey) return;
     const int colSel = m_selMode == SelectionMode::Free ? m_col : cols() - 1;
+    // A second row with the kept key (a list written over in place has its
+    // rows above already filled): which one was meant cannot be told, so none
+    // is current rather than a wrong one.
+    bool repeated = m_keepWatch && row != m_row;
+    for (int r = 1; !m_keepWatch && r < row && !repeated; ++r) repeated = rowKey(r) == key;
+    if (repeated) {
+        endKeep();
+        setCurrent(0, m_col, 0, colSel, false);
+        syncView();
+        reportRepeatedKey(this, key);
+        return;
+    }
+    if (m_keepWatch) return;
+    m_keepPending = false;
+    m_keepWatch = true;
+    if (row == m_row) return;
     setCurrent(row, m_col, row, colSel, false);
     syncView();
     QTimer::singleShot(0, this, [this] {
@@ -1186,10 +1221,7 @@ void FlexGrid::restoreKeyAt(int row, const QString& key)
 
 void FlexGrid::restoreKeyInRows()
 {
-    if (!m_keepPending) return;
-    const int kc = keyCol();
-    for (int r = 1; r < rows() && m_keepPending; ++r)
-        if (textMatrix(r, kc) == m_keptKey) restoreKeyAt(r, m_keptKey);
+    for (int r = 1; r < rows() && (m_keepPending || m_keepWatch); ++r) restoreKeyAt(r, rowKey(r));
 }
 
 void FlexGrid::showCell(int row, int col)

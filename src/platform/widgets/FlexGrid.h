@@ -83,12 +83,17 @@ public:
     SelectionMode selectionMode() const { return m_selMode; }
     // Scrolls so that the cell is in sight.
     void showCell(int row, int col);
-    // The column holding each row's record key (the first data column unless
-    // set; -1: none). A list that is filled again keeps the record that was
+    // The columns that together name each row's record (none unless a list
+    // declares them). A list that is filled again keeps the record that was
     // current: when its rows are emptied or its current key is overwritten,
     // the row that receives the same key in the same fill becomes current.
-    int keyCol() const { return m_keyCol == kAutoKey ? m_fixedCols : m_keyCol; }
-    void setKeyCol(int col) { m_keyCol = col; }
+    // A key that more than one row of the fill carries names no record: no
+    // row is current then, never a wrong one (see KeptRecord.h).
+    QList<int> keyCols() const { return m_keyCols; }
+    void setKeyCols(const QList<int>& cols) { m_keyCols = cols; }
+    void setKeyCol(int col) { m_keyCols = col < 0 ? QList<int>{} : QList<int>{col}; }
+    // The key of a data row: its key columns' texts ("" when they are all empty).
+    QString rowKey(int row) const;
 
     // Look of cells, one cell or a block (r1..r2, c1..c2, any order).
     void setCellBackColor(int row, int col, const QColor& c) { setBackColor(row, col, row, col, c); }
@@ -304,6 +309,7 @@ private:
     void rememberCurrentKey();
     void restoreKeyAt(int row, const QString& key);
     void restoreKeyInRows();
+    void endKeep();
 
     std::vector<RowData> m_rows;        // data rows, grid row r at m_rows[r - 1]
     mutable std::vector<ColInfo> m_cols;
@@ -327,10 +333,13 @@ private:
     bool m_syncing = false;
     bool m_applyingWidths = false;
     int m_defaultWidthPx = 64;
-    static constexpr int kAutoKey = -2;
-    int m_keyCol = kAutoKey;
+    QList<int> m_keyCols;
     QString m_keptKey;       // the key of the record current before a fill
     bool m_keepPending = false;
+    // After the kept key was found, the rest of the same fill is watched for
+    // a second row with it.
+    bool m_keepWatch = false;
+    unsigned m_keepRound = 0;
     int m_frozenCols = 0;
     int m_leftCol = 1;
     bool m_anyMerge = false;

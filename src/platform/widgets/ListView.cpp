@@ -1,4 +1,5 @@
 #include "ListView.h"
+#include "KeptRecord.h"
 #include <QTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -104,7 +105,7 @@ int ListView::addRow(const QStringList& texts)
     addTopLevelItem(it);
     m_filling = false;
     const int row = topLevelItemCount() - 1;
-    restoreKept(row, QString(), it->text(0));
+    restoreKept(row);
     return row;
 }
 
@@ -138,7 +139,7 @@ void ListView::setRowTag(int row, const QString& tag)
 {
     if (QTreeWidgetItem* it = item(row)) {
         it->setData(0, kTagRole, tag);
-        restoreKept(row, tag, QString());
+        restoreKept(row);
     }
 }
 
@@ -148,25 +149,50 @@ void ListView::removeRow(int row)
     delete takeTopLevelItem(row);
 }
 
+QString ListView::rowKey(int row) const
+{
+    const QString tag = rowTag(row);
+    if (!tag.isEmpty()) return QStringLiteral("\x1e") + tag;
+    QStringList parts;
+    bool any = false;
+    for (int c : m_keyCols) {
+        parts << text(row, c);
+        any = any || !parts.last().isEmpty();
+    }
+    return any ? parts.join(QChar(0x1f)) : QString();
+}
+
 void ListView::clearRows()
 {
     const int sel = selectedRow();
+    m_keepWatch = false;
     if (sel >= 0 && !m_keepPending) {
-        m_keptTag = rowTag(sel);
-        m_keptText = text(sel, 0);
-        m_keepPending = !m_keptTag.isEmpty() || !m_keptText.isEmpty();
+        m_keptKey = rowKey(sel);
+        m_keepPending = !m_keptKey.isEmpty();
         // A fill runs in one go: a record not seen again by then is forgotten.
-        if (m_keepPending) QTimer::singleShot(0, this, [this] { m_keepPending = false; });
+        const unsigned round = ++m_keepRound;
+        if (m_keepPending) QTimer::singleShot(0, this, [this, round] {
+            if (round == m_keepRound) m_keepPending = m_keepWatch = false;
+        });
     }
     clear();
 }
 
-void ListView::restoreKept(int row, const QString& tag, const QString& text)
+void ListView::restoreKept(int row)
 {
-    if (!m_keepPending) return;
-    const bool match = m_keptTag.isEmpty() ? !text.isEmpty() && text == m_keptText : tag == m_keptTag;
-    if (!match) return;
+    if (!m_keepPending && !m_keepWatch) return;
+    const QString key = rowKey(row);
+    if (key.isEmpty() || key != m_keptKey) return;
+    if (m_keepWatch) {
+        if (row == selectedRow()) return;
+        // Which of the rows was meant cannot be told: none is selected rather than a wrong one.
+        m_keepWatch = false;
+        selectRow(-1);
+        reportRepeatedKey(this, key);
+        return;
+    }
     m_keepPending = false;
+    m_keepWatch = true;
     selectRow(row);
 }
 

@@ -36,9 +36,15 @@ public:
     void setRowTag(int row, const QString& tag);
     void removeRow(int row);
     // Removes every row; the columns stay. The selected record is kept: the
-    // row of the same fill with its tag (or, without tags, its first text)
-    // becomes selected again.
+    // row of the same fill with its key becomes selected again. A row's key
+    // is its tag where it has one, else the texts of the key columns the
+    // list declares (none by default). A key that more than one row of the
+    // fill carries names no record: no row is selected then (KeptRecord.h).
     void clearRows();
+    QList<int> keyCols() const { return m_keyCols; }
+    void setKeyCols(const QList<int>& cols) { m_keyCols = cols; }
+    void setKeyCol(int col) { m_keyCols = col < 0 ? QList<int>{} : QList<int>{col}; }
+    QString rowKey(int row) const;
 
     // Selection: -1 when no row is selected.
     int selectedRow() const;
@@ -83,14 +89,17 @@ protected:
 private:
     QTreeWidgetItem* item(int row) const { return topLevelItem(row); }
     void applyCheck(QTreeWidgetItem* it, bool on);
-    void restoreKept(int row, const QString& tag, const QString& text);
+    void restoreKept(int row);
 
     QStringList m_keys;
     QList<int> m_widths;   // twips as set
     bool m_checkBoxes = false;
     bool m_filling = false;
+    QList<int> m_keyCols;
     bool m_keepPending = false;
-    QString m_keptTag, m_keptText;
+    bool m_keepWatch = false;   // the kept row found; a second one is watched for
+    unsigned m_keepRound = 0;
+    QString m_keptKey;
     Qt::MouseButton m_pressButton = Qt::NoButton;
     QPoint m_pressPos;
 };
