@@ -444,6 +444,28 @@ private slots:
                  QStringLiteral("120.00"));
     }
 
+    // Calls that name no user record the session's: a liquidated amount
+    // changed, a document brought into a fund.
+    void writesKeepTheSessionUser()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        QCOMPARE(err(call(attachCall(20, 5))), QString());
+        QCOMPARE(err(call(saveCall(20, 5, 150, 150, 1, 1))), QString());
+        QCOMPARE(co.scalar(QStringLiteral("SELECT IdUsuarioModifica || ' ' || (FechaModifica IS NOT NULL) FROM PagosCxL WHERE IdCxP = 20")),
+                 QStringLiteral("ana 1"));
+        co.sql(QStringLiteral("INSERT INTO CajasChicas (IdCajaChica, Descripcion, IdMoneda, Monto, Activo) VALUES "
+                              "(3, 'CAJA CHICA CENTRAL', 'Q', 500, 1);"));
+        QCOMPARE(err(call(ExecText::proc(QStringLiteral("zebSetPagosCxP"))
+                              .opt(QStringLiteral("27"))
+                              .num(QStringLiteral("IdCxP"), 22)
+                              .num(QStringLiteral("IdCajaChica"), 3))),
+                 QString());
+        QCOMPARE(co.scalar(QStringLiteral("SELECT IdCajaChica || ' ' || coalesce(IdUsuario, '(nadie)') FROM CajasChicasDocumentos "
+                                          "WHERE IdCxP = 22")),
+                 QStringLiteral("3 ana"));
+    }
+
     void postingAlsoPostsTheAdvancesOwnDocuments()
     {
         test::TestCompany co;
