@@ -49,11 +49,11 @@ bool hasColumn(sqlite3* db, const QString& table, const QString& column)
 }
 
 // For a file made before applied scripts were recorded: the script has run
-// when every table, view, index and column it creates is there.
+// when every table, view, index, trigger and column it creates is there.
 bool looksApplied(sqlite3* db, const QString& sql)
 {
     static const QRegularExpression creates(
-        QStringLiteral("\\bCREATE\\s+(?:TEMP\\s+|TEMPORARY\\s+|UNIQUE\\s+)?(?:TABLE|VIEW|INDEX)\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?[\"\\[]?(\\w+)"),
+        QStringLiteral("\\bCREATE\\s+(?:TEMP\\s+|TEMPORARY\\s+|UNIQUE\\s+)?(?:TABLE|VIEW|INDEX|TRIGGER)\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?[\"\\[]?(\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression adds(
         QStringLiteral("\\bALTER\\s+TABLE\\s+[\"\\[]?(\\w+)[\"\\]]?\\s+ADD\\s+(?:COLUMN\\s+)?[\"\\[]?(\\w+)"),

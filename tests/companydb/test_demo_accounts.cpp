@@ -145,6 +145,51 @@ private slots:
         QVERIFY(scalar(QStringLiteral("SELECT count(*) FROM ContaDiario")).toInt() >= before + 4);
         QCOMPARE(sameAccountBothSides(), QStringList());
     }
+
+    // A special invoice owes the supplier on the demo's own account for
+    // special invoices of its currency, not on the suppliers' accounts,
+    // where no payable document stands behind it.
+    void specialInvoicesOweOnTheirOwnAccount_data()
+    {
+        QTest::addColumn<QString>("serie");
+        QTest::addColumn<QString>("account");
+        QTest::newRow("quetzales") << "FE" << "FACTURAS ESPECIALES POR PAGAR EN QUETZALES";
+        QTest::newRow("dollars") << "FX" << "FACTURAS ESPECIALES POR PAGAR EN DOLARES";
+    }
+
+    void specialInvoicesOweOnTheirOwnAccount()
+    {
+        QFETCH(QString, serie);
+        QFETCH(QString, account);
+        companydb::Params p = call(QStringLiteral("01"), {{"Serie", Value::text(serie)},
+                                                          {"IdProveedor", Value::text(QStringLiteral("00020"))},
+                                                          {"Identidad", Value::text(QStringLiteral("2546789010101"))},
+                                                          {"TipoCalculo", Value::text(QStringLiteral("D"))},
+                                                          {"TipoCompra", Value::text(QStringLiteral("B"))},
+                                                          {"IdGasto", Value::number(1)},
+                                                          {"Total", Value::number(500)},
+                                                          {"IVA", Value::number(53.57)},
+                                                          {"ISR", Value::number(22.32)},
+                                                          {"Cantidad", Value::number(1)},
+                                                          {"Descripcion", Value::text(QStringLiteral("MAIZ BLANCO"))},
+                                                          {"IdSucursal", Value::text(QStringLiteral("01"))},
+                                                          {"IdCentroCosto", Value::text(QStringLiteral("01"))},
+                                                          {"IdSeccion", Value::text(QStringLiteral("01"))},
+                                                          {"IdUsuario", Value::text(QStringLiteral("demo"))}});
+        const RowSet saved = m_db->call(QStringLiteral("zebSetPagosFacturaEspecial"), p);
+        QCOMPARE(errorOf(saved), QString());
+        const RowSet lines = m_db->execSql(
+            QStringLiteral("SELECT c.Cuenta, l.IdCuenta, l.Haber FROM FacturaEspecial f JOIN ContaDiarioDet l ON l.IdDiario = f.IdDiario "
+                           "JOIN ContaCuentas c ON c.IdCuenta = l.IdCuenta "
+                           "WHERE f.Serie = ? AND f.Numero = ? AND l.IdCuenta LIKE '2101%'"),
+            {Value::text(serie), saved.at(0, QStringLiteral("Numero"))});
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.at(0, 0).toString(), account);
+        QVERIFY(lines.at(0, 2).toDouble() > 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT Detalle || UsoDocumentos FROM ContaCuentas WHERE IdCuenta = '%1'")
+                            .arg(lines.at(0, 1).toString())),
+                 QStringLiteral("10"));
+    }
 };
 
 KELO_TEST_MAIN(TestDemoAccounts)

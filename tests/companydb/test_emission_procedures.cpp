@@ -62,6 +62,47 @@ QString entryOf(test::TestCompany& co, qint64 movement)
                      {Value::number(double(movement))});
 }
 
+
+// Dollar documents 60 (US$ 3,876.00) and, for a group, 61 (US$ 1,000.00) of
+// P0001, validated, each booked at bookedRate by its own entry (960, 961)
+// on 210101001, scheduled whole on the dollar account 2 (at 7.75) to be
+// paid in the form given (3 cheque, 1 transfer, 2 group 9 by regular
+// transfer); the exchange difference goes to 610201001.
+void dollarDocuments(test::TestCompany& co, double bookedRate, int form, bool group)
+{
+    co.sql(QStringLiteral(R"(
+        INSERT INTO ContaCuentas (IdCuenta, Cuenta, Nivel, Detalle) VALUES ('610201001', 'DIFERENCIAL CAMBIARIO', 5, 1);
+        INSERT INTO Parametros (Parametro, Valor) VALUES ('CuentaDiferencialCambiario', '610201001');
+    )"));
+    const QList<std::pair<int, double>> docs = group ? QList<std::pair<int, double>>{{60, 3876}, {61, 1000}}
+                                                     : QList<std::pair<int, double>>{{60, 3876}};
+    for (const auto& [id, value] : docs) {
+        const double booked = std::round(value * bookedRate * 100) / 100;
+        const Value idV = Value::number(id);
+        co.query(QStringLiteral("INSERT INTO ContaDiario (IdDiario, IdTipoPartida, Numero, Fecha, Detalle, Origen, IdOrigen, "
+                                "IdUsuarioCrea) VALUES (?1 + 900, 'CP', ?1, '2024-05-01', 'INV', 'CXP', ?1, 'ana')"),
+                 {idV});
+        co.query(QStringLiteral("INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, Debe, Haber) VALUES "
+                                "(?1 + 900, 1, '610101004', ?2, 0), (?1 + 900, 2, '210101001', 0, ?2)"),
+                 {idV, Value::number(booked)});
+        co.query(QStringLiteral("INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, "
+                                "Valor, Saldo, Tasa, Estado, IdDiario) VALUES (?1, 'P0001', 1, 'US$', 'INV', ?1, '2024-05-01', "
+                                "'2024-06-01', ?2, ?2, ?3, 'V', ?1 + 900)"),
+                 {idV, Value::number(value), Value::number(bookedRate)});
+        co.query(QStringLiteral("INSERT INTO PagosCxPProgramacion (IdCxP, Cantidad, IdTipoPago, NombreChequeCuenta, IdBancoCuenta, "
+                                "IdGrupo) VALUES (?1, ?2, ?3, 'DISTRIBUIDORA EL SOL', 2, ?4)"),
+                 {idV, Value::number(value), Value::number(form), Value::number(group ? 9 : 0)});
+    }
+}
+
+// What 210101001 still owes in local cents (credit less debit).
+qint64 owedOnPayables(test::TestCompany& co)
+{
+    return co.scalar(QStringLiteral("SELECT CAST(coalesce(sum(round(Haber * 100)) - sum(round(Debe * 100)), 0) AS INTEGER) "
+                                    "FROM ContaDiarioDet WHERE IdCuenta = '210101001' AND IdDiario >= 900"))
+        .toLongLong();
+}
+
 } // namespace
 
 class TestEmissionProcedures : public QObject {
@@ -294,6 +335,90 @@ private slots:
                  QStringLiteral("100.00:0:0,200.00:0:0"));
         QCOMPARE(ids(RunCommand(waitingCall(1, QStringLiteral("R")))), QStringList());
         QCOMPARE(err(RunCommand(call)), QStringLiteral("El pago ya no esta pendiente de emision; actualice la lista."));
+    }
+
+    // A dollar payment at today's rate debits each document's payable with
+    // what the document's own entry credited; the bank pays at the movement's
+    // rate and the difference goes to the exchange-difference account.
+    void dollarPaymentClearsWhatTheDocumentBooked_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("bookedRate");
+        QTest::addColumn<QString>("entry");
+        const QString one = QStringLiteral("210101001:%1/0.00 110102002:0.00/30039.00");
+        const QString two = QStringLiteral("210101001:%1/0.00 210101001:%2/0.00 110102002:0.00/37789.00");
+        for (const QString& kind : {QStringLiteral("cheque"), QStringLiteral("transfer")}) {
+            QTest::addRow("%s booked above", qPrintable(kind))
+                << kind << 7.78 << one.arg(QStringLiteral("30155.28")) + QStringLiteral(" 610201001:0.00/116.28");
+            QTest::addRow("%s booked below", qPrintable(kind))
+                << kind << 7.70 << one.arg(QStringLiteral("29845.20")) + QStringLiteral(" 610201001:193.80/0.00");
+            QTest::addRow("%s booked at the same rate", qPrintable(kind)) << kind << 7.75 << one.arg(QStringLiteral("30039.00"));
+        }
+        QTest::newRow("group booked above")
+            << "group" << 7.78 << two.arg(QStringLiteral("30155.28"), QStringLiteral("7780.00")) + QStringLiteral(" 610201001:0.00/146.28");
+        QTest::newRow("group booked below")
+            << "group" << 7.70 << two.arg(QStringLiteral("29845.20"), QStringLiteral("7700.00")) + QStringLiteral(" 610201001:243.80/0.00");
+        QTest::newRow("group booked at the same rate")
+            << "group" << 7.75 << two.arg(QStringLiteral("30039.00"), QStringLiteral("7750.00"));
+    }
+    void dollarPaymentClearsWhatTheDocumentBooked()
+    {
+        QFETCH(QString, kind);
+        QFETCH(double, bookedRate);
+        QFETCH(QString, entry);
+        test::TestCompany co;
+        test::emissionFixture(co);
+        const bool group = kind == QLatin1String("group");
+        dollarDocuments(co, bookedRate, kind == QLatin1String("cheque") ? 3 : group ? 2 : 1, group);
+        RowSet rs = kind == QLatin1String("cheque")
+                        ? RunCommand(chequeCall(5001, QStringLiteral("10-MAY-2024"), 60, 3876))
+                        : RunCommand(otherCall(5001, QStringLiteral("P"), group ? QStringLiteral("G") : QStringLiteral("D"),
+                                               group ? 9 : 60, group ? QStringLiteral("TransferenciaR") : QStringLiteral("TransferenciaE"),
+                                               group ? 4876 : 3876));
+        QCOMPARE(err(rs), QString());
+        QCOMPARE(entryOf(co, rs.at(0, QStringLiteral("IdMovBanco")).toInt()), entry);
+        QCOMPARE(owedOnPayables(co), 0);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', sum(Saldo)) FROM PagosCxPEnc WHERE IdCxP IN (60, 61)")),
+                 QStringLiteral("0.00"));
+    }
+
+    // Paid in two parts, a dollar document clears its booked credit in the
+    // end: each part takes its share, the last what is left.
+    void dollarDocumentPaidInParts()
+    {
+        test::TestCompany co;
+        test::emissionFixture(co);
+        dollarDocuments(co, 7.78, 1, false);
+        co.sql(QStringLiteral("UPDATE PagosCxPProgramacion SET Cantidad = 1000.01 WHERE IdCxP = 60"));
+        RowSet first = RunCommand(otherCall(5001, QStringLiteral("P"), QStringLiteral("D"), 60,
+                                            QStringLiteral("TransferenciaE"), 1000.01));
+        QCOMPARE(err(first), QString());
+        QCOMPARE(entryOf(co, first.at(0, QStringLiteral("IdMovBanco")).toInt()),
+                 QStringLiteral("210101001:7780.08/0.00 110102002:0.00/7750.08 610201001:0.00/30.00"));
+        co.sql(QStringLiteral("UPDATE PagosCxPProgramacion SET Cantidad = 2875.99, IdTipoPago = 1, IdBancoCuenta = 2, "
+                              "NombreChequeCuenta = 'DISTRIBUIDORA EL SOL' WHERE IdCxP = 60"));
+        RowSet rest = RunCommand(otherCall(5002, QStringLiteral("P"), QStringLiteral("D"), 60,
+                                           QStringLiteral("TransferenciaE"), 2875.99));
+        QCOMPARE(err(rest), QString());
+        QCOMPARE(entryOf(co, rest.at(0, QStringLiteral("IdMovBanco")).toInt()),
+                 QStringLiteral("210101001:22375.20/0.00 110102002:0.00/22288.92 610201001:0.00/86.28"));
+        QCOMPARE(owedOnPayables(co), 0);
+    }
+
+    // Without the exchange-difference account a payment that needs it is
+    // refused and nothing is written.
+    void exchangeDifferenceNeedsItsAccount()
+    {
+        test::TestCompany co;
+        test::emissionFixture(co);
+        dollarDocuments(co, 7.78, 1, false);
+        co.sql(QStringLiteral("DELETE FROM Parametros WHERE Parametro = 'CuentaDiferencialCambiario'"));
+        RowSet rs = RunCommand(otherCall(5001, QStringLiteral("P"), QStringLiteral("D"), 60, QStringLiteral("TransferenciaE"), 3876));
+        QCOMPARE(err(rs), QStringLiteral("No esta definida la cuenta de diferencial cambiario en los parametros "
+                                         "(CuentaDiferencialCambiario)"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos WHERE Numero = '5001'")), QStringLiteral("0"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Saldo) FROM PagosCxPEnc WHERE IdCxP = 60")),
+                 QStringLiteral("3876.00"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "LiquidationFixture.h"
 #include "support/TestMain.h"
+#include "companydb/CompanyDb.h"
 #include "shell/shared/DataAccess.h"
 
 using namespace kelo;
@@ -402,6 +403,67 @@ private slots:
         QCOMPARE(err(call(removeCall(20, 5))), QString());
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPEnc WHERE IdCxP IN (20, 30)")), QStringLiteral("1"));
         QCOMPARE(err(call(removeCall(20, 5))), QStringLiteral("El documento no esta cargado en este anticipo"));
+    }
+
+    // A liquidation that lowers a scheduled document's balance below its
+    // schedule lowers the schedule with it; one below the balance stays.
+    void scheduleNeverExceedsTheBalance_data()
+    {
+        QTest::addColumn<double>("scheduled");
+        QTest::addColumn<double>("liquidated");
+        QTest::addColumn<QString>("after");   // Saldo/scheduled
+        QTest::newRow("part of the balance") << 400.0 << 300.0 << "100.00/100.00";
+        QTest::newRow("whole balance") << 400.0 << 400.0 << "0.00/0.00";
+        QTest::newRow("schedule below what is left") << 50.0 << 300.0 << "100.00/50.00";
+        QTest::newRow("schedule just above what is left") << 100.01 << 300.0 << "100.00/100.00";
+    }
+    void scheduleNeverExceedsTheBalance()
+    {
+        QFETCH(double, scheduled);
+        QFETCH(double, liquidated);
+        QFETCH(QString, after);
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        co.query(QStringLiteral("INSERT INTO PagosCxPProgramacion (IdCxP, Cantidad, IdUsuarioAutoriza) VALUES (20, ?, 'ana')"),
+                 {Value::number(scheduled)});
+        QCOMPARE(err(call(attachCall(20, 5))), QString());
+        QCOMPARE(err(call(saveCall(20, 5, liquidated, liquidated, 1, 1))), QString());
+        QCOMPARE(err(call(postCall(5, QStringLiteral("Papeleria")))), QString());
+        const QString state = QStringLiteral("SELECT printf('%.2f', x.Saldo) || '/' || printf('%.2f', s.Cantidad) FROM PagosCxPEnc x "
+                                             "JOIN PagosCxPProgramacion s ON s.IdCxP = x.IdCxP WHERE x.IdCxP = 20");
+        QCOMPARE(co.scalar(state), after);
+        // A file whose schedules were left above their balances before is mended when it is upgraded.
+        co.sql(QStringLiteral("DROP TRIGGER PagosCxPEnc_ProgramacionDentroDelSaldo; "
+                              "DELETE FROM kelo_schema WHERE Archivo = '92m_schedule_within_balance.sql'; "
+                              "UPDATE PagosCxPProgramacion SET Cantidad = 950 WHERE IdCxP = 20; "
+                              "INSERT INTO PagosCxPProgramacion (IdCxP, Cantidad) VALUES (22, 120);"));
+        QCOMPARE(companydb::CompanyDb::upgrade(co.dbPath(), companydb::CompanyDb::schemaScripts()),
+                 QStringList{QStringLiteral("92m_schedule_within_balance.sql")});
+        QCOMPARE(co.scalar(state), after.section(QLatin1Char('/'), 0, 0) + QLatin1Char('/') + after.section(QLatin1Char('/'), 0, 0));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Cantidad) FROM PagosCxPProgramacion WHERE IdCxP = 22")),
+                 QStringLiteral("120.00"));
+    }
+
+    // Calls that name no user record the session's: a liquidated amount
+    // changed, a document brought into a fund.
+    void writesKeepTheSessionUser()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        QCOMPARE(err(call(attachCall(20, 5))), QString());
+        QCOMPARE(err(call(saveCall(20, 5, 150, 150, 1, 1))), QString());
+        QCOMPARE(co.scalar(QStringLiteral("SELECT IdUsuarioModifica || ' ' || (FechaModifica IS NOT NULL) FROM PagosCxL WHERE IdCxP = 20")),
+                 QStringLiteral("ana 1"));
+        co.sql(QStringLiteral("INSERT INTO CajasChicas (IdCajaChica, Descripcion, IdMoneda, Monto, Activo) VALUES "
+                              "(3, 'CAJA CHICA CENTRAL', 'Q', 500, 1);"));
+        QCOMPARE(err(call(ExecText::proc(QStringLiteral("zebSetPagosCxP"))
+                              .opt(QStringLiteral("27"))
+                              .num(QStringLiteral("IdCxP"), 22)
+                              .num(QStringLiteral("IdCajaChica"), 3))),
+                 QString());
+        QCOMPARE(co.scalar(QStringLiteral("SELECT IdCajaChica || ' ' || coalesce(IdUsuario, '(nadie)') FROM CajasChicasDocumentos "
+                                          "WHERE IdCxP = 22")),
+                 QStringLiteral("3 ana"));
     }
 
     void postingAlsoPostsTheAdvancesOwnDocuments()

@@ -7,7 +7,7 @@ namespace kelo::test {
 // documents 11 and 12 by printed cheque (form 3), 13 by electronic transfer
 // (form 1), the group 5 of documents 14 and 15 by regular transfer (form 2),
 // 16 by electronic cashier's cheque (form 4) with a commission of 15;
-// document 17 in dollars by electronic transfer on account 2; document 18 is
+// document 17 in dollars (booked at 7.75) by electronic transfer on account 2; document 18 is
 // scheduled without payment data (not waiting). Advance requests 1 (P0001)
 // and 2 (P0002) are authorised, 3 is not. Series 1 of account 1 runs
 // 1001-1010 in layout 1; series 2 is used up.
@@ -36,6 +36,7 @@ inline void emissionFixture(TestCompany& co)
             (16, 'P0002', 1, 'Q', 'B', '16', '2024-05-01', '2024-06-01', 2000, 2000, 'V'),
             (17, 'P0001', 1, 'US$', 'C', '17', '2024-05-01', '2024-06-01', 100, 100, 'V'),
             (18, 'P0001', 1, 'Q', 'C', '18', '2024-05-01', '2024-06-01', 90, 90, 'V');
+        UPDATE PagosCxPEnc SET Tasa = 7.75 WHERE IdCxP = 17;
         INSERT INTO PagosCxPProgramacion (IdCxP, Cantidad, IdTipoPago, IdCuentaPago, NombreChequeCuenta, NoNegociable,
                                           IdBancoCuenta, Comision, IdGrupo) VALUES
             (11, 600, 3, 0, 'DISTRIBUIDORA EL SOL, S.A.', 'S', 1, 0, 0),

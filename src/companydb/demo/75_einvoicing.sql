@@ -46,8 +46,16 @@ INSERT INTO FelResultado (TipoResultado, TipoDocumento, Serie, Numero, Resultado
 UPDATE FacturaEspecial SET Estado = 'N', IdUsuarioAnula = 'demo', FechaAnula = '2024-03-08 14:00:00'
 WHERE Serie = 'FE' AND Numero = 4;
 
--- Accounts of the special-invoice entry: the withholdings and the supplier's payable.
+-- Accounts of the special-invoice entry: the withholdings and what is owed
+-- to the supplier on his special invoices, apart from the suppliers'
+-- accounts (no payable document stands behind a special invoice), one for
+-- the invoices in quetzales and one for those in dollars.
+INSERT INTO ContaCuentas (IdCuenta, Cuenta, Nivel, Detalle, TipoCuenta, UsoDocumentos) VALUES
+    ('210102', 'FACTURAS ESPECIALES POR PAGAR', 4, 0, 'PASIVO', 0),
+    ('210102001', 'FACTURAS ESPECIALES POR PAGAR EN QUETZALES', 5, 1, 'PASIVO', 0),
+    ('210102002', 'FACTURAS ESPECIALES POR PAGAR EN DOLARES', 5, 1, 'PASIVO', 0);
 INSERT OR REPLACE INTO Parametros (Parametro, Valor) VALUES
     ('CuentaRetencionIVA', '210201002'),
     ('CuentaRetencionISR', '210201001'),
-    ('CuentaFacturaEspecial', '210101001');
+    ('CuentaFacturaEspecial', '210102001'),
+    ('CuentaFacturaEspecialUSD', '210102002');

@@ -1,6 +1,7 @@
 #include "Advance.h"
 #include "HandlerKit.h"
 #include "Handlers.h"
+#include "PayableDocument.h"
 #include "Posting.h"
 #include "calls/ServerCalls.h"
 
@@ -202,8 +203,9 @@ struct IssueEntry {
 };
 
 // Entry: the supplier's accounts and the commission to the debit, the bank
-// account for the whole to the credit. An advance pays what its validation
-// provisioned, at the rate fixed then.
+// account for the whole to the credit, what the documents were booked at and
+// the movement's rate differ by to the exchange-difference account. An
+// advance pays what its validation provisioned, at the rate fixed then.
 IssueEntry buildIssueEntry(CompanyDb& db, const IssueOrder& o)
 {
     const Waiting& w = o.w;
@@ -232,18 +234,27 @@ IssueEntry buildIssueEntry(CompanyDb& db, const IssueOrder& o)
             if (commissionAccount.isEmpty())
                 return refusedEntry(QStringLiteral("No esta definida la cuenta contable de comisiones bancarias."));
         }
-        qint64 totalLocal = 0;
+        // Each document's payable is debited with what its own entry
+        // credited for the part paid; the bank pays at the movement's rate.
+        qint64 debit = 0;
+        qint64 paid = 0;
         for (const Part& part : out.parts) {
-            const qint64 local = std::llround(double(part.amount) * out.rate);
+            PayableDocument doc = readPayableDocument(db, part.idCxP);
+            doc.owner.payable = part.account;
+            const qint64 local = documentLedger(db, doc).localTaken(doc.balance, part.amount);
             lines.push_back({part.account, local, 0});
-            totalLocal += local;
+            debit += local;
+            paid += std::llround(double(part.amount) * out.rate);
         }
         if (w.commission > 0) {
             const qint64 local = std::llround(double(w.commission) * out.rate);
             lines.push_back({commissionAccount, local, 0});
-            totalLocal += local;
+            debit += local;
+            paid += local;
         }
-        lines.push_back({o.bankAccount, 0, totalLocal});
+        lines.push_back({o.bankAccount, 0, paid});
+        if (const QString problem = balanceByExchangeDifference(db, lines, debit, paid, w.supplierName); !problem.isEmpty())
+            return refusedEntry(problem);
     }
 
     out.entry.kind = QStringLiteral("PG");

@@ -179,10 +179,14 @@ RowSet saveAmount(CompanyDb& db, const Params& p)
         return answer(QStringLiteral("NO SE PUEDE LIQUIDAR MAS QUE EL SALDO DISPONIBLE DEL DOCUMENTO"));
     if (liquidatedWith(db, idPago, row.id, amountL) > advance.value)
         return answer(QStringLiteral("No se puede liquidar mas que el valor del anticipo (%1)").arg(amountText(advance.value)));
+    // The call names no user: the session's login made the change.
+    QString user = p.text(QStringLiteral("IdUsuario")).trimmed();
+    if (user.isEmpty()) user = db.sessionUser().trimmed();
     query(db,
-          "UPDATE PagosCxL SET Monto = @M, MontoL = @ML, Tasa = @T, Factor = @F, FechaModifica = GETDATE() "
-          "WHERE IdCxL = @L",
-          params({{"M", Value::number(money(amount))},
+          "UPDATE PagosCxL SET Monto = @M, MontoL = @ML, Tasa = @T, Factor = @F, IdUsuarioModifica = @U, "
+          "  FechaModifica = GETDATE() WHERE IdCxL = @L",
+          params({{"U", user.isEmpty() ? Value() : Value::text(user)},
+                  {"M", Value::number(money(amount))},
                   {"ML", Value::number(money(amountL))},
                   {"T", Value::number(tasa)},
                   {"F", Value::number(factor)},
@@ -192,65 +196,6 @@ RowSet saveAmount(CompanyDb& db, const Params& p)
 }
 
 // --- 25: posting the liquidation -----------------------------------------------------------
-
-// The local value of the balance b of a document (cents of its currency):
-// its amount itself in the local currency; in another currency the share of
-// what its own entry credited to its payable account, so that the pieces
-// taken of it add up to that credit and its whole balance clears it.
-struct DocumentLedger {
-    bool local = true;
-    qint64 value = 0;    // cents, document currency
-    qint64 booked = 0;   // cents, local currency, credited to its payable account
-    qint64 localOf(qint64 b) const
-    {
-        if (local || value <= 0) return b;
-        return std::llround(double(booked) * double(b) / double(value));
-    }
-};
-
-DocumentLedger documentLedger(CompanyDb& db, const PayableDocument& doc)
-{
-    DocumentLedger l;
-    l.value = doc.value;
-    RowSet r = query(db,
-                     "SELECT coalesce(m.Local, 0), coalesce(nullif(x.Tasa, 0), m.Tasa, 0) FROM PagosCxPEnc x "
-                     "LEFT JOIN Monedas m ON m.IdMoneda = x.IdMoneda WHERE x.IdCxP = @C",
-                     params({{"C", key(doc.id)}}));
-    l.local = r.size() == 0 || r.at(0, 0).toInt() == 1;
-    if (l.local) return l;
-    qint64 credited = 0;
-    if (doc.diario) {
-        RowSet c = query(db,
-                         "SELECT coalesce(sum(round(Haber * 100)) - sum(round(Debe * 100)), 0) FROM ContaDiarioDet "
-                         "WHERE IdDiario = @D AND IdCuenta = @A",
-                         params({{"D", key(doc.diario)}, {"A", Value::text(doc.owner.payable)}}));
-        credited = qint64(c.at(0, 0).toDouble());
-    } else {
-        for (const JournalLine& line : entryJournalLines(db, doc.owner))
-            if (line.account == doc.owner.payable) credited += line.haber - line.debe;
-    }
-    l.booked = credited > 0 ? credited : std::llround(double(doc.value) * r.at(0, 1).toDouble());
-    return l;
-}
-
-// The account of the company's parameters that takes what the advance's
-// side and the documents' side of a liquidation differ by in local currency.
-QString exchangeDifferenceAccount(CompanyDb& db, QString* problem)
-{
-    RowSet r = query(db, "SELECT trim(coalesce(Valor, '')) FROM Parametros WHERE Parametro = 'CuentaDiferencialCambiario'");
-    const QString account = r.size() ? r.at(0, 0).toString() : QString();
-    if (account.isEmpty()) {
-        *problem = QStringLiteral("No esta definida la cuenta de diferencial cambiario en los parametros "
-                                  "(CuentaDiferencialCambiario)");
-        return {};
-    }
-    if (query(db, "SELECT 1 FROM ContaCuentas WHERE IdCuenta = @C AND Detalle = 1", params({{"C", Value::text(account)}}))
-            .size() == 0) {
-        *problem = QStringLiteral("La cuenta de diferencial cambiario %1 no existe o no es de detalle").arg(account);
-        return {};
-    }
-    return account;
-}
 
 // One journal entry (kind LQ) for the rows not yet posted (a document whose
 // own entry is not posted yet has it posted first). Each document's payable
@@ -319,8 +264,7 @@ RowSet postLiquidation(CompanyDb& db, const Params& p)
         }
         // A document not posted yet opens with its whole value as balance.
         const qint64 before = pending ? doc.value : doc.balance;
-        const DocumentLedger ledger = documentLedger(db, doc);
-        const qint64 local = ledger.localOf(before) - ledger.localOf(before - amount);
+        const qint64 local = documentLedger(db, doc).localTaken(before, amount);
         JournalLine line{doc.owner.payable, local, 0};
         line.detail = doc.label;
         entry.lines.push_back(line);
@@ -332,14 +276,9 @@ RowSet postLiquidation(CompanyDb& db, const Params& p)
     JournalLine advanceLine{advanceAccount, 0, credit};
     advanceLine.detail = QStringLiteral("Anticipo %1").arg(idPago);
     entry.lines.push_back(advanceLine);
-    if (debit != credit) {
-        QString problem;
-        const QString account = exchangeDifferenceAccount(db, &problem);
-        if (account.isEmpty()) return refuse(problem);
-        JournalLine difference{account, debit < credit ? credit - debit : 0, debit > credit ? debit - credit : 0};
-        difference.detail = advanceLine.detail;
-        entry.lines.push_back(difference);
-    }
+    if (const QString problem = balanceByExchangeDifference(db, entry.lines, debit, credit, advanceLine.detail);
+        !problem.isEmpty())
+        return refuse(problem);
 
     // A document entered for the advance (or a fund) gets its own entry
     // first, on the liquidation's date, as its validation would post it.

@@ -50,4 +50,48 @@ PayableDocument readPayableDocument(CompanyDb& db, qint64 idCxP)
     return doc;
 }
 
+DocumentLedger documentLedger(CompanyDb& db, const PayableDocument& doc)
+{
+    const Value id = Value::number(double(doc.id));
+    DocumentLedger l;
+    l.value = doc.value;
+    RowSet r = query(db,
+                     "SELECT coalesce(m.Local, 0), coalesce(nullif(x.Tasa, 0), m.Tasa, 0) FROM PagosCxPEnc x "
+                     "LEFT JOIN Monedas m ON m.IdMoneda = x.IdMoneda WHERE x.IdCxP = @C",
+                     params({{"C", id}}));
+    l.local = r.size() == 0 || r.at(0, 0).toInt() == 1;
+    if (l.local) return l;
+    qint64 credited = 0;
+    if (doc.diario) {
+        RowSet c = query(db,
+                         "SELECT coalesce(sum(round(Haber * 100)) - sum(round(Debe * 100)), 0) FROM ContaDiarioDet "
+                         "WHERE IdDiario = @D AND IdCuenta = @A",
+                         params({{"D", Value::number(double(doc.diario))}, {"A", Value::text(doc.owner.payable)}}));
+        credited = qint64(c.at(0, 0).toDouble());
+    } else {
+        for (const JournalLine& line : entryJournalLines(db, doc.owner))
+            if (line.account == doc.owner.payable) credited += line.haber - line.debe;
+    }
+    l.booked = credited > 0 ? credited : std::llround(double(doc.value) * r.at(0, 1).toDouble());
+    return l;
+}
+
+QString balanceByExchangeDifference(CompanyDb& db, std::vector<JournalLine>& lines, qint64 debit, qint64 credit,
+                                    const QString& detail)
+{
+    if (debit == credit) return {};
+    RowSet r = query(db, "SELECT trim(coalesce(Valor, '')) FROM Parametros WHERE Parametro = 'CuentaDiferencialCambiario'");
+    const QString account = r.size() ? r.at(0, 0).toString() : QString();
+    if (account.isEmpty())
+        return QStringLiteral("No esta definida la cuenta de diferencial cambiario en los parametros "
+                              "(CuentaDiferencialCambiario)");
+    if (query(db, "SELECT 1 FROM ContaCuentas WHERE IdCuenta = @C AND Detalle = 1", params({{"C", Value::text(account)}}))
+            .size() == 0)
+        return QStringLiteral("La cuenta de diferencial cambiario %1 no existe o no es de detalle").arg(account);
+    JournalLine line{account, debit < credit ? credit - debit : 0, debit > credit ? debit - credit : 0};
+    line.detail = detail;
+    lines.push_back(line);
+    return {};
+}
+
 } // namespace kelo::companydb

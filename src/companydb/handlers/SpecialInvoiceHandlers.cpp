@@ -14,12 +14,12 @@ namespace kelo::companydb {
 namespace {
 
 // The account named by a parameter, when it is a detail account.
-QString parameterAccount(CompanyDb& db, const char* parameter)
+QString parameterAccount(CompanyDb& db, const QString& parameter)
 {
     RowSet rs = query(db,
                       "SELECT c.IdCuenta FROM Parametros p JOIN ContaCuentas c ON c.IdCuenta = trim(p.Valor) "
                       "WHERE p.Parametro = @P AND c.Detalle = 1",
-                      params({{"P", Value::text(QString::fromLatin1(parameter))}}));
+                      params({{"P", Value::text(parameter)}}));
     return rs.size() ? rs.at(0, 0).toString() : QString();
 }
 
@@ -105,10 +105,13 @@ RowSet saveSpecialInvoice(CompanyDb& db, const Params& p, bool post)
                    {"IdUsuario", Value::text(user)}}));
 
     if (post) {
-        const QString ivaAccount = parameterAccount(db, "CuentaIVA");
-        const QString retIva = parameterAccount(db, "CuentaRetencionIVA");
-        const QString retIsr = parameterAccount(db, "CuentaRetencionISR");
-        const QString payable = parameterAccount(db, "CuentaFacturaEspecial");
+        const QString ivaAccount = parameterAccount(db, QStringLiteral("CuentaIVA"));
+        const QString retIva = parameterAccount(db, QStringLiteral("CuentaRetencionIVA"));
+        const QString retIsr = parameterAccount(db, QStringLiteral("CuentaRetencionISR"));
+        // What is owed goes to the account of the invoice's currency
+        // (e.g. CuentaFacturaEspecialUSD) where the company keeps one.
+        QString payable = parameterAccount(db, QStringLiteral("CuentaFacturaEspecial") + currency);
+        if (payable.isEmpty()) payable = parameterAccount(db, QStringLiteral("CuentaFacturaEspecial"));
         for (const auto& [account, name] : {std::pair{ivaAccount, "CuentaIVA"}, std::pair{retIva, "CuentaRetencionIVA"},
                                             std::pair{retIsr, "CuentaRetencionISR"}, std::pair{payable, "CuentaFacturaEspecial"}})
             if (account.isEmpty())
