@@ -52,20 +52,6 @@ void tintLookup(QWidget* w)
     w->setPalette(p);
 }
 
-// A special-invoice series, active or retired: an existing invoice is
-// reprinted and cancelled by its own series.
-bool isKnownSeries(const QString& serie)
-{
-    bool found = false;
-    Guarded([&] {
-        found = RunCommand(ExecText::sql(QStringLiteral("Select Serie from Series_FEspecial Where Serie = ?"),
-                                         {Value::text(serie)}))
-                    .size()
-                > 0;
-    });
-    return found;
-}
-
 // The first character of a typed text that an electronic document cannot
 // carry at all (control characters but tab and line ends); 0 when none.
 char32_t forbiddenCharacter(const QString& text)
@@ -253,14 +239,6 @@ bool frmMov_FacturaEspecial::ValidarProveedor()
             refused = true;
             return;
         }
-        // An inactive supplier is refused as soon as he is chosen, not after the whole invoice is typed.
-        if (rs.columnIndex(QStringLiteral("Activo")) >= 0 && rs.at(0, QStringLiteral("Activo")).toString() == QLatin1String("N")) {
-            showMessage(QStringLiteral("El proveedor %1 está inactivo").arg(IdProveedor->text()), kTitle);
-            for (QLineEdit* e : {Proveedor, Direccion, Nit, IdProveedor}) e->clear();
-            IdProveedor->setFocus();
-            refused = true;
-            return;
-        }
         Proveedor->setText(rs.at(0, QStringLiteral("NOMBRE")).toString());
         Direccion->setText(rs.at(0, QStringLiteral("DIRECCION")).toString());
         Nit->setText(rs.at(0, QStringLiteral("NIT")).toString());
@@ -322,21 +300,7 @@ bool frmMov_FacturaEspecial::eventFilter(QObject* watched, QEvent* e)
 void frmMov_FacturaEspecial::openSupplierLookup()
 {
     if (!isEnabled()) return;
-    m_supplierBeforeLookup = IdProveedor->text();
-    m_supplierLookupOpen = true;
     OpenLookup(this, IdProveedor, ListLookup::Suppliers, LookupMode::Text, Proveedor);
-    // No list opened: nothing comes back to check.
-    if (isEnabled()) m_supplierLookupOpen = false;
-}
-
-void frmMov_FacturaEspecial::changeEvent(QEvent* e)
-{
-    KeloWindow::changeEvent(e);
-    // The supplier look-up gives the window back: a supplier just chosen is checked at once.
-    if (e->type() == QEvent::EnabledChange && isEnabled() && m_supplierLookupOpen) {
-        m_supplierLookupOpen = false;
-        if (!IdProveedor->text().isEmpty() && IdProveedor->text() != m_supplierBeforeLookup) ValidarProveedor();
-    }
 }
 
 void frmMov_FacturaEspecial::openExpenseLookup() { OpenLookup(this, IdGasto, ListLookup::Expenses, LookupMode::Tag); }
@@ -345,8 +309,8 @@ void frmMov_FacturaEspecial::openCostCentre() { OpenCostCentreLookup(this); }
 
 bool frmMov_FacturaEspecial::checkBeforeSave()
 {
-    // The supplier check says it once; the empty code it leaves needs no second word.
-    if (ValidarProveedor()) return false;
+    // The check empties a refused code, which the first check below then refuses.
+    ValidarProveedor();
     const QString identidad = Identidad->text();
     struct Check {
         bool fails;
@@ -490,12 +454,7 @@ bool frmMov_FacturaEspecial::askInvoice(QString* serie, int* numero)
         ShowError(QStringLiteral("ERROR EN EL NUMERO DE FACTURA"));
         return false;
     }
-    const QString code = s->trimmed().toUpper();
-    if (!isKnownSeries(code)) {
-        ShowError(QStringLiteral("La serie %1 no es una serie de facturas especiales").arg(code));
-        return false;
-    }
-    *serie = code;
+    *serie = s->trimmed().toUpper();
     *numero = number;
     return true;
 }

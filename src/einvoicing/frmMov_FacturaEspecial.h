@@ -37,7 +37,6 @@ public:
 protected:
     void onLoad() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
 private:
     void buildForm();
@@ -80,9 +79,6 @@ private:
     double MontoIVA = 0;
     double MontoISR = 0;
     int Numero = 0;
-    // The supplier look-up is open; the code the field held before it.
-    bool m_supplierLookupOpen = false;
-    QString m_supplierBeforeLookup;
 };
 
 void registerEInvoicingWindows();

@@ -57,7 +57,7 @@ arMov_CxL::arMov_CxL()
 
     ReportGroup& g = addGroup(QStringLiteral("ghCxL"), QStringLiteral("gfCxL"), QStringLiteral("IdCxL"));
     ReportSection& gh = *g.header;
-    gh.height = 1250;
+    gh.height = 1020;
     captionedField(gh, 210, 7.5, "Documento:", "Documento", 90, 60, 3000);
     captionedField(gh, 210, 7.5, "Proveedor:", "Proveedor", 4200, 60, 5400);
     captionedField(gh, 210, 7.5, "Fecha:", "Fecha", 90, 290, 1000, QStringLiteral("dd-mmm-yy"));
@@ -65,19 +65,16 @@ arMov_CxL::arMov_CxL()
     captionedField(gh, 210, 7.5, "Moneda:", "IdMoneda", 4400, 290, 500);
     captionedField(gh, 210, 7.5, "Valor:", "Valor", 5900, 290, 1100, QStringLiteral("#,##0.00"));
     captionedField(gh, 210, 7.5, "Tasa:", "Tasa", 8000, 290, 700, QStringLiteral("#,##0.00"));
-    // "a Liquidar" in the document's currency, under its value, as the
-    // advance's documents show it; "Valor Liq." in the advance's currency.
-    captionedField(gh, 210, 7.5, "a Liquidar:", "ValorCxL", 5900, 520, 1100, QStringLiteral("#,##0.00"));
-    captionedField(gh, 210, 7.5, "Valor Liq.:", "MontoL", 8000, 520, 1100, QStringLiteral("#,##0.00"));
-    captionedField(gh, 210, 7.5, "Observaciones:", "Observaciones", 90, 750, 9500);
-    const double top = 1020;
+    captionedField(gh, 210, 7.5, "a Liquidar:", "ValorCxL", 8000, 520, 1100, QStringLiteral("#,##0.00"));
+    captionedField(gh, 210, 7.5, "Observaciones:", "Observaciones", 90, 520, 6800);
+    const double top = 790;
     gh.addLabel(QStringLiteral("hCuenta"), 90, top, 1350, 180, QStringLiteral("Cuenta")).setFont(kNarrow, 6.5, true);
     gh.addLabel(QStringLiteral("hCentro"), 1500, top, 1200, 180, QStringLiteral(" Centro de Costo")).setFont(kNarrow, 6.5, true);
     gh.addLabel(QStringLiteral("hGasto"), 2760, top, 2000, 180, QStringLiteral("Gasto")).setFont(kNarrow, 6.5, true);
     gh.addLabel(QStringLiteral("hDescripcion"), 4820, top, 3000, 180, QStringLiteral("Descripcion")).setFont(kNarrow, 6.5, true);
     gh.addLabel(QStringLiteral("hDebe"), 7900, top, 1300, 180, QStringLiteral("Debe")).setFont(kNarrow, 6.5, true).setAlign(Qt::AlignRight);
     gh.addLabel(QStringLiteral("hHaber"), 9300, top, 1300, 180, QStringLiteral("Haber")).setFont(kNarrow, 6.5, true).setAlign(Qt::AlignRight);
-    gh.addLine(QStringLiteral("lineHead"), 90, 1220, 10620, 1220);
+    gh.addLine(QStringLiteral("lineHead"), 90, 990, 10620, 990);
 
     ReportSection& d = detail();
     d.height = 180;

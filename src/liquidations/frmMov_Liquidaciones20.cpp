@@ -82,9 +82,7 @@ frmMov_Liquidaciones20::frmMov_Liquidaciones20(QWidget* parent) : KeloWindow(par
     vsAbonos->setColDataType(2, FlexGrid::ColType::Boolean);
     vsAbonos->setColAlignment(2, FlexGrid::Align::Center);
     vsAbonos->setColAlignment(9, FlexGrid::Align::Right);
-    // Nothing reads the tick of "Liquidar": shown, not offered, so a tick
-    // that would be lost at the next reload is never set.
-    vsAbonos->setEditable(false);
+    vsAbonos->setEditableColumns({2});
 
     setMinimumHeight(twipsToPixels(9000));
     resize(1100, 700);
@@ -144,13 +142,7 @@ void frmMov_Liquidaciones20::ShowDocuments()
 {
     if (!isEnabled() || !hasSelection()) return;
     const int row = vsData->row();
-    auto* docs = frmMov_LiquidacionesDoc::open(this, vsData, row, vsData->textMatrix(row, kBalanceCol));
-    connect(docs, &KeloWindow::closed, this, [this] {
-        Guarded([this] {
-            GetPagosInfo();
-            GetCxPData();
-        });
-    });
+    frmMov_LiquidacionesDoc::open(this, vsData, row, vsData->textMatrix(row, kBalanceCol));
 }
 
 void frmMov_Liquidaciones20::ShowPostingData()

@@ -59,13 +59,11 @@ void openPostingDate(QWidget* list, FlexGrid* grid)
 {
     // The advance of the row chosen now: the dialog keeps it whatever the
     // list shows later.
-    const int row = grid->row();
-    const QString idPago = grid->textMatrix(row, 1), supplier = grid->textMatrix(row, 10),
-                  currency = grid->textMatrix(row, 7), value = grid->textMatrix(row, 11);
+    const QString idPago = grid->textMatrix(grid->row(), 1);
     if (!HasPermission(QStringLiteral("AE01"), ls().CurrentUser, false, QString())) return;
     auto* posting = new frmMov_LiquidacionesFecha;
     posting->list = list;
-    posting->setAdvance(idPago, supplier, currency, value);
+    posting->setTag(idPago);
     attachDialog(list, posting);
     posting->show();
     posting->raise();
@@ -161,9 +159,7 @@ void frmMov_LiquidacionesCon::ShowDocuments()
 {
     if (!isEnabled() || !hasSelection()) return;
     const int row = vsData->row();
-    auto* docs = frmMov_LiquidacionesDoc::open(this, vsData, row, vsData->textMatrix(row, 12));
-    // What was liquidated there shows here as soon as it closes.
-    connect(docs, &KeloWindow::closed, this, GuardedSlot([this] { GetPagosInfo(); }));
+    frmMov_LiquidacionesDoc::open(this, vsData, row, vsData->textMatrix(row, 12));
 }
 
 void frmMov_LiquidacionesCon::ShowPostingData()

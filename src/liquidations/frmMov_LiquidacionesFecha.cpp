@@ -24,11 +24,6 @@ frmMov_LiquidacionesFecha::frmMov_LiquidacionesFecha(QWidget* parent) : KeloWind
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
 
-    lAnticipo = new QLabel(this);
-    lAnticipo->setObjectName(QStringLiteral("lAnticipo"));
-    QFont bold = lAnticipo->font();
-    bold.setBold(true);
-    lAnticipo->setFont(bold);
     Fecha = new DatePicker(QStringLiteral("Fecha"), this);
     Fecha->setDate(QDate::currentDate());
     Observaciones = new QPlainTextEdit(this);
@@ -41,12 +36,10 @@ frmMov_LiquidacionesFecha::frmMov_LiquidacionesFecha(QWidget* parent) : KeloWind
     btRegresar->setObjectName(QStringLiteral("btRegresar"));
 
     auto* form = new QGridLayout;
-    form->addWidget(new QLabel(QStringLiteral("Anticipo:"), this), 0, 0, Qt::AlignRight);
-    form->addWidget(lAnticipo, 0, 1);
-    form->addWidget(new QLabel(QStringLiteral("Fecha de Poliza:"), this), 1, 0, Qt::AlignRight);
-    form->addWidget(Fecha, 1, 1, Qt::AlignLeft);
-    form->addWidget(new QLabel(QStringLiteral("Notas de Poliza:"), this), 2, 0, Qt::AlignRight | Qt::AlignTop);
-    form->addWidget(Observaciones, 2, 1);
+    form->addWidget(new QLabel(QStringLiteral("Fecha de Poliza:"), this), 0, 0, Qt::AlignRight);
+    form->addWidget(Fecha, 0, 1, Qt::AlignLeft);
+    form->addWidget(new QLabel(QStringLiteral("Notas de Poliza:"), this), 1, 0, Qt::AlignRight | Qt::AlignTop);
+    form->addWidget(Observaciones, 1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btActualizar);
@@ -61,13 +54,6 @@ frmMov_LiquidacionesFecha::frmMov_LiquidacionesFecha(QWidget* parent) : KeloWind
 }
 
 frmMov_LiquidacionesFecha::~frmMov_LiquidacionesFecha() = default;
-
-void frmMov_LiquidacionesFecha::setAdvance(const QString& idPago, const QString& supplier, const QString& currency,
-                                           const QString& value)
-{
-    setTag(idPago);
-    lAnticipo->setText(QStringLiteral("No. %1 - %2 - %3 %4").arg(idPago, supplier, currency, value));
-}
 
 // The date goes in the server's date form, whatever the workstation's settings.
 ExecText frmMov_LiquidacionesFecha::postCommand() const

@@ -3,7 +3,6 @@
 #include "shell/shared/ExecText.h"
 #include <QPointer>
 
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -20,7 +19,6 @@ public:
     explicit frmMov_LiquidacionesFecha(QWidget* parent = nullptr);
     ~frmMov_LiquidacionesFecha() override;
 
-    QLabel* lAnticipo;     // the advance posted, so the clerk sees which one
     DatePicker* Fecha;
     QPlainTextEdit* Observaciones;
     QPushButton* btActualizar;
@@ -30,10 +28,6 @@ public:
     QPointer<QWidget> list;
 
     ExecText postCommand() const;
-
-    // The advance to post: its IdPago into the Tag, and its number, supplier,
-    // currency and value into lAnticipo.
-    void setAdvance(const QString& idPago, const QString& supplier, const QString& currency, const QString& value);
 
 public slots:
     void PostLiquidation();

@@ -423,19 +423,33 @@ void EntryLinesWindow::openAccountPicker()
 
 // ---------------------------------------------------------------- values
 
-// A line may carry an exempt and a taxed value together (an invoice with a
-// taxed part and an exempt one): typing one never clears the other, so the
-// line posts both values the boxes show.
+// A line carries either an exempt or a taxed value.
 void EntryLinesWindow::valorELeaving()
 {
-    ValorE->setText(FormatAmount(ValNoCommas(ValorE->text())));
+    const double v = ValNoCommas(ValorE->text());
+    ValorE->setText(FormatAmount(v));
+    if (v <= 0) return;
+    ValorG->setText(QStringLiteral("0.00"));
+    clearSplit();
 }
 
 void EntryLinesWindow::valorGLeaving()
 {
     const double v = ValNoCommas(ValorG->text());
     ValorG->setText(FormatAmount(v));
-    if (v > 0 && isGT()) openSplit();
+    if (v <= 0) {
+        clearSplit();
+        return;
+    }
+    ValorE->setText(QStringLiteral("0.00"));
+    if (isGT()) openSplit();
+}
+
+// The purchase-book split belongs to a taxed value: without one it goes too,
+// so a line never sends a split its boxes do not show.
+void EntryLinesWindow::clearSplit()
+{
+    for (QLabel* l : {LCDetalle1, LCDetalle2, LCDetalle3}) l->setText(QStringLiteral("0.00"));
 }
 
 void EntryLinesWindow::openSplit()

@@ -121,6 +121,7 @@ private:
     void openAccountPicker();
     void valorELeaving();
     void valorGLeaving();
+    void clearSplit();
     void openSplit();
     void fechaPolChanged();
     void setDateQuietly(const QDate& d);

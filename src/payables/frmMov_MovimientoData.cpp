@@ -155,9 +155,6 @@ void frmMov_MovimientoData::onLoad()
     Guarded([this] {
         FillCombo(IdMoneda, QStringLiteral("Descripcion"), QStringLiteral("IdMoneda"),
                   ExecText::call(calls::GetMonedas::List).lead(QString()));
-        // A new document starts in the company's currency, which the list
-        // gives first; a document read later shows its own.
-        if (IdMoneda->rowCount() > 0) IdMoneda->selectRow(0);
         FillCombo(IdDocGasto, QStringLiteral("Descripcion"), QStringLiteral("IdDocGasto"),
                   ExecText::call(calls::GetDocumentosGastos::InvoiceTypes));
     });

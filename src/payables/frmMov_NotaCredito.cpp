@@ -251,10 +251,7 @@ void frmMov_NotaCredito::onLoad()
                   ExecText::call(calls::GetPagosMovimientosTipos::CatalogList)
                       .text(QStringLiteral("Consulta"), QString()));
     });
-    // A new note starts in the company's currency, which the list gives
-    // first: a blank box let Down pick another currency unseen.
-    if (IdMoneda->rowCount() > 0) IdMoneda->selectRow(0);
-    else IdMoneda->clearChoice();
+    IdMoneda->clearChoice();
     IdDocGasto->clearChoice();
     opSi->setChecked(true);
     TabMain->setTabEnabled(1, false);

@@ -178,53 +178,20 @@ void frmMov_ValDoc::Modificar()
 void frmMov_ValDoc::ValidateMarked()
 {
     const int last = vsData->rows() - 1;
-    // The ticked documents are read first: a reload on the way must not
-    // change which documents are sent.
-    struct Ticked {
-        QString id;
-        QString label;
-    };
-    std::vector<Ticked> ticked;
-    for (int r = 1; r <= last; ++r)
-        if (vsData->cellChecked(r, ColValidar) == FlexGrid::Checked)
-            ticked.push_back({vsData->textMatrix(r, ColIdTabla), documentLabel(r)});
-    QStringList pending;
-    for (const Ticked& t : ticked) pending << t.id;
-    for (const Ticked& t : ticked) {
+    for (int r = 1; r <= last; ++r) {
+        if (vsData->cellChecked(r, ColValidar) != FlexGrid::Checked) continue;
+        const QString id = vsData->textMatrix(r, ColIdTabla);
         QString error;
-        if (!Guarded([&] { error = ErrorText(RunCommand(validateCommand(t.id))); })) {
-            reloadKeepingTicks(pending);
-            return;
-        }
+        if (!Guarded([&] { error = ErrorText(RunCommand(validateCommand(id))); })) return;
         if (!error.isEmpty()) {
-            // In a batch the server's text alone does not say which document it means.
-            ShowError(t.label + QStringLiteral(":\n") + error);
-            reloadKeepingTicks(pending);
+            ShowError(error);
+            Guarded([this] { GetCxPTem(); });
             return;
         }
-        pending.removeOne(t.id);
-        Guarded([&] { PrintPayableDocument(qint64(ValNoCommas(t.id))); });
+        Guarded([&] { PrintPayableDocument(qint64(ValNoCommas(id))); });
     }
     clearEntry();
     Guarded([this] { GetCxPTem(); });
-}
-
-QString frmMov_ValDoc::documentLabel(int row) const
-{
-    const QString numero = vsData->textMatrix(row, ColNumero).trimmed();
-    QString label = vsData->textMatrix(row, ColDocumento).trimmed();
-    if (!numero.isEmpty()) label += (label.isEmpty() ? QString() : QStringLiteral(" ")) + numero;
-    const QString proveedor = vsData->textMatrix(row, ColProveedor).trimmed();
-    if (!proveedor.isEmpty()) label += QStringLiteral(" - ") + proveedor;
-    return label;
-}
-
-void frmMov_ValDoc::reloadKeepingTicks(const QStringList& ids)
-{
-    Guarded([this] { GetCxPTem(); });
-    // The documents not validated stay ticked, so a corrected batch goes again as chosen.
-    for (int r = 1; r < vsData->rows(); ++r)
-        if (ids.contains(vsData->textMatrix(r, ColIdTabla))) vsData->setCellChecked(r, ColValidar, FlexGrid::Checked);
 }
 
 } // namespace kelo

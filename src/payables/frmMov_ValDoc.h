@@ -65,9 +65,6 @@ protected:
 private:
     void ShowEntry(qint64 idCxP);
     void clearEntry();
-    // "RECIBO 77 - SUPPLIER": the document of a list row, as a message names it.
-    QString documentLabel(int row) const;
-    void reloadKeepingTicks(const QStringList& ids);
     int m_shownRow = -1;
 };
 

@@ -35,8 +35,8 @@ std::optional<QString> chooseWorkbookFile(const QString& title, const QString& p
     r.fileName = proposedName;
     const std::optional<QString> chosen = UserDialogs::current().saveFile(r);
     if (!chosen || chosen->trimmed().isEmpty()) return std::nullopt;
-    QString path = *chosen;
-    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+    // The extension is always added, also to a name that already has it.
+    const QString path = *chosen + QStringLiteral(".xlsx");
     if (!MayWriteFile(path)) return std::nullopt;
     return path;
 }

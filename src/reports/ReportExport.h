@@ -12,7 +12,7 @@ namespace kelo {
 class Workbook;
 
 // The file a report workbook is saved to: the shared save dialog with the
-// name offered; ".xlsx" is added unless the name chosen already ends in it,
+// name offered; ".xlsx" is added to the name chosen, whatever it ends in,
 // and a file that exists is replaced only when the user agrees. Nothing when
 // the user cancels either question.
 std::optional<QString> chooseWorkbookFile(const QString& title, const QString& proposedName);

@@ -186,14 +186,12 @@ void arRep_CxPDetallado::reportEnd()
     if (control(QStringLiteral("Exported")).text() != QLatin1String("1")) return;
     const ReportDocument doc = document();
     setExportSections(false);
-    if (doc.pageCount() == 0 || doc.findByName(QStringLiteral("fFactura")).empty()) {
-        showMessage(QStringLiteral("No hay datos para exportar."), QStringLiteral("Excel"));
-    } else if (const std::optional<QString> path = chooseWorkbookFile(QStringLiteral("Exportar a Excel"),
-                                                                      QStringLiteral("Cuenta por Pagar"))) {
+    if (const std::optional<QString> path = chooseWorkbookFile(QStringLiteral("Exportar a Excel"),
+                                                               QStringLiteral("Cuenta por Pagar"))) {
+        // Written, the report just closes; a file that could not be written
+        // is said, as the closing alone would pass for a success.
         QString error;
-        if (ReportOutput::writeExcel(doc, *path, &error))
-            showMessage(QStringLiteral("Archivo Generado"), QStringLiteral("Info"));
-        else
+        if (!ReportOutput::writeExcel(doc, *path, &error))
             showMessage(QStringLiteral("No se pudo generar el archivo: %1").arg(error), QStringLiteral("Error"),
                         UserDialogs::Icon::Critical);
     }

@@ -391,23 +391,23 @@ private slots:
         QVERIFY(doc.contains("IDReceptor=\"" + identidad.toLatin1() + "\""));
     }
 
-    // A supplier code that names no supplier is refused once, by the check
-    // that empties the supplier's fields.
-    void unknownSupplierIsRefusedOnce_data()
+    // A supplier code that names no supplier is refused by the check that
+    // empties the supplier's fields, and then for the empty code it leaves.
+    void unknownSupplierIsRefusedTwice_data()
     {
         QTest::addColumn<QString>("code");
         QTest::newRow("unknown code") << "99999";
         QTest::newRow("empty code") << "";
     }
 
-    void unknownSupplierIsRefusedOnce()
+    void unknownSupplierIsRefusedTwice()
     {
         QFETCH(QString, code);
         auto* w = openScreen();
         fill(w, QStringLiteral("500"), true);
         edit(w, "IdProveedor")->setText(code);
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cImprimir")), Qt::LeftButton);
-        QCOMPARE(dialogs->messages(), QStringList{"Proveedor invalido"});
+        QCOMPARE(dialogs->messages(), (QStringList{"Proveedor invalido", "Proveedor invalido"}));
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
         QCOMPARE(edit(w, "Proveedor")->text(), QString());
         QCOMPARE(edit(w, "IdProveedor")->text(), QString());
@@ -450,8 +450,11 @@ private slots:
             const char* what = cancel ? "cancel" : "reprint";
             QTest::addRow("%s, empty number", what) << cancel << "FE" << "" << "ERROR EN EL NUMERO DE FACTURA";
             QTest::addRow("%s, not a number", what) << cancel << "FE" << "1 OR 1=1" << "ERROR EN EL NUMERO DE FACTURA";
-            QTest::addRow("%s, unknown series", what) << cancel << "ZZ'" << "1"
-                                                      << "La serie ZZ' no es una serie de facturas especiales";
+            // An unknown series goes to the server, which answers for it.
+            QTest::addRow("%s, unknown series", what)
+                << cancel << "ZZ'" << "1"
+                << (cancel ? "La factura especial ZZ'-1 no existe"
+                           : "FESP ZZ'-1: No se encontraron los datos del documento en el servidor");
         }
     }
 
@@ -613,11 +616,12 @@ private slots:
         QVERIFY(dialogs->messages().isEmpty());
     }
 
-    // An inactive supplier is refused when he is chosen, in the look-up or typed.
-    void inactiveSupplierIsRefusedWhenChosen()
+    // An inactive supplier is taken as any other: chosen in the look-up,
+    // typed, and saved.
+    void inactiveSupplierIsTakenAsAnyOther()
     {
-        c->sql(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre, RazonSocial, Direccion, Activo) VALUES"
-                              " ('00030', 'JUAN INACTIVO', 'JUAN INACTIVO', 'Zona 1', 'N')"));
+        c->sql(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre, RazonSocial, Direccion, Nit, Activo) VALUES"
+                              " ('00030', 'JUAN INACTIVO', 'JUAN INACTIVO', 'Zona 1', '123', 'N')"));
         auto* w = openScreen();
         auto* id = edit(w, "IdProveedor");
         id->setFocus();
@@ -631,19 +635,30 @@ private slots:
         QTest::keyClick(look->Consulta, Qt::Key_Down);
         QTest::keyClick(look->lvData, Qt::Key_Return);
         QTRY_VERIFY(!look);
-        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("El proveedor 00030 está inactivo")});
-        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
-        QCOMPARE(id->text(), QString());
-        QCOMPARE(edit(w, "Proveedor")->text(), QString());
+        QCOMPARE(dialogs->messages(), QStringList());
+        QCOMPARE(id->text(), QStringLiteral("00030"));
+        QCOMPARE(edit(w, "Proveedor")->text(), QStringLiteral("JUAN INACTIVO"));
 
-        // Typed and left: the same.
-        dialogs->clear();
+        // Typed and left: the check fills his data.
         id->setFocus();
+        id->clear();
         QTest::keyClicks(id, QStringLiteral("00030"));
         QTest::keyClick(id, Qt::Key_Return);
-        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("El proveedor 00030 está inactivo")});
-        QCOMPARE(id->text(), QString());
-        QVERIFY(id->hasFocus());
+        QCOMPARE(dialogs->messages(), QStringList());
+        QCOMPARE(edit(w, "Direccion")->text(), QStringLiteral("Zona 1"));
+
+        QTest::keyClicks(edit(w, "Identidad"), QStringLiteral("2546789010101"));
+        w->findChild<ComboList*>(QStringLiteral("Serie"))->selectRow(0);
+        setControlText(edit(w, "IdGasto"), QStringLiteral("COMPRA DE GRANOS"));
+        setControlTag(edit(w, "IdGasto"), QStringLiteral("1"));
+        edit(w, "Total")->setFocus();
+        QTest::keyClicks(edit(w, "Total"), QStringLiteral("500"));
+        w->findChild<QPlainTextEdit*>(QStringLiteral("Descripcion"))->setFocus();
+        QTest::keyClicks(w->findChild<QPlainTextEdit*>(QStringLiteral("Descripcion")), QStringLiteral("COMPRA DE MAIZ"));
+        dialogs->answer(UserDialogs::Answer::No);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cImprimir")), Qt::LeftButton);
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FacturaEspecial WHERE IdProveedor = '00030'")),
+                 QStringLiteral("1"));
     }
 
     // A special invoice of a dollar series prints in dollars and posts in

@@ -33,6 +33,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -274,6 +275,7 @@ private slots:
         test::liquidationFixture(co);
         test::Screens screens;
         auto list = screens.open<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
+        const QStringList listed = test::rowTexts(list->vsData, listRow);
         QPointer<frmMov_LiquidacionesDoc> docs = openDocuments(list, listRow);
         QVERIFY(docs);
         QVERIFY(!list->isEnabled());
@@ -305,11 +307,13 @@ private slots:
         QCOMPARE(docs->Liquidado->text(), shown.at(2));
         QCOMPARE(stored(co, listRow == 1 ? 5 : 6, document.toInt()), saved);
 
-        // Closing gives the list back, reloaded with what was liquidated.
+        // Closing gives the list back as it was: not reloaded, its row
+        // still chosen.
         QTest::keyClick(g, Qt::Key_Escape);
         QTRY_VERIFY(!docs);
         QTRY_VERIFY(list->isEnabled());
-        QCOMPARE(list->vsData->textMatrix(listRow, 13), shown.at(2));
+        QCOMPARE(test::rowTexts(list->vsData, listRow), listed);
+        QCOMPARE(list->vsData->row(), listRow);
     }
 
     void balanceChecksKeepTheLastSavedAmount()
@@ -444,9 +448,9 @@ private slots:
         if (QPointer<ReportPreview> preview = test::shownWindow<ReportPreview>()) preview->close();
     }
 
-    // The posting dialog names the advance it posts, the one of the row
-    // chosen, and posts that one whatever row the list shows afterwards.
-    void postingDialogNamesItsAdvance()
+    // The posting dialog has its date, notes and two buttons, and posts the
+    // advance of the row chosen whatever row the list shows afterwards.
+    void postingDialogPostsTheAdvanceChosen()
     {
         test::TestCompany co;
         test::liquidationFixture(co);
@@ -459,8 +463,10 @@ private slots:
         QPointer<frmMov_LiquidacionesFecha> posting = askPosting(list, QStringLiteral("6"));
         QVERIFY(posting);
         QCOMPARE(posting->windowTitle(), QStringLiteral("Data para Poliza Contable"));
-        QCOMPARE(test::labelText(posting, QStringLiteral("lAnticipo")),
-                 QStringLiteral("No. 6 - DISTRIBUIDORA EL SOL - DOLARES 200.00"));
+        QCOMPARE(posting->tag(), QStringLiteral("6"));
+        QStringList captions;
+        for (QLabel* l : posting->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) captions << l->text();
+        QCOMPARE(captions, (QStringList{"Fecha de Poliza:", "Notas de Poliza:"}));
         list->vsData->setRow(test::rowOf(list->vsData, QStringLiteral("5")));
         posting->Observaciones->setPlainText(QStringLiteral("Repuestos"));
         posting->btActualizar->click();
@@ -487,9 +493,9 @@ private slots:
                  QStringLiteral("20=ana 21=ana"));
     }
 
-    // The printout's "a Liquidar" is the amount the screen shows under that
-    // heading, in the document's currency; "Valor Liq." the advance's value.
-    void liquidationPrintSaysWhatTheScreenSays()
+    // The printout's "a Liquidar" is the document's liquidated value in the
+    // advance's currency (the screen's "Valor Liq."); there is no other.
+    void liquidationPrintShowsTheAdvancesValue()
     {
         test::TestCompany co;
         test::liquidationFixture(co);
@@ -516,15 +522,16 @@ private slots:
         QVERIFY(preview);
         const ReportDocument& doc = preview->document();
         QCOMPARE(doc.textsOf(QStringLiteral("lValorCxL")), QStringList{QStringLiteral("a Liquidar:")});
-        QCOMPARE(doc.textsOf(QStringLiteral("ValorCxL")), QStringList{toLiquidate});
-        QCOMPARE(doc.textsOf(QStringLiteral("lMontoL")), QStringList{QStringLiteral("Valor Liq.:")});
-        QCOMPARE(doc.textsOf(QStringLiteral("MontoL")), QStringList{liquidated});
+        QCOMPARE(doc.textsOf(QStringLiteral("ValorCxL")), QStringList{liquidated});
+        QCOMPARE(liquidated, QStringLiteral("400.06"));
+        QVERIFY(doc.textsOf(QStringLiteral("lMontoL")).isEmpty());
+        QVERIFY(doc.findContaining(QStringLiteral("Valor Liq.")).empty());
         preview->close();
     }
 
-    // Each line of the liquidation's entry print names the document it
-    // settles, so two lines of one payable account read apart.
-    void entryPrintNamesEachDocument()
+    // The liquidation's entry print shows each line's account by its name
+    // alone, whatever detail the line carries.
+    void entryPrintShowsTheAccountName()
     {
         test::TestCompany co;
         test::liquidationFixture(co);
@@ -543,8 +550,7 @@ private slots:
         QVERIFY(preview);
         QVERIFY(dynamic_cast<arPartida*>(preview->layout()));
         QCOMPARE(preview->document().textsOf(QStringLiteral("Field18")),
-                 (QStringList{"PROVEEDORES LOCALES - FACTURA A-100", "PROVEEDORES LOCALES - FACTURA B-200",
-                              "ANTICIPOS A PROVEEDORES - Anticipo 5"}));
+                 (QStringList{"PROVEEDORES LOCALES", "PROVEEDORES LOCALES", "ANTICIPOS A PROVEEDORES"}));
         preview->close();
     }
 
@@ -928,16 +934,23 @@ private slots:
         QCOMPARE(log.calls.size(), 2);
         QCOMPARE(log.calls.at(1).text("IdProveedor"), QStringLiteral("P0001"));
 
-        // Nothing reads the tick of "Liquidar": it shows, read-only, and
-        // neither the space bar nor F2 sets it; no other cell is edited.
+        // The tick of "Liquidar" is set and cleared on every row and sends
+        // nothing; no other cell is edited.
         QVERIFY(!w->vsAbonos->colHidden(2));
         QCOMPARE(w->vsAbonos->textMatrix(0, 2), QStringLiteral("Liquidar"));
         w->vsAbonos->setFocus();
+        for (int r = 1; r <= w->vsAbonos->dataRows(); ++r) {
+            w->vsAbonos->setRow(r);
+            w->vsAbonos->setCol(2);
+            QTest::keyClick(w->vsAbonos, Qt::Key_Space);
+            QCOMPARE(w->vsAbonos->cellChecked(r, 2), FlexGrid::Checked);
+        }
         w->vsAbonos->setRow(1);
-        w->vsAbonos->setCol(2);
         QTest::keyClick(w->vsAbonos, Qt::Key_Space);
         QCOMPARE(w->vsAbonos->cellChecked(1, 2), FlexGrid::Unchecked);
-        QVERIFY(!canEdit(w->vsAbonos, 1, 2));
+        QCOMPARE(w->vsAbonos->cellChecked(2, 2), FlexGrid::Checked);
+        QCOMPARE(log.calls.size(), 2);
+        QCOMPARE(column(w->vsAbonos, 1), (QStringList{"20", "21"}));
         QVERIFY(!canEdit(w->vsAbonos, 1, 9));
         QVERIFY(!w->vsData->editable() || !w->vsData->colEditable(11));
 

@@ -159,9 +159,9 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Ingreso de Notas de Credito"));
         QCOMPARE(w->IdMoneda->rowCount(), 2);
         QCOMPARE(w->IdDocGasto->rowCount(), 2);
-        // A new note starts in the company's currency.
-        QCOMPARE(w->IdMoneda->currentText(), QStringLiteral("QUETZALES"));
-        QCOMPARE(w->IdMoneda->tag(), QStringLiteral("Q"));
+        // A new note opens with no currency chosen.
+        QCOMPARE(w->IdMoneda->currentText(), QString());
+        QVERIFY(w->IdMoneda->tag().isEmpty());
         QVERIFY(w->IdDocGasto->tag().isEmpty());
         QVERIFY(w->opSi->isChecked());
         QVERIFY(w->TabMain->isTabEnabled(0));
@@ -266,27 +266,17 @@ private slots:
         QVERIFY(w->btActualizar->isEnabled());
     }
 
-    // A clerk who never touches the currency saves the note in the
-    // company's currency, whatever the codes of the others.
-    void aNewNoteStartsInTheCompanysCurrency_data()
+    // A clerk who never touches the currency box is asked for one; nothing
+    // is saved.
+    void aNewNoteAsksForItsCurrency()
     {
-        QTest::addColumn<QString>("extra");
-        QTest::newRow("two currencies") << QString();
-        QTest::newRow("a foreign code sorts first")
-            << "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('EUR', 'EUROS', 'E', 8.5, 0);";
-    }
-
-    void aNewNoteStartsInTheCompanysCurrency()
-    {
-        QFETCH(QString, extra);
         CloseAll closer;
         test::TestCompany co;
         seed(co);
-        if (!extra.isEmpty()) co.sql(extra);
         ScriptedDialogs dialogs;
         auto w = openWindow();
         QVERIFY(w);
-        QCOMPARE(w->IdMoneda->currentText(), QStringLiteral("QUETZALES"));
+        QCOMPARE(w->IdMoneda->currentText(), QString());
         setSupplier(w, QStringLiteral("P0001"), QStringLiteral("DISTRIBUIDORA EL SOL"));
         chooseId(w->IdDocGasto, QStringLiteral("6"));
         w->Serie->setText(QStringLiteral("NC"));
@@ -295,10 +285,9 @@ private slots:
         w->Valor->setText(QStringLiteral("100.00"));
         w->Observaciones->setPlainText(QStringLiteral("Devolucion"));
         QTest::mouseClick(w->btActualizar, Qt::LeftButton);
-        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
-        QCOMPARE(co.scalar(QStringLiteral("SELECT IdMoneda FROM PagosCxPEnc WHERE IdCxP = ?"),
-                           {Value::number(double(w->idCxP()))}),
-                 QStringLiteral("Q"));
+        QCOMPARE(dialogs.messages(), QStringList{"Debe seleccionar una moneda"});
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPEnc")), QStringLiteral("5"));
+        QCOMPARE(w->idCxP(), 0);
     }
 
     void savesPostsAndPreviews()

@@ -328,8 +328,7 @@ private slots:
         typeInto(va->ValorG, QStringLiteral("560"));
         QTest::keyClick(va->ValorG, Qt::Key_Tab);
         QCOMPARE(va->ValorG->text(), QStringLiteral("560.00"));
-        // The exempt value stays: a line may carry both.
-        QCOMPARE(va->ValorE->text(), QStringLiteral("5.00"));
+        QCOMPARE(va->ValorE->text(), QStringLiteral("0.00"));
         QTRY_VERIFY(va->splitDialog());
         QVERIFY(!va->isEnabled());
         QCOMPARE(va->splitDialog()->tag(), QStringLiteral("560"));
@@ -338,9 +337,9 @@ private slots:
         QTRY_VERIFY(va->isEnabled());
     }
 
-    // A document with a taxed and an exempt part takes both on one line and
-    // posts its whole value.
-    void aLineWithBothValuesPostsTheWholeDocument()
+    // An exempt value typed after a taxed one clears it: the line posts the
+    // exempt value alone, and the document's entry does not reach its value.
+    void anExemptValueClearsTheTaxedOne()
     {
         CloseAll closeAll;
         test::TestCompany co;
@@ -359,18 +358,17 @@ private slots:
         QTest::keyClick(va->ValorG, Qt::Key_Return);
         typeInto(va->ValorE, QStringLiteral("265.50"));
         QTest::keyClick(va->ValorE, Qt::Key_Return);
+        QCOMPARE(va->ValorG->text(), QStringLiteral("0.00"));
+        QCOMPARE(va->ValorE->text(), QStringLiteral("265.50"));
         QTest::mouseClick(va->cAgregar, Qt::LeftButton);
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
-        QCOMPARE(column(va->vsData, 11), (QStringList{"711.93", "53.57", "0.00", "", "765.50"}));
-        QCOMPARE(column(va->vsData, 12), (QStringList{"0.00", "0.00", "765.50", "", "765.50"}));
+        QCOMPARE(column(va->vsData, 11), (QStringList{"265.50", "0.00", "", "265.50"}));
+        QCOMPARE(column(va->vsData, 12), (QStringList{"0.00", "265.50", "", "265.50"}));
 
         va->btValidar->click();
-        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
-        QTRY_VERIFY(!va);
-        QCOMPARE(state(co, 52), QStringLiteral("V/765.5"));
-        QCOMPARE(co.scalar(QStringLiteral("SELECT sum(l.Debe) || '/' || sum(l.Haber) FROM PagosCxPEnc x "
-                                          "JOIN ContaDiarioDet l ON l.IdDiario = x.IdDiario WHERE x.IdCxP = 52")),
-                 QStringLiteral("765.5/765.5"));
+        QCOMPARE(dialogs.messages(),
+                 QStringList{"El total de la partida (265.50) no es igual al valor del documento (765.50)"});
+        QCOMPARE(state(co, 52), QStringLiteral("P/0.0"));
     }
 
     void supplierWithoutPayableAccountCloses()
@@ -565,21 +563,20 @@ private slots:
         for (int r = 2; r <= 4; ++r) w->vsData->setCellChecked(r, frmMov_ValDoc::ColValidar, FlexGrid::Checked);
         w->tool(QStringLiteral("V"))->trigger();
         QCOMPARE(dialogs.messages(),
-                 QStringList{"FACTURA 79 - DISTRIBUIDORA EL SOL:\n"
-                             "El total de la partida (560.00) no es igual al valor del documento (1,120.00)"});
+                 QStringList{"El total de la partida (560.00) no es igual al valor del documento (1,120.00)"});
         QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
         QCOMPARE(state(co, 51), QStringLiteral("V/100.0"));
         QCOMPARE(state(co, 52), QStringLiteral("P/0.0"));
         QCOMPARE(state(co, 53), QStringLiteral("P/0.0"));
         QCOMPARE(shownCount<ReportPreview>(), 1);
         QCOMPARE(column(w->vsData, 1), (QStringList{"50", "52", "53"}));
-        // What was ticked and not validated stays ticked.
-        QCOMPARE(column(w->vsData, 2), (QStringList{"0", "-1", "-1"}));
+        // The reload shows the list as loaded: nothing ticked.
+        QCOMPARE(column(w->vsData, 2), (QStringList{"0", "0", "0"}));
     }
 
-    // Each refusal of a batch names the document it is about, and the
-    // documents not validated keep their ticks for the next try.
-    void batchNamesTheRefusedDocument_data()
+    // A refusal shows the server's text as it comes, stops the batch and
+    // reloads the list unticked.
+    void batchShowsTheServersText_data()
     {
         QTest::addColumn<QStringList>("ticked");
         QTest::addColumn<QStringList>("messages");
@@ -588,19 +585,19 @@ private slots:
         const QString noLines = QStringLiteral("La partida del documento no tiene lineas");
         QTest::newRow("two without lines")
             << QStringList{"50", "54"}
-            << QStringList{"RECIBO 77 - DISTRIBUIDORA EL SOL:\n" + noLines}
-            << QStringList{"-1", "0", "0", "0", "-1"} << QString();
+            << QStringList{noLines}
+            << QStringList{"0", "0", "0", "0", "0"} << QString();
         QTest::newRow("second without lines")
             << QStringList{"53", "54"}
-            << QStringList{"RECIBO 81 - COMERCIAL LA PAZ:\n" + noLines}
-            << QStringList{"0", "0", "0", "-1"} << QStringLiteral("53");
+            << QStringList{noLines}
+            << QStringList{"0", "0", "0", "0"} << QStringLiteral("53");
         QTest::newRow("one without lines")
             << QStringList{"54"}
-            << QStringList{"RECIBO 81 - COMERCIAL LA PAZ:\n" + noLines}
-            << QStringList{"0", "0", "0", "0", "-1"} << QString();
+            << QStringList{noLines}
+            << QStringList{"0", "0", "0", "0", "0"} << QString();
     }
 
-    void batchNamesTheRefusedDocument()
+    void batchShowsTheServersText()
     {
         QFETCH(QStringList, ticked);
         QFETCH(QStringList, messages);

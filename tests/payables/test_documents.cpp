@@ -299,23 +299,13 @@ private slots:
         QVERIFY(w->isEnabled());
     }
 
-    // A new document starts in the company's currency, whatever the codes
-    // of the others; a clerk who never touches the box saves in it.
-    void aNewDocumentStartsInTheCompanysCurrency_data()
+    // A new document opens with no currency or type chosen; a clerk who
+    // never touches the currency box is asked for one and nothing is saved.
+    void aNewDocumentAsksForItsCurrency()
     {
-        QTest::addColumn<QString>("extra");
-        QTest::newRow("two currencies") << QString();
-        QTest::newRow("a foreign code sorts first")
-            << "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('EUR', 'EUROS', 'E', 8.5, 0);";
-    }
-
-    void aNewDocumentStartsInTheCompanysCurrency()
-    {
-        QFETCH(QString, extra);
         CloseAll closeAll;
         test::TestCompany co;
         seed(co);
-        if (!extra.isEmpty()) co.sql(extra);
         ScriptedDialogs dialogs;
         auto* reg = new frmMov_MovimientosCon;
         reg->show();
@@ -323,8 +313,10 @@ private slots:
         QPointer<frmMov_MovimientoData> ed = shownWindow<frmMov_MovimientoData>();
         QVERIFY(ed);
         QVERIFY(QTest::qWaitForWindowActive(ed));
-        QCOMPARE(ed->IdMoneda->currentText(), QStringLiteral("QUETZALES"));
-        QCOMPARE(ed->IdMoneda->tag(), QStringLiteral("Q"));
+        QCOMPARE(ed->IdMoneda->currentText(), QString());
+        QVERIFY(ed->IdMoneda->tag().isEmpty());
+        QCOMPARE(ed->IdDocGasto->currentText(), QString());
+        QVERIFY(ed->IdDocGasto->tag().isEmpty());
         ed->IdProveedor->setText(QStringLiteral("DISTRIBUIDORA EL SOL"));
         setControlTag(ed->IdProveedor, QStringLiteral("P0001"));
         chooseText(ed->IdDocGasto, QStringLiteral("FACTURA"));
@@ -335,8 +327,8 @@ private slots:
         typeInto(ed->Valor, QStringLiteral("100"));
         ed->Observaciones->setPlainText(QStringLiteral("Compra"));
         QTest::mouseClick(ed->btActualizar, Qt::LeftButton);
-        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
-        QCOMPARE(co.scalar(QStringLiteral("SELECT IdMoneda FROM PagosCxPEnc WHERE Numero = '4411'")), QStringLiteral("Q"));
+        QCOMPARE(dialogs.messages(), QStringList{"Debe seleccionar una moneda"});
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPEnc WHERE Numero = '4411'")), QStringLiteral("0"));
     }
 
     void newDocumentFromTheRegisterGoesOnToItsEntry()

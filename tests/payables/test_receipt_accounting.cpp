@@ -319,8 +319,7 @@ private slots:
         typeInto(w->ValorG, QStringLiteral("1120"));
         QTest::keyClick(w->ValorG, Qt::Key_Return);
         QCOMPARE(w->ValorG->text(), QStringLiteral("1,120.00"));
-        // The exempt value is left as it was: a line may carry both.
-        QCOMPARE(w->ValorE->text(), QString());
+        QCOMPARE(w->ValorE->text(), QStringLiteral("0.00"));
         QVERIFY(!w->splitDialog());
         QTest::mouseClick(w->cAgregar, Qt::LeftButton);
         QVERIFY(dialogs.shown.isEmpty());
@@ -583,31 +582,33 @@ private slots:
         QTest::keyClick(w->ValorG, Qt::Key_Return);
         QVERIFY(!w->splitDialog());
         QVERIFY(w->isEnabled());
-        // Neither value clears the other: a line may carry both.
-        QCOMPARE(w->ValorE->text(), QStringLiteral("5.00"));
+        QCOMPARE(w->ValorE->text(), QStringLiteral("0.00"));
+        // And an exempt value clears the taxed one.
         typeInto(w->ValorE, QStringLiteral("7"));
         QTest::keyClick(w->ValorE, Qt::Key_Return);
         QCOMPARE(w->ValorE->text(), QStringLiteral("7.00"));
-        QCOMPARE(w->ValorG->text(), QStringLiteral("10.00"));
+        QCOMPARE(w->ValorG->text(), QStringLiteral("0.00"));
     }
 
-    // One line with a taxed and an exempt value posts both, whichever is
-    // typed first: the taxed value less its VAT and the exempt value to the
-    // expense, the VAT, and the whole to the supplier.
-    void aLineWithBothValuesPostsBoth_data()
+    // A line carries the value typed last: the other becomes 0.00, and a
+    // taxed value cleared takes its purchase-book split with it, so the line
+    // posts only what the boxes show.
+    void aLineTakesTheValueTypedLast_data()
     {
         QTest::addColumn<QString>("agencia");
         QTest::addColumn<bool>("taxedFirst");
-        QTest::newRow("taxed first") << "SV" << true;
-        QTest::newRow("exempt first") << "SV" << false;
-        QTest::newRow("taxed first, purchase book") << "GT" << true;
-        QTest::newRow("exempt first, purchase book") << "GT" << false;
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("taxed first") << "SV" << true << "265.5/0.0/0.0/0.0/0.0";
+        QTest::newRow("exempt first") << "SV" << false << "0.0/500.0/0.0/0.0/0.0";
+        QTest::newRow("taxed first, purchase book") << "GT" << true << "265.5/0.0/0.0/0.0/0.0";
+        QTest::newRow("exempt first, purchase book") << "GT" << false << "0.0/500.0/500.0/0.0/0.0";
     }
 
-    void aLineWithBothValuesPostsBoth()
+    void aLineTakesTheValueTypedLast()
     {
         QFETCH(QString, agencia);
         QFETCH(bool, taxedFirst);
+        QFETCH(QString, stored);
         CloseAll closeAll;
         test::TestCompany co;
         seed(co, agencia);
@@ -646,18 +647,16 @@ private slots:
             typeExempt();
             typeTaxed();
         }
-        QCOMPARE(w->ValorG->text(), QStringLiteral("500.00"));
-        QCOMPARE(w->ValorE->text(), QStringLiteral("265.50"));
+        QCOMPARE(w->ValorG->text(), taxedFirst ? QStringLiteral("0.00") : QStringLiteral("500.00"));
+        QCOMPARE(w->ValorE->text(), taxedFirst ? QStringLiteral("265.50") : QStringLiteral("0.00"));
+        if (taxedFirst)
+            QCOMPARE((QStringList{w->LCDetalle1->text(), w->LCDetalle2->text(), w->LCDetalle3->text()}),
+                     (QStringList{"0.00", "0.00", "0.00"}));
         QTest::mouseClick(w->cAgregar, Qt::LeftButton);
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
-
-        EntryLinesGrid* g = w->vsData;
-        QCOMPARE(column(g, 8), (QStringList{"6-1-01-01-001", "1-1-03-01-001", "2-1-01-01-001", "", ""}));
-        QCOMPARE(column(g, 11), (QStringList{"711.93", "53.57", "0.00", "", "765.50"}));
-        QCOMPARE(column(g, 12), (QStringList{"0.00", "0.00", "765.50", "", "765.50"}));
-        QCOMPARE(co.scalar(QStringLiteral("SELECT ValorE || '/' || ValorG FROM PagosCxPDet "
-                                          "WHERE IdContrasenaDet = 101 AND Tipo = 'G'")),
-                 QStringLiteral("265.5/500.0"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT ValorE || '/' || ValorG || '/' || vBienes || '/' || vServicios || '/' "
+                                          "|| vCombustible FROM PagosCxPDet WHERE IdContrasenaDet = 101 AND Tipo = 'G'")),
+                 stored);
     }
 
     void aRefusedLineIsShownAndTheFieldsStay()

@@ -222,7 +222,8 @@ private slots:
     }
 
     // The "Excel" tool of the detailed preview saves the supplier groups
-    // alone; the name keeps one extension; cancelling is told.
+    // alone, under the name chosen with ".xlsx" added even to a name that
+    // has it, and closes the report without a word; so does cancelling.
     void detailedLayoutExcelTool()
     {
         test::TestCompany co;
@@ -238,11 +239,11 @@ private slots:
         const QString path = QDir(co.dir()).filePath(QStringLiteral("antiguedad.xlsx"));
         screens.dialogs.answerSave(path);
         tool->trigger();
-        QCOMPARE(screens.dialogs.messages(), QStringList{QStringLiteral("Archivo Generado")});
-        QVERIFY(QFileInfo::exists(path));
-        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".xlsx")));
+        QCOMPARE(screens.dialogs.messages(), QStringList());
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(QFileInfo::exists(path + QStringLiteral(".xlsx")));
         QTRY_VERIFY(!preview || !preview->isVisible());
-        const test::XlsxBook book = test::readXlsx(path);
+        const test::XlsxBook book = test::readXlsx(path + QStringLiteral(".xlsx"));
         QVERIFY2(book.ok, qPrintable(book.error));
         QStringList texts;
         for (auto it = book.cells.cbegin(); it != book.cells.cend(); ++it) texts << it.value().text;
@@ -258,6 +259,21 @@ private slots:
         QVERIFY(preview);
         preview->findChild<QAction*>(QStringLiteral("acToolExcel"))->trigger();
         QVERIFY(screens.dialogs.messages().isEmpty());
+
+        // Nothing open at the date: the file is written all the same, and
+        // nothing is said.
+        screens.dialogs.clear();
+        QTRY_VERIFY(previews().isEmpty());
+        test::typeInto(w->Fecha, QStringLiteral("01012000"));
+        QVERIFY(test::click(w, QStringLiteral("cImprimir")));
+        preview = previews().value(0);
+        QVERIFY(preview);
+        QVERIFY(preview->document().findByName(QStringLiteral("fFactura")).empty());
+        const QString empty = QDir(co.dir()).filePath(QStringLiteral("vacio"));
+        screens.dialogs.answerSave(empty);
+        preview->findChild<QAction*>(QStringLiteral("acToolExcel"))->trigger();
+        QCOMPARE(screens.dialogs.messages(), QStringList());
+        QVERIFY(QFileInfo::exists(empty + QStringLiteral(".xlsx")));
     }
 
     // The payments-applied workbook: its columns, formats and bold headings,
@@ -307,8 +323,9 @@ private slots:
         QVERIFY(book.widths.value(2) > book.widths.value(7));
     }
 
-    // Saving: one extension, a file that exists is replaced only when the
-    // user agrees, a cancelled save and an empty result are told.
+    // Saving: ".xlsx" added to every name, also one that ends in it; a file
+    // that exists is replaced only when the user agrees; a cancelled save
+    // ends quietly; an empty result still gives its file.
     void exportSaving()
     {
         test::TestCompany co;
@@ -320,15 +337,16 @@ private slots:
         const QString typed = QDir(co.dir()).filePath(QStringLiteral("Abonos.XLSX"));
         screens.dialogs.answerSave(typed);
         QVERIFY(test::click(w, QStringLiteral("cGenerar")));
-        QVERIFY(QFileInfo::exists(typed));
+        const QString saved = typed + QStringLiteral(".xlsx");
+        QVERIFY(QFileInfo::exists(saved));
         QCOMPARE(QDir(co.dir()).entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.XLSX")}, QDir::Files),
-                 QStringList{QStringLiteral("Abonos.XLSX")});
+                 QStringList{QStringLiteral("Abonos.XLSX.xlsx")});
         QCOMPARE(screens.dialogs.shown.value(0).text, QStringLiteral("Detalle de Abonos"));
         QCOMPARE(screens.dialogs.shown.value(0).defaultText, QStringLiteral("Archivo de Excel (*.xlsx)"));
 
         // The same name again: the user says no, the file stays as it was.
         const QByteArray before = [&] {
-            QFile f(typed);
+            QFile f(saved);
             f.open(QIODevice::ReadOnly);
             return f.readAll();
         }();
@@ -337,8 +355,8 @@ private slots:
         screens.dialogs.answer(UserDialogs::Answer::No);
         QVERIFY(test::click(w, QStringLiteral("cGenerar")));
         QCOMPARE(screens.dialogs.messages(),
-                 (QStringList{QStringLiteral("El archivo Abonos.XLSX ya existe. Desea reemplazarlo?")}));
-        QFile f(typed);
+                 (QStringList{QStringLiteral("El archivo Abonos.XLSX.xlsx ya existe. Desea reemplazarlo?")}));
+        QFile f(saved);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
 
@@ -393,7 +411,7 @@ private slots:
         QVERIFY(w);
         test::chooseId(w->IdMoneda, QStringLiteral("Q"));
         const QString path = QDir(co.dir()).filePath(QStringLiteral("estado vacio.xlsx"));
-        screens.dialogs.answerSave(path);
+        screens.dialogs.answerSave(QDir(co.dir()).filePath(QStringLiteral("estado vacio")));
         QVERIFY(test::click(w, QStringLiteral("cGenerar")));
         QCOMPARE(screens.dialogs.shown.value(0).text, QStringLiteral("Estado de Cuenta "));
         QCOMPARE(screens.dialogs.messages(), QStringList{QStringLiteral("Archivo Generado")});
@@ -465,7 +483,7 @@ private slots:
         QCOMPARE(doc.textsOf(QStringLiteral("lMoneda")), QStringList{QStringLiteral("QUETZALES")});
 
         const QString path = QDir(co.dir()).filePath(QStringLiteral("estado.xlsx"));
-        screens.dialogs.answerSave(path);
+        screens.dialogs.answerSave(QDir(co.dir()).filePath(QStringLiteral("estado")));
         QVERIFY(test::click(w, QStringLiteral("cGenerar")));
         QCOMPARE(screens.dialogs.shown.value(0).text, QStringLiteral("Estado de Cuenta "));
         QCOMPARE(screens.dialogs.lastMessage(), QStringLiteral("Archivo Generado"));

@@ -49,9 +49,8 @@ RowSet saveSpecialInvoice(CompanyDb& db, const Params& p, bool post)
 
     if (query(db, "SELECT 1 FROM Series_FEspecial WHERE Serie = @S AND Estado = 'A'", params({{"S", Value::text(serie)}})).size() == 0)
         return answer(QStringLiteral("La serie %1 no existe o no esta activa").arg(serie));
-    RowSet sup = query(db, "SELECT Nombre, Activo FROM Proveedores WHERE IdProveedor = @P", params({{"P", Value::text(supplier)}}));
+    RowSet sup = query(db, "SELECT Nombre FROM Proveedores WHERE IdProveedor = @P", params({{"P", Value::text(supplier)}}));
     if (sup.size() == 0) return answer(QStringLiteral("Proveedor invalido"));
-    if (sup.at(0, 1).toString() == QLatin1String("N")) return answer(QStringLiteral("El proveedor %1 está inactivo").arg(supplier));
     RowSet gasto = query(db, "SELECT IdCuenta FROM Gastos WHERE IdGasto = @G", params({{"G", Value::number(double(expense))}}));
     if (gasto.size() == 0) return answer(QStringLiteral("Seleccione un gasto"));
     if (total <= 0) return answer(QStringLiteral("Debe ingresar un valor mayor a cero"));

@@ -11,16 +11,14 @@ ORDER BY FechaDocumento, IdPago;
 -- @option 05
 -- Printout of one advance's liquidation: the advance on every row, then per
 -- liquidated document (IdCxL) its accounting lines in their order; a
--- document without lines still gives its row. ValorCxL is what the
--- advance's documents show as "a Liquidar" (the document's currency),
--- MontoL its value in the advance's currency ("Valor Liq.").
+-- document without lines still gives its row. ValorCxL is the amount of the
+-- advance the document liquidates, in the advance's currency.
 SELECT a.Proveedor AS ProveedorPago, coalesce(a.Banco, '') AS Banco, coalesce(a.Cuenta, '') AS Cuenta,
        coalesce(a.DocPago, '') AS DocPago, a.FechaDocumento, a.NumeroBanco, a.Moneda AS MonedaPago,
        a.Valor AS ValorPago,
        l.IdCxL, coalesce(t.Descripcion, '') AS Documento,
        p.Nombre AS Proveedor, x.Fecha,
-       trim(CASE WHEN trim(x.Serie) <> '' THEN trim(x.Serie) || '-' ELSE '' END || trim(x.Numero)) AS Numero, x.IdMoneda, x.Valor, l.Tasa, l.Monto AS ValorCxL,
-       l.MontoL,
+       trim(CASE WHEN trim(x.Serie) <> '' THEN trim(x.Serie) || '-' ELSE '' END || trim(x.Numero)) AS Numero, x.IdMoneda, x.Valor, l.Tasa, l.MontoL AS ValorCxL,
        x.Observaciones,
        d.IdCuenta, coalesce(d.CentroDeCosto, '') AS CentroDeCosto, coalesce(g.Descripcion, '') AS Gasto,
        coalesce(d.Cuenta, '') AS ContaCuenta, coalesce(d.Debe, 0) AS Debe, coalesce(d.Haber, 0) AS Haber,
