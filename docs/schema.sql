@@ -1101,3 +1101,10 @@ BEGIN
            NEW.IdUsuarioCrea, datetime('now', 'localtime')
     FROM PagosSolicitudes s WHERE s.IdPago = NEW.NumeroOrigen;
 END;
+
+CREATE TRIGGER PagosCxPEnc_ProgramacionDentroDelSaldo AFTER UPDATE OF Saldo ON PagosCxPEnc
+WHEN round(NEW.Saldo * 100) < round(OLD.Saldo * 100)
+BEGIN
+    UPDATE PagosCxPProgramacion SET Cantidad = round(max(NEW.Saldo, 0), 2)
+    WHERE IdCxP = NEW.IdCxP AND round(Cantidad * 100) > round(NEW.Saldo * 100);
+END;

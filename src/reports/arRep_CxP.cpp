@@ -113,7 +113,6 @@ arRep_CxPDetallado::arRep_CxPDetallado()
             .setAlign(Qt::AlignRight);
     gh.addLabel(QStringLiteral("hNotas"), 10080, 195, 5040, 180, QStringLiteral("Notas")).setBold();
     gh.addLine(QStringLiteral("lnGrupo"), 0, 390, 15120, 390);
-    gh.repeat = true;
 
     ReportSection& d = detail();
     d.height = 180;
@@ -169,8 +168,6 @@ void arRep_CxPDetallado::reportStart()
 void arRep_CxPDetallado::setExportSections(bool exporting)
 {
     for (ReportSection* s : {&reportHeader(), &pageHeader(), &pageFooter(), &reportFooter()}) s->visible = !exporting;
-    // The workbook has no pages: each supplier's heading once.
-    section(QStringLiteral("ghProveedores"))->repeat = !exporting;
     control(QStringLiteral("Exported")).setText(exporting ? QStringLiteral("1") : QStringLiteral("0"));
 }
 

@@ -2,9 +2,7 @@
 #include "ReportExport.h"
 #include "arRep_CxP.h"
 #include "platform/format/DisplayFormat.h"
-#include <QMap>
 #include <array>
-#include <cmath>
 #include <memory>
 
 namespace kelo {
@@ -22,55 +20,7 @@ void bold(ReportSection& s, const QString& name, double left, double top, double
     s.addLabel(name, left, top, width, 180, text).setBold().setAlign(align);
 }
 
-QString amount(qint64 cents) { return DisplayFormat::number(double(cents) / 100.0, kAmount); }
-
-qint64 toCents(const Value& v) { return v.isNull() ? 0 : std::llround(v.toDouble() * 100.0); }
-
-// A totals line: caption, then a currency, an applied amount and a total
-// per line, each growing with the currencies it shows.
-void totalsBlock(ReportSection& s, const QString& suffix, const QString& caption)
-{
-    s.addLabel(QStringLiteral("lTotal") + suffix, 0, 60, 1500, 180, caption).setBold();
-    s.addLabel(QStringLiteral("tMoneda") + suffix, 1530, 60, 1500, 180, QString()).setBold().setCanGrow();
-    s.addLabel(QStringLiteral("tValor") + suffix, 3060, 60, 900, 180, QString()).setBold().setAlign(Qt::AlignRight).setCanGrow();
-    s.addLabel(QStringLiteral("tTotal") + suffix, 5040, 60, 900, 180, QString()).setBold().setAlign(Qt::AlignRight).setCanGrow();
-    s.addLine(QStringLiteral("lnTotal") + suffix, 3060, 30, 5940, 30);
-}
-
 } // namespace
-
-// What the paid documents add up to, per currency of their payments: the
-// amounts applied in that currency and their totals in local currency.
-class CurrencyTotals {
-public:
-    void add(const QString& currency, const Value& applied, const Value& total)
-    {
-        Sums& s = m_sums[currency];
-        s.applied += toCents(applied);
-        s.total += toCents(total);
-    }
-    void clear() { m_sums.clear(); }
-    // One line per currency, in the three columns that show them.
-    void show(ReportSection& s, const QString& currencies, const QString& applied, const QString& totals) const
-    {
-        QStringList c, a, t;
-        for (auto it = m_sums.cbegin(); it != m_sums.cend(); ++it) {
-            c << it.key();
-            a << amount(it->applied);
-            t << amount(it->total);
-        }
-        s.find(currencies)->setText(c.join(QLatin1Char('\n')));
-        s.find(applied)->setText(a.join(QLatin1Char('\n')));
-        s.find(totals)->setText(t.join(QLatin1Char('\n')));
-    }
-
-private:
-    struct Sums {
-        qint64 applied = 0;
-        qint64 total = 0;
-    };
-    QMap<QString, Sums> m_sums;
-};
 
 void addStatementPageHeader(ReportLayout& l, const QString& title, double height)
 {
@@ -99,7 +49,6 @@ void addStatementPageFooter(ReportLayout& l)
 }
 
 arRep_DetalleAbonos::arRep_DetalleAbonos()
-    : m_supplierTotals(std::make_shared<CurrencyTotals>()), m_totals(std::make_shared<CurrencyTotals>())
 {
     caption = QStringLiteral("Detalle de Abonos");
     defaultFont = ReportFont{kNarrow, 8};
@@ -110,12 +59,11 @@ arRep_DetalleAbonos::arRep_DetalleAbonos()
     gp.header->height = 270;
     gp.header->addField(QStringLiteral("fIdProveedor"), 0, 45, 800, 200, QStringLiteral("IdProveedor")).setFont(kNarrow, 9, true);
     gp.header->addField(QStringLiteral("fProveedor"), 840, 45, 9600, 200, QStringLiteral("Proveedor")).setFont(kNarrow, 9, true);
-    gp.header->repeat = true;
+    gp.footer->height = 0;
 
     ReportGroup& gd = addGroup(QStringLiteral("ghDetalle"), QStringLiteral("gfDetalle"), QStringLiteral("IdCxP"));
     ReportSection& gh = *gd.header;
     gh.height = 900;
-    gh.repeat = true;
     bold(gh, QStringLiteral("hTransaccion"), 0, 0, 1400, QStringLiteral("TRANSACCION"));
     bold(gh, QStringLiteral("hSerieNumero"), 1440, 0, 1400, QStringLiteral("SERIE Y NUMERO"));
     bold(gh, QStringLiteral("hFecha"), 2880, 0, 780, QStringLiteral("FECHA"));
@@ -158,42 +106,12 @@ arRep_DetalleAbonos::arRep_DetalleAbonos()
     gd.footer->height = 120;
     gd.footer->addLine(QStringLiteral("lnCierre"), 0, 60, 10440, 60);
 
-    // Totals of the documents paid, per currency: for each supplier and for
-    // the whole report.
-    // The columns are found on the first row of each run.
-    auto cols = std::make_shared<std::array<int, 3>>();
-    d.onFormat = [this, cols](ReportSection&) {
-        if (rowIndex() == 0)
-            *cols = {column(QStringLiteral("IdMoneda")), column(QStringLiteral("ValorAbo")), column(QStringLiteral("Total"))};
-        const auto [currency, applied, total] = *cols;
-        const QString currencyText = fieldAt(currency).toString();
-        m_supplierTotals->add(currencyText, fieldAt(applied), fieldAt(total));
-        m_totals->add(currencyText, fieldAt(applied), fieldAt(total));
-    };
-    // Looked up again: adding the payments group moved the groups.
-    ReportSection& gf = *groups().front().footer;
-    gf.height = 300;
-    totalsBlock(gf, QStringLiteral("Proveedor"), QStringLiteral("Total del proveedor:"));
-    gf.onFormat = [this](ReportSection& s) {
-        m_supplierTotals->show(s, QStringLiteral("tMonedaProveedor"), QStringLiteral("tValorProveedor"),
-                               QStringLiteral("tTotalProveedor"));
-        m_supplierTotals->clear();
-    };
-    ReportSection& rf = reportFooter();
-    rf.height = 300;
-    totalsBlock(rf, QStringLiteral("General"), QStringLiteral("TOTAL GENERAL:"));
-    rf.onFormat = [this](ReportSection& s) {
-        m_totals->show(s, QStringLiteral("tMonedaGeneral"), QStringLiteral("tValorGeneral"), QStringLiteral("tTotalGeneral"));
-    };
-
     addStatementPageFooter(*this);
 }
 
 void arRep_DetalleAbonos::reportStart()
 {
     page.setMargins(720);
-    m_supplierTotals->clear();
-    m_totals->clear();
     control(QStringLiteral("fReportDate")).setText(reportStamp());
 }
 
@@ -208,7 +126,6 @@ arRep_EstadoCuenta::arRep_EstadoCuenta()
     ReportGroup& g = addGroup(QStringLiteral("ghMoneda"), QStringLiteral("gfMoneda"), QStringLiteral("IdProveedor"));
     ReportSection& gh = *g.header;
     gh.height = 480;
-    gh.repeat = true;
     gh.addField(QStringLiteral("fIdProveedor"), 0, 30, 800, 200, QStringLiteral("IdProveedor")).setFont(kNarrow, 9, true);
     gh.addField(QStringLiteral("fProveedor"), 840, 30, 9000, 200, QStringLiteral("Proveedor")).setFont(kNarrow, 9, true);
     gh.addField(QStringLiteral("fSaldo"), 9900, 30, 900, 200, QStringLiteral("Saldo"), kAmount).visible = false;
@@ -244,47 +161,13 @@ arRep_EstadoCuenta::arRep_EstadoCuenta()
         const auto [supplier, opening, charges, payments] = *cols;
         const double running =
             balance->next(fieldAt(supplier).toString(), fieldAt(opening), fieldAt(charges), fieldAt(payments));
-        m_closing = running;
         saldo->setText(DisplayFormat::number(running, kBalance));
         m_rowColor = m_rowColor == QColor(0xFF, 0xFF, 0xFF) ? QColor(0xE0, 0xE0, 0xE0) : QColor(0xFF, 0xFF, 0xFF);
         s.backColor = m_rowColor;
     };
 
-    // Each supplier closes with its charges, its payments and the balance it
-    // ends with; the report with the same for all of them, in its currency.
-    ReportSection& gf = *g.footer;
-    gf.height = 330;
-    gf.addLine(QStringLiteral("lnCierre"), 0, 45, 10800, 45);
-    gf.addLabel(QStringLiteral("lTotalProveedor"), 6420, 90, 1450, 180, QStringLiteral("Total del proveedor:")).setBold();
-    gf.addSum(QStringLiteral("stCargos"), 7920, 90, 900, 180, QStringLiteral("Cargos"), ReportControl::Scope::Group, kAmount)
-        .setBold()
-        .setAlign(Qt::AlignRight);
-    gf.addSum(QStringLiteral("stAbonos"), 8940, 90, 900, 180, QStringLiteral("Abonos"), ReportControl::Scope::Group, kAmount)
-        .setBold()
-        .setAlign(Qt::AlignRight);
-    gf.addLabel(QStringLiteral("stSaldo"), 9900, 90, 900, 180, QString()).setBold().setAlign(Qt::AlignRight);
-    gf.onFormat = [this](ReportSection& s) {
-        s.find(QStringLiteral("stSaldo"))->setText(DisplayFormat::number(m_closing, QStringLiteral("##,##0.00")));
-        m_closingCents += std::llround(m_closing * 100.0);
-    };
-
-    ReportSection& rf = reportFooter();
-    rf.height = 330;
-    rf.addLine(QStringLiteral("lnTotal"), 6420, 45, 10800, 45);
-    rf.addLabel(QStringLiteral("lTotalMoneda"), 4320, 90, 3550, 180, QString()).setBold().setAlign(Qt::AlignRight);
-    rf.addSum(QStringLiteral("tCargos"), 7920, 90, 900, 180, QStringLiteral("Cargos"), ReportControl::Scope::Report, kAmount)
-        .setBold()
-        .setAlign(Qt::AlignRight);
-    rf.addSum(QStringLiteral("tAbonos"), 8940, 90, 900, 180, QStringLiteral("Abonos"), ReportControl::Scope::Report, kAmount)
-        .setBold()
-        .setAlign(Qt::AlignRight);
-    rf.addLabel(QStringLiteral("tSaldoFinal"), 9900, 90, 900, 180, QString()).setBold().setAlign(Qt::AlignRight);
-    rf.onFormat = [this](ReportSection& s) {
-        s.find(QStringLiteral("lTotalMoneda"))->setText(QStringLiteral("Total ") + control(QStringLiteral("lMoneda")).text()
-                                                        + QStringLiteral(":"));
-        s.find(QStringLiteral("tSaldoFinal"))->setText(DisplayFormat::number(double(m_closingCents) / 100.0,
-                                                                             QStringLiteral("##,##0.00")));
-    };
+    g.footer->height = 90;
+    g.footer->addLine(QStringLiteral("lnCierre"), 0, 45, 10800, 45);
 
     addStatementPageFooter(*this);
 }
@@ -293,8 +176,6 @@ void arRep_EstadoCuenta::reportStart()
 {
     page.setMargins(720);
     m_rowColor = QColor();
-    m_closing = 0;
-    m_closingCents = 0;
     control(QStringLiteral("fReportDate")).setText(reportStamp());
 }
 

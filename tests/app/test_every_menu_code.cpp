@@ -261,7 +261,6 @@ private slots:
         QTest::newRow("AM12") << "AD" << "AM12" << tool("N");
         QTest::newRow("AM06") << "AF" << "AM06" << tool("F");
         QTest::newRow("AM14") << "AF" << "AM14" << tool("F");
-        QTest::newRow("AM16") << "AF" << "AM16" << tool("N");
         QTest::newRow("AM07") << "AG" << "AM07" << doubleClick("IdProveedor");
         QTest::newRow("AR01") << "AR" << "AR01" << doubleClick("IdProveedor");
     }

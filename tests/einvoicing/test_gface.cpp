@@ -568,8 +568,9 @@ private slots:
         QCOMPARE(posted.size(), 5);
         QCOMPARE(posted.at(0, "Tasa").toDouble(), 7.75);
         QCOMPARE(posted.at(0, "Debe").toDouble(), 3459.83);   // US$446.43 of expense
-        QCOMPARE(posted.at(4, "IdCuenta").toString(), QStringLiteral("210101001"));
-        QCOMPARE(posted.at(4, "Haber").toDouble(), 3286.85);   // the supplier's US$424.11
+        // The supplier's US$424.11, owed on the dollar account of special invoices.
+        QCOMPARE(posted.at(4, "IdCuenta").toString(), QStringLiteral("210102002"));
+        QCOMPARE(posted.at(4, "Haber").toDouble(), 3286.85);
         QCOMPARE(RegistrarDTE(QStringLiteral("FX"), fx), int(GfaceRegistrado));
         QCOMPARE(dialogs->messages(), QStringList());
         QCOMPARE(rates->requests.size(), 1);

@@ -734,7 +734,8 @@ private slots:
         QVERIFY(picker);
     }
 
-    void f1WithoutPickerOpensNothing()
+    // A picker that is not there opens nothing, and the user is told.
+    void f1WithoutPickerOpensNothingAndSaysSo()
     {
         test::TestCompany co;
         seed(co);
@@ -750,7 +751,7 @@ private slots:
         edit->IdCuenta->setFocus();
         QTest::keyClick(edit->IdCuenta, Qt::Key_F1);
         QCOMPARE(QApplication::topLevelWidgets().size(), before);
-        QCOMPARE(dlg.shown.size(), 0);
+        QCOMPARE(dlg.messages(), QStringList{QStringLiteral("No se encontro la ventana \"zCuentasConta\".")});
         QVERIFY(edit->isEnabled());
     }
 

@@ -360,7 +360,8 @@ private slots:
         QCOMPARE(w->vsData->textMatrix(rowOf(w->vsData, QStringLiteral("2")), 7), QStringLiteral("15-Jan-2024"));
     }
 
-    void closingTheListTakesTheDueDateWindow()
+    // The list does not close under its due-date window: the typed date stays.
+    void closingTheListKeepsTheDueDateWindow()
     {
         CloseAll closer;
         test::TestCompany co;
@@ -374,8 +375,9 @@ private slots:
         QPointer<frmMov_Vencimientos> v = w->dueDateWindow();
         QVERIFY(v);
         w->close();
-        QTRY_VERIFY(!w);
-        QTRY_VERIFY(!v);
+        QTest::qWait(50);
+        QVERIFY(w && w->isVisible());
+        QVERIFY(v && v->isVisible());
         QCOMPARE(co.scalar(QStringLiteral("SELECT date(Vence) FROM PagosCxPEnc WHERE IdCxP = 1")), QStringLiteral("2024-04-01"));
     }
 

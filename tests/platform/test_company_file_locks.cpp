@@ -263,7 +263,7 @@ private slots:
         QTest::newRow("print to a file") << QStringLiteral("print") << QStringLiteral("impreso.pdf");
         QTest::newRow("save as PDF") << QStringLiteral("pdf") << QStringLiteral("guardado.pdf");
         QTest::newRow("workbook of the preview") << QStringLiteral("excel") << QStringLiteral("libro.xlsx");
-        QTest::newRow("report export") << QStringLiteral("export") << QStringLiteral("exportado.xlsx");
+        QTest::newRow("report export") << QStringLiteral("export") << QStringLiteral("exportado");
     }
 
     void dialogsInTheCompanyFolder()
@@ -285,7 +285,9 @@ private slots:
         } else {
             QVERIFY(done);
             QCOMPARE(user.fileDialogs, 1);
-            QVERIFY(QFile::exists(QDir(co->dir()).filePath(target)));
+            // The report export adds ".xlsx" to the name typed.
+            const QString written = dialog == QLatin1String("export") ? target + QStringLiteral(".xlsx") : target;
+            QVERIFY(QFile::exists(QDir(co->dir()).filePath(written)));
         }
 
         QCOMPARE(locksHeldOn(co->dbPath()), before);

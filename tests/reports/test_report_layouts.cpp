@@ -22,6 +22,7 @@
 #include "support/TestMain.h"
 #include <QApplication>
 #include <QDir>
+#include <QSet>
 #include <QTemporaryDir>
 
 using namespace kelo;
@@ -49,8 +50,8 @@ bool framing(const ReportItem& it)
 } // namespace
 
 // The printouts of the demo company's year, as a clerk prints them: no text
-// cut by its box, and every page that lists lines opens with their column
-// headings, so that a page read on its own says what its figures are.
+// cut by its box; headings in a page header open every page that lists
+// lines, headings in a group header print where the group begins.
 class TestReportLayouts : public QObject {
     Q_OBJECT
 
@@ -145,22 +146,24 @@ private slots:
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("heading");   // on every page that lists lines, above them
         QTest::addColumn<int>("minPages");
-        QTest::newRow("AR00 pagos aplicados") << "AR00" << "hDocumento" << 3;
-        QTest::newRow("AR01 detallado Q") << "AR01 Q" << "hDocumento" << 2;
-        QTest::newRow("AR01 detallado US$") << "AR01 US$" << "hDocumento" << 1;
-        QTest::newRow("AR01 resumido") << "AR01 Q resumido" << "hProveedor" << 1;
-        QTest::newRow("AR01 anticipos") << "AR01 Q anticipos" << "hDocumento" << 1;
-        QTest::newRow("AR03 estado de cuenta Q") << "AR03 Q" << "hFecha" << 3;
-        QTest::newRow("AR03 estado de cuenta US$") << "AR03 US$" << "hFecha" << 1;
-        QTest::newRow("liquidacion") << "liquidacion" << "hCuenta" << 1;
-        QTest::newRow("nota de debito") << "nota de debito" << "hCuenta" << 1;
-        QTest::newRow("voucher bancario") << "voucher" << "hCuenta" << 1;
+        QTest::addColumn<bool>("everyPage");   // the headings stand in the page header
+        QTest::newRow("AR00 pagos aplicados") << "AR00" << "hDocumento" << 3 << false;
+        QTest::newRow("AR01 detallado Q") << "AR01 Q" << "hDocumento" << 2 << false;
+        QTest::newRow("AR01 detallado US$") << "AR01 US$" << "hDocumento" << 1 << false;
+        QTest::newRow("AR01 resumido") << "AR01 Q resumido" << "hProveedor" << 1 << true;
+        QTest::newRow("AR01 anticipos") << "AR01 Q anticipos" << "hDocumento" << 1 << false;
+        QTest::newRow("AR03 estado de cuenta Q") << "AR03 Q" << "hFecha" << 3 << false;
+        QTest::newRow("AR03 estado de cuenta US$") << "AR03 US$" << "hFecha" << 1 << false;
+        QTest::newRow("liquidacion") << "liquidacion" << "hCuenta" << 1 << true;
+        QTest::newRow("nota de debito") << "nota de debito" << "hCuenta" << 1 << true;
+        QTest::newRow("voucher bancario") << "voucher" << "hCuenta" << 1 << true;
     }
     void nothingCutAndHeadingsOnEveryPage()
     {
         QFETCH(QString, which);
         QFETCH(QString, heading);
         QFETCH(int, minPages);
+        QFETCH(bool, everyPage);
         test::Screens screens;
         const ReportDocument doc = print(which, screens);
         QVERIFY2(doc.pageCount() >= minPages, qPrintable(QString::number(doc.pageCount())));
@@ -174,6 +177,20 @@ private slots:
             cut << QStringLiteral("p%1 %2 \"%3\"").arg(f.page + 1).arg(f->name(), f->text);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 
+        if (!everyPage) {
+            // Printed with the first group, above its first line.
+            const auto headings = doc.findByName(heading);
+            QVERIFY(!headings.empty());
+            const auto first = headings.front();
+            double firstLine = 1e12;
+            for (const ReportItem& it : doc.page(first.page).items)
+                if (it.section() == QLatin1String("Detail") && it.kind == ReportItem::Kind::Text)
+                    firstLine = qMin(firstLine, it.rect().top());
+            QVERIFY(first->rect().bottom() <= firstLine + 0.5);
+            for (int p = 0; p < first.page; ++p)
+                for (const ReportItem& it : doc.page(p).items) QVERIFY(it.section() != QLatin1String("Detail"));
+            return;
+        }
         for (int p = 0; p < doc.pageCount(); ++p) {
             const ReportPage& page = doc.page(p);
             double headingBottom = -1, firstBody = 1e12;
@@ -193,34 +210,45 @@ private slots:
         }
     }
 
-    // A group that goes on to the next page repeats its supplier there; the
-    // payments applied and the statement close each supplier and the report
-    // with totals, per currency.
-    void continuationPagesAndTotals_data()
+    // A group header prints where its group begins, not again on the page
+    // its group goes on to; the ageing closes with its totals.
+    void groupHeadersOnlyWhereTheGroupChanges_data()
     {
         QTest::addColumn<QString>("which");
-        QTest::addColumn<QString>("supplier");   // the group's supplier field
+        QTest::addColumn<QString>("group");   // the group header's section
         QTest::addColumn<QStringList>("totals");   // printed at the end of the report
-        QTest::newRow("AR00") << "AR00" << "fIdProveedor" << QStringList{"tMonedaGeneral", "tValorGeneral", "tTotalGeneral"};
-        QTest::newRow("AR01") << "AR01 Q" << "fIdProveedor" << QStringList{"tSaldo", "tD0"};
-        QTest::newRow("AR03") << "AR03 Q" << "fIdProveedor" << QStringList{"tCargos", "tAbonos", "tSaldoFinal"};
+        QTest::addColumn<bool>("continues");   // the fixture runs a group on over a page
+        QTest::newRow("AR00") << "AR00" << "ghProveedor" << QStringList() << true;
+        QTest::newRow("AR01") << "AR01 Q" << "ghProveedores" << QStringList{"tSaldo", "tD0"} << false;
+        QTest::newRow("AR03") << "AR03 Q" << "ghMoneda" << QStringList() << true;
     }
-    void continuationPagesAndTotals()
+    void groupHeadersOnlyWhereTheGroupChanges()
     {
         QFETCH(QString, which);
-        QFETCH(QString, supplier);
+        QFETCH(QString, group);
         QFETCH(QStringList, totals);
+        QFETCH(bool, continues);
         test::Screens screens;
         const ReportDocument doc = print(which, screens);
         QVERIFY(doc.pageCount() > 1);
+        // The supplier of each group header printed, in print order: each
+        // once, as the rows change supplier.
+        QStringList printed;
+        int continued = 0;
         for (int p = 0; p < doc.pageCount(); ++p) {
-            bool hasLines = false, hasSupplier = false;
+            bool hasLines = false, hasHeader = false;
             for (const ReportItem& it : doc.page(p).items) {
                 hasLines = hasLines || it.section() == QLatin1String("Detail");
-                hasSupplier = hasSupplier || it.name() == supplier;
+                if (it.section() == group && it.name() == QLatin1String("fIdProveedor")) {
+                    hasHeader = true;
+                    printed << it.text;
+                }
             }
-            if (hasLines) QVERIFY2(hasSupplier, qPrintable(QStringLiteral("page %1").arg(p + 1)));
+            if (hasLines && !hasHeader) ++continued;
         }
+        QVERIFY(!printed.isEmpty());
+        QCOMPARE(QSet<QString>(printed.cbegin(), printed.cend()).size(), printed.size());
+        if (continues) QVERIFY(continued > 0);
         for (const QString& t : totals) {
             const auto found = doc.findByName(t);
             QCOMPARE(found.size(), size_t(1));
@@ -261,49 +289,32 @@ private slots:
         const ReportDocument& streamed = shown->document();
         QVERIFY(all.pageCount() > 20);
         QCOMPARE(streamed.pageCount(), all.pageCount());
-        for (const char* name : {"fIdProveedor", "fFecha", "fCargos", "fAbonos", "tSaldo", "stSaldo", "tSaldoFinal"})
+        for (const char* name : {"fIdProveedor", "fFecha", "fCargos", "fAbonos", "tSaldo"})
             QCOMPARE(streamed.textsOf(QString::fromLatin1(name)), all.textsOf(QString::fromLatin1(name)));
     }
 
-    // The payments applied add up per supplier and per currency to what
-    // their lines show; the statement's totals close on its balances.
-    void totalsAddUp()
+    // The payments applied and the statement print no totals: their group
+    // footers hold a rule alone and the report footer prints nothing.
+    void paymentsAndStatementPrintNoTotals_data()
     {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("AR00") << "AR00";
+        QTest::newRow("AR03") << "AR03 Q";
+    }
+    void paymentsAndStatementPrintNoTotals()
+    {
+        QFETCH(QString, which);
         test::Screens screens;
-        const ReportDocument paid = print(QStringLiteral("AR00"), screens);
-        QMap<QString, qint64> applied;
-        const auto currencies = paid.findByName(QStringLiteral("fIdMoneda"));
-        QVERIFY(!currencies.empty());
-        // Each payment's currency applies to the lines under it.
-        QString currency;
-        for (int p = 0; p < paid.pageCount(); ++p)
-            for (const ReportItem& it : paid.page(p).items) {
-                if (it.name() == QLatin1String("fIdMoneda")) currency = it.text;
-                if (it.name() == QLatin1String("fValorAbo")) applied[currency] += qRound64(it.value().toDouble() * 100);
-            }
-        const QStringList codes = paid.textsOf(QStringLiteral("tMonedaGeneral")).value(0).split(QLatin1Char('\n'));
-        const QStringList amounts = paid.textsOf(QStringLiteral("tValorGeneral")).value(0).split(QLatin1Char('\n'));
-        QCOMPARE(codes, QStringList(applied.keys()));
-        for (int i = 0; i < codes.size(); ++i)
-            QCOMPARE(amounts[i], DisplayFormat::number(double(applied[codes[i]]) / 100.0, QStringLiteral("#,##0.00")));
-        // Each supplier's own totals: one line per currency it was paid in.
-        QCOMPARE(paid.findByName(QStringLiteral("tMonedaProveedor")).size(), paid.findByName(QStringLiteral("lTotalProveedor")).size());
-
-        const ReportDocument statement = print(QStringLiteral("AR03 Q"), screens);
-        // The final balance of each supplier is the last running balance above it.
-        QStringList running, closing;
-        QString last;
-        for (int p = 0; p < statement.pageCount(); ++p)
-            for (const ReportItem& it : statement.page(p).items) {
-                if (it.name() == QLatin1String("tSaldo")) last = it.text;
-                if (it.name() == QLatin1String("stSaldo")) {
-                    running << last;
-                    closing << it.text;
-                }
-            }
-        QVERIFY(!closing.isEmpty());
-        QCOMPARE(closing, running);
-        QCOMPARE(statement.textsOf(QStringLiteral("lTotalMoneda")), QStringList{QStringLiteral("Total QUETZALES:")});
+        const ReportDocument doc = print(which, screens);
+        QVERIFY(doc.pageCount() > 0);
+        QStringList totals;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            for (const ReportItem& it : doc.page(p).items)
+                if ((it.section().startsWith(QLatin1String("gf")) || it.section() == QLatin1String("ReportFooter"))
+                    && it.kind == ReportItem::Kind::Text)
+                    totals << it.section() + QLatin1Char(' ') + it.text;
+        QVERIFY2(totals.isEmpty(), qPrintable(totals.join(QStringLiteral("; "))));
+        QVERIFY(doc.findContaining(QStringLiteral("Total")).empty());
     }
 
     // Written as a PDF and read back, the texts that used to be cut are whole.

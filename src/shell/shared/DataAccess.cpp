@@ -170,19 +170,6 @@ void FillCombo(ComboList* list, const QString& textColumn, const QString& idColu
     list->clearChoice();
 }
 
-bool CallOperation(QObject* window, const char* operation)
-{
-    if (!window) return false;
-    const int index = window->metaObject()->indexOfMethod(QByteArray(operation).append("()").constData());
-    if (index < 0) {
-        reportMissingOperation(window, operation);
-        return false;
-    }
-    void* noArguments[] = {nullptr};
-    window->qt_metacall(QMetaObject::InvokeMetaMethod, index, noArguments);
-    return true;
-}
-
 bool Guarded(const std::function<void()>& operation)
 {
     try {

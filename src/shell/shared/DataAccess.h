@@ -49,12 +49,6 @@ void FillCombo(ComboList* list, const QString& textColumn, const QString& idColu
 // the operation is abandoned. Returns false when it was abandoned.
 bool Guarded(const std::function<void()>& operation);
 
-// Runs a public operation of another window reached by its name (one this
-// code may not include), through the window's own meta-call rather than
-// QMetaObject::invokeMethod: a failing command then reaches the caller's
-// Guarded without unwinding through Qt. False when it has no such operation.
-bool CallOperation(QObject* window, const char* operation);
-
 // A signal handler that runs server commands, for connect(): it runs inside
 // Guarded, so a failure is shown and the handler abandoned before it could
 // unwind through Qt's event code, which is built without exceptions and would

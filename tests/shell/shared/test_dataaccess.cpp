@@ -636,10 +636,9 @@ private slots:
         if (handler != QLatin1String("member")) QCOMPARE(calls, 1);
     }
 
-    // A reload run on a list, by its name or through its typed operation.
+    // A reload run on a list through its typed operation.
     void reloadReachesAList_data()
     {
-        QTest::addColumn<bool>("typed");
         QTest::addColumn<QString>("operation");
         QTest::addColumn<bool>("failing");
         QTest::addColumn<bool>("found");
@@ -647,18 +646,13 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         // A list without the operation asked for is told, never passed over.
         const QStringList missing{"La ventana \"frmLista\" no tiene la operacion \"GetPagosDocs\"."};
-        for (const bool typed : {false, true}) {
-            const char* how = typed ? "typed: " : "by name: ";
-            QTest::addRow("%sreloads", how) << typed << "GetCxPTem" << false << true << 1 << QStringList();
-            QTest::addRow("%sreload fails", how)
-                << typed << "GetCxPTem" << true << true << 1 << QStringList({"no such table: CxPTem"});
-            QTest::addRow("%sno such operation", how) << typed << "GetPagosDocs" << false << false << 0 << missing;
-        }
+        QTest::newRow("reloads") << "GetCxPTem" << false << true << 1 << QStringList();
+        QTest::newRow("reload fails") << "GetCxPTem" << true << true << 1 << QStringList({"no such table: CxPTem"});
+        QTest::newRow("no such operation") << "GetPagosDocs" << false << false << 0 << missing;
     }
 
     void reloadReachesAList()
     {
-        QFETCH(bool, typed);
         QFETCH(QString, operation);
         QFETCH(bool, failing);
         QFETCH(bool, found);
@@ -669,8 +663,7 @@ private slots:
         window.failing = failing;
         bool called = false;
         const bool ran = Guarded([&] {
-            if (!typed) called = CallOperation(&window, operation.toLatin1().constData());
-            else if (operation == QLatin1String("GetCxPTem")) called = Reload<ReloadsPendingDocuments>(&window);
+            if (operation == QLatin1String("GetCxPTem")) called = Reload<ReloadsPendingDocuments>(&window);
             else called = Reload<ReloadsAdvanceDocuments>(&window);
         });
         QCOMPARE(ran, !failing);
@@ -678,7 +671,6 @@ private slots:
         QCOMPARE(window.reloads, reloads);
         QCOMPARE(dialogs.messages(), messages);
         // No list, nothing to run and nothing to tell.
-        QVERIFY(!CallOperation(nullptr, "GetCxPTem"));
         QVERIFY(!Reload<ReloadsPendingDocuments>(nullptr));
         QCOMPARE(dialogs.messages(), messages);
     }
