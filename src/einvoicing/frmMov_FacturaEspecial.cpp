@@ -173,6 +173,8 @@ void frmMov_FacturaEspecial::buildForm()
     useUpperCase(IdProveedor);
     selectAllOnFocus(IdProveedor);
     selectAllOnFocus(Identidad);
+    useAmountKeys(Total);
+    useAmountKeys(Cantidad);
     selectAllOnFocus(Total);
     selectAllOnFocus(Cantidad);
     for (QWidget* w : {static_cast<QWidget*>(IdProveedor), static_cast<QWidget*>(IdGasto), static_cast<QWidget*>(CentroCosto),

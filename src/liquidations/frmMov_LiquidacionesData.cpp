@@ -205,6 +205,7 @@ void frmMov_LiquidacionesData::buildEntryTab(QWidget* tab)
     IdCentroCosto = named(new ComboList(tab), "IdCentroCosto");
     IdSeccion = named(new ComboList(tab), "IdSeccion");
     Debe = amountBox(tab, "Debe");
+    for (QLineEdit* box : std::initializer_list<QLineEdit*>{Valor, Tasa, Liquidar, Debe}) useAmountKeys(box);
     cAgregar = named(new QPushButton(QStringLiteral("Agregar"), tab), "cAgregar");
     ValorF = named(new QLabel(tab), "ValorF");
 

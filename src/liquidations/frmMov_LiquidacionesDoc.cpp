@@ -122,6 +122,7 @@ frmMov_LiquidacionesDoc::frmMov_LiquidacionesDoc(QWidget* parent) : KeloWindow(p
     vsData->setColAmountInput(ColMonto, AmountSpec{});
     connect(vsData, &FlexGrid::beforeEdit, this, &frmMov_LiquidacionesDoc::beforeEdit);
     connect(vsData, &FlexGrid::afterEdit, this, &frmMov_LiquidacionesDoc::afterEdit);
+    connect(vsData, &FlexGrid::keyPressEdit, this, [](int, int, int& key) { FilterNumericKey(key); });
     connect(vsData, &FlexGrid::dblClick, this, &frmMov_LiquidacionesDoc::EditDocument);
     connect(vsData, &FlexGrid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
         switch (key) {

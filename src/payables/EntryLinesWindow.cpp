@@ -122,7 +122,10 @@ EntryLinesWindow::EntryLinesWindow(const QString& name, QWidget* parent) : KeloW
     paintForeground(ValorG, EntryLinesGrid::taxedColor());
     lValorE = caption(this, QStringLiteral("Valor Excento:"), QStringLiteral("lValorE"));
     ValorE = new AmountInput(QStringLiteral("ValorE"), this);
-    for (AmountInput* box : {ValorG, ValorE}) selectAllOnFocus(box);
+    for (AmountInput* box : {ValorG, ValorE}) {
+        useAmountKeys(box);
+        selectAllOnFocus(box);
+    }
     form->addWidget(lValorG, 5, 0);
     form->addWidget(ValorG, 5, 1);
     form->addWidget(lValorE, 5, 2);

@@ -146,6 +146,7 @@ frmMov_Contrasenas::frmMov_Contrasenas(QWidget* parent) : KeloWindow(parent)
     selectAllOnFocus(Serie);
     selectAllOnFocus(Numero);
     selectAllOnFocus(Valor);
+    useAmountKeys(Valor);
     // Installed after the key filters, so they see the events first.
     for (QWidget* w : {static_cast<QWidget*>(IdProveedor), static_cast<QWidget*>(lvData), static_cast<QWidget*>(Serie),
                        static_cast<QWidget*>(Numero), static_cast<QWidget*>(Valor)})

@@ -48,6 +48,7 @@ frmMov_LibroComprasData::frmMov_LibroComprasData(QWidget* parent) : KeloWindow(p
         box->setProperty("Index", i);
         box->setFont(boxFont);
         box->setMinimumWidth(170);
+        useAmountKeys(box);
         selectAllOnFocus(box);
         connect(box, &MaskEdit::leaving, this,
                 [box](QWidget*, bool&) { box->setText(FormatAmount(ValNoCommas(box->text()))); });

@@ -76,6 +76,7 @@ frmMov_MovimientoData::frmMov_MovimientoData(QWidget* parent) : KeloWindow(paren
     IdMoneda = new ComboList(this);
     IdMoneda->setObjectName(QStringLiteral("IdMoneda"));
     Valor = new AmountInput(QStringLiteral("Valor"), this);
+    useAmountKeys(Valor);
     Observaciones = new QPlainTextEdit(this);
     Observaciones->setObjectName(QStringLiteral("Observaciones"));
     Observaciones->setTabChangesFocus(true);

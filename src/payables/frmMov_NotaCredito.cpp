@@ -91,6 +91,7 @@ frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
     IdMoneda = new ComboList(doc);
     IdMoneda->setObjectName(QStringLiteral("IdMoneda"));
     Valor = new AmountInput(QStringLiteral("Valor"), doc);
+    useAmountKeys(Valor);
     fCredito = new QFrame(doc);
     fCredito->setObjectName(QStringLiteral("fCredito"));
     auto* fc = new QHBoxLayout(fCredito);

@@ -164,8 +164,8 @@ private slots:
     }
 
     // The amount to pay and the invoice's value hold every amount with its
-    // grouping, never cut; a letter in the amount is refused with a message
-    // and the amount typed before stays.
+    // grouping, never cut; the amount takes the amount keys only: a letter is
+    // dropped as typed, without a message.
     void amountToPayIsNeverCut()
     {
         auto* w = openScreen();
@@ -179,10 +179,9 @@ private slots:
         dialogs->clear();
         edit(w, "Total")->setFocus();
         edit(w, "Total")->selectAll();
-        QTest::keyClicks(edit(w, "Total"), QStringLiteral("1O0"));
-        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("El valor \"1O\" no es un numero: escriba solo digitos, "
-                                                                 "comas de miles y un punto decimal.")});
-        QCOMPARE(edit(w, "Total")->text(), QStringLiteral("12,345,678.95"));
+        QTest::keyClicks(edit(w, "Total"), QStringLiteral("1O0-"));
+        QVERIFY(dialogs->shown.isEmpty());
+        QCOMPARE(edit(w, "Total")->text(), QStringLiteral("10"));
     }
 
     void screenComputesAsTheUserTypes()

@@ -228,12 +228,10 @@ private slots:
         QVERIFY(showActive(&caller));
         QPointer<frmMov_LibroComprasData> dlg = openSplit(&caller, QStringLiteral("10"));
         QVERIFY(dlg);
-        // A letter is refused with a message and the amount held stays.
+        // The amount keys only: a letter, a second point and a sign are dropped as typed, without a message.
         typeInto(dlg->LCDetalle[0], QStringLiteral("1a2.5.0-"));
-        QCOMPARE(dlg->LCDetalle[0]->text(), QStringLiteral("0.00"));
-        QCOMPARE(screens.dialogs.messages(),
-                 QStringList{QStringLiteral("El valor \"1a\" no es un numero: escriba solo digitos, comas de miles y "
-                                            "un punto decimal.")});
+        QCOMPARE(dlg->LCDetalle[0]->text(), QStringLiteral("12.50"));
+        QVERIFY(screens.dialogs.shown.isEmpty());
     }
 
     void leavingWithoutConfirmingWritesNothing_data()

@@ -373,18 +373,18 @@ private slots:
         QVERIFY(w);
         typeInto(w->Serie, QStringLiteral("fa-b"));
         typeInto(w->Numero, QStringLiteral("x12"));
-        // A letter in the value is refused with a message; the value typed before stays.
         typeInto(w->Valor, QStringLiteral("1234.56"));
         // Leaving the value reformats it.
         w->Observaciones->setFocus();
         QCOMPARE(w->Valor->text(), QStringLiteral("1,234.56"));
+        // The value takes the amount keys only: a letter, a sign and a second point are dropped as typed, without
+        // a message, so the box shows what will be saved.
         ScriptedDialogs dialogs;
-        typeInto(w->Valor, QStringLiteral("12a34.5.6"));
+        typeInto(w->Valor, QStringLiteral("12a34-.5.6"));
         QCOMPARE(w->Serie->text(), QStringLiteral("FA-B"));
         QCOMPARE(w->Numero->text(), QStringLiteral("X12"));
-        QCOMPARE(w->Valor->text(), QStringLiteral("1,234.56"));
-        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("El valor \"12a\" no es un numero: escriba solo "
-                                                                "digitos, comas de miles y un punto decimal.")});
+        QCOMPARE(w->Valor->text(), QStringLiteral("1234.56"));
+        QVERIFY(dialogs.shown.isEmpty());
         w->Observaciones->setFocus();
         QCOMPARE(w->Valor->text(), QStringLiteral("1,234.56"));
         QCOMPARE(w->Serie->maxLength(), 20);

@@ -22,9 +22,6 @@ using namespace kelo;
 // advance is what is shown and what is saved, or it is refused with a message.
 namespace {
 
-const QString kNotNumber =
-    QStringLiteral("El valor \"%1\" no es un numero: escriba solo digitos, comas de miles y un punto decimal.");
-
 void seed(test::TestCompany& co)
 {
     co.sql(QStringLiteral(R"(
@@ -86,9 +83,11 @@ private slots:
         QTest::newRow("eight digits") << "12345678.95" << "12,345,678.95" << "12345678.95" << QStringList{};
         QTest::newRow("twelve digits") << "999,999,999,999.99" << "999,999,999,999.99" << "999999999999.99"
                                        << QStringList{};
-        QTest::newRow("letters") << "3l00.5O" << "1.00" << "1.0" << QStringList{kNotNumber.arg("3l")};
-        QTest::newRow("minus") << "-500" << "1.00" << "1.0"
-                               << QStringList{QStringLiteral("El valor \"-\" no puede ser negativo.")};
+        // The amount keys only: a letter, a sign or a second point is dropped as typed, without a message.
+        QTest::newRow("letters") << "3l00.5O" << "300.50" << "300.5" << QStringList{};
+        QTest::newRow("minus") << "-500" << "500.00" << "500.0" << QStringList{};
+        QTest::newRow("second point") << "12.3.4" << "12.34" << "12.34" << QStringList{};
+        // What the keys let through and the column cannot hold is refused with a message.
         QTest::newRow("too large") << "99999999999999" << "1.00" << "1.0"
                                    << QStringList{QStringLiteral("El valor \"99999999999999\" es mayor que el maximo "
                                                                  "que admite (9,999,999,999,999.99).")};
@@ -187,9 +186,10 @@ private slots:
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("amount") << "150.25" << "150.25" << "150.25" << QStringList{};
-        QTest::newRow("letters") << "2OOO" << "0.00" << "" << QStringList{kNotNumber.arg("2O")};
-        QTest::newRow("minus") << "-50" << "0.00" << ""
-                               << QStringList{QStringLiteral("El valor \"-\" no puede ser negativo.")};
+        // The cell takes the amount keys only: a letter or a sign is dropped as typed, without a message.
+        QTest::newRow("letters") << "2OOO" << "2.00" << "2.00" << QStringList{};
+        QTest::newRow("minus") << "-50" << "50.00" << "50.00" << QStringList{};
+        QTest::newRow("exponent") << "1e" << "1.00" << "1.00" << QStringList{};
         QTest::newRow("third decimal") << "10.255" << "0.00" << ""
                                        << QStringList{QStringLiteral("El valor \"10.255\" tiene mas de 2 decimales.")};
     }
@@ -216,6 +216,36 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT CASE WHEN Monto = 0 THEN '' ELSE printf('%.2f', Monto) END FROM PagosCxL "
                                           "WHERE IdPago = 5 AND IdCxP = 20")),
                  saved);
+    }
+
+    // A third decimal in "a Liquidar", refused while it is typed and answered
+    // in a real message box: the window lives on and the row is as it was.
+    void amountToLiquidateRefusalAnsweredInAMessageBox()
+    {
+        test::TestCompany co;
+        test::liquidationFixture(co);
+        co.sql(QStringLiteral("INSERT INTO PagosCxL (IdPago, IdCxP, Monto, MontoL, Tasa, Factor) VALUES (5, 20, 0, 0, 1, 1)"));
+        test::CloseAll closer;
+        test::MessageBoxAnswerer answerer;
+        QPointer<frmMov_LiquidacionesDoc> docs = test::openAdvanceDocuments(QStringLiteral("5"));
+        QVERIFY(docs);
+        FlexGrid* g = docs->vsData;
+        const int row = test::rowOf(g, QStringLiteral("20"));
+        QVERIFY(row > 0);
+        g->setFocus();
+        g->setRow(row);
+        g->setCol(frmMov_LiquidacionesDoc::ColMonto);
+        QTest::keyClick(docs->windowHandle(), Qt::Key_F2);
+        QLineEdit* ed = test::cellEditor(g);
+        QVERIFY(ed);
+        ed->selectAll();
+        test::typeToWindow(docs, QStringLiteral("0.005"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(answerer.texts, QStringList{QStringLiteral("El valor \"0.005\" tiene mas de 2 decimales.")});
+        QTRY_VERIFY(!g->isEditing());
+        QVERIFY(docs);
+        QCOMPARE(g->textMatrix(row, frmMov_LiquidacionesDoc::ColMonto), QStringLiteral("0.00"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT Monto = 0 FROM PagosCxL WHERE IdPago = 5 AND IdCxP = 20")), QStringLiteral("1"));
     }
 };
 
