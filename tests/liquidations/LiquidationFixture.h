@@ -1,5 +1,7 @@
 #pragma once
 #include "liquidations/frmMov_CajaChicaCon.h"
+#include "liquidations/frmMov_Liquidaciones20.h"
+#include "liquidations/frmMov_LiquidacionesFiltros.h"
 #include "liquidations/frmMov_LiquidacionesCon.h"
 #include "liquidations/frmMov_LiquidacionesDoc.h"
 #include "payables/frmMov_MovimientoData.h"
@@ -98,6 +100,31 @@ inline QPointer<frmMov_LiquidacionesDoc> openAdvanceDocuments(const QString& idP
 {
     QPointer<frmMov_LiquidacionesCon> list = openWindow<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
     if (!list) return nullptr;
+    const int row = rowOf(list->vsData, idPago);
+    if (row < 1) return nullptr;
+    list->vsData->setFocus();
+    list->vsData->setRow(row);
+    QTest::keyClick(list->vsData, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QPointer<frmMov_LiquidacionesDoc> docs = shownWindow<frmMov_LiquidacionesDoc>();
+    if (!docs || !showActive(docs)) return nullptr;
+    return docs;
+}
+
+// The documents of an advance as the second list reaches them: the supplier
+// chosen in its filter, then Enter on the advance's row (the list stays
+// open, disabled, behind it).
+inline QPointer<frmMov_LiquidacionesDoc> openAdvanceDocumentsOfSupplier(const QString& idPago, const QString& supplier)
+{
+    QPointer<frmMov_Liquidaciones20> list = openWindow<frmMov_Liquidaciones20>(QStringLiteral("frmMov_Liquidaciones20"));
+    if (!list) return nullptr;
+    list->tool(QStringLiteral("F"))->trigger();
+    QPointer<frmMov_LiquidacionesFiltros> filters = shownWindow<frmMov_LiquidacionesFiltros>();
+    if (!filters) return nullptr;
+    chooseId(filters->IdProveedor, supplier);
+    QTest::mouseClick(filters->cFiltrar, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    if (filters && filters->isVisible()) return nullptr;
     const int row = rowOf(list->vsData, idPago);
     if (row < 1) return nullptr;
     list->vsData->setFocus();

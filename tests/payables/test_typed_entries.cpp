@@ -218,34 +218,84 @@ private slots:
                  saved);
     }
 
-    // A third decimal in "a Liquidar", refused while it is typed and answered
-    // in a real message box: the window lives on and the row is as it was.
+    // "a Liquidar" typed key by key in either list's documents window: what
+    // the cell's filter lets through and the cell cannot hold is refused as
+    // it is typed, the message answered in a real message box; the window
+    // lives on, the row keeps its saved amount, and the next edit is saved.
+    void amountToLiquidateRefusalAnsweredInAMessageBox_data()
+    {
+        QTest::addColumn<bool>("secondList");
+        QTest::addColumn<QString>("keys");   // "\n" is Enter
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QStringList>("messages");
+        const QString decimals = QStringLiteral("El valor \"0.005\" tiene mas de 2 decimales.");
+        QTest::newRow("first list, third decimal") << false << "0.005" << "50.00" << "50.00" << QStringList{decimals};
+        QTest::newRow("second list, third decimal") << true << "0.005" << "50.00" << "50.00" << QStringList{decimals};
+        QTest::newRow("second list, too large")
+            << true << "12345678901234" << "50.00" << "50.00"
+            << QStringList{QStringLiteral("El valor \"12345678901234\" es mayor que el maximo que admite "
+                                          "(9,999,999,999,999.99).")};
+        // The filter drops an exponent and a sign as they are typed.
+        QTest::newRow("second list, exponent") << true << "1e\n" << "1.00" << "1.00" << QStringList{};
+        QTest::newRow("second list, sign") << true << "-5\n" << "5.00" << "5.00" << QStringList{};
+        // Enter on nothing typed leaves the amount as it was.
+        QTest::newRow("second list, sign alone") << true << "-\n" << "50.00" << "50.00" << QStringList{};
+    }
+
     void amountToLiquidateRefusalAnsweredInAMessageBox()
     {
+        QFETCH(bool, secondList);
+        QFETCH(QString, keys);
+        QFETCH(QString, cell);
+        QFETCH(QString, saved);
+        QFETCH(QStringList, messages);
         test::TestCompany co;
         test::liquidationFixture(co);
-        co.sql(QStringLiteral("INSERT INTO PagosCxL (IdPago, IdCxP, Monto, MontoL, Tasa, Factor) VALUES (5, 20, 0, 0, 1, 1)"));
+        co.sql(QStringLiteral("INSERT INTO PagosCxL (IdPago, IdCxP, Monto, MontoL, Tasa, Factor) VALUES (5, 20, 50, 50, 1, 1)"));
         test::CloseAll closer;
         test::MessageBoxAnswerer answerer;
-        QPointer<frmMov_LiquidacionesDoc> docs = test::openAdvanceDocuments(QStringLiteral("5"));
+        QPointer<frmMov_LiquidacionesDoc> docs =
+            secondList ? test::openAdvanceDocumentsOfSupplier(QStringLiteral("5"), QStringLiteral("P0001"))
+                       : test::openAdvanceDocuments(QStringLiteral("5"));
         QVERIFY(docs);
+        QPointer<QWidget> list = docs->opener;
+        QVERIFY(list && !list->isEnabled());
         FlexGrid* g = docs->vsData;
         const int row = test::rowOf(g, QStringLiteral("20"));
         QVERIFY(row > 0);
+        QCOMPARE(g->textMatrix(row, frmMov_LiquidacionesDoc::ColMonto), QStringLiteral("50.00"));
         g->setFocus();
         g->setRow(row);
         g->setCol(frmMov_LiquidacionesDoc::ColMonto);
+        g->showCell(row, frmMov_LiquidacionesDoc::ColMonto);
         QTest::keyClick(docs->windowHandle(), Qt::Key_F2);
         QLineEdit* ed = test::cellEditor(g);
         QVERIFY(ed);
         ed->selectAll();
-        test::typeToWindow(docs, QStringLiteral("0.005"));
+        test::typeToWindow(docs, keys);
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(answerer.texts, QStringList{QStringLiteral("El valor \"0.005\" tiene mas de 2 decimales.")});
+        QCoreApplication::processEvents();
+        QCOMPARE(answerer.texts, messages);
         QTRY_VERIFY(!g->isEditing());
         QVERIFY(docs);
-        QCOMPARE(g->textMatrix(row, frmMov_LiquidacionesDoc::ColMonto), QStringLiteral("0.00"));
-        QCOMPARE(co.scalar(QStringLiteral("SELECT Monto = 0 FROM PagosCxL WHERE IdPago = 5 AND IdCxP = 20")), QStringLiteral("1"));
+        QCOMPARE(g->textMatrix(row, frmMov_LiquidacionesDoc::ColMonto), cell);
+        QCOMPARE(g->textMatrix(row, frmMov_LiquidacionesDoc::ColMontoL), cell);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Monto) FROM PagosCxL WHERE IdPago = 5 AND IdCxP = 20")),
+                 saved);
+        QCOMPARE(docs->Liquidado->text(), cell);
+
+        // The grid goes on: the next amount is taken and saved.
+        docs->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(docs));
+        test::typeCell(g, row, frmMov_LiquidacionesDoc::ColMonto, QStringLiteral("20"));
+        QCOMPARE(g->textMatrix(row, frmMov_LiquidacionesDoc::ColMonto), QStringLiteral("20.00"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Monto) FROM PagosCxL WHERE IdPago = 5 AND IdCxP = 20")),
+                 QStringLiteral("20.00"));
+        // And the list that opened it comes back with the window's close.
+        docs->close();
+        QTRY_VERIFY(!docs || !docs->isVisible());
+        QTRY_VERIFY(list && list->isEnabled());
     }
 };
 
