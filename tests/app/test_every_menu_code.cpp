@@ -1,3 +1,4 @@
+#include "app/MenuScreens.h"
 #include "support/Screen.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -7,6 +8,10 @@
 #include "masterdata/MasterDataWindows.h"
 #include "payables/PayablesWindows.h"
 #include "payables/frmMov_AnulacionDocumentos.h"
+#include "payables/frmMov_MovimientoData.h"
+#include "payables/frmMov_MovimientoValida.h"
+#include "platform/widgets/AmountInput.h"
+#include "platform/widgets/ComboList.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/ControlText.h"
@@ -27,6 +32,7 @@
 #include "shell/shared/ProgramEnd.h"
 #include <QAction>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -100,6 +106,40 @@ void newDueDate(KeloWindow* screen)
     QTest::mouseClick(w->btCambiar, Qt::LeftButton);
 }
 
+// A new document written in the screen's editor and saved, as the user does:
+// the accounting entry of the document opens after it.
+void newDocumentSaved(KeloWindow* screen)
+{
+    tool("N")(screen);
+    if (QTest::currentTestFailed()) return;
+    QPointer<frmMov_MovimientoData> ed;
+    QTRY_VERIFY((ed = test::shownWindow<frmMov_MovimientoData>()));
+    QVERIFY(test::showActive(ed));
+    const RowSet supplier = RunCommand(ExecText::sql(
+        QStringLiteral("Select IdProveedor, Nombre From Proveedores Where Activo='S' Order By IdProveedor")));
+    QVERIFY(supplier.size() > 0);
+    ed->IdProveedor->setText(supplier.at(0, 1).toString());
+    setControlTag(ed->IdProveedor, supplier.at(0, 0).toString());
+    QVERIFY(ed->IdDocGasto->rowCount() > 0);
+    ed->IdDocGasto->selectRow(0);
+    test::typeInto(ed->Numero, QStringLiteral("88001"));
+    const QString today = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
+    test::typeInto(ed->Fecha, today);
+    test::typeInto(ed->Vence, today);
+    test::chooseId(ed->IdMoneda, QStringLiteral("Q"));
+    QVERIFY(!ed->IdMoneda->tag().isEmpty());
+    test::typeInto(ed->Valor, QStringLiteral("125.50"));
+    ed->Observaciones->setPlainText(QStringLiteral("Gastos de oficina"));
+    QTest::mouseClick(ed->btActualizar, Qt::LeftButton);
+    auto* told = dynamic_cast<ScriptedDialogs*>(&UserDialogs::current());
+    QTRY_VERIFY2(!ed || !ed->isVisible(), told ? qPrintable(told->messages().join(u'|')) : "");
+    QPointer<frmMov_MovimientoValida> entry;
+    QTRY_VERIFY((entry = test::shownWindow<frmMov_MovimientoValida>()));
+    QCOMPARE(entry->windowTitle(), QStringLiteral("Validacion Contable"));
+    // The screen keeps it, as the last window it opened.
+    QTRY_VERIFY(!screen->openDialogs().isEmpty() && screen->openDialogs().last() == entry.data());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -124,16 +164,7 @@ class TestEveryMenuCode : public QObject {
         const int r = test::rowOf(m->lvOpciones, code, 1);
         if (r < 0) return nullptr;
         test::clickRow(m->lvOpciones, r);
-        const MenuEntry* e = FindMenuEntry(code);
-        if (!e) return nullptr;
-        // The fund picker of "AM16" opens the fund's documents at once when the user has one fund.
-        const QString window = code == QLatin1String("AM16") ? QStringLiteral("frmMov_CajaChicaCon") : e->window;
-        QPointer<KeloWindow> w;
-        for (int i = 0; i < 100 && !w; ++i) {
-            w = test::shownWindowNamed(window);
-            if (!w) QTest::qWait(20);
-        }
-        return w;
+        return test::shownMenuScreen(code);
     }
 
 private slots:
@@ -261,6 +292,7 @@ private slots:
         QTest::newRow("AM12") << "AD" << "AM12" << tool("N");
         QTest::newRow("AM06") << "AF" << "AM06" << tool("F");
         QTest::newRow("AM14") << "AF" << "AM14" << tool("F");
+        QTest::newRow("AM16") << "AF" << "AM16" << Action(newDocumentSaved);
         QTest::newRow("AM07") << "AG" << "AM07" << doubleClick("IdProveedor");
         QTest::newRow("AR01") << "AR" << "AR01" << doubleClick("IdProveedor");
     }
