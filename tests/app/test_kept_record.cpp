@@ -33,6 +33,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -94,13 +95,15 @@ class TestKeptRecord : public QObject {
     QTemporaryDir demo;
     std::unique_ptr<test::TestCompany> co;
     QStringList repeated;
+    int filterRow = -1;   // the row of a filter's choice that gave two records
 
     // Runs one way of filling the list again; false when the window lacks it.
-    bool run(KeloWindow* w, const QString& path)
+    bool run(KeloWindow* w, const QString& path, const List& l)
     {
         const QStringList parts = path.split(u':');
         const QString kind = parts.value(0);
         if (kind == QLatin1String("op")) return QMetaObject::invokeMethod(w, parts.value(1).toLatin1().constData());
+        if (kind == QLatin1String("filter") || kind == QLatin1String("pick")) return prepare(w, path, l);
         if (kind == QLatin1String("search")) {
             auto* box = w->findChild<QLineEdit*>(parts.value(1));
             if (!box) return false;
@@ -125,6 +128,9 @@ class TestKeptRecord : public QObject {
         QPointer<QWidget> guard(child);
         QTest::qWait(20);
         if (parts.size() > 2) test::click(child, parts.value(2));
+        else if (QWindow* handle = child->windowHandle()) QTest::keyClick(handle, Qt::Key_Escape);
+        // A window that Esc does not close is closed by its close box.
+        for (int i = 0; i < 20 && guard && guard->isVisible(); ++i) QTest::qWait(10);
         if (guard && guard->isVisible()) guard->close();
         for (int i = 0; i < 200 && guard && guard->isVisible(); ++i) QTest::qWait(10);
         return !guard || !guard->isVisible();
@@ -194,8 +200,10 @@ class TestKeptRecord : public QObject {
         }
         if (parts.value(0) == QLatin1String("filter")) {
             // filter:<tool>:<choice>:<button>: the tool's filter window, each
-            // row of its choice in turn, until the list holds two records.
-            for (int r = 0;; ++r) {
+            // row of its choice in turn, until the list holds two records;
+            // again later, the row found then.
+            const int first = filterRow;
+            for (int r = std::max(first, 0); first < 0 || r == first; ++r) {
                 QAction* tool = toolOf(w, parts.value(1));
                 if (!tool) return false;
                 const QList<QPointer<QWidget>> before = shownWindows();
@@ -212,11 +220,15 @@ class TestKeptRecord : public QObject {
                 test::click(filter, parts.value(3));
                 QCoreApplication::processEvents();
                 if (filter && filter->isVisible()) filter->close();
-                if (l.twoRecords()) return true;
+                if (l.twoRecords()) {
+                    filterRow = r;
+                    return true;
+                }
             }
+            return false;
         }
         // A way of filling the list that loads it the first time.
-        return run(w, step);
+        return run(w, step, l);
     }
 
 private slots:
@@ -246,6 +258,7 @@ private slots:
     {
         resetProgramEnded();
         repeated.clear();
+        filterRow = -1;
         co = std::make_unique<test::TestCompany>();
         ls().ConnectionString = co->connectionString().replace(co->dbPath(), demo.path() + QStringLiteral("/demo.db"));
         co->loginAs(QStringLiteral("demo"));
@@ -300,17 +313,20 @@ private slots:
         row("AM02", "frmMov_SolicitudPagoCon", "vsData", {"op:GetSolPago", "child:M", "child:M:btActualizar", "child:M:btRegresar"});
         // A request its authoriser changes goes back to its requester and leaves this list: no save here.
         row("AM03", "frmMov_SolicitudPagoCon", "vsData", {"op:GetSolPago", "child:M", "child:M:btRegresar"});
-        row("AM05", "frmMov_PagosEmision", "vsData", {"op:GetGastosAutorizados"}, {"op:GetGastosAutorizados"});
+        row("AM04", "frmMov_ProgramacionPagos", "vsData", {"op:Aceptar", "pick:IdMoneda:cAceptar"}, {"pick:IdMoneda:cAceptar"});
+        row("AM05", "frmMov_PagosEmision", "vsData", {"op:GetGastosAutorizados", "pick:IdProveedor:"}, {"op:GetGastosAutorizados"});
         row("AM05", "frmMov_PagosEmision", "vsChequesI", {"op:GetPagosCheques"}, {"tab:SSTab1:1", "pick:IdMonedaChI,IdBancoCuentaChI:"});
-        row("AM06", "frmMov_LiquidacionesCon", "vsData", {"op:GetPagosInfo"});
+        row("AM06", "frmMov_LiquidacionesCon", "vsData", {"op:GetPagosInfo", "child:D", "child:L"});
         row("AM08", "frmMov_ContrasenasValidaCon", "vsData", {"op:GetContraValida"});
         row("AM09", "frmMov_PagosValidaciones", "vsData", {"op:GetPagosInfo", "search:Consulta"}, {"search:Consulta"});
         row("AM12", "frmMov_PagoImpuestosCon", "vsData", {"op:GetCxPImp", "child:M"});
         const QStringList cancellations{"date:fInicial:2000-01-01", "date:fFinal:2099-12-31", "supplier:IdProveedor:cBuscar"};
         row("AM13", "frmMov_AnulacionDocumentos", "vsData", {"op:CargarDocumentos", "op:Buscar"}, cancellations);
         row("AN00", "frmMov_AnulacionDocumentos", "vsData", {"op:CargarDocumentos", "op:Buscar"}, cancellations);
-        row("AM14", "frmMov_Liquidaciones20", "vsData", {"op:GetPagosInfo"}, {"filter:F:IdProveedor:cFiltrar"});
-        row("AM14", "frmMov_Liquidaciones20", "vsAbonos", {"op:GetCxPData"}, {"filter:F:IdProveedor:cFiltrar"});
+        row("AM14", "frmMov_Liquidaciones20", "vsData", {"op:GetPagosInfo", "filter:F:IdProveedor:cFiltrar", "child:D", "child:L"},
+            {"filter:F:IdProveedor:cFiltrar"});
+        row("AM14", "frmMov_Liquidaciones20", "vsAbonos", {"op:GetCxPData", "filter:F:IdProveedor:cFiltrar"},
+            {"filter:F:IdProveedor:cFiltrar"});
         row("AM15", "frmMov_ValDoc", "vsData", {"op:GetCxPTem", "child:M"});
         row("AM16", "frmMov_CajaChicaCon", "vsData", {"op:GetCxPTem", "child:M", "child:M:btActualizar"});
         row("BN00", "frmCon_BancosCheques", "vsData", {"op:Buscar"}, {"type:Nombre:S.A.", "click:btBuscar"});
@@ -343,7 +359,7 @@ private slots:
         const QString key = l.key(chosen);
         QCOMPARE(l.currentKey(), key);
         for (const QString& path : paths) {
-            QVERIFY2(run(w, path), qPrintable(path));
+            QVERIFY2(run(w, path, l), qPrintable(path));
             QVERIFY(w);
             QCoreApplication::processEvents();
             QStringList keys;
@@ -378,7 +394,7 @@ private slots:
         const int chosen = test::rowOf(g, request, number);
         QVERIFY2(chosen > 1 && chosen < g->rows() - 1, qPrintable(before.join(u',')));
         g->setRow(chosen);
-        QVERIFY2(run(w, QStringLiteral("child:M:btActualizar")), qPrintable(screens.dialogs.messages().join(u'|')));
+        QVERIFY2(run(w, QStringLiteral("child:M:btActualizar"), List{g, nullptr}), qPrintable(screens.dialogs.messages().join(u'|')));
         QCoreApplication::processEvents();
         QCOMPARE(g->textMatrix(g->row(), number), request);
         screens.dialogs.clear();
