@@ -171,26 +171,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid() && demo.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-        QStandardPaths::setTestModeEnabled(true);
-        setEndProgramHandler([](int) {});
-        registerShellWindows();
-        registerMasterDataWindows();
-        registerPayablesWindows();
-        registerPaymentEmissionWindows();
-        registerPaymentRequestsWindows();
-        registerLiquidationsWindows();
-        registerEInvoicingWindows();
-        registerReportsWindows();
-        companydb::createDemoCompany(demo.path());
+        test::startWithTheDemo(home.path(), demo.path());
     }
 
     void init()
     {
-        resetProgramEnded();
-        co = std::make_unique<test::TestCompany>();
-        ls().ConnectionString = co->connectionString().replace(co->dbPath(), demo.path() + QStringLiteral("/demo.db"));
-        co->loginAs(QStringLiteral("demo"));
+        co = test::loginOnTheDemo(demo.path());
     }
 
     void cleanup()

@@ -235,18 +235,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid() && demo.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-        QStandardPaths::setTestModeEnabled(true);
-        setEndProgramHandler([](int) {});
-        registerShellWindows();
-        registerMasterDataWindows();
-        registerPayablesWindows();
-        registerPaymentEmissionWindows();
-        registerPaymentRequestsWindows();
-        registerLiquidationsWindows();
-        registerEInvoicingWindows();
-        registerReportsWindows();
-        companydb::createDemoCompany(demo.path());
+        test::startWithTheDemo(home.path(), demo.path());
         setRepeatedKeyHandler([this](const QWidget* list, const QString& key) {
             repeated << list->window()->objectName() + u'.' + list->objectName() + u'=' + key;
         });
@@ -256,12 +245,9 @@ private slots:
 
     void init()
     {
-        resetProgramEnded();
         repeated.clear();
         filterRow = -1;
-        co = std::make_unique<test::TestCompany>();
-        ls().ConnectionString = co->connectionString().replace(co->dbPath(), demo.path() + QStringLiteral("/demo.db"));
-        co->loginAs(QStringLiteral("demo"));
+        co = test::loginOnTheDemo(demo.path());
         // A second issued advance of the supplier of the demo's advance 71, so
         // that the advances of one supplier are more than one.
         RunCommand(ExecText::sql(QStringLiteral(

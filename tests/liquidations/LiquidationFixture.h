@@ -94,21 +94,26 @@ inline void pettyCashFixture(TestCompany& co)
     )"));
 }
 
+// Enter on the row of an advance in a list of advances: its documents window.
+inline QPointer<frmMov_LiquidacionesDoc> openDocumentsOfRow(FlexGrid* advances, const QString& idPago)
+{
+    const int row = rowOf(advances, idPago);
+    if (row < 1) return nullptr;
+    advances->setFocus();
+    advances->setRow(row);
+    QTest::keyClick(advances, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QPointer<frmMov_LiquidacionesDoc> docs = shownWindow<frmMov_LiquidacionesDoc>();
+    if (!docs || !showActive(docs)) return nullptr;
+    return docs;
+}
+
 // The documents of an advance as the user reaches them: Enter on its row of
 // the advances list (which stays open, disabled, behind it).
 inline QPointer<frmMov_LiquidacionesDoc> openAdvanceDocuments(const QString& idPago)
 {
     QPointer<frmMov_LiquidacionesCon> list = openWindow<frmMov_LiquidacionesCon>(QStringLiteral("frmMov_LiquidacionesCon"));
-    if (!list) return nullptr;
-    const int row = rowOf(list->vsData, idPago);
-    if (row < 1) return nullptr;
-    list->vsData->setFocus();
-    list->vsData->setRow(row);
-    QTest::keyClick(list->vsData, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    QPointer<frmMov_LiquidacionesDoc> docs = shownWindow<frmMov_LiquidacionesDoc>();
-    if (!docs || !showActive(docs)) return nullptr;
-    return docs;
+    return list ? openDocumentsOfRow(list->vsData, idPago) : nullptr;
 }
 
 // The documents of an advance as the second list reaches them: the supplier
@@ -125,15 +130,7 @@ inline QPointer<frmMov_LiquidacionesDoc> openAdvanceDocumentsOfSupplier(const QS
     QTest::mouseClick(filters->cFiltrar, Qt::LeftButton);
     QCoreApplication::processEvents();
     if (filters && filters->isVisible()) return nullptr;
-    const int row = rowOf(list->vsData, idPago);
-    if (row < 1) return nullptr;
-    list->vsData->setFocus();
-    list->vsData->setRow(row);
-    QTest::keyClick(list->vsData, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    QPointer<frmMov_LiquidacionesDoc> docs = shownWindow<frmMov_LiquidacionesDoc>();
-    if (!docs || !showActive(docs)) return nullptr;
-    return docs;
+    return openDocumentsOfRow(list->vsData, idPago);
 }
 
 // A fund's documents as the fund picker opens them.
