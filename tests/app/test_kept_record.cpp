@@ -111,13 +111,20 @@ class TestKeptRecord : public QObject {
             QTest::keyClick(box, Qt::Key_Return);
             return true;
         }
-        // child:<tool>[:<button>]: the tool opens a window on the record; it
-        // is left by its button (a save, a cancel) or closed as Esc does.
+        // child:<tool>[:<button>]: the tool (or "Enter" on the list) opens a
+        // window on the record; it is left by its button (a save, a cancel)
+        // or with Esc.
         QAction* tool = toolOf(w, parts.value(1));
-        if (!tool) return false;
+        QWidget* list = l.grid ? static_cast<QWidget*>(l.grid) : l.view;
+        if (!tool && (parts.value(1) != QLatin1String("Enter") || !list)) return false;
         const QList<QPointer<QWidget>> before = shownWindows();
         w->activateWindow();
-        tool->trigger();
+        if (tool) {
+            tool->trigger();
+        } else {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return);
+        }
         QWidget* child = nullptr;
         for (int i = 0; i < 50 && !child; ++i) {
             for (const QPointer<QWidget>& s : shownWindows())
@@ -303,7 +310,7 @@ private slots:
         row("AM05", "frmMov_PagosEmision", "vsData", {"op:GetGastosAutorizados", "pick:IdProveedor:"}, {"op:GetGastosAutorizados"});
         row("AM05", "frmMov_PagosEmision", "vsChequesI", {"op:GetPagosCheques"}, {"tab:SSTab1:1", "pick:IdMonedaChI,IdBancoCuentaChI:"});
         row("AM06", "frmMov_LiquidacionesCon", "vsData", {"op:GetPagosInfo", "child:D", "child:L"});
-        row("AM08", "frmMov_ContrasenasValidaCon", "vsData", {"op:GetContraValida"});
+        row("AM08", "frmMov_ContrasenasValidaCon", "vsData", {"op:GetContraValida", "child:Enter"});
         row("AM09", "frmMov_PagosValidaciones", "vsData", {"op:GetPagosInfo", "search:Consulta"}, {"search:Consulta"});
         row("AM12", "frmMov_PagoImpuestosCon", "vsData", {"op:GetCxPImp", "child:M"});
         const QStringList cancellations{"date:fInicial:2000-01-01", "date:fFinal:2099-12-31", "supplier:IdProveedor:cBuscar"};
