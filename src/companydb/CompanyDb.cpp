@@ -284,12 +284,13 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
         return out;
     }
     // Readers never wait for a writer: the log is kept whoever made the file.
+    QString mode;
     {
-        QString mode;
         Statement st(db, "PRAGMA journal_mode");
         if (st.prepared() && st.next()) mode = st.text(0).toLower();
-        if (mode != QLatin1String("wal")) sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     }
+    // Changed only once the statement that read it is finalized.
+    if (mode != QLatin1String("wal")) sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     out->m_kept = true;
     out->m_device = quint64(id.device);
     out->m_inode = quint64(id.inode);
