@@ -4,6 +4,7 @@
 #include "ProcedureBook.h"
 #include "SchemaUpgrade.h"
 #include "SqlFunctions.h"
+#include "Statement.h"
 #include "platform/data/CompanyFiles.h"
 #include "platform/data/DbError.h"
 #include <QDir>
@@ -17,10 +18,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cmath>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <unordered_map>
+#include <vector>
 
 // The class's core: opening and creating a company file, and answering a
 // call. The procedure files, the C++ handlers, the SQL functions, the schema
@@ -68,36 +68,6 @@ private:
     int& m_depth;
     long m_faults;
 };
-
-void bindValue(sqlite3_stmt* st, int i, const Value& v)
-{
-    switch (v.kind()) {
-    case Value::Kind::Null: sqlite3_bind_null(st, i); break;
-    case Value::Kind::Text: {
-        const QByteArray b = v.toString().toUtf8();
-        sqlite3_bind_text(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
-        break;
-    }
-    case Value::Kind::Number: {
-        const double d = v.toDouble();
-        if (d == std::floor(d) && std::fabs(d) < 9.0e15)
-            sqlite3_bind_int64(st, i, static_cast<sqlite3_int64>(d));
-        else
-            sqlite3_bind_double(st, i, d);
-        break;
-    }
-    case Value::Kind::DateTime: {
-        const QByteArray b = sqlDateTime(v.toDateTime()).toUtf8();
-        sqlite3_bind_text(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
-        break;
-    }
-    case Value::Kind::Blob: {
-        const QByteArray b = v.toBlob();
-        sqlite3_bind_blob(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
-        break;
-    }
-    }
-}
 
 // Set before the library starts: no count of the memory it takes, which
 // would lock a mutex at every allocation (a long answer makes millions).
@@ -160,11 +130,53 @@ QByteArray unchangedFileName(const QString& path)
         + "?immutable=1";
 }
 
-bool isDateType(const char* decl)
+// The statements of a script, prepared before any runs: a script that only
+// reads takes no write lock, so it never waits for a writer (the log gives it
+// the last committed state); one that writes is one transaction. A script
+// whose later statements need what earlier ones create is prepared as it
+// runs (allPrepared false, no statements kept).
+struct ScriptStatements {
+    std::vector<Statement> statements;
+    bool allPrepared = true;
+    bool readOnly = true;
+};
+
+ScriptStatements prepareScript(sqlite3* db, const QByteArray& sql)
 {
-    if (!decl) return false;
-    const QByteArray d = QByteArray(decl).toUpper();
-    return d.contains("DATE") || d.contains("TIME");
+    ScriptStatements out;
+    const char* tail = sql.constData();
+    const char* end = tail + sql.size();
+    while (tail && tail < end) {
+        const char* next = nullptr;
+        Statement st(db, tail, int(end - tail), &next);
+        if (!st.prepared()) {
+            out.allPrepared = false;
+            out.readOnly = false;
+            out.statements.clear();
+            break;
+        }
+        tail = next;
+        if (st.empty()) continue;   // blank or comment
+        if (!sqlite3_stmt_readonly(st.handle())) out.readOnly = false;
+        out.statements.push_back(std::move(st));
+    }
+    return out;
+}
+
+// Names (@, : or $) take the call's parameters; "?" places take the
+// positional values in order, counted in used.
+void bindParameters(Statement& st, const Params* named, const std::vector<Value>* positional, int& used)
+{
+    const int n = sqlite3_bind_parameter_count(st.handle());
+    for (int i = 1; i <= n; ++i) {
+        const char* pname = sqlite3_bind_parameter_name(st.handle(), i);
+        if (pname && (pname[0] == '@' || pname[0] == ':' || pname[0] == '$') && named) {
+            st.bind(i, named->get(QString::fromUtf8(pname + 1)));
+        } else if (positional) {
+            if (used < int(positional->size())) st.bind(i, (*positional)[used]);
+            ++used;
+        }
+    }
 }
 
 } // namespace
@@ -272,14 +284,13 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
         return out;
     }
     // Readers never wait for a writer: the log is kept whoever made the file.
+    QString mode;
     {
-        sqlite3_stmt* st = nullptr;
-        QByteArray mode;
-        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            mode = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
-        sqlite3_finalize(st);
-        if (mode != "wal") sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        Statement st(db, "PRAGMA journal_mode");
+        if (st.prepared() && st.next()) mode = st.text(0).toLower();
     }
+    // Changed only once the statement that read it is finalized.
+    if (mode != QLatin1String("wal")) sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     out->m_kept = true;
     out->m_device = quint64(id.device);
     out->m_inode = quint64(id.inode);
@@ -365,173 +376,45 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
     const char* tail = sql.constData();
     const char* end = tail + sql.size();
 
-    // The statements are prepared first: a script that only reads takes no
-    // write lock, so it never waits for a writer (the log gives it the last
-    // committed state); one that writes is one transaction. A script whose
-    // later statements need what earlier ones create is prepared as it runs.
-    std::vector<sqlite3_stmt*> prepared;
-    bool allPrepared = true;
-    bool readOnly = true;
-    while (tail && tail < end) {
-        sqlite3_stmt* st = nullptr;
-        const char* next = nullptr;
-        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &st, &next) != SQLITE_OK) {
-            allPrepared = false;
-            break;
-        }
-        tail = next;
-        if (!st) continue;   // blank or comment
-        prepared.push_back(st);
-        if (!sqlite3_stmt_readonly(st)) readOnly = false;
-    }
-    if (!allPrepared) {
-        for (sqlite3_stmt* st : prepared) sqlite3_finalize(st);
-        prepared.clear();
-        readOnly = false;
-        tail = sql.constData();
-    }
+    // Declared first: the statements left are finalized before it rolls back.
+    std::optional<Transaction> tx;
+    ScriptStatements script = prepareScript(m_db, sql);
+
+    const bool many = script.statements.size() > 1 || !script.allPrepared;
+    // A statement that begins a transaction itself is not wrapped in another.
+    const bool begins = script.statements.size() == 1 && !many
+        && QByteArray(sqlite3_sql(script.statements[0].handle())).trimmed().left(5).toUpper() == "BEGIN";
+    // Several reads see one state; a write holds the lock from its start.
+    if (sqlite3_get_autocommit(m_db) && (!script.readOnly || many) && !begins)
+        tx.emplace(m_db, script.readOnly ? Transaction::Lock::Deferred : Transaction::Lock::Immediate);
 
     RowSet answer;
-    bool inTx = false;
-    const bool many = prepared.size() > 1 || !allPrepared;
-    // A statement that begins a transaction itself is not wrapped in another.
-    const bool begins = prepared.size() == 1 && !many
-        && QByteArray(sqlite3_sql(prepared[0])).trimmed().left(5).toUpper() == "BEGIN";
-    if (sqlite3_get_autocommit(m_db) && (!readOnly || many) && !begins) {
-        // Several reads see one state; a write holds the lock from its start.
-        if (sqlite3_exec(m_db, readOnly ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            const QString msg = dbError(m_db);
-            for (sqlite3_stmt* st : prepared) sqlite3_finalize(st);
-            throw DbError(msg);
-        }
-        inTx = true;
-    }
     size_t nextPrepared = 0;
-    auto fail = [&](const QString& msg) {
-        for (size_t k = nextPrepared; k < prepared.size(); ++k) sqlite3_finalize(prepared[k]);
-        if (inTx) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw DbError(msg);
-    };
     int positionalUsed = 0;
     for (;;) {
-        sqlite3_stmt* st = nullptr;
-        if (allPrepared) {
-            if (nextPrepared >= prepared.size()) break;
-            st = prepared[nextPrepared++];
+        Statement st;
+        if (script.allPrepared) {
+            if (nextPrepared >= script.statements.size()) break;
+            st = std::move(script.statements[nextPrepared++]);
         } else {
             if (!tail || tail >= end) break;
             const char* next = nullptr;
-            if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &st, &next) != SQLITE_OK) fail(dbError(m_db));
+            st = Statement(m_db, tail, int(end - tail), &next);
+            if (!st.prepared()) throw DbError(dbError(m_db));
             tail = next;
-            if (!st) continue;
+            if (st.empty()) continue;
         }
-        const int n = sqlite3_bind_parameter_count(st);
-        for (int i = 1; i <= n; ++i) {
-            const char* pname = sqlite3_bind_parameter_name(st, i);
-            if (pname && (pname[0] == '@' || pname[0] == ':' || pname[0] == '$') && named) {
-                bindValue(st, i, named->get(QString::fromUtf8(pname + 1)));
-            } else if (positional) {
-                if (positionalUsed < int(positional->size())) bindValue(st, i, (*positional)[positionalUsed]);
-                ++positionalUsed;
-            }
-        }
-        const int cols = sqlite3_column_count(st);
+        bindParameters(st, named, positional, positionalUsed);
         RowSet rs;
-        std::vector<char> dateCol;
-        if (cols > 0) {
-            QStringList names;
-            for (int c = 0; c < cols; ++c) names << QString::fromUtf8(sqlite3_column_name(st, c));
-            rs.setColumns(names);
-            dateCol.resize(cols);
-            for (int c = 0; c < cols; ++c) dateCol[c] = isDateType(sqlite3_column_decltype(st, c));
-        }
-        // A long answer repeats its texts down a column (a supplier's name on
-        // each of its documents, the report's date on every row) and a year
-        // holds few distinct days: a text equal to the one above shares that
-        // cell's value, and each text met before in its column (the first
-        // thousands) is read once and shared.
-        struct TextKey {
-            using is_transparent = void;
-            size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-        };
-        constexpr size_t kTextsKept = 4096;
-        std::vector<std::string> above(size_t(std::max(cols, 0)));
-        std::vector<Value> aboveValue(size_t(std::max(cols, 0)));
-        std::vector<char> aboveSet(size_t(std::max(cols, 0)), false);
-        std::vector<std::unordered_map<std::string, Value, TextKey, std::equal_to<>>> seen(
-            size_t(std::max(cols, 0)));
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (cols == 0) continue;
-            // Cells are filled in place: no allocation per row beyond the values.
-            Value* row = rs.addRow();
-            for (int c = 0; c < cols; ++c) {
-                // The cell's value is read once and then through the value
-                // calls, which skip the statement checks each column call
-                // repeats (the connection is used by one thread at a time).
-                sqlite3_value* cell = sqlite3_column_value(st, c);
-                const int type = sqlite3_value_type(cell);
-                if (type != SQLITE_TEXT) aboveSet[size_t(c)] = false;
-                switch (type) {
-                case SQLITE_INTEGER: row[c] = Value::number(double(sqlite3_value_int64(cell))); break;
-                case SQLITE_FLOAT: row[c] = Value::number(sqlite3_value_double(cell)); break;
-                case SQLITE_TEXT: {
-                    // The text's UTF-8 bytes as they lie in the row: read as a
-                    // blob (no conversion for a text), they need no copy to
-                    // end them with a zero. Their count first, which brings
-                    // a text of another encoding to UTF-8.
-                    const int size = sqlite3_value_bytes(cell);
-                    const auto* b = static_cast<const char*>(sqlite3_value_blob(cell));
-                    const char* t = b ? b : "";
-                    const std::string_view bytes(t, b ? size_t(size) : 0);
-                    const size_t k = size_t(c);
-                    if (aboveSet[k] && above[k] == bytes) {
-                        row[c] = aboveValue[k];
-                        break;
-                    }
-                    Value v;
-                    auto known = seen[k].find(bytes);
-                    if (known != seen[k].end()) {
-                        v = known->second;
-                    } else {
-                        const QString s = QString::fromUtf8(t, qsizetype(bytes.size()));
-                        if (dateCol[c]) {
-                            const QDateTime d = parseDateText(s);
-                            v = d.isValid() ? Value::dateTime(d) : Value::text(s);
-                        } else {
-                            v = Value::text(s);
-                        }
-                        if (seen[k].size() < kTextsKept) seen[k].emplace(std::string(bytes), v);
-                    }
-                    above[k].assign(bytes);
-                    aboveValue[k] = v;
-                    aboveSet[k] = true;
-                    row[c] = std::move(v);
-                    break;
-                }
-                case SQLITE_BLOB: {
-                    const auto* b = static_cast<const char*>(sqlite3_value_blob(cell));
-                    row[c] = Value::blob(QByteArray(b, sqlite3_value_bytes(cell)));
-                    break;
-                }
-                default: break;   // null
-                }
-            }
-        }
-        if (rc != SQLITE_DONE) {
-            const QString msg = dbError(m_db);
-            sqlite3_finalize(st);
-            fail(msg);
-        }
-        sqlite3_finalize(st);
-        if (cols > 0) answer = rs;
+        if (st.readAll(rs) != SQLITE_DONE) throw DbError(dbError(m_db));
+        if (st.columns() > 0) answer = rs;
     }
     // A statement with more or fewer values than places would run with wrong data.
     if (positional && positionalUsed != int(positional->size()))
-        fail(QStringLiteral("La instrucción tiene %1 valores por enviar y recibió %2.")
-                 .arg(positionalUsed)
-                 .arg(positional->size()));
-    if (inTx && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail(dbError(m_db));
+        throw DbError(QStringLiteral("La instrucción tiene %1 valores por enviar y recibió %2.")
+                          .arg(positionalUsed)
+                          .arg(positional->size()));
+    if (tx) tx->commit();
     return answer;
 }
 

@@ -1,5 +1,6 @@
 #include "SchemaUpgrade.h"
 #include "ProcedureBook.h"
+#include "Statement.h"
 #include "platform/data/DbError.h"
 #include <QDir>
 #include <QFile>
@@ -16,36 +17,24 @@ namespace {
 
 bool hasTable(sqlite3* db, const char* name)
 {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
-    const bool found = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    return found;
+    Statement st(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    st.bindText(1, QByteArray(name));
+    return st.next();
 }
 
 bool hasObject(sqlite3* db, const QString& name)
 {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE lower(name) = lower(?)", -1, &st, nullptr);
-    const QByteArray n = name.toUtf8();
-    sqlite3_bind_text(st, 1, n.constData(), n.size(), SQLITE_STATIC);
-    const bool found = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    return found;
+    Statement st(db, "SELECT 1 FROM sqlite_master WHERE lower(name) = lower(?)");
+    st.bindText(1, name.toUtf8());
+    return st.next();
 }
 
 bool hasColumn(sqlite3* db, const QString& table, const QString& column)
 {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?) WHERE lower(name) = lower(?)", -1, &st, nullptr);
-    const QByteArray t = table.toUtf8();
-    const QByteArray c = column.toUtf8();
-    sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_STATIC);
-    sqlite3_bind_text(st, 2, c.constData(), c.size(), SQLITE_STATIC);
-    const bool found = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    return found;
+    Statement st(db, "SELECT 1 FROM pragma_table_info(?) WHERE lower(name) = lower(?)");
+    st.bindText(1, table.toUtf8());
+    st.bindText(2, column.toUtf8());
+    return st.next();
 }
 
 // For a file made before applied scripts were recorded: the script has run
@@ -76,11 +65,9 @@ bool looksApplied(sqlite3* db, const QString& sql)
 QSet<QString> appliedScripts(sqlite3* db)
 {
     QSet<QString> out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT Archivo FROM kelo_schema", -1, &st, nullptr) != SQLITE_OK) return out;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        out.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
-    sqlite3_finalize(st);
+    Statement st(db, "SELECT Archivo FROM kelo_schema");
+    if (!st.prepared()) return out;
+    while (st.next()) out.insert(st.text(0));
     return out;
 }
 
@@ -97,14 +84,12 @@ void execOrThrow(sqlite3* db, const QByteArray& sql, const QString& what)
 // Records a script as applied and keeps user_version at the count of them.
 void recordScript(sqlite3* db, const QString& name)
 {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO kelo_schema (Archivo, Aplicado) VALUES (?, datetime('now', 'localtime'))",
-                       -1, &st, nullptr);
-    const QByteArray n = name.toUtf8();
-    sqlite3_bind_text(st, 1, n.constData(), n.size(), SQLITE_STATIC);
-    const int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw DbError(CompanyDb::errorText(db));
+    {
+        Statement st(db, "INSERT OR IGNORE INTO kelo_schema (Archivo, Aplicado) VALUES (?, datetime('now', 'localtime'))");
+        st.bindText(1, name.toUtf8());
+        st.next();
+        if (st.result() != SQLITE_DONE) throw DbError(CompanyDb::errorText(db));
+    }
     execOrThrow(db, "PRAGMA user_version = " + QByteArray::number(appliedScripts(db).size()), name);
 }
 
@@ -130,11 +115,8 @@ void refuseNewerSchema(sqlite3* db, const QSet<QString>& applied, const QList<Co
     bool newer = false;
     for (const QString& name : applied)
         if (!known.contains(name)) newer = true;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW
-        && sqlite3_column_int64(st, 0) > scripts.size())
-        newer = true;
-    sqlite3_finalize(st);
+    Statement st(db, "PRAGMA user_version");
+    if (st.prepared() && st.next() && st.integer(0) > scripts.size()) newer = true;
     if (newer)
         throw DbError(QStringLiteral("La base de datos de la empresa fue creada por una version mas reciente del programa.\n%1")
                           .arg(path));

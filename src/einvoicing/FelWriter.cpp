@@ -234,27 +234,55 @@ QString issueDateTime(const QDateTime& d)
 
 } // namespace fel
 
-DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, const RowSet& phrases,
-                     bool withAddendum)
-{
-    DteDocument doc;
-    if (h.size() == 0) {
-        doc.error = QStringLiteral("No se encontraron los datos del documento en el servidor");
-        return doc;
-    }
-    const bool fesp = kind == QLatin1String("FESP");
-    const bool fac = kind == QLatin1String("FAC");
-    const bool ncda = kind == QLatin1String("NCDA");
-    const QString tipo = raw(h, 0, "Tipo");
-    const bool exportacion = raw(h, 0, "Exportacion") == QLatin1String("SI");
-    const bool exento = raw(h, 0, "TipoPrecio") == QLatin1String("N");
-    const bool nabn = tipo == QLatin1String("NABN");
+namespace {
 
-    Texts t;
-    auto txt = [&](const RowSet& rs, int row, const char* name, const char* field = "", int maxLength = 0) {
+// The document of one kind from the server's data, section by section.
+struct DteWriter {
+    DteWriter(const QString& kind, const RowSet& h, const RowSet& lines, const RowSet& phrases, bool withAddendum);
+
+    void write();
+    void writeHeader();
+    void writeIssuer();
+    void writeReceiver();
+    void writePhrases();
+    void writeItems();
+    void writeTotals();
+    void writeComplements();
+    void writeAddendum();
+    QString txt(const RowSet& rs, int row, const char* name, const char* field = "", int maxLength = 0)
+    {
         return t.txt(rs, row, name, QString::fromUtf8(field), maxLength);
-    };
+    }
+
+    const RowSet& h;
+    const RowSet& lines;
+    const RowSet& phrases;
+    const bool withAddendum;
+    const bool fesp;
+    const bool fac;
+    const bool ncda;
+    const QString tipo;
+    const bool exportacion;
+    const bool exento;
+    const bool nabn;
+    Texts t;
     Lines out;
+    // The two sums of the items.
+    double totalTax = 0;
+    double grandTotal = 0;
+};
+
+DteWriter::DteWriter(const QString& kind, const RowSet& h, const RowSet& lines, const RowSet& phrases,
+                     bool withAddendum)
+    : h(h), lines(lines), phrases(phrases), withAddendum(withAddendum), fesp(kind == QLatin1String("FESP")),
+      fac(kind == QLatin1String("FAC")), ncda(kind == QLatin1String("NCDA")), tipo(raw(h, 0, "Tipo")),
+      exportacion(raw(h, 0, "Exportacion") == QLatin1String("SI")), exento(raw(h, 0, "TipoPrecio") == QLatin1String("N")),
+      nabn(tipo == QLatin1String("NABN"))
+{
+}
+
+void DteWriter::write()
+{
     out.add(0, QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>"));
     out.add(0, QStringLiteral("<dte:GTDocumento") + attr(QStringLiteral("xmlns:ds"), kNsDs)
                    + attr(QStringLiteral("xmlns:dte"), kNsDte) + attr(QStringLiteral("xmlns:n1"), kNsSample)
@@ -267,6 +295,21 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
                    + (exportacion ? attr(QStringLiteral("Exp"), QStringLiteral("SI")) : QString())
                    + attr(QStringLiteral("FechaHoraEmision"), fel::issueDateTime(dateOf(h, 0, "Fecha")))
                    + attr(QStringLiteral("Tipo"), fel::escapeAttribute(t.clean(tipo, QStringLiteral("Tipo")))) + QStringLiteral("></dte:DatosGenerales>"));
+    writeIssuer();
+    writeReceiver();
+    writePhrases();
+    writeItems();
+    writeTotals();
+    writeComplements();
+    out.add(6, QStringLiteral("</dte:DatosEmision>"));
+    out.add(4, QStringLiteral("</dte:DTE>"));
+    writeAddendum();
+    out.add(2, QStringLiteral("</dte:SAT>"));
+    out.add(0, QStringLiteral("</dte:GTDocumento>"));
+}
+
+void DteWriter::writeIssuer()
+{
     out.add(8, QStringLiteral("<dte:Emisor") + attr(QStringLiteral("AfiliacionIVA"), QStringLiteral("GEN"))
                    + attr(QStringLiteral("CodigoEstablecimiento"), txt(h, 0, "Establecimiento", "Establecimiento"))
                    + attr(QStringLiteral("CorreoEmisor"), txt(h, 0, "EMail", "Correo del emisor")) + attr(QStringLiteral("NITEmisor"), txt(h, 0, "Nit", "NIT del emisor"))
@@ -280,6 +323,10 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
     out.add(12, element(QStringLiteral("dte:Pais"), QStringLiteral("GT")));
     out.add(10, QStringLiteral("</dte:DireccionEmisor>"));
     out.add(8, QStringLiteral("</dte:Emisor>"));
+}
+
+void DteWriter::writeReceiver()
+{
     QString receptor = QStringLiteral("<dte:Receptor") + attr(QStringLiteral("CorreoReceptor"), txt(h, 0, "EMail", "Correo del receptor"));
     if (fesp)
         receptor += attr(QStringLiteral("IDReceptor"), txt(h, 0, "Identidad", "Identificacion del receptor"))
@@ -297,7 +344,10 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
     out.add(12, element(QStringLiteral("dte:Pais"), QStringLiteral("GT")));
     out.add(10, QStringLiteral("</dte:DireccionReceptor>"));
     out.add(8, QStringLiteral("</dte:Receptor>"));
+}
 
+void DteWriter::writePhrases()
+{
     if (fac) {
         out.add(8, QStringLiteral("<dte:Frases>"));
         for (int r = 0; r < phrases.size(); ++r) {
@@ -311,10 +361,11 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
                             + attr(QStringLiteral("TipoFrase"), QStringLiteral("4")) + QStringLiteral("></dte:Frase>"));
         out.add(8, QStringLiteral("</dte:Frases>"));
     }
+}
 
+void DteWriter::writeItems()
+{
     // Items, with the two sums.
-    double totalTax = 0;
-    double grandTotal = 0;
     out.add(8, QStringLiteral("<dte:Items>"));
     for (int r = 0; r < lines.size(); ++r) {
         QString description;
@@ -345,6 +396,10 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
         grandTotal += num(lines, r, "Total");
     }
     out.add(8, QStringLiteral("</dte:Items>"));
+}
+
+void DteWriter::writeTotals()
+{
     out.add(8, QStringLiteral("<dte:Totales>"));
     if (!nabn) {
         out.add(10, QStringLiteral("<dte:TotalImpuestos>"));
@@ -355,7 +410,10 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
     }
     out.add(10, element(QStringLiteral("dte:GranTotal"), fel::shortestNumber(grandTotal)));
     out.add(8, QStringLiteral("</dte:Totales>"));
+}
 
+void DteWriter::writeComplements()
+{
     // Complements of the kind. An export block stands inside the kind's
     // Complementos (or in one of its own when the kind has none).
     if (fesp) {
@@ -412,45 +470,56 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
         exportBlock(out, h, t);
         out.add(8, QStringLiteral("</dte:Complementos>"));
     }
+}
 
-    out.add(6, QStringLiteral("</dte:DatosEmision>"));
-    out.add(4, QStringLiteral("</dte:DTE>"));
-    if (withAddendum) {
-        out.add(0, QStringLiteral("<dte:Adenda>"));
-        auto child = [&](const char* name, const QString& value) {
-            out.add(3, element(QString::fromLatin1(name), value));
-        };
-        if (fesp) {
-            child("CodigoProveedor", txt(h, 0, "CodigoProveedor", "Adenda CodigoProveedor"));
-            child("TelefonoProveedor", txt(h, 0, "TelefonoProveedor", "Adenda TelefonoProveedor"));
-            child("Referencia", txt(h, 0, "Referencia", "Adenda Referencia"));
-            child("HechoPor", txt(h, 0, "HechoPor", "Adenda HechoPor"));
-        } else if (ncda) {
-            child("CodigoCliente", txt(h, 0, "CodigoCliente", "Adenda CodigoCliente"));
-            child("TelefonoCliente", txt(h, 0, "TelefonoCliente", "Adenda TelefonoCliente"));
-            child("Referencia", txt(h, 0, "Referencia", "Adenda Referencia"));
-            child("HechoPor", txt(h, 0, "HechoPor", "Adenda HechoPor"));
-        } else {
-            child("Referencia", txt(h, 0, "Referencia", "Adenda Referencia"));
-            child("NumeroPedido", txt(h, 0, "NumeroPedido", "Adenda NumeroPedido"));
-            child("TipoPago", txt(h, 0, "tTipoPago", "Adenda tTipoPago"));
-            child("Vendedor", txt(h, 0, "tVendedor", "Adenda tVendedor"));
-            child("FechaVencimiento", dayText(dateOf(h, 0, "Vence")));
-            child("CodigoCliente", txt(h, 0, "CodigoCliente", "Adenda CodigoCliente"));
-            child("TelefonoCliente", txt(h, 0, "TelefonoCliente", "Adenda TelefonoCliente"));
-            child("Observaciones", t.cdata(raw(h, 0, "Instrucciones"), QStringLiteral("Observaciones")));
-            child("HechoPor", txt(h, 0, "Usuario", "Adenda Usuario"));
-            child("OrdenCompra", txt(h, 0, "OCCliente", "Adenda OCCliente"));
-        }
-        out.add(0, QStringLiteral("</dte:Adenda>"));
+void DteWriter::writeAddendum()
+{
+    if (!withAddendum) return;
+    out.add(0, QStringLiteral("<dte:Adenda>"));
+    auto child = [&](const char* name, const QString& value) {
+        out.add(3, element(QString::fromLatin1(name), value));
+    };
+    if (fesp) {
+        child("CodigoProveedor", txt(h, 0, "CodigoProveedor", "Adenda CodigoProveedor"));
+        child("TelefonoProveedor", txt(h, 0, "TelefonoProveedor", "Adenda TelefonoProveedor"));
+        child("Referencia", txt(h, 0, "Referencia", "Adenda Referencia"));
+        child("HechoPor", txt(h, 0, "HechoPor", "Adenda HechoPor"));
+    } else if (ncda) {
+        child("CodigoCliente", txt(h, 0, "CodigoCliente", "Adenda CodigoCliente"));
+        child("TelefonoCliente", txt(h, 0, "TelefonoCliente", "Adenda TelefonoCliente"));
+        child("Referencia", txt(h, 0, "Referencia", "Adenda Referencia"));
+        child("HechoPor", txt(h, 0, "HechoPor", "Adenda HechoPor"));
+    } else {
+        child("Referencia", txt(h, 0, "Referencia", "Adenda Referencia"));
+        child("NumeroPedido", txt(h, 0, "NumeroPedido", "Adenda NumeroPedido"));
+        child("TipoPago", txt(h, 0, "tTipoPago", "Adenda tTipoPago"));
+        child("Vendedor", txt(h, 0, "tVendedor", "Adenda tVendedor"));
+        child("FechaVencimiento", dayText(dateOf(h, 0, "Vence")));
+        child("CodigoCliente", txt(h, 0, "CodigoCliente", "Adenda CodigoCliente"));
+        child("TelefonoCliente", txt(h, 0, "TelefonoCliente", "Adenda TelefonoCliente"));
+        child("Observaciones", t.cdata(raw(h, 0, "Instrucciones"), QStringLiteral("Observaciones")));
+        child("HechoPor", txt(h, 0, "Usuario", "Adenda Usuario"));
+        child("OrdenCompra", txt(h, 0, "OCCliente", "Adenda OCCliente"));
     }
-    out.add(2, QStringLiteral("</dte:SAT>"));
-    out.add(0, QStringLiteral("</dte:GTDocumento>"));
+    out.add(0, QStringLiteral("</dte:Adenda>"));
+}
 
+} // namespace
+
+DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, const RowSet& phrases,
+                     bool withAddendum)
+{
+    DteDocument doc;
+    if (h.size() == 0) {
+        doc.error = QStringLiteral("No se encontraron los datos del documento en el servidor");
+        return doc;
+    }
+    DteWriter w(kind, h, lines, phrases, withAddendum);
+    w.write();
     doc.ok = true;
-    doc.text = out.text();
-    doc.dropped = t.notes;
-    doc.tipo = tipo;
+    doc.text = w.out.text();
+    doc.dropped = w.t.notes;
+    doc.tipo = w.tipo;
     return doc;
 }
 

@@ -106,21 +106,43 @@ arFacturaE2Copias::arFacturaE2Copias(Firm firm) : m_firm(firm)
     buildHalf(kHalf, false);
 }
 
-void arFacturaE2Copias::buildHalf(double top, bool original)
-{
-    ReportSection& d = detail();
-    const QString sfx = original ? QString() : QStringLiteral("2");
-    const bool quenta = m_firm == Firm::Quenta;
-    const bool odrin = m_firm == Firm::Odrin;
-    const FirmTexts& firm = firmTexts(m_firm);
-    auto name = [&](const char* n) { return QString::fromLatin1(n) + sfx; };
-    auto label = [&](const char* n, double x, double y, double w, const QString& text) -> ReportControl& {
-        return d.addLabel(name(n), x, top + y, w, 200, text);
-    };
-    auto field = [&](const char* n, double x, double y, double w) -> ReportControl& {
-        return d.addLabel(name(n), x, top + y, w, 200, {});
-    };
+namespace {
 
+// One half of the sheet, the original or the copy: its controls carry the
+// half's suffix and lie from its top down.
+struct Half {
+    using Firm = arFacturaE2Copias::Firm;
+    Half(ReportSection& d, double top, bool original, Firm kind)
+        : d(d), top(top), original(original), kind(kind), sfx(original ? QString() : QStringLiteral("2")),
+          quenta(kind == Firm::Quenta), odrin(kind == Firm::Odrin), firm(firmTexts(kind))
+    {
+    }
+    QString name(const char* n) const { return QString::fromLatin1(n) + sfx; }
+    ReportControl& label(const char* n, double x, double y, double w, const QString& text)
+    {
+        return d.addLabel(name(n), x, top + y, w, 200, text);
+    }
+    ReportControl& field(const char* n, double x, double y, double w) { return d.addLabel(name(n), x, top + y, w, 200, {}); }
+
+    void issuer();
+    void documentBox();
+    void supplier();
+    void description();
+    void totalAndSignatures();
+    void certification();
+
+    ReportSection& d;
+    const double top;
+    const bool original;
+    const Firm kind;
+    const QString sfx;
+    const bool quenta;
+    const bool odrin;
+    const FirmTexts& firm;
+};
+
+void Half::issuer()
+{
     d.addPicture(name("Logo"), 0, top, 1800, 1000).setPicture(firmLogo(firm), ReportItem::Fit::Zoom);
 
     // Issuer.
@@ -143,7 +165,10 @@ void arFacturaE2Copias::buildHalf(double top, bool original)
         y += 200;
     }
     label("lEmailFirma", 1900, y, 4800, QString::fromLatin1(firm.email));
+}
 
+void Half::documentBox()
+{
     // Document box.
     d.addRectangle(name("BoxDocumento"), 6900, top, 3900, 1500);
     if (quenta) {
@@ -171,7 +196,10 @@ void arFacturaE2Copias::buildHalf(double top, bool original)
             .setBold();
         field("Autorizacion", 7000, 1280, 3750).setSize(6);
     }
+}
 
+void Half::supplier()
+{
     // Supplier.
     const double s = 1600;
     if (quenta) {
@@ -200,7 +228,10 @@ void arFacturaE2Copias::buildHalf(double top, bool original)
         label("lTelefono", 0, s + 600, 1700, odrin ? QStringLiteral("TELÉFONO (S):") : QStringLiteral("TELÉFONO:")).setBold();
         field("tTelefono", 1700, s + 600, 9100);
     }
+}
 
+void Half::description()
+{
     // The headings, then the description area below them: all the lines of
     // the invoice in the twins; one line and the withholdings block in Quenta.
     const double h = quenta ? 2640 : 2440;
@@ -226,7 +257,10 @@ void arFacturaE2Copias::buildHalf(double top, bool original)
         ReportControl& sr = d.addSubreport(name("srDetalle"), 0, top + a + 20, 10800, kDescriptionArea - 40);
         sr.canGrow = false;
     }
+}
 
+void Half::totalAndSignatures()
+{
     // Total in words and figures.
     const double t = 4880;
     label("lTotalLetras", 0, t, 2000, quenta ? QStringLiteral("TOTAL EN LETRAS:") : QStringLiteral("CANTIDAD EN LETRAS:")).setBold();
@@ -261,7 +295,10 @@ void arFacturaE2Copias::buildHalf(double top, bool original)
     }
     // A code a phone reads from paper: about 27 mm with its quiet zone of four modules.
     d.addPicture(name("QRCode"), 10800 - kQrSide, top + t, kQrSide, kQrSide).fit = ReportItem::Fit::Zoom;
+}
 
+void Half::certification()
+{
     // Certifier, certification time and the caption of the half, clear of the code.
     const double c = 6300;
     label("lCertificador", 0, c, 4000, kCertifier);
@@ -269,13 +306,26 @@ void arFacturaE2Copias::buildHalf(double top, bool original)
         .setBold();
     field("fCertificacion", 6000, c, 2800);
     QString half = QStringLiteral("COPIA - ARCHIVO");
-    if (original) half = m_firm == Firm::Norsa ? QStringLiteral("ORIGINAL - PROVEEDOR") : QStringLiteral("ORIGINAL - CLIENTE");
+    if (original) half = kind == Firm::Norsa ? QStringLiteral("ORIGINAL - PROVEEDOR") : QStringLiteral("ORIGINAL - CLIENTE");
     label("lCopia", 0, 6820, 10800, half).setSize(9).setBold().setAlign(Qt::AlignHCenter);
 
     if (original && !quenta) {
         // The internal series and number, for the lines' subreports.
         for (const char* hidden : {"SerieF", "NumeroF"}) d.addLabel(QString::fromLatin1(hidden), 0, top + 6950, 100, 100, {}).visible = false;
     }
+}
+
+} // namespace
+
+void arFacturaE2Copias::buildHalf(double top, bool original)
+{
+    Half part(detail(), top, original, m_firm);
+    part.issuer();
+    part.documentBox();
+    part.supplier();
+    part.description();
+    part.totalAndSignatures();
+    part.certification();
 }
 
 void arFacturaE2Copias::reportStart()

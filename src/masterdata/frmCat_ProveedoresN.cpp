@@ -50,6 +50,14 @@ RowSet runCentral(const ExecText& command)
     }
 }
 
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
 QGridLayout* pageGrid(QTabWidget* tabs, const QString& caption)
 {
     auto* page = new QWidget(tabs);
@@ -116,6 +124,16 @@ frmCat_ProveedoresNData::frmCat_ProveedoresNData(QWidget* parent)
     TabProveedor->setObjectName(QStringLiteral("TabProveedor"));
     if (auto* body = qobject_cast<QVBoxLayout*>(layout())) body->insertWidget(1, TabProveedor, 1);
 
+    buildGeneralTab();
+    buildContactsTab();
+    buildAccountingTab();
+    buildTransfersTab();
+    buildPayablesTab();
+    resize(640, 600);
+}
+
+void frmCat_ProveedoresNData::buildGeneralTab()
+{
     // "Generales"
     QGridLayout* g = pageGrid(TabProveedor, QStringLiteral("Generales"));
     setFormGrid(g);
@@ -152,18 +170,24 @@ frmCat_ProveedoresNData::frmCat_ProveedoresNData(QWidget* parent)
     g->setColumnStretch(1, 0);
     g->setColumnStretch(2, 1);
     closePage(g);
+}
 
+void frmCat_ProveedoresNData::buildContactsTab()
+{
     // "Contactos"
-    g = pageGrid(TabProveedor, QStringLiteral("Contactos"));
+    QGridLayout* g = pageGrid(TabProveedor, QStringLiteral("Contactos"));
     setFormGrid(g);
     V_NOMBRE = addBox(QStringLiteral("V_NOMBRE"), QStringLiteral("CONTACTO:"), 100);
     V_TELEFONO = addBox(QStringLiteral("V_TELEFONO"), QStringLiteral("TELEFONO:"), 50);
     V_MOVIL = addBox(QStringLiteral("V_MOVIL"), QStringLiteral("MOVIL:"), 50);
     V_EMAIL = addBox(QStringLiteral("V_EMAIL"), QStringLiteral("E-MAIL:"), 200);
     closePage(g);
+}
 
+void frmCat_ProveedoresNData::buildAccountingTab()
+{
     // "Contable"
-    g = pageGrid(TabProveedor, QStringLiteral("Contable"));
+    QGridLayout* g = pageGrid(TabProveedor, QStringLiteral("Contable"));
     setFormGrid(g);
     Nit = addBox(QStringLiteral("Nit"), QStringLiteral("Numero de Id. Tributaria:"), 20);
     CuentaAnticipos = addAccountField(QStringLiteral("CuentaAnticipos"), QStringLiteral("Cuenta para Anticipos:"),
@@ -194,7 +218,10 @@ frmCat_ProveedoresNData::frmCat_ProveedoresNData(QWidget* parent)
         chkISR->setChecked(false);
         chkRetenedor->setChecked(false);
     });
+}
 
+void frmCat_ProveedoresNData::buildTransfersTab()
+{
     // "Transferencias"
     auto* transfers = new QWidget(TabProveedor);
     auto* tg = new QGridLayout(transfers);
@@ -211,12 +238,6 @@ frmCat_ProveedoresNData::frmCat_ProveedoresNData(QWidget* parent)
     lvData->setKeyCol(0);
     fl->addWidget(lvData, 1);
     auto* fb = new QHBoxLayout;
-    auto makeButton = [](QWidget* parent, const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     cNuevo = makeButton(fList, "cNuevo", "Agregar");
     cModificar = makeButton(fList, "cModificar", "Modificar");
     cEliminar = makeButton(fList, "cEliminar", "Eliminar");
@@ -282,7 +303,10 @@ frmCat_ProveedoresNData::frmCat_ProveedoresNData(QWidget* parent)
     connect(cEliminar, &QPushButton::clicked, this, GuardedSlot([this] { deleteBankAccount(); }));
     connect(cGrabar, &QToolButton::clicked, this, GuardedSlot([this] { saveBankAccount(); }));
     connect(cCancelar, &QToolButton::clicked, this, [this] { showBankList(); });
+}
 
+void frmCat_ProveedoresNData::buildPayablesTab()
+{
     // "Cuenta por Pagar"
     auto* payables = new QWidget(TabProveedor);
     auto* pl = new QVBoxLayout(payables);
@@ -318,8 +342,6 @@ frmCat_ProveedoresNData::frmCat_ProveedoresNData(QWidget* parent)
     connect(TabProveedor, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == TabCuentaPorPagar && !m_loading) Guarded([this] { getGastosProv(); });
     });
-
-    resize(640, 600);
 }
 
 QLineEdit* frmCat_ProveedoresNData::addBox(const QString& name, const QString& caption, int maxLength)

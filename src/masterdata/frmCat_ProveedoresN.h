@@ -139,6 +139,12 @@ protected:
 
 private:
     QLineEdit* addBox(const QString& name, const QString& caption, int maxLength);
+    // The tabs of the form, each with its own controls and connections.
+    void buildGeneralTab();
+    void buildContactsTab();
+    void buildAccountingTab();
+    void buildTransfersTab();
+    void buildPayablesTab();
     void saveSupplier();
     // Draws the next code (06) and inserts the supplier under it (04) in one
     // transaction of the open connection; the refusal, "" when saved.

@@ -57,6 +57,37 @@ EntryLinesWindow::EntryLinesWindow(const QString& name, QWidget* parent) : KeloW
 
     auto* root = new QVBoxLayout(this);
 
+    buildDocumentBox(root);
+    buildLineForm(root);
+
+    vsData = new EntryLinesGrid(this);
+    vsData->setObjectName(QStringLiteral("vsData"));
+    root->addWidget(vsData, 1);
+
+    auto* buttons = new QHBoxLayout;
+    btValidar = new QPushButton(QStringLiteral("Validar"), this);
+    btValidar->setObjectName(QStringLiteral("btValidar"));
+    btLimpiar = new QPushButton(QStringLiteral("Limpiar"), this);
+    btLimpiar->setObjectName(QStringLiteral("btLimpiar"));
+    btLimpiar->setToolTip(QStringLiteral("Eliminar la poliza actual y comenzar de nuevo"));
+    btRegresar = new QPushButton(QStringLiteral("Salir"), this);
+    btRegresar->setObjectName(QStringLiteral("btRegresar"));
+    buttons->addStretch(1);
+    buttons->addWidget(btValidar);
+    buttons->addWidget(btLimpiar);
+    buttons->addWidget(btRegresar);
+    root->addLayout(buttons);
+
+    m_root = root;
+    m_buttons = buttons;
+
+    connectControls();
+
+    resize(760, 620);
+}
+
+void EntryLinesWindow::buildDocumentBox(QVBoxLayout* root)
+{
     // The document being worked on.
     auto* doc = new QGroupBox(QStringLiteral("DOCUMENTO A OPERAR"), this);
     auto* docRow = new QHBoxLayout(doc);
@@ -78,7 +109,10 @@ EntryLinesWindow::EntryLinesWindow(const QString& name, QWidget* parent) : KeloW
     docRow->addWidget(caption(doc, QStringLiteral("Valor:")));
     docRow->addWidget(lblBase, 2);
     root->addWidget(doc);
+}
 
+void EntryLinesWindow::buildLineForm(QVBoxLayout* root)
+{
     // The line being entered.
     auto* form = new QGridLayout;
     FechaPol = new DatePicker(this);
@@ -140,28 +174,10 @@ EntryLinesWindow::EntryLinesWindow(const QString& name, QWidget* parent) : KeloW
     form->setColumnStretch(1, 1);
     form->setColumnStretch(3, 1);
     root->addLayout(form);
+}
 
-    vsData = new EntryLinesGrid(this);
-    vsData->setObjectName(QStringLiteral("vsData"));
-    root->addWidget(vsData, 1);
-
-    auto* buttons = new QHBoxLayout;
-    btValidar = new QPushButton(QStringLiteral("Validar"), this);
-    btValidar->setObjectName(QStringLiteral("btValidar"));
-    btLimpiar = new QPushButton(QStringLiteral("Limpiar"), this);
-    btLimpiar->setObjectName(QStringLiteral("btLimpiar"));
-    btLimpiar->setToolTip(QStringLiteral("Eliminar la poliza actual y comenzar de nuevo"));
-    btRegresar = new QPushButton(QStringLiteral("Salir"), this);
-    btRegresar->setObjectName(QStringLiteral("btRegresar"));
-    buttons->addStretch(1);
-    buttons->addWidget(btValidar);
-    buttons->addWidget(btLimpiar);
-    buttons->addWidget(btRegresar);
-    root->addLayout(buttons);
-
-    m_root = root;
-    m_buttons = buttons;
-
+void EntryLinesWindow::connectControls()
+{
     connect(IdGasto, &MaskEdit::f1Pressed, this, &EntryLinesWindow::openExpenseLookup);
     connect(IdGasto, &MaskEdit::dblClick, this, &EntryLinesWindow::openExpenseLookup);
     connect(IdCuenta, &MaskEdit::f1Pressed, this, &EntryLinesWindow::openAccountPicker);
@@ -203,8 +219,6 @@ EntryLinesWindow::EntryLinesWindow(const QString& name, QWidget* parent) : KeloW
             EliminarLinea();
         }
     });
-
-    resize(760, 620);
 }
 
 EntryLinesWindow::~EntryLinesWindow() { release(); }

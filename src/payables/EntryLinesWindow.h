@@ -8,6 +8,7 @@
 class QBoxLayout;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace kelo {
 
@@ -110,6 +111,10 @@ protected:
     QPointer<QWidget> m_opener;
 
 private:
+    // The parts of the window and the wiring of its controls.
+    void buildDocumentBox(QVBoxLayout* root);
+    void buildLineForm(QVBoxLayout* root);
+    void connectControls();
     void GetCuentaPagos();
     void DocumentoConImpuesto();
     bool ValidarGasto();

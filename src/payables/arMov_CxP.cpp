@@ -21,6 +21,13 @@ arMov_CxP::arMov_CxP()
     page.paper = PageSetup::Letter;
     page.orientation = PageSetup::Orientation::Portrait;
 
+    buildPageHeader();
+    buildLines();
+    buildPageFooter();
+}
+
+void arMov_CxP::buildPageHeader()
+{
     ReportSection& ph = pageHeader();
     ph.height = 4695;
     ph.addLabel(QStringLiteral("NomCorp"), 90, 0, 10530, 180, QString())
@@ -89,7 +96,10 @@ arMov_CxP::arMov_CxP()
     ph.addLine(QStringLiteral("Line3"), 90, 4500, 10620, 4500);
     ph.addLine(QStringLiteral("Line4"), 90, 4680, 10620, 4680);
     ph.addLine(QStringLiteral("Line5"), 1440, 360, 1440, 4500);
+}
 
+void arMov_CxP::buildLines()
+{
     // One group over all the data: its footer closes the lines once.
     ReportGroup& g = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
     g.header->height = 0;
@@ -121,7 +131,10 @@ arMov_CxP::arMov_CxP()
                      ReportControl::Scope::Group, QStringLiteral("#,##0.00"))
         .setFont(kNarrow, 6, true)
         .setAlign(Qt::AlignRight);
+}
 
+void arMov_CxP::buildPageFooter()
+{
     ReportSection& pf = pageFooter();
     pf.height = 2130;
     pf.addLine(QStringLiteral("Line7"), 3510, 720, 7830, 720);

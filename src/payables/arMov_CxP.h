@@ -16,6 +16,12 @@ public:
 
 protected:
     void reportStart() override;
+
+private:
+    void buildPageHeader();
+    // The lines of the entry and their totals.
+    void buildLines();
+    void buildPageFooter();
 };
 
 // The data command of a payable document.

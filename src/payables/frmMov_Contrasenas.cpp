@@ -50,54 +50,8 @@ frmMov_Contrasenas::frmMov_Contrasenas(QWidget* parent) : KeloWindow(parent)
     main->setContentsMargins(12, 10, 12, 10);
     main->setSpacing(8);
 
-    // Header: supplier, currency and payment date, locked from the first line on.
-    fDatos = new QFrame(this);
-    fDatos->setObjectName(QStringLiteral("fDatos"));
-    fDatos->setFrameShape(QFrame::StyledPanel);
-    auto* head = new QGridLayout(fDatos);
-    IdProveedor = new QLineEdit(fDatos);
-    IdProveedor->setObjectName(QStringLiteral("IdProveedor"));
-    IdProveedor->setReadOnly(true);
-    IdProveedor->setMinimumWidth(420);
-    paintBoxBackground(IdProveedor, 0xC0E0FF);
-    IdMoneda = new ComboList(fDatos);
-    IdMoneda->setObjectName(QStringLiteral("IdMoneda"));
-    fPago = new DatePicker(QStringLiteral("fPago"), fDatos);
-    head->addWidget(caption(fDatos, QStringLiteral("Proveedor:")), 0, 0);
-    head->addWidget(IdProveedor, 0, 1, 1, 3);
-    head->addWidget(caption(fDatos, QStringLiteral("Moneda:")), 1, 0);
-    head->addWidget(IdMoneda, 1, 1);
-    head->addWidget(caption(fDatos, QStringLiteral("Fecha Pago:")), 1, 2);
-    head->addWidget(fPago, 1, 3);
-    main->addWidget(fDatos);
-
-    // One document.
-    auto* doc = new QGridLayout;
-    IdDocGasto = new ComboList(this);
-    IdDocGasto->setObjectName(QStringLiteral("IdDocGasto"));
-    IdDocGasto->setMinimumWidth(220);
-    Serie = new QLineEdit(this);
-    Serie->setObjectName(QStringLiteral("Serie"));
-    Serie->setMaxLength(20);
-    Numero = new QLineEdit(this);
-    Numero->setObjectName(QStringLiteral("Numero"));
-    Numero->setMaxLength(50);
-    Fecha = DatePicker::typedBox(QStringLiteral("Fecha"), this);
-    Valor = new AmountInput(QStringLiteral("Valor"), this);
-    cAgregar = new QPushButton(QStringLiteral("Agregar"), this);
-    cAgregar->setObjectName(QStringLiteral("cAgregar"));
-    doc->addWidget(caption(this, QStringLiteral("Documento:")), 0, 0);
-    doc->addWidget(IdDocGasto, 0, 1);
-    doc->addWidget(caption(this, QStringLiteral("Serie:")), 0, 2);
-    doc->addWidget(Serie, 0, 3);
-    doc->addWidget(caption(this, QStringLiteral("Numero:")), 0, 4);
-    doc->addWidget(Numero, 0, 5);
-    doc->addWidget(caption(this, QStringLiteral("Fecha:")), 1, 0);
-    doc->addWidget(Fecha, 1, 1);
-    doc->addWidget(caption(this, QStringLiteral("Valor:")), 1, 2);
-    doc->addWidget(Valor, 1, 3);
-    doc->addWidget(cAgregar, 1, 5, Qt::AlignRight);
-    main->addLayout(doc);
+    buildHeader(main);
+    buildDocumentRow(main);
 
     Label9 = new QLabel(
         QStringLiteral("** Para eliminar un documento ya ingresado, seleccionarlo en la lista y presionar [Del] o [Supr]"),
@@ -163,6 +117,61 @@ frmMov_Contrasenas::frmMov_Contrasenas(QWidget* parent) : KeloWindow(parent)
 
     adjustSize();
     setFixedSize(sizeHint());
+}
+
+void frmMov_Contrasenas::buildHeader(QVBoxLayout* main)
+{
+    // Header: supplier, currency and payment date, locked from the first line on.
+    fDatos = new QFrame(this);
+    fDatos->setObjectName(QStringLiteral("fDatos"));
+    fDatos->setFrameShape(QFrame::StyledPanel);
+    auto* head = new QGridLayout(fDatos);
+    IdProveedor = new QLineEdit(fDatos);
+    IdProveedor->setObjectName(QStringLiteral("IdProveedor"));
+    IdProveedor->setReadOnly(true);
+    IdProveedor->setMinimumWidth(420);
+    paintBoxBackground(IdProveedor, 0xC0E0FF);
+    IdMoneda = new ComboList(fDatos);
+    IdMoneda->setObjectName(QStringLiteral("IdMoneda"));
+    fPago = new DatePicker(QStringLiteral("fPago"), fDatos);
+    head->addWidget(caption(fDatos, QStringLiteral("Proveedor:")), 0, 0);
+    head->addWidget(IdProveedor, 0, 1, 1, 3);
+    head->addWidget(caption(fDatos, QStringLiteral("Moneda:")), 1, 0);
+    head->addWidget(IdMoneda, 1, 1);
+    head->addWidget(caption(fDatos, QStringLiteral("Fecha Pago:")), 1, 2);
+    head->addWidget(fPago, 1, 3);
+    main->addWidget(fDatos);
+}
+
+void frmMov_Contrasenas::buildDocumentRow(QVBoxLayout* main)
+{
+    // One document.
+    auto* doc = new QGridLayout;
+    IdDocGasto = new ComboList(this);
+    IdDocGasto->setObjectName(QStringLiteral("IdDocGasto"));
+    IdDocGasto->setMinimumWidth(220);
+    Serie = new QLineEdit(this);
+    Serie->setObjectName(QStringLiteral("Serie"));
+    Serie->setMaxLength(20);
+    Numero = new QLineEdit(this);
+    Numero->setObjectName(QStringLiteral("Numero"));
+    Numero->setMaxLength(50);
+    Fecha = DatePicker::typedBox(QStringLiteral("Fecha"), this);
+    Valor = new AmountInput(QStringLiteral("Valor"), this);
+    cAgregar = new QPushButton(QStringLiteral("Agregar"), this);
+    cAgregar->setObjectName(QStringLiteral("cAgregar"));
+    doc->addWidget(caption(this, QStringLiteral("Documento:")), 0, 0);
+    doc->addWidget(IdDocGasto, 0, 1);
+    doc->addWidget(caption(this, QStringLiteral("Serie:")), 0, 2);
+    doc->addWidget(Serie, 0, 3);
+    doc->addWidget(caption(this, QStringLiteral("Numero:")), 0, 4);
+    doc->addWidget(Numero, 0, 5);
+    doc->addWidget(caption(this, QStringLiteral("Fecha:")), 1, 0);
+    doc->addWidget(Fecha, 1, 1);
+    doc->addWidget(caption(this, QStringLiteral("Valor:")), 1, 2);
+    doc->addWidget(Valor, 1, 3);
+    doc->addWidget(cAgregar, 1, 5, Qt::AlignRight);
+    main->addLayout(doc);
 }
 
 frmMov_Contrasenas::~frmMov_Contrasenas() = default;

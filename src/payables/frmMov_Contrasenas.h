@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace kelo {
 
@@ -67,6 +68,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The supplier's header and the row that enters one document.
+    void buildHeader(QVBoxLayout* main);
+    void buildDocumentRow(QVBoxLayout* main);
     bool AgregarDocumento();
     void setDefaultCurrency();
     void openSupplierLookup();

@@ -71,6 +71,36 @@ frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
     TabMain->setObjectName(QStringLiteral("TabMain"));
     main->addWidget(TabMain);
 
+    buildDocumentTab();
+    buildApplicationsTab();
+    buildSupplierBalanceTab();
+
+    // Buttons on the dark panel.
+    auto* panel = new QFrame(this);
+    paintBackground(panel, 0x404040);
+    auto* pl = new QHBoxLayout(panel);
+    btActualizar = new QPushButton(QStringLiteral("Grabar"), panel);
+    btActualizar->setObjectName(QStringLiteral("btActualizar"));
+    btRegresar = new QPushButton(QStringLiteral("Salir"), panel);
+    btRegresar->setObjectName(QStringLiteral("btRegresar"));
+    for (QPushButton* b : {btActualizar, btRegresar}) b->setFont(QFont(QStringLiteral("Arial Narrow"), 9));
+    pl->addStretch();
+    pl->addWidget(btActualizar);
+    pl->addWidget(btRegresar);
+    main->addWidget(panel);
+
+    QWidget* order[] = {IdProveedor, IdDocGasto, Serie, Numero, Fecha, IdMoneda, Valor, opSi, opNo, Observaciones,
+                        btActualizar, btRegresar};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    connectControls();
+
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+void frmMov_NotaCredito::buildDocumentTab()
+{
     // Tab 0: the note.
     auto* doc = new QWidget(TabMain);
     auto* g = new QGridLayout(doc);
@@ -127,7 +157,10 @@ frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
     g->addWidget(noteCaption(doc, QStringLiteral("Descripcion:")), r, 0);
     g->addWidget(Observaciones, r++, 1);
     TabMain->addTab(doc, QStringLiteral("Documento"));
+}
 
+void frmMov_NotaCredito::buildApplicationsTab()
+{
     // Tab 1: applications made with the note.
     auto* ab = new QWidget(TabMain);
     auto* abl = new QVBoxLayout(ab);
@@ -162,7 +195,10 @@ frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
     del->setAlignment(Qt::AlignCenter);
     abl->addWidget(del);
     TabMain->addTab(ab, QStringLiteral("[F3] - Abonos"));
+}
 
+void frmMov_NotaCredito::buildSupplierBalanceTab()
+{
     // Tab 2: open documents of the supplier.
     auto* sd = new QWidget(TabMain);
     auto* sdl = new QVBoxLayout(sd);
@@ -197,25 +233,10 @@ frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
     vsSaldo->setColAmountInput(8, AmountSpec{});
     sdl->addWidget(vsSaldo);
     TabMain->addTab(sd, QStringLiteral("[F4] - Saldo Proveedor"));
+}
 
-    // Buttons on the dark panel.
-    auto* panel = new QFrame(this);
-    paintBackground(panel, 0x404040);
-    auto* pl = new QHBoxLayout(panel);
-    btActualizar = new QPushButton(QStringLiteral("Grabar"), panel);
-    btActualizar->setObjectName(QStringLiteral("btActualizar"));
-    btRegresar = new QPushButton(QStringLiteral("Salir"), panel);
-    btRegresar->setObjectName(QStringLiteral("btRegresar"));
-    for (QPushButton* b : {btActualizar, btRegresar}) b->setFont(QFont(QStringLiteral("Arial Narrow"), 9));
-    pl->addStretch();
-    pl->addWidget(btActualizar);
-    pl->addWidget(btRegresar);
-    main->addWidget(panel);
-
-    QWidget* order[] = {IdProveedor, IdDocGasto, Serie, Numero, Fecha, IdMoneda, Valor, opSi, opNo, Observaciones,
-                        btActualizar, btRegresar};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-
+void frmMov_NotaCredito::connectControls()
+{
     connect(IdMoneda, qOverload<int>(&QComboBox::activated), this,
             [this](int row) { IdMoneda->setTag(IdMoneda->columnText(row, 1)); });
     connect(IdDocGasto, qOverload<int>(&QComboBox::activated), this,
@@ -234,9 +255,6 @@ frmMov_NotaCredito::frmMov_NotaCredito(QWidget* parent) : KeloWindow(parent)
     });
     connect(btActualizar, &QPushButton::clicked, this, GuardedSlot(this, &frmMov_NotaCredito::Grabar));
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
-
-    adjustSize();
-    setFixedSize(sizeHint());
 }
 
 frmMov_NotaCredito::~frmMov_NotaCredito() = default;

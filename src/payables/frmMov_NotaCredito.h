@@ -65,6 +65,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The tabs of the window and the wiring of its controls.
+    void buildDocumentTab();
+    void buildApplicationsTab();
+    void buildSupplierBalanceTab();
+    void connectControls();
     void BuscarNotaCredito();
     void GetAbonos();
     void GetSaldoNota();

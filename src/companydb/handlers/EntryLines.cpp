@@ -18,6 +18,50 @@ QString ownerColumn(const EntryOwner& owner)
     return owner.kind == EntryOwner::PayableDocument ? QStringLiteral("IdCxP") : QStringLiteral("IdContrasenaDet");
 }
 
+// The branch, cost centre and section of a line as its account asks for
+// them (acc: the account's three "required" flags); "" when they do.
+QString dimensionsProblem(CompanyDb& db, const RowSet& acc, const QString& branch, const QString& centre,
+                          const QString& section)
+{
+    if (acc.at(0, 0).toInt() == 1 && branch.isEmpty())
+        return QStringLiteral("La sucursal es obligatoria en esta cuenta");
+    if (acc.at(0, 1).toInt() == 1 && centre.isEmpty())
+        return QStringLiteral("El centro de costo es obligatorio en esta cuenta");
+    if (acc.at(0, 2).toInt() == 1 && section.isEmpty())
+        return QStringLiteral("La seccion es obligatoria en esta cuenta");
+    const Params dims = params({{"S", Value::text(branch)}, {"CC", Value::text(centre)}, {"SE", Value::text(section)}});
+    if (!branch.isEmpty() && query(db, "SELECT 1 FROM ContaSucursales WHERE IdSucursal = @S AND Activo = 1", dims).size() == 0)
+        return QStringLiteral("La sucursal no existe");
+    if (!centre.isEmpty() &&
+        query(db, "SELECT 1 FROM ContaCentroCosto WHERE IdSucursal = @S AND IdCentroCosto = @CC AND Activo = 1", dims)
+                .size() == 0)
+        return QStringLiteral("El centro de costo no pertenece a la sucursal");
+    if (!section.isEmpty() &&
+        query(db,
+              "SELECT 1 FROM ContaSecciones WHERE IdSucursal = @S AND IdCentroCosto = @CC AND IdSeccion = @SE AND Activo = 1",
+              dims)
+                .size() == 0)
+        return QStringLiteral("La seccion no pertenece al centro de costo");
+    return {};
+}
+
+// Purchase-book split of the taxed value (companies of agency GT); "" when
+// it adds up (or the company keeps none).
+QString purchaseBookProblem(CompanyDb& db, const Params& p, qint64 taxed, qint64& goods, qint64& services, qint64& fuel)
+{
+    if (taxed > 0 && systemText(db, "IdAgencia").trimmed().toUpper() == QLatin1String("GT")) {
+        goods = cents(p.get(QStringLiteral("vBienes")).toDouble());
+        services = cents(p.get(QStringLiteral("vServicios")).toDouble());
+        fuel = cents(p.get(QStringLiteral("vCombustible")).toDouble());
+        if (goods < 0 || services < 0 || fuel < 0)
+            return QStringLiteral("Los valores del libro de compras no pueden ser negativos");
+        if (goods + services + fuel != taxed)
+            return QStringLiteral("Debe registrar el dato de libro de compras: la suma (%1) no es igual al valor grabado (%2)")
+                .arg(amountText(goods + services + fuel), amountText(taxed));
+    }
+    return {};
+}
+
 } // namespace
 
 QString entryLinesProblem(CompanyDb& db, const EntryOwner& owner)
@@ -75,38 +119,13 @@ RowSet addEntryLines(CompanyDb& db, const EntryOwner& owner, const Params& p)
     const QString branch = p.text(QStringLiteral("IdSucursal")).trimmed();
     const QString centre = p.text(QStringLiteral("IdCentroCosto")).trimmed();
     const QString section = p.text(QStringLiteral("IdSeccion")).trimmed();
-    if (acc.at(0, 0).toInt() == 1 && branch.isEmpty())
-        return answer(QStringLiteral("La sucursal es obligatoria en esta cuenta"));
-    if (acc.at(0, 1).toInt() == 1 && centre.isEmpty())
-        return answer(QStringLiteral("El centro de costo es obligatorio en esta cuenta"));
-    if (acc.at(0, 2).toInt() == 1 && section.isEmpty())
-        return answer(QStringLiteral("La seccion es obligatoria en esta cuenta"));
-    const Params dims = params({{"S", Value::text(branch)}, {"CC", Value::text(centre)}, {"SE", Value::text(section)}});
-    if (!branch.isEmpty() && query(db, "SELECT 1 FROM ContaSucursales WHERE IdSucursal = @S AND Activo = 1", dims).size() == 0)
-        return answer(QStringLiteral("La sucursal no existe"));
-    if (!centre.isEmpty() &&
-        query(db, "SELECT 1 FROM ContaCentroCosto WHERE IdSucursal = @S AND IdCentroCosto = @CC AND Activo = 1", dims)
-                .size() == 0)
-        return answer(QStringLiteral("El centro de costo no pertenece a la sucursal"));
-    if (!section.isEmpty() &&
-        query(db,
-              "SELECT 1 FROM ContaSecciones WHERE IdSucursal = @S AND IdCentroCosto = @CC AND IdSeccion = @SE AND Activo = 1",
-              dims)
-                .size() == 0)
-        return answer(QStringLiteral("La seccion no pertenece al centro de costo"));
+    if (const QString problem = dimensionsProblem(db, acc, branch, centre, section); !problem.isEmpty())
+        return answer(problem);
 
     // Purchase-book split of the taxed value (companies of agency GT).
     qint64 goods = 0, services = 0, fuel = 0;
-    if (taxed > 0 && systemText(db, "IdAgencia").trimmed().toUpper() == QLatin1String("GT")) {
-        goods = cents(p.get(QStringLiteral("vBienes")).toDouble());
-        services = cents(p.get(QStringLiteral("vServicios")).toDouble());
-        fuel = cents(p.get(QStringLiteral("vCombustible")).toDouble());
-        if (goods < 0 || services < 0 || fuel < 0)
-            return answer(QStringLiteral("Los valores del libro de compras no pueden ser negativos"));
-        if (goods + services + fuel != taxed)
-            return answer(QStringLiteral("Debe registrar el dato de libro de compras: la suma (%1) no es igual al valor grabado (%2)")
-                              .arg(amountText(goods + services + fuel), amountText(taxed)));
-    }
+    if (const QString problem = purchaseBookProblem(db, p, taxed, goods, services, fuel); !problem.isEmpty())
+        return answer(problem);
 
     RowSet entered = db.run(QStringLiteral("SELECT coalesce(sum(round(ValorE * 100) + round(ValorG * 100)), 0) "
                                            "FROM PagosCxPDet WHERE %1 AND Tipo = 'G'").arg(ownerFilter(owner)),

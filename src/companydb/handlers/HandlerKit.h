@@ -1,5 +1,6 @@
 #pragma once
 #include "companydb/CompanyDb.h"
+#include "companydb/Statement.h"
 #include "platform/data/DbError.h"
 #include <QLocale>
 #include <sqlite3.h>
@@ -7,42 +8,12 @@
 #include <initializer_list>
 #include <utility>
 
-// What the C++ handlers share: one transaction per option, the Error row,
+// What the C++ handlers share: one transaction per option (Statement.h), the Error row,
 // money in whole cents and day values. The accounting lines of a document are
 // in EntryLines.h, the posting of journal entries in Posting.h and the reader
 // of a payable document in PayableDocument.h.
 
 namespace kelo::companydb {
-
-// BEGIN IMMEDIATE ... COMMIT around one option; rolled back unless committed.
-class Transaction {
-public:
-    explicit Transaction(CompanyDb& db) : m_db(db.handle())
-    {
-        if (!sqlite3_get_autocommit(m_db)) return;   // already inside the caller's
-        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DbError(CompanyDb::errorText(m_db));
-        m_own = true;
-    }
-    ~Transaction()
-    {
-        if (m_own) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    void commit()
-    {
-        if (!m_own) return;
-        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DbError(CompanyDb::errorText(m_db));
-        m_own = false;
-    }
-
-private:
-    sqlite3* m_db;
-    bool m_own = false;
-};
 
 inline Params params(std::initializer_list<std::pair<const char*, Value>> values)
 {

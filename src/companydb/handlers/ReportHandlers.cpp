@@ -233,61 +233,25 @@ bool sqlLess(const Value& a, const Value& b)
 // copied: a year's statement is too long to touch each text twice.
 Value& own(RowSet& rs, int row, int col) { return const_cast<Value&>(rs.at(row, col)); }
 
-RowSet statement(CompanyDb& db, const Params& p)
-{
-    // As the callers send it: no supplier, or an empty one, is every supplier.
-    const bool oneSupplier = !p.get(QStringLiteral("IdProveedor")).toString().isEmpty();
-    static const QString kAll = statementSql(false);
-    static const QString kOne = statementSql(true);
-    RowSet raw = db.run(oneSupplier ? kOne : kAll, p);
-    const int supplier = raw.fieldIndex(QStringLiteral("IdProveedor"));
-    const int name = raw.fieldIndex(QStringLiteral("Proveedor"));
-    const int fecha = raw.fieldIndex(QStringLiteral("Fecha"));
-    const int saldo = raw.fieldIndex(QStringLiteral("Saldo"));
-    const int orden = raw.fieldIndex(QStringLiteral("Orden"));
-    const int clave = raw.fieldIndex(QStringLiteral("Clave"));
-    const int cols = orden;   // the order's own columns come last and stay here
-    // Texts of few values, kept once each for the long life of the report's rows.
-    const int fewValues[] = {raw.fieldIndex(QStringLiteral("Transaccion")), raw.fieldIndex(QStringLiteral("Serie"))};
-    QHash<QString, Value> shared[std::size(fewValues)];
+// The rows of the statement as the database gave them, typed, shared and put
+// in the database's order.
+class StatementRows {
+public:
+    StatementRows(CompanyDb& db, RowSet raw);
+    RowSet ordered();
 
-    // The suppliers and the days of the rows, each once; the dates typed on
-    // the way (a year holds few days: each date text is read once).
+private:
+    // A supplier of the rows.
     struct Account {
         Value id;
         Value name;        // null until its opening row gives it
         int opening = -1;  // its opening row
         int rank = 0;
     };
-    std::vector<Account> accounts;
-    QHash<QString, int> accountOf;
-    std::vector<Value> days;
-    QHash<QString, int> dayOf;
-    int nullDay = -1;
-    // The day of a date as the database orders it (date() of the value).
-    const auto dayIndex = [&](const Value& d) {
-        if (d.isNull()) {
-            if (nullDay < 0) {
-                nullDay = int(days.size());
-                days.push_back(d);
-            }
-            return nullDay;
-        }
-        auto k = dayOf.constFind(d.toString());
-        if (k == dayOf.cend()) {
-            k = dayOf.insert(d.toString(), int(days.size()));
-            days.push_back(d);
-        }
-        return *k;
-    };
-    const auto databaseDay = [&](const Value& v) {
-        return dayIndex(v.isNull() ? Value() : db.execSql(QStringLiteral("SELECT date(?)"), {v}).at(0, 0));
-    };
     struct Dated {
         Value value;
         int day;
     };
-    QHash<QString, Dated> dates;
     struct Key {
         int supplier;
         int day;
@@ -295,123 +259,213 @@ RowSet statement(CompanyDb& db, const Params& p)
         double clave;
         int row;
     };
-    std::vector<Key> keys;
-    keys.reserve(size_t(raw.size()));
-    int openingTemplate = -1;
-    for (int r = 0; r < raw.size(); ++r) {
-        Value& f = own(raw, r, fecha);
-        int day = -1;
-        if (f.kind() == Value::Kind::Text) {
-            const QString t = f.toString();
-            auto known = dates.constFind(t);
-            if (known == dates.cend()) {
-                // Only "yyyy-MM-dd HH:mm:ss" becomes a date, read without the
-                // general parser; its day is then its first ten characters.
-                // Any other text is left as it came and dated by the database.
-                Dated d{f, -1};
-                if (t.size() == 19 && t.at(4) == u'-' && t.at(7) == u'-' && t.at(10) == u' ' && t.at(13) == u':'
-                    && t.at(16) == u':') {
-                    const QDateTime dt = parseDateText(t);
-                    if (dt.isValid()) {
-                        d.value = Value::dateTime(dt);
-                        d.day = dayIndex(Value::text(t.left(10)));
-                    }
-                }
-                if (d.day < 0) d.day = databaseDay(f);
-                known = dates.insert(t, d);
+
+    int dayIndex(const Value& d);
+    int databaseDay(const Value& v);
+    int typeDate(int r);
+    void shareTexts(int r);
+    void readRows();
+    void rankKeys();
+    void put(RowSet& out, int r, const Account& a, bool move);
+
+    CompanyDb& m_db;
+    RowSet m_raw;
+    int m_supplier, m_name, m_fecha, m_saldo, m_orden, m_clave;
+    int m_cols;
+    // Texts of few values, kept once each for the long life of the report's rows.
+    int m_fewValues[2];
+    QHash<QString, Value> m_shared[2];
+
+    // The suppliers and the days of the rows, each once; the dates typed on
+    // the way (a year holds few days: each date text is read once).
+    std::vector<Account> m_accounts;
+    QHash<QString, int> m_accountOf;
+    std::vector<Value> m_days;
+    QHash<QString, int> m_dayOf;
+    int m_nullDay = -1;
+    QHash<QString, Dated> m_dates;
+    std::vector<Key> m_keys;
+    int m_openingTemplate = -1;
+};
+
+StatementRows::StatementRows(CompanyDb& db, RowSet raw) : m_db(db), m_raw(std::move(raw))
+{
+    m_supplier = m_raw.fieldIndex(QStringLiteral("IdProveedor"));
+    m_name = m_raw.fieldIndex(QStringLiteral("Proveedor"));
+    m_fecha = m_raw.fieldIndex(QStringLiteral("Fecha"));
+    m_saldo = m_raw.fieldIndex(QStringLiteral("Saldo"));
+    m_orden = m_raw.fieldIndex(QStringLiteral("Orden"));
+    m_clave = m_raw.fieldIndex(QStringLiteral("Clave"));
+    m_cols = m_orden;   // the order's own columns come last and stay here
+    m_fewValues[0] = m_raw.fieldIndex(QStringLiteral("Transaccion"));
+    m_fewValues[1] = m_raw.fieldIndex(QStringLiteral("Serie"));
+}
+
+// The day of a date as the database orders it (date() of the value).
+int StatementRows::dayIndex(const Value& d)
+{
+    if (d.isNull()) {
+        if (m_nullDay < 0) {
+            m_nullDay = int(m_days.size());
+            m_days.push_back(d);
+        }
+        return m_nullDay;
+    }
+    auto k = m_dayOf.constFind(d.toString());
+    if (k == m_dayOf.cend()) {
+        k = m_dayOf.insert(d.toString(), int(m_days.size()));
+        m_days.push_back(d);
+    }
+    return *k;
+}
+
+int StatementRows::databaseDay(const Value& v)
+{
+    return dayIndex(v.isNull() ? Value() : m_db.execSql(QStringLiteral("SELECT date(?)"), {v}).at(0, 0));
+}
+
+// Types the row's date in place and returns its day.
+int StatementRows::typeDate(int r)
+{
+    Value& f = own(m_raw, r, m_fecha);
+    if (f.kind() != Value::Kind::Text) return databaseDay(f);
+    const QString t = f.toString();
+    auto known = m_dates.constFind(t);
+    if (known == m_dates.cend()) {
+        // Only "yyyy-MM-dd HH:mm:ss" becomes a date, read without the
+        // general parser; its day is then its first ten characters.
+        // Any other text is left as it came and dated by the database.
+        Dated d{f, -1};
+        if (t.size() == 19 && t.at(4) == u'-' && t.at(7) == u'-' && t.at(10) == u' ' && t.at(13) == u':'
+            && t.at(16) == u':') {
+            const QDateTime dt = parseDateText(t);
+            if (dt.isValid()) {
+                d.value = Value::dateTime(dt);
+                d.day = dayIndex(Value::text(t.left(10)));
             }
-            day = known->day;
-            f = known->value;
-        } else {
-            day = databaseDay(f);
         }
-        for (size_t c = 0; c < std::size(fewValues); ++c) {
-            Value& v = own(raw, r, fewValues[c]);
-            if (v.kind() != Value::Kind::Text) continue;
-            const QString t = v.toString();
-            const auto known = shared[c].constFind(t);
-            if (known == shared[c].cend()) shared[c].insert(t, v);
-            else v = *known;
-        }
-        const int ord = int(raw.at(r, orden).toInt());
+        if (d.day < 0) d.day = databaseDay(f);
+        known = m_dates.insert(t, d);
+    }
+    f = known->value;
+    return known->day;
+}
+
+void StatementRows::shareTexts(int r)
+{
+    for (size_t c = 0; c < std::size(m_fewValues); ++c) {
+        Value& v = own(m_raw, r, m_fewValues[c]);
+        if (v.kind() != Value::Kind::Text) continue;
+        const QString t = v.toString();
+        const auto known = m_shared[c].constFind(t);
+        if (known == m_shared[c].cend()) m_shared[c].insert(t, v);
+        else v = *known;
+    }
+}
+
+void StatementRows::readRows()
+{
+    m_keys.reserve(size_t(m_raw.size()));
+    for (int r = 0; r < m_raw.size(); ++r) {
+        const int day = typeDate(r);
+        shareTexts(r);
+        const int ord = int(m_raw.at(r, m_orden).toInt());
         if (ord < 0) {
-            openingTemplate = r;
+            m_openingTemplate = r;
             continue;
         }
-        const Value& id = raw.at(r, supplier);
-        auto a = accountOf.constFind(id.toString());
-        if (a == accountOf.cend()) {
-            a = accountOf.insert(id.toString(), int(accounts.size()));
-            accounts.push_back({id, Value(), -1, 0});
+        const Value& id = m_raw.at(r, m_supplier);
+        auto a = m_accountOf.constFind(id.toString());
+        if (a == m_accountOf.cend()) {
+            a = m_accountOf.insert(id.toString(), int(m_accounts.size()));
+            m_accounts.push_back({id, Value(), -1, 0});
         }
         if (ord == 0) {
-            accounts[size_t(*a)].name = raw.at(r, name);
-            accounts[size_t(*a)].opening = r;
+            m_accounts[size_t(*a)].name = m_raw.at(r, m_name);
+            m_accounts[size_t(*a)].opening = r;
         }
-        keys.push_back({*a, day, ord, raw.at(r, clave).toDouble(), r});
+        m_keys.push_back({*a, day, ord, m_raw.at(r, m_clave).toDouble(), r});
     }
     // A supplier outside the catalog goes by its code, as the view's readers show it.
-    for (Account& a : accounts)
+    for (Account& a : m_accounts)
         if (a.opening < 0) a.name = a.id;
+}
 
-    // Suppliers by name then code, each one's rows by day, kind and key, as
-    // the database orders them; the opening row (kind 0, the first day) leads.
-    {
-        std::vector<int> order(accounts.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-        std::sort(order.begin(), order.end(), [&](int x, int y) {
-            const Account& a = accounts[size_t(x)];
-            const Account& b = accounts[size_t(y)];
-            if (sqlLess(a.name, b.name)) return true;
-            if (sqlLess(b.name, a.name)) return false;
-            return sqlLess(a.id, b.id);
-        });
-        for (size_t i = 0; i < order.size(); ++i) accounts[size_t(order[i])].rank = int(i);
-        std::vector<int> dayOrder(days.size());
-        for (size_t i = 0; i < dayOrder.size(); ++i) dayOrder[i] = int(i);
-        std::sort(dayOrder.begin(), dayOrder.end(),
-                  [&](int x, int y) { return sqlLess(days[size_t(x)], days[size_t(y)]); });
-        std::vector<int> dayRank(days.size());
-        for (size_t i = 0; i < dayOrder.size(); ++i) dayRank[size_t(dayOrder[i])] = int(i);
-        for (Key& k : keys) {
-            k.supplier = accounts[size_t(k.supplier)].rank;
-            k.day = dayRank[size_t(k.day)];
-        }
+// Suppliers by name then code, each one's rows by day, kind and key, as the
+// database orders them; the opening row (kind 0, the first day) leads.
+void StatementRows::rankKeys()
+{
+    std::vector<int> order(m_accounts.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int x, int y) {
+        const Account& a = m_accounts[size_t(x)];
+        const Account& b = m_accounts[size_t(y)];
+        if (sqlLess(a.name, b.name)) return true;
+        if (sqlLess(b.name, a.name)) return false;
+        return sqlLess(a.id, b.id);
+    });
+    for (size_t i = 0; i < order.size(); ++i) m_accounts[size_t(order[i])].rank = int(i);
+    std::vector<int> dayOrder(m_days.size());
+    for (size_t i = 0; i < dayOrder.size(); ++i) dayOrder[i] = int(i);
+    std::sort(dayOrder.begin(), dayOrder.end(),
+              [&](int x, int y) { return sqlLess(m_days[size_t(x)], m_days[size_t(y)]); });
+    std::vector<int> dayRank(m_days.size());
+    for (size_t i = 0; i < dayOrder.size(); ++i) dayRank[size_t(dayOrder[i])] = int(i);
+    for (Key& k : m_keys) {
+        k.supplier = m_accounts[size_t(k.supplier)].rank;
+        k.day = dayRank[size_t(k.day)];
     }
-    std::vector<const Account*> byRank(accounts.size());
-    for (const Account& a : accounts) byRank[size_t(a.rank)] = &a;
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    std::sort(m_keys.begin(), m_keys.end(), [](const Key& a, const Key& b) {
         return std::tie(a.supplier, a.day, a.orden, a.clave, a.row) < std::tie(b.supplier, b.day, b.orden, b.clave, b.row);
     });
+}
+
+// Each row is written once: its cells move; the template is copied.
+void StatementRows::put(RowSet& out, int r, const Account& a, bool move)
+{
+    Value* row = out.addRow();
+    for (int c = 0; c < m_cols; ++c) {
+        if (c == m_supplier || c == m_name) continue;
+        if (move) row[c] = std::move(own(m_raw, r, c));
+        else row[c] = m_raw.at(r, c);
+    }
+    row[m_supplier] = a.id;
+    row[m_name] = a.name;
+}
+
+RowSet StatementRows::ordered()
+{
+    readRows();
+    rankKeys();
+    std::vector<const Account*> byRank(m_accounts.size());
+    for (const Account& a : m_accounts) byRank[size_t(a.rank)] = &a;
 
     RowSet out;
-    out.setColumns(raw.columnNames().mid(0, cols));
-    out.reserveRows(raw.size());
-    // Each row is written once: its cells move; the template is copied.
-    const auto put = [&](int r, const Account& a, bool move) {
-        Value* row = out.addRow();
-        for (int c = 0; c < cols; ++c) {
-            if (c == supplier || c == name) continue;
-            if (move) row[c] = std::move(own(raw, r, c));
-            else row[c] = raw.at(r, c);
-        }
-        row[supplier] = a.id;
-        row[name] = a.name;
-    };
-    for (size_t i = 0; i < keys.size();) {
+    out.setColumns(m_raw.columnNames().mid(0, m_cols));
+    out.reserveRows(m_raw.size());
+    for (size_t i = 0; i < m_keys.size();) {
         // One supplier: its opening row, kept when it carries a balance or
         // the supplier moved in the range, then its movements.
-        const Account& a = *byRank[size_t(keys[i].supplier)];
+        const Account& a = *byRank[size_t(m_keys[i].supplier)];
         size_t end = i;
-        while (end < keys.size() && keys[end].supplier == keys[i].supplier) ++end;
+        while (end < m_keys.size() && m_keys[end].supplier == m_keys[i].supplier) ++end;
         const bool moved = end - i > (a.opening >= 0 ? 1u : 0u);
-        const bool opens = a.opening >= 0 && (moved || raw.at(a.opening, saldo).toDouble() != 0);
-        if (a.opening < 0 && openingTemplate >= 0) put(openingTemplate, a, false);
+        const bool opens = a.opening >= 0 && (moved || m_raw.at(a.opening, m_saldo).toDouble() != 0);
+        if (a.opening < 0 && m_openingTemplate >= 0) put(out, m_openingTemplate, a, false);
         for (size_t k = i; k < end; ++k)
-            if (keys[k].row != a.opening || opens) put(keys[k].row, a, true);
+            if (m_keys[k].row != a.opening || opens) put(out, m_keys[k].row, a, true);
         i = end;
     }
     return out;
+}
+
+RowSet statement(CompanyDb& db, const Params& p)
+{
+    // As the callers send it: no supplier, or an empty one, is every supplier.
+    const bool oneSupplier = !p.get(QStringLiteral("IdProveedor")).toString().isEmpty();
+    static const QString kAll = statementSql(false);
+    static const QString kOne = statementSql(true);
+    return StatementRows(db, db.run(oneSupplier ? kOne : kAll, p)).ordered();
 }
 
 } // namespace

@@ -629,77 +629,146 @@ QString sheetNameFor(const QString& name)
     return n.isEmpty() ? QStringLiteral("Hoja1") : n;
 }
 
+const char kContentTypes[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/xl/workbook.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+    "<Override PartName=\"/xl/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+    "<Override PartName=\"/xl/sharedStrings.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+    "</Types>";
+const char kRootRels[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"xl/workbook.xml\"/></Relationships>";
+const char kBookRels[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId2\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+    "Target=\"styles.xml\"/>"
+    "<Relationship Id=\"rId3\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+    "Target=\"sharedStrings.xml\"/></Relationships>";
+
 } // namespace
 
-bool Workbook::save(const QString& path)
-{
-    m_error = CompanyFileRefusal(path);
-    if (!m_error.isEmpty()) return false;
-    if (m_rows.size() > size_t(kMaxRows) || m_colCount > kMaxCols) {
-        m_error = QStringLiteral("El libro excede el máximo de una hoja de Excel (%1 filas y %2 columnas).")
-                      .arg(kMaxRows)
-                      .arg(kMaxCols);
-        return false;
-    }
-    const QFileInfo target(path);
-    if (target.fileName().isEmpty() || !target.dir().exists()) {
-        m_error = QStringLiteral("No se pudo guardar el archivo %1: la carpeta no existe.").arg(path);
-        return false;
-    }
+class Workbook::Writer {
+public:
+    explicit Writer(Workbook& wb);
 
+    void markBold();
+    void writeSheet(XmlOut& sheet);
+    void writeSharedTexts(XmlOut& sst) const;
+    void writeStyles(XmlOut& st) const;
+    void writeBook(XmlOut& book) const;
+
+    size_t cellCount() const;
+    size_t sharedTextCount() const { return m_shared.texts.size(); }
+
+private:
+    int styleFor(bool bold, int fmt);
+    void writeColumns(XmlOut& sheet);
+    void writeRows(XmlOut& sheet);
+
+    Workbook& m_wb;
+    const int m_dateIndex;
+    const int m_dateTimeIndex;
     // Cell styles: one per (bold, number format) pair in use; 0 is the plain cell.
-    const int dateIndex = formatIndex(QStringLiteral("dd-mmm-yyyy"));
-    const int dateTimeIndex = formatIndex(QStringLiteral("dd-mmm-yyyy hh:mm:ss AM/PM"));
-    std::vector<int> styleOf(m_formats.size() * 2, -1);
-    std::vector<std::pair<bool, int>> styles{{false, 0}};
-    styleOf[0] = 0;
-    auto styleFor = [&](bool bold, int fmt) {
-        int& s = styleOf[size_t(fmt) * 2 + (bold ? 1 : 0)];
-        if (s < 0) {
-            s = int(styles.size());
-            styles.emplace_back(bold, fmt);
-        }
-        return s;
-    };
+    std::vector<int> m_styleOf;
+    std::vector<std::pair<bool, int>> m_styles{{false, 0}};
+    int m_widthCols = 0;
+    std::vector<int> m_colFormats;
+    std::vector<std::string> m_letters;
+    SharedTexts m_shared;
+    size_t m_sharedCount = 0;
+};
 
-    // Bold blocks marked on the cells once (pad bit 0), not looked up per cell.
-    for (auto& row : m_rows)
+Workbook::Writer::Writer(Workbook& wb)
+    : m_wb(wb), m_dateIndex(wb.formatIndex(QStringLiteral("dd-mmm-yyyy"))),
+      m_dateTimeIndex(wb.formatIndex(QStringLiteral("dd-mmm-yyyy hh:mm:ss AM/PM"))),
+      m_styleOf(wb.m_formats.size() * 2, -1)
+{
+    m_styleOf[0] = 0;
+    m_widthCols = std::max(int(m_wb.m_widths.size()), m_wb.m_colCount);
+    m_colFormats.assign(size_t(std::max(m_widthCols, 1)), 0);
+    for (int c = 0; c < m_widthCols; ++c) m_colFormats[size_t(c)] = m_wb.columnFormat(c);
+    m_letters.resize(size_t(std::max(m_wb.m_colCount, 1)));
+    for (int c = 0; c < m_wb.m_colCount; ++c) m_letters[size_t(c)] = columnLetters(c);
+}
+
+int Workbook::Writer::styleFor(bool bold, int fmt)
+{
+    int& s = m_styleOf[size_t(fmt) * 2 + (bold ? 1 : 0)];
+    if (s < 0) {
+        s = int(m_styles.size());
+        m_styles.emplace_back(bold, fmt);
+    }
+    return s;
+}
+
+// Bold blocks marked on the cells once (pad bit 0), not looked up per cell.
+void Workbook::Writer::markBold()
+{
+    auto& rows = m_wb.m_rows;
+    for (auto& row : rows)
         for (Cell& c : row) c.pad = 0;
-    for (const Block& b : m_bold) {
-        const size_t last = b.r2 < 0 ? m_rows.size() : std::min(m_rows.size(), size_t(b.r2) + 1);
+    for (const Block& b : m_wb.m_bold) {
+        const size_t last = b.r2 < 0 ? rows.size() : std::min(rows.size(), size_t(b.r2) + 1);
         for (size_t r = size_t(b.r1); r < last; ++r) {
-            auto& row = m_rows[r];
+            auto& row = rows[r];
             const size_t lastCol = std::min(row.size(), size_t(b.c2) + 1);
             for (size_t c = size_t(b.c1); c < lastCol; ++c) row[c].pad = 1;
         }
     }
+}
 
-    const int widthCols = std::max(int(m_widths.size()), m_colCount);
-    std::vector<int> colFormats(size_t(std::max(widthCols, 1)), 0);
-    for (int c = 0; c < widthCols; ++c) colFormats[size_t(c)] = columnFormat(c);
-    std::vector<std::string> letters(size_t(std::max(m_colCount, 1)));
-    for (int c = 0; c < m_colCount; ++c) letters[size_t(c)] = columnLetters(c);
-
+size_t Workbook::Writer::cellCount() const
+{
     size_t cellCount = 0;
-    for (const auto& row : m_rows) cellCount += row.size();
-    XmlOut sheet(cellCount * 28 + m_pool.size() + 4096);
+    for (const auto& row : m_wb.m_rows) cellCount += row.size();
+    return cellCount;
+}
+
+void Workbook::Writer::writeSheet(XmlOut& sheet)
+{
     sheet.lit(kXmlHead);
     sheet.lit("<worksheet xmlns=\"");
     sheet.lit(kMainNs);
     sheet.lit("\" xmlns:r=\"");
     sheet.lit(kRelNs);
     sheet.lit("\"><dimension ref=\"A1");
-    if (m_colCount > 0 && !m_rows.empty()) {
+    if (m_wb.m_colCount > 0 && !m_wb.m_rows.empty()) {
         sheet.lit(":");
-        sheet.str(letters[size_t(m_colCount - 1)]);
-        sheet.integer(qint64(m_rows.size()));
+        sheet.str(m_letters[size_t(m_wb.m_colCount - 1)]);
+        sheet.integer(qint64(m_wb.m_rows.size()));
     }
     sheet.lit("\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
               "<sheetFormatPr defaultRowHeight=\"15\"/>");
+    writeColumns(sheet);
+    sheet.lit("<sheetData>");
+    writeRows(sheet);
+    sheet.lit("</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+              "footer=\"0.3\"/></worksheet>");
+}
+
+void Workbook::Writer::writeColumns(XmlOut& sheet)
+{
     bool colsOpen = false;
-    for (int c = 0; c < widthCols; ++c) {
-        const double w = columnWidth(c);
-        const int f = colFormats[size_t(c)];
+    for (int c = 0; c < m_widthCols; ++c) {
+        const double w = m_wb.columnWidth(c);
+        const int f = m_colFormats[size_t(c)];
         if (w <= 0 && !f) continue;
         if (!colsOpen) sheet.lit("<cols>");
         colsOpen = true;
@@ -719,26 +788,28 @@ bool Workbook::save(const QString& path)
         sheet.lit("/>");
     }
     if (colsOpen) sheet.lit("</cols>");
-    SharedTexts shared;
-    std::vector<std::string_view>& sharedTexts = shared.texts;
-    size_t sharedCount = 0;
-    sheet.lit("<sheetData>");
+}
+
+void Workbook::Writer::writeRows(XmlOut& sheet)
+{
+    const auto& rows = m_wb.m_rows;
+    const std::string& pool = m_wb.m_pool;
     // The texts of a block of rows are looked up together before the block is
     // written, so that each look-up's slot is fetched while earlier ones run.
     constexpr size_t kBlockRows = 256;
     std::vector<std::string_view> blockTexts;
     std::vector<quint32> blockIndexes;
     size_t nextText = 0;
-    for (size_t r = 0; r < m_rows.size(); ++r) {
+    for (size_t r = 0; r < rows.size(); ++r) {
         if (r % kBlockRows == 0) {
             blockTexts.clear();
-            for (size_t b = r; b < std::min(m_rows.size(), r + kBlockRows); ++b)
-                for (const Cell& cl : m_rows[b])
-                    if (CellKind(cl.kind) == CellKind::Text) blockTexts.emplace_back(m_pool.data() + cl.str.off, cl.str.len);
-            shared.indexesOf(blockTexts, blockIndexes);
+            for (size_t b = r; b < std::min(rows.size(), r + kBlockRows); ++b)
+                for (const Cell& cl : rows[b])
+                    if (CellKind(cl.kind) == CellKind::Text) blockTexts.emplace_back(pool.data() + cl.str.off, cl.str.len);
+            m_shared.indexesOf(blockTexts, blockIndexes);
             nextText = 0;
         }
-        const auto& row = m_rows[r];
+        const auto& row = rows[r];
         bool open = false;
         for (size_t c = 0; c < row.size(); ++c) {
             const Cell& cl = row[c];
@@ -753,12 +824,12 @@ bool Workbook::save(const QString& path)
             const bool bold = cl.pad & 1;
             int fmt = 0;
             if (kind != CellKind::Text) {
-                fmt = cl.fmt ? cl.fmt : colFormats[c];
-                if (!fmt && kind == CellKind::Date) fmt = cl.num - std::floor(cl.num) > 0 ? dateTimeIndex : dateIndex;
+                fmt = cl.fmt ? cl.fmt : m_colFormats[c];
+                if (!fmt && kind == CellKind::Date) fmt = cl.num - std::floor(cl.num) > 0 ? m_dateTimeIndex : m_dateIndex;
             }
             const int style = bold || fmt ? styleFor(bold, fmt) : 0;
             sheet.lit("<c r=\"");
-            sheet.str(letters[c]);
+            sheet.str(m_letters[c]);
             sheet.integer(qint64(r) + 1);
             if (style) {
                 sheet.lit("\" s=\"");
@@ -770,7 +841,7 @@ bool Workbook::save(const QString& path)
                 sheet.lit("\" t=\"s\"><v>");
                 sheet.integer(blockIndexes[nextText++]);
                 sheet.lit("</v></c>");
-                ++sharedCount;
+                ++m_sharedCount;
             } else {
                 sheet.lit("\"><v>");
                 sheet.number(cl.num);
@@ -779,15 +850,16 @@ bool Workbook::save(const QString& path)
         }
         if (open) sheet.lit("</row>");
     }
-    sheet.lit("</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
-              "footer=\"0.3\"/></worksheet>");
+}
 
-    XmlOut sst(m_pool.size() + sharedTexts.size() * 16 + 256);
+void Workbook::Writer::writeSharedTexts(XmlOut& sst) const
+{
+    const std::vector<std::string_view>& sharedTexts = m_shared.texts;
     sst.lit(kXmlHead);
     sst.lit("<sst xmlns=\"");
     sst.lit(kMainNs);
     sst.lit("\" count=\"");
-    sst.integer(qint64(sharedCount));
+    sst.integer(qint64(m_sharedCount));
     sst.lit("\" uniqueCount=\"");
     sst.integer(qint64(sharedTexts.size()));
     sst.lit("\">");
@@ -800,14 +872,16 @@ bool Workbook::save(const QString& path)
         sst.lit("</t></si>");
     }
     sst.lit("</sst>");
+}
 
-    XmlOut st;
+void Workbook::Writer::writeStyles(XmlOut& st) const
+{
     st.lit(kXmlHead);
     st.lit("<styleSheet xmlns=\"");
     st.lit(kMainNs);
     st.lit("\">");
     std::vector<int> usedFormats;
-    for (const auto& s : styles)
+    for (const auto& s : m_styles)
         if (s.second && std::find(usedFormats.begin(), usedFormats.end(), s.second) == usedFormats.end())
             usedFormats.push_back(s.second);
     if (!usedFormats.empty()) {
@@ -818,7 +892,7 @@ bool Workbook::save(const QString& path)
             st.lit("<numFmt numFmtId=\"");
             st.integer(163 + f);
             st.lit("\" formatCode=\"");
-            st.text(m_formats[size_t(f)], true);
+            st.text(m_wb.m_formats[size_t(f)], true);
             st.lit("\"/>");
         }
         st.lit("</numFmts>");
@@ -830,9 +904,9 @@ bool Workbook::save(const QString& path)
            "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
            "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
            "<cellXfs count=\"");
-    st.integer(qint64(styles.size()));
+    st.integer(qint64(m_styles.size()));
     st.lit("\">");
-    for (const auto& [bold, fmt] : styles) {
+    for (const auto& [bold, fmt] : m_styles) {
         st.lit("<xf numFmtId=\"");
         st.integer(fmt ? 163 + fmt : 0);
         st.lit(bold ? "\" fontId=\"1\"" : "\" fontId=\"0\"");
@@ -843,49 +917,46 @@ bool Workbook::save(const QString& path)
     }
     st.lit("</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
            "</styleSheet>");
+}
 
-    XmlOut book;
+void Workbook::Writer::writeBook(XmlOut& book) const
+{
     book.lit(kXmlHead);
     book.lit("<workbook xmlns=\"");
     book.lit(kMainNs);
     book.lit("\" xmlns:r=\"");
     book.lit(kRelNs);
     book.lit("\"><bookViews><workbookView/></bookViews><sheets><sheet name=\"");
-    book.text(sheetNameFor(m_sheetName), true);
+    book.text(sheetNameFor(m_wb.m_sheetName), true);
     book.lit("\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+}
 
-    static const char contentTypes[] =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/xl/workbook.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-        "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-        "<Override PartName=\"/xl/styles.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-        "<Override PartName=\"/xl/sharedStrings.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
-        "</Types>";
-    static const char rootRels[] =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-        "Target=\"xl/workbook.xml\"/></Relationships>";
-    static const char bookRels[] =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-        "Target=\"worksheets/sheet1.xml\"/>"
-        "<Relationship Id=\"rId2\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-        "Target=\"styles.xml\"/>"
-        "<Relationship Id=\"rId3\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
-        "Target=\"sharedStrings.xml\"/></Relationships>";
+bool Workbook::save(const QString& path)
+{
+    m_error = CompanyFileRefusal(path);
+    if (!m_error.isEmpty()) return false;
+    if (m_rows.size() > size_t(kMaxRows) || m_colCount > kMaxCols) {
+        m_error = QStringLiteral("El libro excede el máximo de una hoja de Excel (%1 filas y %2 columnas).")
+                      .arg(kMaxRows)
+                      .arg(kMaxCols);
+        return false;
+    }
+    const QFileInfo target(path);
+    if (target.fileName().isEmpty() || !target.dir().exists()) {
+        m_error = QStringLiteral("No se pudo guardar el archivo %1: la carpeta no existe.").arg(path);
+        return false;
+    }
+
+    Writer w(*this);
+    w.markBold();
+    XmlOut sheet(w.cellCount() * 28 + m_pool.size() + 4096);
+    w.writeSheet(sheet);
+    XmlOut sst(m_pool.size() + w.sharedTextCount() * 16 + 256);
+    w.writeSharedTexts(sst);
+    XmlOut st;
+    w.writeStyles(st);
+    XmlOut book;
+    w.writeBook(book);
 
     // Written under a temporary name beside the target and put in its place
     // only when complete: a failed save leaves the old file as it was.
@@ -895,8 +966,8 @@ bool Workbook::save(const QString& path)
         return false;
     }
     ZipWriter zip(file);
-    const bool written = zip.add("[Content_Types].xml", contentTypes) && zip.add("_rels/.rels", rootRels)
-        && zip.add("xl/workbook.xml", book.view()) && zip.add("xl/_rels/workbook.xml.rels", bookRels)
+    const bool written = zip.add("[Content_Types].xml", kContentTypes) && zip.add("_rels/.rels", kRootRels)
+        && zip.add("xl/workbook.xml", book.view()) && zip.add("xl/_rels/workbook.xml.rels", kBookRels)
         && zip.add("xl/styles.xml", st.view()) && zip.add("xl/sharedStrings.xml", sst.view())
         && zip.add("xl/worksheets/sheet1.xml", sheet.view()) && zip.finish();
     if (!written) {

@@ -91,6 +91,8 @@ private:
         int fmt;               // bold blocks: -1
     };
 
+    class Writer;   // the parts of the file a save writes
+
     Cell* cell(int row, int col, bool create);
     const Cell* cell(int row, int col) const;
     void storeText(Cell& c, QStringView text);

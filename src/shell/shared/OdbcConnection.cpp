@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace kelo {
@@ -371,6 +373,117 @@ void bindParam(SQLHSTMT st, SQLUSMALLINT index, const Value& v, ParamBuf& b)
     }
 }
 
+// Reads the result sets of a statement that ran. fail reports the driver's
+// error, or the fallback text when it gives none, and does not return.
+class ResultReader {
+public:
+    using Fail = std::function<void(const QString& fallback)>;
+    ResultReader(SQLHSTMT st, Fail fail) : m_st(st), m_fail(std::move(fail)) {}
+
+    RowSet readSet(SQLSMALLINT cols)
+    {
+        RowSet rs;
+        std::vector<ColKind> kinds;
+        rs.setColumns(describe(cols, kinds));
+        QByteArray bytes;
+        for (;;) {
+            const SQLRETURN frc = SQLFetch(m_st);
+            if (frc == SQL_NO_DATA) break;
+            if (!succeeded(frc)) m_fail(QStringLiteral("No se pudo leer la respuesta del servidor."));
+            Value* row = rs.addRow();
+            for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c) readCell(c, kinds[c - 1], row[c - 1], bytes);
+        }
+        return rs;
+    }
+
+private:
+    QStringList describe(SQLSMALLINT cols, std::vector<ColKind>& kinds)
+    {
+        QStringList names;
+        kinds.reserve(size_t(cols));
+        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c) {
+            std::vector<SQLCHAR> name(256);
+            SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
+            SQLULEN size = 0;
+            SQLRETURN drc = SQLDescribeCol(m_st, c, name.data(), SQLSMALLINT(name.size()), &nameLen, &type, &size,
+                                           &digits, &nullable);
+            if (succeeded(drc) && nameLen >= SQLSMALLINT(name.size())) {
+                name.resize(size_t(nameLen) + 1);
+                drc = SQLDescribeCol(m_st, c, name.data(), SQLSMALLINT(name.size()), &nameLen, &type, &size, &digits,
+                                     &nullable);
+            }
+            if (!succeeded(drc)) m_fail(QStringLiteral("No se pudo leer la respuesta del servidor."));
+            names << fromDriver(reinterpret_cast<const char*>(name.data()), nameLen);
+            kinds.push_back(kindOf(type, size, digits));
+        }
+        return names;
+    }
+
+    void readCell(SQLUSMALLINT c, ColKind kind, Value& cell, QByteArray& bytes)
+    {
+        SQLLEN ind = 0;
+        switch (kind) {
+        case ColKind::Int: {
+            SQLBIGINT n = 0;
+            if (!succeeded(SQLGetData(m_st, c, SQL_C_SBIGINT, &n, 0, &ind)))
+                m_fail(QStringLiteral("No se pudo leer la respuesta del servidor."));
+            if (ind != SQL_NULL_DATA) cell = Value::number(double(n));
+            break;
+        }
+        case ColKind::Real: {
+            double d = 0;
+            if (!succeeded(SQLGetData(m_st, c, SQL_C_DOUBLE, &d, 0, &ind)))
+                m_fail(QStringLiteral("No se pudo leer la respuesta del servidor."));
+            if (ind != SQL_NULL_DATA) cell = Value::number(d);
+            break;
+        }
+        case ColKind::Stamp: {
+            SQL_TIMESTAMP_STRUCT ts{};
+            if (!succeeded(SQLGetData(m_st, c, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind)))
+                m_fail(QStringLiteral("No se pudo leer la respuesta del servidor."));
+            if (ind != SQL_NULL_DATA)
+                cell = Value::dateTime(
+                    QDateTime(QDate(ts.year, ts.month, ts.day),
+                              QTime(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u))));
+            break;
+        }
+        case ColKind::Binary:
+            if (readBytes(c, SQL_C_BINARY, bytes)) cell = Value::blob(bytes);
+            break;
+        case ColKind::Text:
+            if (readBytes(c, SQL_C_CHAR, bytes)) cell = Value::text(fromDriver(bytes.constData(), bytes.size()));
+            break;
+        }
+    }
+
+    // Reads one long value in pieces; false for null.
+    bool readBytes(SQLUSMALLINT c, SQLSMALLINT cType, QByteArray& out)
+    {
+        out.clear();
+        const SQLLEN term = cType == SQL_C_CHAR ? 1 : 0;
+        for (;;) {
+            SQLLEN ind = 0;
+            const SQLRETURN grc = SQLGetData(m_st, c, cType, m_chunk.data(), SQLLEN(m_chunk.size()), &ind);
+            if (grc == SQL_NO_DATA) return true;
+            if (!succeeded(grc)) m_fail(QStringLiteral("No se pudo leer la respuesta del servidor."));
+            if (ind == SQL_NULL_DATA) return false;
+            // More to come when the driver reports a longer value than the room it had.
+            const SQLLEN room = SQLLEN(m_chunk.size()) - term;
+            if (ind == SQL_NO_TOTAL && grc == SQL_SUCCESS && term) {   // last piece, length unknown
+                out.append(m_chunk.data(), qsizetype(qstrnlen(m_chunk.data(), uint(room))));
+                return true;
+            }
+            const bool whole = ind != SQL_NO_TOTAL && ind <= room;
+            out.append(m_chunk.data(), whole ? ind : room);
+            if (whole) return true;
+        }
+    }
+
+    SQLHSTMT m_st;
+    Fail m_fail;
+    std::vector<char> m_chunk = std::vector<char>(8192);
+};
+
 } // namespace
 
 RowSet OdbcConnection::execute(const ExecText& command)
@@ -401,103 +514,12 @@ RowSet OdbcConnection::execute(const ExecText& command)
     // A procedure may answer row counts and several result sets; the answer
     // is the last one that has columns.
     RowSet answer;
-    std::vector<char> chunk(8192);
+    ResultReader reader(st.h, [&](const QString& fallback) { h->fail(SQL_HANDLE_STMT, st.h, fallback); });
     for (;;) {
         SQLSMALLINT cols = 0;
         if (!succeeded(SQLNumResultCols(st.h, &cols)))
             h->fail(SQL_HANDLE_STMT, st.h, QStringLiteral("No se pudo leer la respuesta del servidor."));
-        if (cols > 0) {
-            RowSet rs;
-            QStringList names;
-            std::vector<ColKind> kinds;
-            kinds.reserve(size_t(cols));
-            for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c) {
-                std::vector<SQLCHAR> name(256);
-                SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
-                SQLULEN size = 0;
-                SQLRETURN drc = SQLDescribeCol(st.h, c, name.data(), SQLSMALLINT(name.size()), &nameLen, &type,
-                                               &size, &digits, &nullable);
-                if (succeeded(drc) && nameLen >= SQLSMALLINT(name.size())) {
-                    name.resize(size_t(nameLen) + 1);
-                    drc = SQLDescribeCol(st.h, c, name.data(), SQLSMALLINT(name.size()), &nameLen, &type, &size,
-                                         &digits, &nullable);
-                }
-                if (!succeeded(drc))
-                    h->fail(SQL_HANDLE_STMT, st.h, QStringLiteral("No se pudo leer la respuesta del servidor."));
-                names << fromDriver(reinterpret_cast<const char*>(name.data()), nameLen);
-                kinds.push_back(kindOf(type, size, digits));
-            }
-            rs.setColumns(names);
-
-            // Reads one long value in pieces; false for null.
-            auto readBytes = [&](SQLUSMALLINT c, SQLSMALLINT cType, QByteArray& out) {
-                out.clear();
-                const SQLLEN term = cType == SQL_C_CHAR ? 1 : 0;
-                for (;;) {
-                    SQLLEN ind = 0;
-                    const SQLRETURN grc = SQLGetData(st.h, c, cType, chunk.data(), SQLLEN(chunk.size()), &ind);
-                    if (grc == SQL_NO_DATA) return true;
-                    if (!succeeded(grc))
-                        h->fail(SQL_HANDLE_STMT, st.h, QStringLiteral("No se pudo leer la respuesta del servidor."));
-                    if (ind == SQL_NULL_DATA) return false;
-                    // More to come when the driver reports a longer value than the room it had.
-                    const SQLLEN room = SQLLEN(chunk.size()) - term;
-                    if (ind == SQL_NO_TOTAL && grc == SQL_SUCCESS && term) {   // last piece, length unknown
-                        out.append(chunk.data(), qsizetype(qstrnlen(chunk.data(), uint(room))));
-                        return true;
-                    }
-                    const bool whole = ind != SQL_NO_TOTAL && ind <= room;
-                    out.append(chunk.data(), whole ? ind : room);
-                    if (whole) return true;
-                }
-            };
-
-            QByteArray bytes;
-            for (;;) {
-                const SQLRETURN frc = SQLFetch(st.h);
-                if (frc == SQL_NO_DATA) break;
-                if (!succeeded(frc))
-                    h->fail(SQL_HANDLE_STMT, st.h, QStringLiteral("No se pudo leer la respuesta del servidor."));
-                Value* row = rs.addRow();
-                for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c) {
-                    Value& cell = row[c - 1];
-                    SQLLEN ind = 0;
-                    switch (kinds[c - 1]) {
-                    case ColKind::Int: {
-                        SQLBIGINT n = 0;
-                        if (!succeeded(SQLGetData(st.h, c, SQL_C_SBIGINT, &n, 0, &ind)))
-                            h->fail(SQL_HANDLE_STMT, st.h, QStringLiteral("No se pudo leer la respuesta del servidor."));
-                        if (ind != SQL_NULL_DATA) cell = Value::number(double(n));
-                        break;
-                    }
-                    case ColKind::Real: {
-                        double d = 0;
-                        if (!succeeded(SQLGetData(st.h, c, SQL_C_DOUBLE, &d, 0, &ind)))
-                            h->fail(SQL_HANDLE_STMT, st.h, QStringLiteral("No se pudo leer la respuesta del servidor."));
-                        if (ind != SQL_NULL_DATA) cell = Value::number(d);
-                        break;
-                    }
-                    case ColKind::Stamp: {
-                        SQL_TIMESTAMP_STRUCT ts{};
-                        if (!succeeded(SQLGetData(st.h, c, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind)))
-                            h->fail(SQL_HANDLE_STMT, st.h, QStringLiteral("No se pudo leer la respuesta del servidor."));
-                        if (ind != SQL_NULL_DATA)
-                            cell = Value::dateTime(QDateTime(QDate(ts.year, ts.month, ts.day),
-                                                             QTime(ts.hour, ts.minute, ts.second,
-                                                                   int(ts.fraction / 1000000u))));
-                        break;
-                    }
-                    case ColKind::Binary:
-                        if (readBytes(c, SQL_C_BINARY, bytes)) cell = Value::blob(bytes);
-                        break;
-                    case ColKind::Text:
-                        if (readBytes(c, SQL_C_CHAR, bytes)) cell = Value::text(fromDriver(bytes.constData(), bytes.size()));
-                        break;
-                    }
-                }
-            }
-            answer = rs;
-        }
+        if (cols > 0) answer = reader.readSet(cols);
         rc = SQLMoreResults(st.h);
         if (rc == SQL_NO_DATA) break;
         if (!succeeded(rc)) h->fail(SQL_HANDLE_STMT, st.h, QStringLiteral("El servidor rechazó la instrucción."));
