@@ -2,6 +2,7 @@
 #include "companydb/CompanyDb.h"
 #include "companydb/DemoCompany.h"
 #include "shell/shared/DataAccess.h"
+#include "support/SentCall.h"
 #include "support/TestMain.h"
 #include <QDir>
 #include <QTemporaryDir>
@@ -168,7 +169,7 @@ private slots:
         test::TestCompany co;
         fixture(co);
         const ExecText call = requestCall(id);
-        QCOMPARE(call.render(), QStringLiteral("Exec zebGetPagosSolicitudes @Opcion='05', @IdPago=%1").arg(id));
+        QCOMPARE(test::sent(call), test::SentCall("zebGetPagosSolicitudes", "05", {{"IdPago", id}}));
         RowSet rs = RunCommand(call);
         QCOMPARE(rs.size(), 1);
         QCOMPARE(rs.columnNames(),
@@ -291,18 +292,22 @@ private slots:
         QCOMPARE(provision.at(0, QStringLiteral("Cuenta")).toString(), QStringLiteral("ANTICIPOS"));
 
         const ExecText save = saveCall(2, 4, 21, QStringLiteral("BANCO UNO"), QStringLiteral("S"), 1, 15);
-        QCOMPARE(save.render(), QStringLiteral("Exec zebSetPagosSolicitudes @Opcion='06',@IdCuentaPago=21,@IdTipoPago=4,"
-                                               "@NombreChequeCuenta='BANCO UNO',@NoNegociable='S',@IdBancoCuenta=1,"
-                                               "@Comision=15,@IdUsuario='ana',@IdPago=2"));
+        QCOMPARE(test::sent(save),
+                 test::SentCall("zebSetPagosSolicitudes", "06", {{"IdCuentaPago", 21}, {"IdTipoPago", 4},
+                                                                 {"NombreChequeCuenta", "BANCO UNO"},
+                                                                 {"NoNegociable", "S"}, {"IdBancoCuenta", 1},
+                                                                 {"Comision", 15}, {"IdUsuario", "ana"}, {"IdPago", 2}}));
         QCOMPARE(err(RunCommand(save)), QString());
         // A cheque form keeps no destination account.
         QCOMPARE(co.scalar(QStringLiteral("SELECT IdCuentaPago FROM PagosSolicitudes WHERE IdPago = 2")), QStringLiteral("0"));
         RowSet payment = RunCommand(previewCall(1, 2));
-        QCOMPARE(previewCall(1, 2).render(), QStringLiteral("Exec zebGetPagosSolicitudes @Opcion = '06', @IdPoliza=1, @IdPago=2"));
+        QCOMPARE(test::sent(previewCall(1, 2)),
+                 test::SentCall("zebGetPagosSolicitudes", "06", {{"IdPoliza", 1}, {"IdPago", 2}}));
         QCOMPARE(linesOf(payment), QStringLiteral("210101001:700.00/0.00 610101004:15.00/0.00 110102001:0.00/715.00"));
 
         const ExecText validate = validateCall(2);
-        QCOMPARE(validate.render(), QStringLiteral("Exec zebSetPagosSolicitudes @Opcion='07', @IdPago=2,@IdUsuario='ana'"));
+        QCOMPARE(test::sent(validate),
+                 test::SentCall("zebSetPagosSolicitudes", "07", {{"IdPago", 2}, {"IdUsuario", "ana"}}));
         RowSet v = RunCommand(validate);
         QCOMPARE(err(v), QString());
         const QString provisionId = co.scalar(QStringLiteral("SELECT IdDiarioProvision FROM PagosSolicitudes WHERE IdPago = 2"));

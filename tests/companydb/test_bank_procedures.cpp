@@ -1,3 +1,4 @@
+#include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "companydb/CompanyDb.h"
@@ -162,7 +163,7 @@ private slots:
         fixture(co);
         const ExecText call =
             ExecText::proc(QStringLiteral("zebGetBancos")).opt(QStringLiteral("D")).text(QStringLiteral("IdMoneda"), currency);
-        QCOMPARE(call.render(), QStringLiteral("Exec zebGetBancos @Opcion='D', @IdMoneda='%1'").arg(currency));
+        QCOMPARE(test::sent(call), test::SentCall("zebGetBancos", "D", {{"IdMoneda", currency}}));
         RowSet rs = RunCommand(call);
         QCOMPARE(column(rs, QStringLiteral("IdTabla")), ids);
         QCOMPARE(column(rs, QStringLiteral("BancoCuenta")), texts);

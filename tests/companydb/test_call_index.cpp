@@ -1,3 +1,4 @@
+#include "support/SentCall.h"
 #include "support/TestMain.h"
 #include "calls/ServerCalls.h"
 #include "admin/AdminCommands.h"
@@ -180,35 +181,35 @@ private slots:
                  qPrintable(row));
     }
 
-    // A named call renders as the literal pair it stands for.
-    void namedCallRenders_data()
+    // A named call sends the literal pair it stands for.
+    void namedCallSends_data()
     {
         QTest::addColumn<ExecText>("call");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<test::SentCall>("sent");
         QTest::newRow("plain") << ExecText::call(calls::SetPagosCxP::IssueCheque).num(QStringLiteral("NumChe"), 7)
-                               << QStringLiteral("Exec zebSetPagosCxP @Opcion='06', @NumChe=7");
+                               << test::SentCall("zebSetPagosCxP", "06", {{"NumChe", 7}});
         QTest::newRow("spaced") << ExecText::call(calls::GetMenu::Groups, QStringLiteral(" = "))
-                                << QStringLiteral("Exec zebGetMenu @Opcion = 'A'");
+                                << test::SentCall("zebGetMenu", "A");
         QTest::newRow("EXEC OPCION") << ExecText::call(calls::GetUsuarios::Choosable,
                                                        {.keyword = QStringLiteral("EXEC"), .name = QStringLiteral("OPCION")})
-                                     << QStringLiteral("EXEC zebGetUsuarios @OPCION='C'");
+                                     << test::SentCall("zebGetUsuarios", {{"OPCION", "C"}});
         QTest::newRow("number") << ExecText::call(calls::GetPagosCxP::JournalEntry, {.number = true})
-                                << QStringLiteral("Exec zebGetPagosCxP @Opcion=23");
+                                << test::SentCall("zebGetPagosCxP", 23);
         QTest::newRow("spelling") << ExecText::call(calls::GetFel::SpecialInvoicePrint,
                                                     {.eq = QStringLiteral(" = "), .procedure = QStringLiteral("zebGetFEL")})
-                                  << QStringLiteral("Exec zebGetFEL @Opcion = '09'");
+                                  << test::SentCall("zebGetFEL", "09");
         QTest::newRow("no option") << ExecText::call(calls::GetVersion::Check).text(QStringLiteral("IdModulo"), QStringLiteral("KL"))
-                                   << QStringLiteral("Exec zebGetVersion @IdModulo='KL'");
+                                   << test::SentCall("zebGetVersion", {{"IdModulo", "KL"}});
         QTest::newRow("option last") << ExecText::proc(calls::SetUsuarios::ChangePassword)
                                             .text(QStringLiteral("IDUSUARIO"), QStringLiteral("ANA"))
                                             .opt(calls::SetUsuarios::ChangePassword, QStringLiteral("OPCION"))
-                                     << QStringLiteral("Exec zebSetUsuarios @IDUSUARIO='ANA', @OPCION='02'");
+                                     << test::SentCall("zebSetUsuarios", {{"IDUSUARIO", "ANA"}, {"OPCION", "02"}});
     }
-    void namedCallRenders()
+    void namedCallSends()
     {
         QFETCH(ExecText, call);
-        QFETCH(QString, text);
-        QCOMPARE(call.render(), text);
+        QFETCH(test::SentCall, sent);
+        QCOMPARE(test::sent(call), sent);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "../paymentemission/EmissionFixture.h"
+#include "support/SentCall.h"
 #include "support/TestMain.h"
 #include "shell/shared/DataAccess.h"
 
@@ -129,9 +130,8 @@ private slots:
         test::TestCompany co;
         test::emissionFixture(co);
         const ExecText call = waitingCall(account, form);
-        QCOMPARE(call.render(), QStringLiteral("Exec zebGetPagosSolicitudes @Opcion = '07', @IdBancoCuenta=%1,@TpConta='%2'")
-                                    .arg(account)
-                                    .arg(form));
+        QCOMPARE(test::sent(call),
+                 test::SentCall("zebGetPagosSolicitudes", "07", {{"IdBancoCuenta", account}, {"TpConta", form}}));
         RowSet rs = RunCommand(call);
         QCOMPARE(rs.columnNames(), QStringList({"IdOrigen", "IdTipo", "IdTabla", "Proveedor", "Valor"}));
         QCOMPARE(ids(rs), expected);
@@ -147,9 +147,11 @@ private slots:
         test::emissionFixture(co);
         const ExecText call = otherCall(884512, QStringLiteral("P"), QStringLiteral("D"), 13,
                                         QStringLiteral("TransferenciaE"), 250.75, QStringLiteral("03-May-2024"));
-        QCOMPARE(call.render(), QStringLiteral("Exec zebSetPagosCxP @Opcion='07',@NumChe=884512,@IdOrigen='P',@IdTipo='D',"
-                                               "@IdTabla=13,@IdUsuario='ana',@Parametro='TransferenciaE',@Valor=250.75,"
-                                               "@Fecha='03-May-2024'"));
+        QCOMPARE(test::sent(call),
+                 test::SentCall("zebSetPagosCxP", "07", {{"NumChe", 884512}, {"IdOrigen", "P"}, {"IdTipo", "D"},
+                                                         {"IdTabla", 13}, {"IdUsuario", "ana"},
+                                                         {"Parametro", "TransferenciaE"}, {"Valor", 250.75},
+                                                         {"Fecha", "03-May-2024"}}));
         RowSet rs = RunCommand(call);
         QCOMPARE(err(rs), QString());
         const qint64 movement = rs.at(0, QStringLiteral("IdMovBanco")).toInt();
@@ -287,8 +289,10 @@ private slots:
         };
         QCOMPARE(draw(), 1001);
         const ExecText call = chequeCall(1001, QStringLiteral("10-MAY-2024"), 11, 600);
-        QCOMPARE(call.render(), QStringLiteral("Exec zebSetPagosCxP @Opcion='06',@NumChe=1001,@Fecha='10-MAY-2024',"
-                                               "@IdOrigen='P',@IdTipo='D',@IdTabla=11,@IdUsuario='ana',@Valor=600"));
+        QCOMPARE(test::sent(call),
+                 test::SentCall("zebSetPagosCxP", "06", {{"NumChe", 1001}, {"Fecha", "10-MAY-2024"}, {"IdOrigen", "P"},
+                                                         {"IdTipo", "D"}, {"IdTabla", 11}, {"IdUsuario", "ana"},
+                                                         {"Valor", 600}}));
         RowSet rs = RunCommand(call);
         QCOMPARE(err(rs), QString());
         const qint64 movement = rs.at(0, QStringLiteral("IdMovBanco")).toInt();
@@ -328,7 +332,8 @@ private slots:
                                   .text(QStringLiteral("IdOrigen"), QStringLiteral("P"))
                                   .text(QStringLiteral("IdTipo"), QStringLiteral("G"))
                                   .num(QStringLiteral("IdTabla"), 5);
-        QCOMPARE(call.render(), QStringLiteral("Exec zebSetPagosCxP @Opcion='08', @IdOrigen='P', @IdTipo='G', @IdTabla=5"));
+        QCOMPARE(test::sent(call),
+                 test::SentCall("zebSetPagosCxP", "08", {{"IdOrigen", "P"}, {"IdTipo", "G"}, {"IdTabla", 5}}));
         QCOMPARE(err(RunCommand(call)), QString());
         QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(printf('%.2f', Cantidad) || ':' || IdTipoPago || ':' || IdBancoCuenta, ',') "
                                           "FROM PagosCxPProgramacion WHERE IdCxP IN (14, 15)")),

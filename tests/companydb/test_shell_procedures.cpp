@@ -1,3 +1,4 @@
+#include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "support/CompanyCalls.h"
@@ -318,7 +319,7 @@ private slots:
         usersFixture(co);
         const ExecText call = ExecText::proc(QStringLiteral("zebGetUsuarios"), QStringLiteral("EXEC"))
                                   .text(QStringLiteral("OPCION"), QStringLiteral("C"));
-        QCOMPARE(call.render(), QStringLiteral("EXEC zebGetUsuarios @OPCION='C'"));
+        QCOMPARE(test::sent(call), test::SentCall("zebGetUsuarios", {{"OPCION", "C"}}));
         RowSet rs = RunCommand(call);
         QCOMPARE(column(rs, QStringLiteral("IdUsuario")),
                  QStringList({QStringLiteral("ana"), QStringLiteral("rosa"), QStringLiteral("blanco")}));
@@ -481,7 +482,7 @@ private slots:
         test::TestCompany co;
         if (!fixture.isEmpty()) co.sql(fixture);
         const ExecText call = ExecText::proc(QStringLiteral("zebGetPagosContrasenas")).opt(QStringLiteral("08"));
-        QCOMPARE(call.render(), QStringLiteral("Exec zebGetPagosContrasenas @Opcion='08'"));
+        QCOMPARE(test::sent(call), test::SentCall("zebGetPagosContrasenas", "08"));
         RowSet rs = RunCommand(call);
         QCOMPARE(rs.size(), 1);
         QCOMPARE(rs.at(0, QStringLiteral("Error")).toString(), error);
@@ -522,7 +523,7 @@ private slots:
     {
         test::TestCompany co;
         const ExecText call = ExecText::proc(QStringLiteral("zebGetCorrelativo")).text(QStringLiteral("TIPO"), QStringLiteral("GRPAG"));
-        QCOMPARE(call.render(), QStringLiteral("Exec zebGetCorrelativo @TIPO='GRPAG'"));
+        QCOMPARE(test::sent(call), test::SentCall("zebGetCorrelativo", {{"TIPO", "GRPAG"}}));
         QCOMPARE(int(RunCommand(call).at(0, QStringLiteral("CORRELATIVO")).toInt()), 1);
         QCOMPARE(int(RunCommand(call).at(0, QStringLiteral("CORRELATIVO")).toInt()), 2);
         QCOMPARE(GetCorrelative(QStringLiteral("OTRA")), 1);
@@ -603,7 +604,7 @@ private slots:
 
         const ExecText param = ExecText::sql(QStringLiteral("Select Valor From Parametros Where Parametro=?"),
                                              {Value::text(QStringLiteral("FEL"))});
-        QCOMPARE(param.render(), QStringLiteral("Select Valor From Parametros Where Parametro='FEL'"));
+        QCOMPARE(test::sent(param), test::SentCall::sql("Select Valor From Parametros Where Parametro=?", {"FEL"}));
         QCOMPARE(RunCommand(param).at(0, QStringLiteral("Valor")).toString(), QStringLiteral("S"));
         QCOMPARE(GetParameter(QStringLiteral("FEL")), QStringLiteral("S"));
         QCOMPARE(GetParameter(QStringLiteral("Vacio")), QString());
@@ -623,7 +624,8 @@ private slots:
         QVERIFY(co.scalar(QStringLiteral("SELECT LastLogin FROM Usuarios WHERE IdUsuario = 'ana'")).isEmpty());
         const ExecText stamp = ExecText::sql(QStringLiteral("Update Usuarios Set LastLogin=GetDate() Where IdUsuario=?"),
                                              {Value::text(QStringLiteral("ana"))});
-        QCOMPARE(stamp.render(), QStringLiteral("Update Usuarios Set LastLogin=GetDate() Where IdUsuario='ana'"));
+        QCOMPARE(test::sent(stamp),
+                 test::SentCall::sql("Update Usuarios Set LastLogin=GetDate() Where IdUsuario=?", {"ana"}));
         RunCommand(stamp);
         RowSet last = co.query(QStringLiteral("SELECT LastLogin FROM Usuarios WHERE IdUsuario = 'ana'"));
         QVERIFY(qAbs(last.at(0, 0).toDateTime().secsTo(QDateTime::currentDateTime())) <= 2);

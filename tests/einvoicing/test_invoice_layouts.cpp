@@ -8,6 +8,7 @@
 #include "platform/os/QrCode.h"
 #include "platform/reporting/ReportPreview.h"
 #include "shell/shared/LoginState.h"
+#include "support/SentCall.h"
 #include "support/PdfFile.h"
 #include "support/QrDecode.h"
 #include <QAction>
@@ -441,10 +442,10 @@ private slots:
         const auto footer = doc.first(QStringLiteral("lTotal"));
         QVERIFY(footer->rect().top() - header->rect().bottom() >= 8 * 180);
         QVERIFY(footer->rect().top() - header->rect().bottom() < 9 * 180);
-        QCOMPARE(olderPathPrintCommand(QStringLiteral("FE"), 15).render(),
-                 QStringLiteral("Exec zebGetEDocumento @Opcion = '08', @Numero=15,@Serie='FE'"));
-        QCOMPARE(twoCopyInvoiceCommand(calls::GetFacturas2020::Header, QStringLiteral("FE"), 15).render(),
-                 QStringLiteral("Exec zebGetFacturas2020 @Opcion='05', @Serie='FE', @Numero=15"));
+        QCOMPARE(test::sent(olderPathPrintCommand(QStringLiteral("FE"), 15)),
+                 test::SentCall("zebGetEDocumento", "08", {{"Numero", 15}, {"Serie", "FE"}}));
+        QCOMPARE(test::sent(twoCopyInvoiceCommand(calls::GetFacturas2020::Header, QStringLiteral("FE"), 15)),
+                 test::SentCall("zebGetFacturas2020", "05", {{"Serie", "FE"}, {"Numero", 15}}));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
+#include "support/SentCall.h"
 #include "support/CertifierStandIn.h"
 #include "support/TestMain.h"
 #include "support/Windows.h"
@@ -759,8 +760,8 @@ private slots:
         QCOMPARE(invoiceDateLine(QDate(2021, 2, 5)), QStringLiteral("Guatemala, Viernes 5 de Febrero del 2021"));
         QCOMPARE(invoiceDateLine(QDate(2021, 9, 1)), QStringLiteral("Guatemala, Miercoles 1 de Septiembre del 2021"));
         QCOMPARE(invoiceDateLine(QDate(2021, 9, 4)), QStringLiteral("Guatemala, Sabado 4 de Septiembre del 2021"));
-        QCOMPARE(specialInvoicePrintCommand(QStringLiteral("FE"), 15).render(),
-                 QStringLiteral("Exec zebGetFEL @Opcion = '09', @Numero=15,@Serie='FE'"));
+        QCOMPARE(test::sent(specialInvoicePrintCommand(QStringLiteral("FE"), 15)),
+                 test::SentCall("zebGetFEL", "09", {{"Numero", 15}, {"Serie", "FE"}}));
     }
 
     void printOfAnUnknownInvoiceSaysSo()

@@ -21,6 +21,7 @@
 #include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
+#include "support/SentCall.h"
 #include "support/CompanyCalls.h"
 #include "support/Screen.h"
 #include "support/TestMain.h"
@@ -814,9 +815,9 @@ private slots:
         QCOMPARE(posting->windowTitle(), QStringLiteral("Data para Poliza Contable"));
         QCOMPARE(posting->Fecha->date(), QDate::currentDate());
         posting->Fecha->setDate(QDate(2021, 4, 30));
-        QCOMPARE(posting->postCommand().render(),
-                 QStringLiteral("Exec zebSetPagosCxP @Opcion='25', @IdPago=5,@IdUsuario='ana', @Fecha='30-Apr-2021', "
-                                "@Observaciones=''"));
+        QCOMPARE(test::sent(posting->postCommand()),
+                 test::SentCall("zebSetPagosCxP", "25", {{"IdPago", 5}, {"IdUsuario", "ana"},
+                                                         {"Fecha", QDate(2021, 4, 30)}, {"Observaciones", ""}}));
 
         // Line breaks alone are no notes.
         posting->Observaciones->setPlainText(QStringLiteral("\n\n"));
@@ -832,9 +833,10 @@ private slots:
         QPointer<ReportPreview> preview = test::shownWindow<ReportPreview>();
         QVERIFY(preview);
         QVERIFY(dynamic_cast<arPartida*>(preview->layout()));
-        QCOMPARE(preview->layout()->dcRepo.source,
-                 QStringLiteral("Exec zebGetContaDiario @Opcion='03', @IdDiario=") +
-                     co.scalar(QStringLiteral("SELECT IdDiario FROM ContaDiario")));
+        const qint64 idDiario = co.scalar(QStringLiteral("SELECT IdDiario FROM ContaDiario")).toLongLong();
+        QCOMPARE(test::sent(journalEntryCommand(idDiario)),
+                 test::SentCall("zebGetContaDiario", "03", {{"IdDiario", double(idDiario)}}));
+        QCOMPARE(preview->layout()->dcRepo.source, journalEntryCommand(idDiario).render());
         // The list shows the posting.
         QCOMPARE(list->vsData->textMatrix(1, 13), QStringLiteral("400.00"));
         preview->close();
@@ -863,7 +865,9 @@ private slots:
         QPointer<ReportPreview> preview = test::shownWindow<ReportPreview>();
         QVERIFY(preview);
         QCOMPARE(preview->windowTitle(), QStringLiteral("Cuenta por Liquidar"));
-        QCOMPARE(preview->layout()->dcRepo.source, QStringLiteral("Exec zebGetPagosCxL @Opcion = '05', @IdPago=7"));
+        const ExecText printed = liquidationPrintCommand(QStringLiteral("7"));
+        QCOMPARE(test::sent(printed), test::SentCall("zebGetPagosCxL", "05", {{"IdPago", 7}}));
+        QCOMPARE(preview->layout()->dcRepo.source, printed.render());
         const QStringList texts = preview->document().texts(0);
         for (const char* t : {"LIQUIDACION DE DOCUMENTOS", "** DOCUMENTOS **", "FERRETERIA CENTRAL", "C-400", "300.00",
                               "COMERCIAL KELO, S.A."})

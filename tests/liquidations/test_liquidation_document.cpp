@@ -15,6 +15,7 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
+#include "support/SentCall.h"
 #include "support/Screen.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -171,7 +172,13 @@ private slots:
         QVERIFY(!w->linesTabShown());
         QCOMPARE(w->SSTab1->currentIndex(), 0);
         fill(w, QStringLiteral("QUETZALES"), QStringLiteral("450"), QString(), QStringLiteral("400"));
-        QCOMPARE(w->saveCommand(true).render().left(60), QStringLiteral("Exec zebSetPagosCxL @Opcion = '01',@IdCxL=0,@IdCxP=0,@IdPago"));
+        QCOMPARE(test::sent(w->saveCommand(true)),
+                 test::SentCall("zebSetPagosCxL", "01",
+                                {{"IdCxL", 0}, {"IdCxP", 0}, {"IdPago", 5}, {"IdProveedor", "P0001"}, {"IdDocGasto", 1},
+                                 {"IdMoneda", "Q"}, {"Serie", "A"}, {"Numero", "A-100"}, {"Fecha", QDate(2021, 3, 5)},
+                                 {"Vence", QDate(2021, 4, 5)}, {"Valor", 450}, {"Tasa", 0}, {"Factor", 1},
+                                 {"FechaOperacion", QDate(2021, 3, 6)}, {"ValorCxL", 400},
+                                 {"Observaciones", "Hotel de la gira"}, {"IdUsuario", "ana"}}));
         w->btActualizar->click();
         QVERIFY2(screens.dialogs.shown.isEmpty(), qPrintable(screens.dialogs.messages().join('|')));
         QVERIFY(w->linesTabShown());
@@ -616,15 +623,16 @@ private slots:
         test::Screens screens;
         auto o = open(QStringLiteral("5"), QStringLiteral("Q"), QStringLiteral("77"));
         QVERIFY(o.w);
-        QCOMPARE(o.w->readCommand().render(), QStringLiteral("Exec zebGetPagosCxL @Opcion = '03', @IdCxL=77"));
-        QCOMPARE(o.w->linesCommand().render(), QStringLiteral("Exec zebGetPagosCxL @Opcion = '04', @IdCxL=77"));
+        QCOMPARE(test::sent(o.w->readCommand()), test::SentCall("zebGetPagosCxL", "03", {{"IdCxL", 77}}));
+        QCOMPARE(test::sent(o.w->linesCommand()), test::SentCall("zebGetPagosCxL", "04", {{"IdCxL", 77}}));
         setControlTag(o.w->IdGasto, QStringLiteral("1"));
         o.w->IdCuenta->setText(QStringLiteral("6-1-01-01-001"));
         o.w->Debe->setText(QStringLiteral("1,250.50"));
         o.w->FechaPol->setDate(QDate(2021, 3, 6));
-        QCOMPARE(o.w->addLineCommand().render(),
-                 QStringLiteral("Exec zebSetPagosCxL @Opcion='03',@IdCxL=77,@IdGasto=1,@IdCuenta='610101001',"
-                                "@IdSucursal='',@IdCentroCosto='',@IdSeccion='',@FechaPol='06-Mar-2021',@ValorC=1250.5"));
+        QCOMPARE(test::sent(o.w->addLineCommand()),
+                 test::SentCall("zebSetPagosCxL", "03", {{"IdCxL", 77}, {"IdGasto", 1}, {"IdCuenta", "610101001"},
+                                                         {"IdSucursal", ""}, {"IdCentroCosto", ""}, {"IdSeccion", ""},
+                                                         {"FechaPol", QDate(2021, 3, 6)}, {"ValorC", 1250.5}}));
     }
 };
 

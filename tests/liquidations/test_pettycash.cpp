@@ -17,6 +17,7 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "support/SentCall.h"
 #include "support/CompanyCalls.h"
 #include "support/Screen.h"
 #include "support/TestCompany.h"
@@ -263,18 +264,18 @@ private slots:
 
     void commandTexts()
     {
-        QCOMPARE(frmMov_CajaChicaSel::fundsCommand(QStringLiteral("ana")).render(),
-                 QStringLiteral("Exec zebGetPagosCajasChicas @Opcion='04', @IdUsuario='ana'"));
-        QCOMPARE(frmMov_CajaChicaSel::attachCommand(QStringLiteral("15"), QStringLiteral("1")).render(),
-                 QStringLiteral("Exec zebSetPagosCxP @Opcion='26', @IdPago=15, @IdCajaChica=1"));
-        QCOMPARE(frmMov_CajaChicaCon::listCommand(QStringLiteral("1")).render(),
-                 QStringLiteral("Exec zebGetPagosCxP @Opcion='28', @IdCajaChica=1"));
-        QCOMPARE(frmMov_CajaChicaCon::deleteCommand(QStringLiteral("10")).render(),
-                 QStringLiteral("Exec zebSetPagosCxP @Opcion='11', @IdCxP=10"));
-        QCOMPARE(frmMov_CajaChicaCon::detachCommand(QStringLiteral("20"), QStringLiteral("1")).render(),
-                 QStringLiteral("Exec zebSetPagosCxP @Opcion='28', @IdCxP=20,@IdCajaChica=1"));
-        QCOMPARE(frmMov_CajaChicaCon::printCommand(QStringLiteral("1")).render(),
-                 QStringLiteral("Exec zebGetPagosCxP @Opcion='29', @IdCajaChica=1"));
+        QCOMPARE(test::sent(frmMov_CajaChicaSel::fundsCommand(QStringLiteral("ana"))),
+                 test::SentCall("zebGetPagosCajasChicas", "04", {{"IdUsuario", "ana"}}));
+        QCOMPARE(test::sent(frmMov_CajaChicaSel::attachCommand(QStringLiteral("15"), QStringLiteral("1"))),
+                 test::SentCall("zebSetPagosCxP", "26", {{"IdPago", 15}, {"IdCajaChica", 1}}));
+        QCOMPARE(test::sent(frmMov_CajaChicaCon::listCommand(QStringLiteral("1"))),
+                 test::SentCall("zebGetPagosCxP", "28", {{"IdCajaChica", 1}}));
+        QCOMPARE(test::sent(frmMov_CajaChicaCon::deleteCommand(QStringLiteral("10"))),
+                 test::SentCall("zebSetPagosCxP", "11", {{"IdCxP", 10}}));
+        QCOMPARE(test::sent(frmMov_CajaChicaCon::detachCommand(QStringLiteral("20"), QStringLiteral("1"))),
+                 test::SentCall("zebSetPagosCxP", "28", {{"IdCxP", 20}, {"IdCajaChica", 1}}));
+        QCOMPARE(test::sent(frmMov_CajaChicaCon::printCommand(QStringLiteral("1"))),
+                 test::SentCall("zebGetPagosCxP", "29", {{"IdCajaChica", 1}}));
     }
 
     // --- the fund picker ------------------------------------------------------------

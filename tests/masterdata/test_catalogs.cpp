@@ -17,6 +17,7 @@
 #include "shell/frmPermisosCon.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
@@ -475,8 +476,8 @@ private slots:
         QTest::keyClicks(list->Consulta, QStringLiteral("o'brien"));
         QTest::keyClick(list->Consulta, Qt::Key_Return);
         QCOMPARE(column(list->lvData, 0), (QStringList{"2"}));
-        QCOMPARE(list->listCommand().render(),
-                 QStringLiteral("Exec zebGetPagosGruposGastos @Opcion='02', @Consulta='o''brien'"));
+        QCOMPARE(test::sent(list->listCommand()),
+                 test::SentCall("zebGetPagosGruposGastos", "02", {{"Consulta", "o'brien"}}));
 
         // Nothing found: Modify does nothing.
         list->Consulta->setText(QStringLiteral("zzz"));
@@ -551,7 +552,8 @@ private slots:
         QCOMPARE(labelText(edit, "FechaCrea"), QStringLiteral("05-Mar-2023 02:05:09 PM"));
         QCOMPARE(labelText(edit, "IdUsuarioModifica"), QStringLiteral("N/A"));
         QCOMPARE(labelText(edit, "FechaModifica"), QStringLiteral("N/A"));
-        QCOMPARE(edit->recordCommand().render(), QStringLiteral("Exec zebGetPagosGruposGastos @Opcion = '03', @IdGrupoGastos=1"));
+        QCOMPARE(test::sent(edit->recordCommand()),
+                 test::SentCall("zebGetPagosGruposGastos", "03", {{"IdGrupoGastos", 1}}));
 
         // Enter moves on from the description (the window sees the keys first).
         edit->Descripcion->setFocus();
@@ -566,9 +568,10 @@ private slots:
         QVERIFY(showActive(edit));
         QCOMPARE(edit->Descripcion->text(), QStringLiteral("Servicios de agua y luz"));
 
-        QCOMPARE(edit->saveCommand().render(),
-                 QStringLiteral("Exec zebSetPagosGruposGastos @Opcion = '02', @IdGrupoGastos=1,"
-                                "@Descripcion='Servicios de agua y luz',@IdUsuario='ana'"));
+        QCOMPARE(test::sent(edit->saveCommand()),
+                 test::SentCall("zebSetPagosGruposGastos", "02", {{"IdGrupoGastos", 1},
+                                                                  {"Descripcion", "Servicios de agua y luz"},
+                                                                  {"IdUsuario", "ana"}}));
         QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         QCOMPARE(dlg.shown.size(), 0);
         QTRY_VERIFY(!edit);
@@ -626,8 +629,8 @@ private slots:
         list->Consulta->setText(QStringLiteral("debito"));
         QTest::keyClick(list->Consulta, Qt::Key_Return);
         QCOMPARE(column(list->lvData, 0), (QStringList{"2"}));
-        QCOMPARE(list->listCommand().render(),
-                 QStringLiteral("Exec zebGetPagosMovimientosTipos @Opcion='01', @Consulta='debito'"));
+        QCOMPARE(test::sent(list->listCommand()),
+                 test::SentCall("zebGetPagosMovimientosTipos", "01", {{"Consulta", "debito"}}));
     }
 
     void typeChecksAtSave_data()
@@ -708,9 +711,9 @@ private slots:
         dlg.clear();
         edit->IdCuenta->setValue(QStringLiteral("210101001"));
         edit->Descripcion->setText(QStringLiteral("RECIBO"));
-        QCOMPARE(edit->saveCommand().render(),
-                 QStringLiteral("Exec zebSetPagosDocumentosNC @Opcion='02', @IdDocGasto=3,@Descripcion='RECIBO',"
-                                "@IdCuenta='210101001',@IdUsuario='ana'"));
+        QCOMPARE(test::sent(edit->saveCommand()),
+                 test::SentCall("zebSetPagosDocumentosNC", "02", {{"IdDocGasto", 3}, {"Descripcion", "RECIBO"},
+                                                                  {"IdCuenta", "210101001"}, {"IdUsuario", "ana"}}));
         QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         QCOMPARE(dlg.shown.size(), 0);
         QTRY_VERIFY(!edit);
@@ -729,7 +732,8 @@ private slots:
         QVERIFY(list);
         auto edit = openEdit<frmCat_MovimientosData>(list, QStringLiteral("2"));
         QVERIFY(edit);
-        QCOMPARE(edit->recordCommand().render(), QStringLiteral("Exec zebGetPagosMovimientosTipos @Opcion='02', @IdDocGasto=2"));
+        QCOMPARE(test::sent(edit->recordCommand()),
+                 test::SentCall("zebGetPagosMovimientosTipos", "02", {{"IdDocGasto", 2}}));
         QCOMPARE(edit->IdCuenta->text(), QStringLiteral("2-1-01-01-002"));
         QCOMPARE(edit->lblCuenta->text(), QStringLiteral("PROVEEDORES DEL EXTERIOR"));
         QCOMPARE(labelText(edit, "IdUsuarioModifica"), QStringLiteral("luis"));
@@ -775,8 +779,8 @@ private slots:
         QTest::keyClicks(list->Consulta, QStringLiteral("o'brien"));
         QTest::keyClick(list->Consulta, Qt::Key_Return);
         QCOMPARE(column(list->lvData, 0), (QStringList{"3"}));
-        QCOMPARE(list->listCommand().render(),
-                 QStringLiteral("EXEC zebGetPagosCajasChicas @OPCION='01', @Consulta = 'o''brien'"));
+        QCOMPARE(test::sent(list->listCommand()),
+                 test::SentCall("zebGetPagosCajasChicas", {{"OPCION", "01"}, {"Consulta", "o'brien"}}));
         QTest::keyClick(list->Consulta, Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), list->lvData);
         QTest::keyClick(list->lvData, Qt::Key_Escape);
@@ -844,7 +848,8 @@ private slots:
         auto edit = openEdit<frmCat_CajasChicasData>(list, QStringLiteral("1"));
         QVERIFY(edit);
         QVERIFY(edit->recordLoaded());
-        QCOMPARE(edit->recordCommand().render(), QStringLiteral("Exec zebGetPagosCajasChicas @Opcion = '02', @IdCajaChica=1"));
+        QCOMPARE(test::sent(edit->recordCommand()),
+                 test::SentCall("zebGetPagosCajasChicas", "02", {{"IdCajaChica", 1}}));
         QCOMPARE(edit->Descripcion->text(), QStringLiteral("CAJA CHICA OFICINAS"));
         QCOMPARE(edit->IdCuenta->value(), QStringLiteral("110101002"));
         QCOMPARE(edit->lblCuenta->text(), QStringLiteral("CAJA CHICA OFICINAS"));
@@ -872,16 +877,17 @@ private slots:
 
         auto again = openEdit<frmCat_CajasChicasData>(list, QStringLiteral("2"));
         QVERIFY(again);
-        QCOMPARE(again->saveCommand().render(),
-                 QStringLiteral("Exec zebSetPagosCajasChicas @Opcion = '02', @IdCajaChica = 2,@Descripcion='CAJA BODEGA 50%',"
-                                "@IdCuenta ='',@IdUsuario='ana'"));
+        QCOMPARE(test::sent(again->saveCommand()),
+                 test::SentCall("zebSetPagosCajasChicas", "02", {{"IdCajaChica", 2}, {"Descripcion", "CAJA BODEGA 50%"},
+                                                                 {"IdCuenta", ""}, {"IdUsuario", "ana"}}));
         again->close();
         QTRY_VERIFY(!again);
         auto fresh = openEdit<frmCat_CajasChicasData>(list);
         QVERIFY(fresh);
         fresh->Descripcion->setText(QStringLiteral("X"));
-        QCOMPARE(fresh->saveCommand().render(),
-                 QStringLiteral("Exec zebSetPagosCajasChicas @Opcion = '01',@Descripcion='X',@IdCuenta ='',@IdUsuario='ana'"));
+        QCOMPARE(test::sent(fresh->saveCommand()),
+                 test::SentCall("zebSetPagosCajasChicas", "01", {{"Descripcion", "X"}, {"IdCuenta", ""},
+                                                                 {"IdUsuario", "ana"}}));
     }
 
     void fundUsersAreGrantedAndRevoked()
@@ -903,9 +909,12 @@ private slots:
         QCOMPARE(users->lTitulo->text(), QStringLiteral("CAJA CHICA:"));
         QCOMPARE(users->lId->text(), QStringLiteral("1"));
         QCOMPARE(users->lDesc->text(), QStringLiteral("CAJA CHICA OFICINAS"));
-        QCOMPARE(users->handOver().PermisosListSql.render(), QStringLiteral("EXEC zebGetPagosCajasChicas @OPCION='03', @IdCajaChica=1"));
-        QCOMPARE(users->handOver().PermisosDeleteSql.render(), QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION='05', @IdCajaChica=1"));
-        QCOMPARE(users->handOver().PermisosAddSql.render(), QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION='04', @IdCajaChica=1"));
+        QCOMPARE(test::sent(users->handOver().PermisosListSql),
+                 test::SentCall("zebGetPagosCajasChicas", {{"OPCION", "03"}, {"IdCajaChica", 1}}));
+        QCOMPARE(test::sent(users->handOver().PermisosDeleteSql),
+                 test::SentCall("zebSetPagosCajasChicas", {{"OPCION", "05"}, {"IdCajaChica", 1}}));
+        QCOMPARE(test::sent(users->handOver().PermisosAddSql),
+                 test::SentCall("zebSetPagosCajasChicas", {{"OPCION", "04"}, {"IdCajaChica", 1}}));
         QCOMPARE(users->handOver().LookupCaller.data(), static_cast<QWidget*>(list.data()));
         QCOMPARE(column(users->lvData, 0), (QStringList{"beto"}));
 
@@ -1011,8 +1020,8 @@ private slots:
         QCOMPARE(captions.at(2), QStringLiteral("Eliminar"));
         QCOMPARE(tips.at(2), QStringLiteral("Eliminar Rango"));
         QVERIFY(!list->findChild<QLineEdit*>(QStringLiteral("Consulta")));
-        QCOMPARE(frmCat_PagoImpuestosRegimenes::listCommand().render(),
-                 QStringLiteral("Exec zebGetPagosImpuestosRegimen @Opcion='01'"));
+        QCOMPARE(test::sent(frmCat_PagoImpuestosRegimenes::listCommand()),
+                 test::SentCall("zebGetPagosImpuestosRegimen", "01"));
     }
 
     void regimeActionsNeedADataRow()
@@ -1072,8 +1081,8 @@ private slots:
         QCOMPARE(column(list->vsData, 1), ids);
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosImpuestosRegimenes")),
                  QString::number(goneMeanwhile || yes ? 2 : 3));
-        QCOMPARE(frmCat_PagoImpuestosRegimenes::deleteCommand(QStringLiteral("2")).render(),
-                 QStringLiteral("Exec zebGetPagosImpuestosRegimen @Opcion='04', @IdRegimen=2"));
+        QCOMPARE(test::sent(frmCat_PagoImpuestosRegimenes::deleteCommand(QStringLiteral("2"))),
+                 test::SentCall("zebGetPagosImpuestosRegimen", "04", {{"IdRegimen", 2}}));
     }
 
     void regimeNew_data()
@@ -1124,9 +1133,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), edit->Descripcion);
         edit->chkOC->setChecked(tick);
         const QString oc = tick ? QStringLiteral("S") : QStringLiteral("N");
-        QCOMPARE(edit->saveCommand().render(),
-                 QStringLiteral("Exec zebGetPagosImpuestosRegimen @Opcion='02',@Descripcion='%1',@IdUsuario='ana',@OC='%2'")
-                     .arg(typed, oc));
+        QCOMPARE(test::sent(edit->saveCommand()),
+                 test::SentCall("zebGetPagosImpuestosRegimen", "02", {{"Descripcion", typed}, {"IdUsuario", "ana"},
+                                                                      {"OC", oc}}));
         QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         QCOMPARE(dlg.shown.size(), 0);
         QTRY_VERIFY(!edit);
@@ -1152,7 +1161,8 @@ private slots:
         QVERIFY(edit);
         QVERIFY(!edit->isNewRecord());
         QCOMPARE(edit->tag(), QStringLiteral("3"));
-        QCOMPARE(edit->recordCommand().render(), QStringLiteral("Exec zebGetPagosImpuestosRegimen @Opcion='06', @IdRegimen=3"));
+        QCOMPARE(test::sent(edit->recordCommand()),
+                 test::SentCall("zebGetPagosImpuestosRegimen", "06", {{"IdRegimen", 3}}));
         QCOMPARE(edit->Descripcion->text(), QStringLiteral("DEPOSITO ADUANERO"));
         QVERIFY(edit->chkOC->isChecked());
         QCOMPARE(labelText(edit, "IdUsuarioCrea"), QStringLiteral("ana"));
@@ -1162,9 +1172,10 @@ private slots:
 
         edit->chkOC->setChecked(false);
         edit->Descripcion->setText(QStringLiteral("DEPOSITO ADUANERO O'BRIEN"));
-        QCOMPARE(edit->saveCommand().render(),
-                 QStringLiteral("Exec zebGetPagosImpuestosRegimen @Opcion='03', @IdRegimen=3,"
-                                "@Descripcion='DEPOSITO ADUANERO O''BRIEN',@IdUsuario='ana',@OC='N'"));
+        QCOMPARE(test::sent(edit->saveCommand()),
+                 test::SentCall("zebGetPagosImpuestosRegimen", "03", {{"IdRegimen", 3},
+                                                                      {"Descripcion", "DEPOSITO ADUANERO O'BRIEN"},
+                                                                      {"IdUsuario", "ana"}, {"OC", "N"}}));
         QVERIFY(test::click(edit, QStringLiteral("btActualizar")));
         QCOMPARE(dlg.shown.size(), 0);
         QTRY_VERIFY(!edit);

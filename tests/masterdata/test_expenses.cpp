@@ -11,6 +11,7 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/HandOver.h"
 #include "shell/shared/LoginState.h"
+#include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
@@ -763,28 +764,30 @@ private slots:
         auto list = openList();
         QVERIFY(list);
         list->Consulta->setText(QStringLiteral("O'BRIEN"));
-        QCOMPARE(list->listCommand().render(),
-                 QStringLiteral("EXEC zebGetGastosCompra @OPCION='04', @Consulta = 'O''BRIEN'"));
+        QCOMPARE(test::sent(list->listCommand()),
+                 test::SentCall("zebGetGastosCompra", {{"OPCION", "04"}, {"Consulta", "O'BRIEN"}}));
         // The value travels bound, exactly as typed.
         QCOMPARE(list->listCommand().param(QStringLiteral("Consulta"))->toString(), QStringLiteral("O'BRIEN"));
 
         auto edit = openEdit(list, QStringLiteral("2"));
         QVERIFY(edit);
-        QCOMPARE(edit->recordCommand().render(), QStringLiteral("Exec zebGetGastosCompra @Opcion = 'C', @IdGasto=2"));
+        QCOMPARE(test::sent(edit->recordCommand()), test::SentCall("zebGetGastosCompra", "C", {{"IdGasto", 2}}));
         edit->Descripcion->setText(QStringLiteral("TELEFONO"));
-        QCOMPARE(edit->saveCommand().render(),
-                 QStringLiteral("Exec zebSetGastosCompra @Opcion = 'B', @IdGasto = 2,@Descripcion='TELEFONO',"
-                                "@Iniciales='TEL',@IdCuenta ='610101002',@Tipo='O',@IdGrupoGastos=1,"
-                                "@IdUsuario='demo',@TipoLC='S'"));
+        QCOMPARE(test::sent(edit->saveCommand()),
+                 test::SentCall("zebSetGastosCompra", "B", {{"IdGasto", 2}, {"Descripcion", "TELEFONO"},
+                                                            {"Iniciales", "TEL"}, {"IdCuenta", "610101002"},
+                                                            {"Tipo", "O"}, {"IdGrupoGastos", 1}, {"IdUsuario", "demo"},
+                                                            {"TipoLC", "S"}}));
         edit->close();
         QTRY_VERIFY(!edit);
 
         auto fresh = openEdit(list);
         QVERIFY(fresh);
         fresh->Descripcion->setText(QStringLiteral("AGUA"));
-        QCOMPARE(fresh->saveCommand().render(),
-                 QStringLiteral("Exec zebSetGastosCompra @Opcion = 'A',@Descripcion='AGUA',@Iniciales='',"
-                                "@IdCuenta ='',@Tipo='O',@IdGrupoGastos=0,@IdUsuario='demo',@TipoLC=''"));
+        QCOMPARE(test::sent(fresh->saveCommand()),
+                 test::SentCall("zebSetGastosCompra", "A", {{"Descripcion", "AGUA"}, {"Iniciales", ""},
+                                                            {"IdCuenta", ""}, {"Tipo", "O"}, {"IdGrupoGastos", 0},
+                                                            {"IdUsuario", "demo"}, {"TipoLC", ""}}));
     }
 
     void recordLoadsOnce()

@@ -14,6 +14,7 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/HandOver.h"
 #include "shell/shared/LoginState.h"
+#include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "support/CompanyCalls.h"
@@ -286,7 +287,7 @@ private slots:
         seed(co);
         co.sql(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre, Nit, IdPais) VALUES ('P0900', 'X', '1', 'GT')"));
         const ExecText next = ExecText::proc(QStringLiteral("zebSetProveedores")).opt(QStringLiteral("06"));
-        QCOMPARE(next.render(), QStringLiteral("Exec zebSetProveedores @Opcion='06'"));
+        QCOMPARE(test::sent(next), test::SentCall("zebSetProveedores", "06"));
         QCOMPARE(RunCommand(next).at(0, QStringLiteral("IdProveedor")).toString(), QStringLiteral("00008"));
         // Asked again without saving: the code is not given twice.
         QCOMPARE(RunCommand(next).at(0, QStringLiteral("IdProveedor")).toString(), QStringLiteral("00009"));
@@ -492,8 +493,7 @@ private slots:
         list->Consulta->setFocus();
         QTest::keyClicks(list->Consulta, QStringLiteral("o'brien"));
         // Sent as typed, not upper-cased, and bound.
-        QCOMPARE(list->listCommand().render(),
-                 QStringLiteral("Exec zebGetProveedores @Opcion='B', @Consulta='o''brien'"));
+        QCOMPARE(test::sent(list->listCommand()), test::SentCall("zebGetProveedores", "B", {{"Consulta", "o'brien"}}));
         QCOMPARE(list->listCommand().param(QStringLiteral("Consulta"))->toString(), QStringLiteral("o'brien"));
         QTest::keyClick(list->Consulta, Qt::Key_Return);
         QCOMPARE(column(list->lvData, 0), QStringList{"00002"});
@@ -1224,10 +1224,11 @@ private slots:
         QCOMPARE(edit->Cuenta->text(), QStringLiteral("000-012345-6"));
         QCOMPARE(edit->NombreCuenta->text(), QStringLiteral("EMPRESA ELECTRICA, S.A."));
         QCOMPARE(edit->Detalle->toPlainText(), QStringLiteral("CUENTA MONETARIA\nEN QUETZALES"));
-        QCOMPARE(edit->bankAccountSaveCommand().render(),
-                 QStringLiteral("Exec zebSetProveedores @Opcion = 'H' ,@IdTabla = 5,@Banco='BANCO INDUSTRIAL',"
-                                "@Detalle='CUENTA MONETARIA\nEN QUETZALES',@Cuenta='000-012345-6',"
-                                "@NombreCuenta='EMPRESA ELECTRICA, S.A.'"));
+        QCOMPARE(test::sent(edit->bankAccountSaveCommand()),
+                 test::SentCall("zebSetProveedores", "H", {{"IdTabla", 5}, {"Banco", "BANCO INDUSTRIAL"},
+                                                           {"Detalle", "CUENTA MONETARIA\nEN QUETZALES"},
+                                                           {"Cuenta", "000-012345-6"},
+                                                           {"NombreCuenta", "EMPRESA ELECTRICA, S.A."}}));
         // Cancel sends nothing.
         edit->Banco->setText(QStringLiteral("OTRO"));
         QTest::mouseClick(edit->cCancelar, Qt::LeftButton);
@@ -1255,9 +1256,10 @@ private slots:
 
         dlg.clear();
         edit->Detalle->setPlainText(QStringLiteral("DOLARES\nSWIFT AGRIGTGC"));
-        QCOMPARE(edit->bankAccountSaveCommand().render(),
-                 QStringLiteral("Exec zebSetProveedores @Opcion = 'G' ,@IdProveedor='00001',@Banco='BAM',"
-                                "@Detalle='DOLARES\nSWIFT AGRIGTGC',@Cuenta='',@NombreCuenta=''"));
+        QCOMPARE(test::sent(edit->bankAccountSaveCommand()),
+                 test::SentCall("zebSetProveedores", "G", {{"IdProveedor", "00001"}, {"Banco", "BAM"},
+                                                           {"Detalle", "DOLARES\nSWIFT AGRIGTGC"}, {"Cuenta", ""},
+                                                           {"NombreCuenta", ""}}));
         QTest::mouseClick(edit->cGrabar, Qt::LeftButton);
         QCOMPARE(dlg.shown.size(), 0);
         QVERIFY(edit->fList->isVisible() && !edit->fData->isVisible());
@@ -1349,8 +1351,8 @@ private slots:
         QCOMPARE(edit->lvGastos->rowCount(), 0);
         QVERIFY(edit->findChild<QLabel*>(QStringLiteral("lblGastosNota"))->text().startsWith(
             QStringLiteral("En esta lista debera ingresar los gastos que nos factura este proveedor")));
-        QCOMPARE(edit->expensesCommand().render(),
-                 QStringLiteral("Exec zebGetProveedores @Opcion='06', @IdProveedor='00001'"));
+        QCOMPARE(test::sent(edit->expensesCommand()),
+                 test::SentCall("zebGetProveedores", "06", {{"IdProveedor", "00001"}}));
         // Read each time the tab is chosen.
         edit->TabProveedor->setCurrentIndex(frmCat_ProveedoresNData::TabCuentaPorPagar);
         QCOMPARE(column(edit->lvGastos, 1), (QStringList{"ENERGÍA ELÉCTRICA", "FLETES Y ACARREOS"}));
@@ -1363,8 +1365,8 @@ private slots:
 
         // Removing asks nothing.
         edit->lvGastos->selectRow(1);
-        QCOMPARE(edit->expenseDeleteCommand().render(),
-                 QStringLiteral("Exec zebSetProveedores @Opcion = '08', @IdProveedor='00001', @IdGasto=2"));
+        QCOMPARE(test::sent(edit->expenseDeleteCommand()),
+                 test::SentCall("zebSetProveedores", "08", {{"IdProveedor", "00001"}, {"IdGasto", 2}}));
         QTest::mouseClick(edit->cGastosDel, Qt::LeftButton);
         QCOMPARE(dlg.shown.size(), 0);
         QCOMPARE(column(edit->lvGastos, 0), (QStringList{"1", "3"}));
@@ -1451,26 +1453,33 @@ private slots:
         QVERIFY(list);
         auto edit = openEdit(list, QStringLiteral("00002"));
         QVERIFY(edit);
-        QCOMPARE(edit->recordCommand().render(), QStringLiteral("Exec zebGetProveedores @Opcion='03', @IdProveedor = '00002'"));
-        QCOMPARE(edit->saveCommand().render(),
-                 QStringLiteral("Exec zebSetProveedores @Opcion = '05',@IDPROVEEDOR='00002',@NOMBRE='BUFETE O''BRIEN',"
-                                "@DIRECCION='',@ESTADO='',@CIUDAD='',@IDPAIS='GT',@CODIGO_POSTAL='',@TELEFONOS='',"
-                                "@FAX='',@WEB_SITE='',@EMAIL='',@V_NOMBRE='',@V_TELEFONO='',@V_MOVIL='',@V_EMAIL='',"
-                                "@IDUSUARIO='demo',@CuentaPagos='',@CuentaAnticipos='',"
-                                "@RazonSocial='O''BRIEN & ASOCIADOS, S.C.',@Nit='2587413-6',@Retenedor='N',@ISR='S',"
-                                "@PCont='N',@Activo='S'"));
+        QCOMPARE(test::sent(edit->recordCommand()),
+                 test::SentCall("zebGetProveedores", "03", {{"IdProveedor", "00002"}}));
+        QCOMPARE(test::sent(edit->saveCommand()),
+                 test::SentCall("zebSetProveedores", "05", {{"IDPROVEEDOR", "00002"}, {"NOMBRE", "BUFETE O'BRIEN"},
+                                                            {"DIRECCION", ""}, {"ESTADO", ""}, {"CIUDAD", ""},
+                                                            {"IDPAIS", "GT"}, {"CODIGO_POSTAL", ""}, {"TELEFONOS", ""},
+                                                            {"FAX", ""}, {"WEB_SITE", ""}, {"EMAIL", ""},
+                                                            {"V_NOMBRE", ""}, {"V_TELEFONO", ""}, {"V_MOVIL", ""},
+                                                            {"V_EMAIL", ""}, {"IDUSUARIO", "demo"}, {"CuentaPagos", ""},
+                                                            {"CuentaAnticipos", ""},
+                                                            {"RazonSocial", "O'BRIEN & ASOCIADOS, S.C."},
+                                                            {"Nit", "2587413-6"}, {"Retenedor", "N"}, {"ISR", "S"},
+                                                            {"PCont", "N"}, {"Activo", "S"}}));
         QCOMPARE(edit->saveCommand().params().size(), size_t(25));
         QCOMPARE(edit->supplierCommand(true).option(), QStringLiteral("04"));
-        QCOMPARE(frmCat_ProveedoresNData::nextCodeCommand().render(), QStringLiteral("Exec zebSetProveedores @Opcion='06'"));
+        QCOMPARE(test::sent(frmCat_ProveedoresNData::nextCodeCommand()), test::SentCall("zebSetProveedores", "06"));
         edit->CuentaAnticipos->setValue(QStringLiteral("110201001"));
-        QCOMPARE(edit->accountsCommand().render(),
-                 QStringLiteral("Exec zebSetProveedores @Opcion = '09', @IdProveedor='00002', "
-                                "@CuentaAnticipos='110201001', @CuentaPagos=''"));
-        QCOMPARE(edit->bankAccountsCommand().render(), QStringLiteral("Exec zebGetProveedores @Opcion='G', @IdProveedor='00002'"));
+        QCOMPARE(test::sent(edit->accountsCommand()),
+                 test::SentCall("zebSetProveedores", "09", {{"IdProveedor", "00002"}, {"CuentaAnticipos", "110201001"},
+                                                            {"CuentaPagos", ""}}));
+        QCOMPARE(test::sent(edit->bankAccountsCommand()),
+                 test::SentCall("zebGetProveedores", "G", {{"IdProveedor", "00002"}}));
         co.sql(QStringLiteral("INSERT INTO ProveedoresCuentasBancarias (IdTabla, IdProveedor, Banco, Detalle) "
                               "VALUES (12, '00002', 'BI', 'X')"));
         edit->LoadCuentasBancarias();
-        QCOMPARE(edit->bankAccountDeleteCommand().render(), QStringLiteral("Exec zebSetProveedores @Opcion='I', @IdTabla = 12"));
+        QCOMPARE(test::sent(edit->bankAccountDeleteCommand()),
+                 test::SentCall("zebSetProveedores", "I", {{"IdTabla", 12}}));
     }
 
     void removedSupplierClosesTheWindow()

@@ -8,6 +8,7 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
@@ -192,9 +193,9 @@ private slots:
         auto w = openWindow();
         QVERIFY(w);
         choose(w, QStringLiteral("P0001"), QDate(2024, 3, 2), QDate(2024, 3, 31));
-        QCOMPARE(w->listCommand().render(),
-                 QStringLiteral("Exec zebGetPagosCxP @Opcion='19', @IdProveedor='P0001', @fInicial='02-Mar-2024', "
-                                "@fFinal='31-Mar-2024'"));
+        QCOMPARE(test::sent(w->listCommand()),
+                 test::SentCall("zebGetPagosCxP", "19", {{"IdProveedor", "P0001"}, {"fInicial", QDate(2024, 3, 2)},
+                                                         {"fFinal", QDate(2024, 3, 31)}}));
         QTest::mouseClick(w->cBuscar, Qt::LeftButton);
         QVERIFY(dialogs.shown.isEmpty());
         // Annulled, other supplier's and out-of-range documents stay out; the range's ends count.
@@ -349,7 +350,8 @@ private slots:
 
         // Earlier than the document's own date: written without objection.
         v->Fecha->setDate(QDate(2024, 1, 15));
-        QCOMPARE(v->updateCommand().render(), QStringLiteral("Update PagosCxPEnc Set Vence='15-Jan-2024' Where IdCxP=2"));
+        QCOMPARE(test::sent(v->updateCommand()),
+                 test::SentCall::sql("Update PagosCxPEnc Set Vence=? Where IdCxP=?", {QDate(2024, 1, 15), 2}));
         // The list reloads with the criteria on screen at that moment.
         w->fFinal->setDate(QDate(2024, 3, 20));
         QTest::mouseClick(v->btGrabar, Qt::LeftButton);

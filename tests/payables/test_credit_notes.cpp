@@ -11,6 +11,7 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/HandOver.h"
 #include "shell/shared/LoginState.h"
+#include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "platform/widgets/DatePicker.h"
@@ -299,10 +300,12 @@ private slots:
         auto w = openWindow();
         QVERIFY(w);
         fillNote(w);
-        QCOMPARE(w->saveCommand().render(),
-                 QStringLiteral("Exec zebSetPagosCxP @Opcion='16',@IdProveedor='P0001',@IdMoneda='Q',@Serie='NC',"
-                                "@Numero='9',@Fecha='05-Apr-2024',@Valor=1120,@IdDocGasto=6,@CreditoFiscal='S',"
-                                "@Observaciones='Devolución de O''Brien',@IdUsuario='ana'"));
+        QCOMPARE(test::sent(w->saveCommand()),
+                 test::SentCall("zebSetPagosCxP", "16", {{"IdProveedor", "P0001"}, {"IdMoneda", "Q"}, {"Serie", "NC"},
+                                                         {"Numero", "9"}, {"Fecha", QDate(2024, 4, 5)}, {"Valor", 1120},
+                                                         {"IdDocGasto", 6}, {"CreditoFiscal", "S"},
+                                                         {"Observaciones", "Devolución de O'Brien"},
+                                                         {"IdUsuario", "ana"}}));
         QTest::mouseClick(w->btActualizar, Qt::LeftButton);
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
         QVERIFY(w->idCxP() > 10);
@@ -528,8 +531,8 @@ private slots:
         findRecordedNote(w);
         w->TabMain->setCurrentIndex(2);
         const int r = rowOf(w->vsSaldo, QStringLiteral("1"));
-        QCOMPARE(w->applyCommand(r).render(), QStringLiteral("Exec zebSetPagosCxP @Opcion='17', @IdCxP=10, @IdCxPAbona=1, "
-                                                             "@Valor=0, @Tasa=0"));
+        QCOMPARE(test::sent(w->applyCommand(r)),
+                 test::SentCall("zebSetPagosCxP", "17", {{"IdCxP", 10}, {"IdCxPAbona", 1}, {"Valor", 0}, {"Tasa", 0}}));
         // Same currency: no rate needed.
         typeApplication(w, r, QString(), QStringLiteral("100"));
         QVERIFY(dialogs.shown.isEmpty());

@@ -19,6 +19,7 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "support/SentCall.h"
 #include "support/CompanyCalls.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -275,10 +276,11 @@ private slots:
         va->LCDetalle1->setText(QStringLiteral("1,000.00"));
         va->LCDetalle2->setText(QStringLiteral("120.00"));
         va->LCDetalle3->setText(QStringLiteral("0.00"));
-        QCOMPARE(va->addLineCommand().render(),
-                 QStringLiteral("Exec zebSetPagosCxP @Opcion='18',@IdCxP=52,@IdGasto=0,@IdCuenta='610101001',"
-                                "@IdSucursal='',@IdCentroCosto='',@IdSeccion='',@ValorE=0,@ValorG=1120,"
-                                "@vBienes=1000,@vServicios=120,@vCombustible=0"));
+        QCOMPARE(test::sent(va->addLineCommand()),
+                 test::SentCall("zebSetPagosCxP", "18", {{"IdCxP", 52}, {"IdGasto", 0}, {"IdCuenta", "610101001"},
+                                                         {"IdSucursal", ""}, {"IdCentroCosto", ""}, {"IdSeccion", ""},
+                                                         {"ValorE", 0}, {"ValorG", 1120}, {"vBienes", 1000},
+                                                         {"vServicios", 120}, {"vCombustible", 0}}));
         va->cAgregar->click();
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
         RowSet l = co.query(QStringLiteral("SELECT Tipo, Debe, Haber, vBienes, vServicios FROM PagosCxPDet "

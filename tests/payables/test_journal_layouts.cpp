@@ -3,6 +3,7 @@
 #include "platform/reporting/ReportPreview.h"
 #include "platform/ui/UserDialogs.h"
 #include "shell/shared/LoginState.h"
+#include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
@@ -310,8 +311,9 @@ private slots:
 
     void printCommands()
     {
-        QCOMPARE(journalEntryCommand(4521).render(), QStringLiteral("Exec zebGetContaDiario @Opcion='03', @IdDiario=4521"));
-        QCOMPARE(payableDocumentCommand(77).render(), QStringLiteral("Exec zebGetPagosCxP @Opcion='31', @IdCxP=77"));
+        QCOMPARE(test::sent(journalEntryCommand(4521)),
+                 test::SentCall("zebGetContaDiario", "03", {{"IdDiario", 4521}}));
+        QCOMPARE(test::sent(payableDocumentCommand(77)), test::SentCall("zebGetPagosCxP", "31", {{"IdCxP", 77}}));
     }
 
     void printsFromTheServer()
@@ -349,7 +351,8 @@ private slots:
         QVERIFY(journal->isVisible());
         auto* partida = dynamic_cast<arPartida*>(journal->layout());
         QVERIFY(partida);
-        QCOMPARE(partida->dcRepo.source, QStringLiteral("Exec zebGetContaDiario @Opcion='03', @IdDiario=31"));
+        QCOMPARE(test::sent(journalEntryCommand(31)), test::SentCall("zebGetContaDiario", "03", {{"IdDiario", 31}}));
+        QCOMPARE(partida->dcRepo.source, journalEntryCommand(31).render());
         QCOMPARE(partida->dcRepo.connectionString, ls().ConnectionString);
         const ReportDocument& jd = journal->document();
         QCOMPARE(jd.textsOf(QStringLiteral("IdCuenta")), (QStringList{"6-1-01-01-001", "1-1-03-01-001", "2-1-01-01-001"}));
@@ -366,7 +369,8 @@ private slots:
         QVERIFY(document);
         QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(document->windowTitle(), QStringLiteral("Ingreso de Documentos"));
-        QCOMPARE(document->layout()->dcRepo.source, QStringLiteral("Exec zebGetPagosCxP @Opcion='31', @IdCxP=77"));
+        QCOMPARE(test::sent(payableDocumentCommand(77)), test::SentCall("zebGetPagosCxP", "31", {{"IdCxP", 77}}));
+        QCOMPARE(document->layout()->dcRepo.source, payableDocumentCommand(77).render());
         const ReportDocument& dd = document->document();
         QCOMPARE(dd.first(QStringLiteral("Field2"))->text, QStringLiteral("FACTURA"));
         QCOMPARE(dd.first(QStringLiteral("Field6"))->text, QStringLiteral("DISTRIBUIDORA EL SOL"));

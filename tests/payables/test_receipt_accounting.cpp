@@ -13,6 +13,7 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
+#include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
@@ -272,13 +273,14 @@ private slots:
         fillOpener(opener);
         auto w = open(opener, 0);
         QVERIFY(w);
-        QCOMPARE(w->cuentaPagosCommand().render(), QStringLiteral("Exec zebGetPagosContrasenas @Opcion='04', @IdTabla=101"));
-        QCOMPARE(w->partidaCommand().render(), QStringLiteral("Exec zebGetPagosContrasenas @Opcion = '05', @IdOrigen=101"));
-        QCOMPARE(w->documentoImpuestoCommand().render(),
-                 QStringLiteral("Exec zebGetDocumentosGastos @Opcion='02', @IdDocGasto=1"));
-        QCOMPARE(w->clearCommand().render(), QStringLiteral("Exec zebSetPagosContrasenas @Opcion='04', @IdOrigen=101"));
-        QCOMPARE(w->deleteLineCommand(QStringLiteral("7")).render(),
-                 QStringLiteral("Exec zebSetPagosContrasenas @Opcion='12', @IdTabla=7"));
+        QCOMPARE(test::sent(w->cuentaPagosCommand()),
+                 test::SentCall("zebGetPagosContrasenas", "04", {{"IdTabla", 101}}));
+        QCOMPARE(test::sent(w->partidaCommand()), test::SentCall("zebGetPagosContrasenas", "05", {{"IdOrigen", 101}}));
+        QCOMPARE(test::sent(w->documentoImpuestoCommand()),
+                 test::SentCall("zebGetDocumentosGastos", "02", {{"IdDocGasto", 1}}));
+        QCOMPARE(test::sent(w->clearCommand()), test::SentCall("zebSetPagosContrasenas", "04", {{"IdOrigen", 101}}));
+        QCOMPARE(test::sent(w->deleteLineCommand(QStringLiteral("7"))),
+                 test::SentCall("zebSetPagosContrasenas", "12", {{"IdTabla", 7}}));
 
         setControlTag(w->IdGasto, QStringLiteral("3"));
         w->IdCuenta->setValue(QStringLiteral("610102002"));
@@ -287,18 +289,20 @@ private slots:
         w->ValorE->setText(QStringLiteral("0.00"));
         w->FechaPol->setDate(QDate(2021, 3, 10));
         w->Observaciones->setPlainText(QStringLiteral("Pago O'Brien"));
-        QCOMPARE(w->gastoCommand().render(), QStringLiteral("Exec zebGetGastosCompra @Opcion='01', @IdGasto=3"));
-        QCOMPARE(w->cuentaCommand().render(),
-                 QStringLiteral("Exec zebGetContaCuentas @Opcion='06', @IdCuenta='610102002'"));
-        QCOMPARE(w->addLineCommand().render(),
-                 QStringLiteral("Exec zebSetPagosContrasenas @Opcion='09',@IdOrigen=101,@IdGasto=3,"
-                                "@IdCuenta='610102002',@IdSucursal='01',@IdCentroCosto='',@IdSeccion='',"
-                                "@ValorE=0,@ValorG=1120,@vBienes=0,@vServicios=0,@vCombustible=0"));
-        QCOMPARE(w->setDateCommand().render(),
-                 QStringLiteral("Exec zebSetPagosContrasenas @Opcion='11', @FechaPol='10-Mar-2021', @IdTabla=101"));
-        QCOMPARE(w->validateCommand().render(),
-                 QStringLiteral("Exec zebSetPagosContrasenas @Opcion='10', @IdOrigen=101,@FechaPol='10-Mar-2021',"
-                                "@Observaciones='Pago O''Brien'"));
+        QCOMPARE(test::sent(w->gastoCommand()), test::SentCall("zebGetGastosCompra", "01", {{"IdGasto", 3}}));
+        QCOMPARE(test::sent(w->cuentaCommand()),
+                 test::SentCall("zebGetContaCuentas", "06", {{"IdCuenta", "610102002"}}));
+        QCOMPARE(test::sent(w->addLineCommand()),
+                 test::SentCall("zebSetPagosContrasenas", "09", {{"IdOrigen", 101}, {"IdGasto", 3},
+                                                                 {"IdCuenta", "610102002"}, {"IdSucursal", "01"},
+                                                                 {"IdCentroCosto", ""}, {"IdSeccion", ""},
+                                                                 {"ValorE", 0}, {"ValorG", 1120}, {"vBienes", 0},
+                                                                 {"vServicios", 0}, {"vCombustible", 0}}));
+        QCOMPARE(test::sent(w->setDateCommand()),
+                 test::SentCall("zebSetPagosContrasenas", "11", {{"FechaPol", QDate(2021, 3, 10)}, {"IdTabla", 101}}));
+        QCOMPARE(test::sent(w->validateCommand()),
+                 test::SentCall("zebSetPagosContrasenas", "10", {{"IdOrigen", 101}, {"FechaPol", QDate(2021, 3, 10)},
+                                                                 {"Observaciones", "Pago O'Brien"}}));
     }
 
     void addsATaxedLine()

@@ -21,6 +21,7 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
+#include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "platform/widgets/DatePicker.h"
@@ -405,7 +406,9 @@ private slots:
         QCOMPARE(doc.textsOf(QStringLiteral("IdCuenta")).first(), QStringLiteral("6-1-01-01-001"));
         auto* layout = dynamic_cast<arDiario*>(preview->layout());
         QVERIFY(layout);
-        QCOMPARE(layout->dcRepo.source, QStringLiteral("Exec zebGetPagosContrasenas @Opcion='07', @IdContrasena=15"));
+        const ExecText journal = receiptJournalCommand(QStringLiteral("15"));
+        QCOMPARE(test::sent(journal), test::SentCall("zebGetPagosContrasenas", "07", {{"IdContrasena", 15}}));
+        QCOMPARE(layout->dcRepo.source, journal.render());
         QCOMPARE(layout->dcRepo.connectionString, ls().ConnectionString);
     }
 

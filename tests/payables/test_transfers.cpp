@@ -7,6 +7,7 @@
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/HandOver.h"
 #include "shell/shared/LoginState.h"
+#include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
@@ -185,8 +186,8 @@ private slots:
         typeCode(w->IdProveedorD, QStringLiteral("p0002"));
         QCOMPARE(w->ProveedorD->text(), QStringLiteral("SERVICIOS GENERALES"));
         w->vsData->setCellChecked(1, 7, FlexGrid::Checked);
-        QCOMPARE(w->moveCommand(1).render(),
-                 QStringLiteral("Exec zebSetPagosCxP @Opcion='12', @IdCxP=1,@IdProveedor='p0002', @IdUsuario='ana'"));
+        QCOMPARE(test::sent(w->moveCommand(1)),
+                 test::SentCall("zebSetPagosCxP", "12", {{"IdCxP", 1}, {"IdProveedor", "p0002"}, {"IdUsuario", "ana"}}));
 
         dialogs.answer(UserDialogs::Answer::No);
         QTest::mouseClick(w->cTrasladar, Qt::LeftButton);

@@ -9,6 +9,7 @@
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/DataAccess.h"
+#include "support/SentCall.h"
 #include "support/CompanyCalls.h"
 #include "support/Screen.h"
 #include "support/TestMain.h"
@@ -135,8 +136,8 @@ private slots:
         // No paying account saved yet: the payment entry cannot be built.
         QCOMPARE(d->vsData->rows(), 1);
         choosePoliza(d, 1);
-        QCOMPARE(d->previewCommand().render(),
-                 QStringLiteral("Exec zebGetPagosSolicitudes @Opcion = '06', @IdPoliza=2, @IdPago=2"));
+        QCOMPARE(test::sent(d->previewCommand()),
+                 test::SentCall("zebGetPagosSolicitudes", "06", {{"IdPoliza", 2}, {"IdPago", 2}}));
         QCOMPARE(test::column(d->vsData, EntryLinesGrid::ColCodigo), QStringList({"1-1-02-01-001", "2-1-01-01-001", "", ""}));
         QCOMPARE(d->vsData->textMatrix(4, EntryLinesGrid::ColCuenta), QStringLiteral("Sumas..: "));
         QCOMPARE(d->vsData->textMatrix(4, EntryLinesGrid::ColDebe), QStringLiteral("700.00"));

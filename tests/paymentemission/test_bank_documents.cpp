@@ -14,6 +14,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "shell/MenuTable.h"
 #include "shell/shared/DataAccess.h"
+#include "support/SentCall.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
 #include <QApplication>
@@ -76,7 +77,7 @@ private slots:
         test::TestCompany co;
         test::bankFixture(co);
         const ExecText command = debitNoteCommand(7);
-        QCOMPARE(command.render(), QStringLiteral("Exec zebGetBancosMovimientos @Opcion = '11', @IdTabla=7"));
+        QCOMPARE(test::sent(command), test::SentCall("zebGetBancosMovimientos", "11", {{"IdTabla", 7}}));
         ReportPreview* preview = PrintBankDebitNote(command, QStringLiteral("Transferencia Regular"),
                                                     QStringLiteral("BANCO UNO - 111 (Q)"));
         QVERIFY(preview);
@@ -135,7 +136,7 @@ private slots:
         CloseAll closer;
         test::TestCompany co;
         test::bankFixture(co);
-        QCOMPARE(bankVoucherCommand(8).render(), QStringLiteral("Exec zebGetBancosMovimientos @Opcion = '14', @IdTabla=8"));
+        QCOMPARE(test::sent(bankVoucherCommand(8)), test::SentCall("zebGetBancosMovimientos", "14", {{"IdTabla", 8}}));
         ReportPreview* preview = PrintBankVoucher(8);
         QVERIFY(preview);
         const ReportDocument& doc = preview->document();
@@ -373,31 +374,37 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("number");
         QTest::addColumn<int>("account");   // row of the account list, -1 none
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<test::SentCall>("command");
         QTest::addColumn<QStringList>("numbers");
         QTest::newRow("number only")
             << QString() << "1234" << -1
-            << "Exec zebGetBancosMovimientos @Opcion='09', @Numero=1234, @Nombre='', @IdTipoTransaccion=0"
+            << test::SentCall("zebGetBancosMovimientos", "09", {{"Numero", "1234"}, {"Nombre", ""},
+                                                                {"IdTipoTransaccion", 0}})
             << QStringList{"1234"};
         QTest::newRow("name with blanks")
             << " juan " << QString() << -1
-            << "Exec zebGetBancosMovimientos @Opcion='09', @Numero=0, @Nombre=' juan ', @IdTipoTransaccion=0"
+            << test::SentCall("zebGetBancosMovimientos", "09", {{"Numero", "0"}, {"Nombre", " juan "},
+                                                                {"IdTipoTransaccion", 0}})
             << QStringList{"1234"};
         QTest::newRow("supplier name")
             << "el sol" << QString() << -1
-            << "Exec zebGetBancosMovimientos @Opcion='09', @Numero=0, @Nombre='el sol', @IdTipoTransaccion=0"
+            << test::SentCall("zebGetBancosMovimientos", "09", {{"Numero", "0"}, {"Nombre", "el sol"},
+                                                                {"IdTipoTransaccion", 0}})
             << QStringList{"998877", "1234"};
         QTest::newRow("within an account")
             << "el sol" << QString() << 1
-            << "Exec zebGetBancosMovimientos @Opcion='10', @Numero=0, @Nombre='el sol', @IdBancoCuenta=2,@IdTipoTransaccion=0"
+            << test::SentCall("zebGetBancosMovimientos", "10",
+                              {{"Numero", "0"}, {"Nombre", "el sol"}, {"IdBancoCuenta", 2}, {"IdTipoTransaccion", 0}})
             << QStringList{"998877"};
         QTest::newRow("twenty digits")
             << QString() << "12345678901234567890" << -1
-            << "Exec zebGetBancosMovimientos @Opcion='09', @Numero=12345678901234567890, @Nombre='', @IdTipoTransaccion=0"
+            << test::SentCall("zebGetBancosMovimientos", "09",
+                              {{"Numero", "12345678901234567890"}, {"Nombre", ""}, {"IdTipoTransaccion", 0}})
             << QStringList{"12345678901234567890"};
         QTest::newRow("nothing found")
             << "nadie" << QString() << -1
-            << "Exec zebGetBancosMovimientos @Opcion='09', @Numero=0, @Nombre='nadie', @IdTipoTransaccion=0"
+            << test::SentCall("zebGetBancosMovimientos", "09", {{"Numero", "0"}, {"Nombre", "nadie"},
+                                                                {"IdTipoTransaccion", 0}})
             << QStringList{};
     }
     void lookupSearches()
@@ -405,7 +412,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, number);
         QFETCH(int, account);
-        QFETCH(QString, command);
+        QFETCH(test::SentCall, command);
         QFETCH(QStringList, numbers);
         CloseAll closer;
         test::TestCompany co;
@@ -422,7 +429,7 @@ private slots:
         if (account >= 0) w->IdBancoCuenta->selectRow(account);
         w->Nombre->setText(name);
         QTest::keyClicks(w->Numero, number);
-        QCOMPARE(w->searchCommand().render(), command);
+        QCOMPARE(test::sent(w->searchCommand()), command);
         QTest::mouseClick(w->btBuscar, Qt::LeftButton);
         QVERIFY(dialogs.shown.isEmpty());
         QStringList found;

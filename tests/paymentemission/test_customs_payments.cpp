@@ -14,6 +14,7 @@
 #include "platform/widgets/MaskEdit.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/TextHelpers.h"
+#include "support/SentCall.h"
 #include "support/CompanyCalls.h"
 #include "support/Screen.h"
 #include "support/TestMain.h"
@@ -192,42 +193,53 @@ private slots:
         QVERIFY(!list->isEnabled());
     }
 
-    // The command texts as the server receives them (values bound).
+    // The commands as the server receives them (values bound).
     void commandTexts()
     {
         auto list = openList();
         QVERIFY(list);
-        QCOMPARE(List::listCommand().render(), QStringLiteral("Exec zebGetPagosImpuestos @Opcion='01'"));
-        QCOMPARE(List::deleteCommand(QStringLiteral("5")).render(),
-                 QStringLiteral("Exec zebSetPagosImpuestos @Opcion='03', @IdPagoImpuesto=5"));
-        QCOMPARE(List::applyCommand(QStringLiteral("5")).render(),
-                 QStringLiteral("Exec zebSetPagosImpuestos @Opcion='04', @IdUsuario='ana', @IdPagoImpuesto=5"));
-        QCOMPARE(customsDebitNoteCommand(9).render(), QStringLiteral("Exec zebGetPagosImpuestos @Opcion = '03', @IdTabla=9"));
+        QCOMPARE(test::sent(List::listCommand()), test::SentCall("zebGetPagosImpuestos", "01"));
+        QCOMPARE(test::sent(List::deleteCommand(QStringLiteral("5"))),
+                 test::SentCall("zebSetPagosImpuestos", "03", {{"IdPagoImpuesto", 5}}));
+        QCOMPARE(test::sent(List::applyCommand(QStringLiteral("5"))),
+                 test::SentCall("zebSetPagosImpuestos", "04", {{"IdUsuario", "ana"}, {"IdPagoImpuesto", 5}}));
+        QCOMPARE(test::sent(customsDebitNoteCommand(9)),
+                 test::SentCall("zebGetPagosImpuestos", "03", {{"IdTabla", 9}}));
         auto e = openNew(list);
         QVERIFY(e);
         fillValid(e);
-        QCOMPARE(e->saveCommand().render(),
-                 QStringLiteral("Exec zebSetPagosImpuestos @Opcion='01',@Numero=778899,@NumeroPoliza='4-2024-900',"
-                                "@Fecha='02-Apr-2024',@FechaDebito='03-Apr-2024',@Base=8000,@Dai=800,@Iva=1056,"
-                                "@IdRegimen=1,@FOB=1000,@Flete=0,@Seguro=0,@Tasa=8,@IdBancoCuenta=1,@IdUsuario='ana',"
-                                "@Observaciones='Repuestos de abril'"));
+        QCOMPARE(test::sent(e->saveCommand()),
+                 test::SentCall("zebSetPagosImpuestos", "01", {{"Numero", "778899"}, {"NumeroPoliza", "4-2024-900"},
+                                                               {"Fecha", QDate(2024, 4, 2)},
+                                                               {"FechaDebito", QDate(2024, 4, 3)}, {"Base", 8000},
+                                                               {"Dai", 800}, {"Iva", 1056}, {"IdRegimen", 1},
+                                                               {"FOB", 1000}, {"Flete", 0}, {"Seguro", 0}, {"Tasa", 8},
+                                                               {"IdBancoCuenta", 1}, {"IdUsuario", "ana"},
+                                                               {"Observaciones", "Repuestos de abril"}}));
         QTest::mouseDClick(e->lblOrdenes, Qt::LeftButton);
-        QVERIFY(e->saveCommand().render().startsWith(
-            QStringLiteral("Exec zebSetPagosImpuestos @Opcion='02',@IdPagoImpuesto=3,@Numero=778899,")));
-        QCOMPARE(e->loadCommand().render(), QStringLiteral("Exec zebGetPagosImpuestos @Opcion='02', @IdPagoImpuesto=3"));
-        QCOMPARE(e->ordersTextCommand().render(),
-                 QStringLiteral("Exec zebGetPagosImpuestos @Opcion='05', @IdPagoImpuesto=3"));
+        QCOMPARE(test::sent(e->saveCommand()),
+                 test::SentCall("zebSetPagosImpuestos", "02", {{"IdPagoImpuesto", 3}, {"Numero", "778899"},
+                                                               {"NumeroPoliza", "4-2024-900"},
+                                                               {"Fecha", QDate(2024, 4, 2)},
+                                                               {"FechaDebito", QDate(2024, 4, 3)}, {"Base", 8000},
+                                                               {"Dai", 800}, {"Iva", 1056}, {"IdRegimen", 1},
+                                                               {"FOB", 1000}, {"Flete", 0}, {"Seguro", 0}, {"Tasa", 8},
+                                                               {"IdBancoCuenta", 1}, {"IdUsuario", "ana"},
+                                                               {"Observaciones", "Repuestos de abril"}}));
+        QCOMPARE(test::sent(e->loadCommand()), test::SentCall("zebGetPagosImpuestos", "02", {{"IdPagoImpuesto", 3}}));
+        QCOMPARE(test::sent(e->ordersTextCommand()),
+                 test::SentCall("zebGetPagosImpuestos", "05", {{"IdPagoImpuesto", 3}}));
         auto orders = test::shownWindow<Orders>();
         QVERIFY(orders);
         test::typeInto(orders->Consulta, QStringLiteral("o'hara"));
-        QCOMPARE(orders->searchCommand().render(),
-                 QStringLiteral("Exec zebGetOrdenesCompra @OPCION = '35', @NOMPROV='O''HARA'"));
-        QCOMPARE(orders->linkedCommand().render(),
-                 QStringLiteral("Exec zebGetPagosImpuestos @OPCION = '04', @IdPagoImpuesto=3"));
-        QCOMPARE(orders->linkCommand(QStringLiteral("501"), true).render(),
-                 QStringLiteral("Exec zebSetPagosImpuestos @Opcion='05', @IdPagoImpuesto=3,@NumeroOC=501"));
-        QCOMPARE(orders->linkCommand(QStringLiteral("501"), false).render(),
-                 QStringLiteral("Exec zebSetPagosImpuestos @Opcion='06', @IdPagoImpuesto=3,@NumeroOC=501"));
+        QCOMPARE(test::sent(orders->searchCommand()),
+                 test::SentCall("zebGetOrdenesCompra", {{"OPCION", "35"}, {"NOMPROV", "O'HARA"}}));
+        QCOMPARE(test::sent(orders->linkedCommand()),
+                 test::SentCall("zebGetPagosImpuestos", {{"OPCION", "04"}, {"IdPagoImpuesto", 3}}));
+        QCOMPARE(test::sent(orders->linkCommand(QStringLiteral("501"), true)),
+                 test::SentCall("zebSetPagosImpuestos", "05", {{"IdPagoImpuesto", 3}, {"NumeroOC", 501}}));
+        QCOMPARE(test::sent(orders->linkCommand(QStringLiteral("501"), false)),
+                 test::SentCall("zebSetPagosImpuestos", "06", {{"IdPagoImpuesto", 3}, {"NumeroOC", 501}}));
     }
 
     // Without a data row the actions do nothing and ask nothing.

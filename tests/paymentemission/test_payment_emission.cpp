@@ -16,6 +16,7 @@
 #include "platform/widgets/MaskEdit.h"
 #include "shell/shared/DataAccess.h"
 #include "platform/reporting/ReportLayout.h"
+#include "support/SentCall.h"
 #include "support/CompanyCalls.h"
 #include "support/PdfFile.h"
 #include "support/TestMain.h"
@@ -137,11 +138,11 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->IdProveedor->rowCount(), 3);
         w->IdProveedor->selectRow(0);
-        QCOMPARE(w->authorisedCommand().render(), QStringLiteral("Exec zebGetPagosSolicitudes @Opcion='04'"));
+        QCOMPARE(test::sent(w->authorisedCommand()), test::SentCall("zebGetPagosSolicitudes", "04"));
         QCOMPARE(test::column(w->vsData, 1), QStringList({"1", "2"}));
         w->IdProveedor->selectRow(rowOfText(w->IdProveedor, QStringLiteral("SERVICIOS GENERALES")));
-        QCOMPARE(w->authorisedCommand().render(),
-                 QStringLiteral("Exec zebGetPagosSolicitudes @Opcion='13', @IdProveedor='P0002'"));
+        QCOMPARE(test::sent(w->authorisedCommand()),
+                 test::SentCall("zebGetPagosSolicitudes", "13", {{"IdProveedor", "P0002"}}));
         QCOMPARE(test::column(w->vsData, 1), QStringList{"2"});
         QCOMPARE(test::rowTexts(w->vsData, 1),
                  QStringList({"2", "A", "03-May-2024", "ana", "SERVICIOS GENERALES", "", "Q", "700.00", "Anticipo dos"}));

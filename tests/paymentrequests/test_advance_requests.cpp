@@ -16,6 +16,7 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/LoginState.h"
 #include "shell/zFiltro.h"
+#include "support/SentCall.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
 #include <QAction>
@@ -206,9 +207,11 @@ private slots:
         // Enter moves on instead of starting a new line.
         QTest::keyClick(ed->Observaciones, Qt::Key_Return);
         QCOMPARE(ed->Observaciones->toPlainText(), QStringLiteral("Anticipo de 'prueba'"));
-        QCOMPARE(ed->saveCommand().render(),
-                 QStringLiteral("Exec zebSetPagosSolicitudes @Opcion='09',@IdProveedor='P1',@IdMoneda='Q',@Tipo='A',"
-                                "@IdTipoPago=2,@Observaciones='Anticipo de ''prueba''',@IdUsuario='ana',@Valor=1500"));
+        QCOMPARE(test::sent(ed->saveCommand()),
+                 test::SentCall("zebSetPagosSolicitudes", "09", {{"IdProveedor", "P1"}, {"IdMoneda", "Q"},
+                                                                 {"Tipo", "A"}, {"IdTipoPago", 2},
+                                                                 {"Observaciones", "Anticipo de 'prueba'"},
+                                                                 {"IdUsuario", "ana"}, {"Valor", 1500}}));
         QTest::mouseClick(ed->btActualizar, Qt::LeftButton);
         QTRY_VERIFY(!ed);
         QVERIFY(dialogs.shown.isEmpty());
@@ -347,9 +350,11 @@ private slots:
         ed = topWindow<frmMov_SolicitudPagoData>(QStringLiteral("frmMov_SolicitudPagoData"));
         QVERIFY(ed);
         QVERIFY(QTest::qWaitForWindowActive(ed));
-        QCOMPARE(ed->saveCommand().render(),
-                 QStringLiteral("Exec zebSetPagosSolicitudes @Opcion='10',@IdPago=3,@IdProveedor='P2',@IdMoneda='Q',"
-                                "@Tipo='A',@IdTipoPago=2,@Observaciones='Anticipo tres',@IdUsuario='ana',@Valor=3000"));
+        QCOMPARE(test::sent(ed->saveCommand()),
+                 test::SentCall("zebSetPagosSolicitudes", "10", {{"IdPago", 3}, {"IdProveedor", "P2"},
+                                                                 {"IdMoneda", "Q"}, {"Tipo", "A"}, {"IdTipoPago", 2},
+                                                                 {"Observaciones", "Anticipo tres"},
+                                                                 {"IdUsuario", "ana"}, {"Valor", 3000}}));
         QTest::mouseClick(ed->btActualizar, Qt::LeftButton);
         QTRY_VERIFY(!ed);
         QCOMPARE(w->vsData->textMatrix(rowOf(w->vsData, QStringLiteral("3")), Con::ColEstado), QStringLiteral("P"));

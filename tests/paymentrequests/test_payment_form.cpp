@@ -5,6 +5,7 @@
 #include "platform/widgets/ComboList.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
+#include "support/SentCall.h"
 #include "support/Screen.h"
 #include "support/TestMain.h"
 #include <QCheckBox>
@@ -212,7 +213,7 @@ private slots:
         QCOMPARE(rowsOf(f->IdCuentaPago).size(), 2);
         ExecText e = ExecText::proc(QStringLiteral("zebSetPagosCxP")).opt(QStringLiteral("03"));
         f->addParameters(e, {Field::IdCuentaPago});
-        QCOMPARE(e.render(), QStringLiteral("Exec zebSetPagosCxP @Opcion='03',@IdCuentaPago=0"));
+        QCOMPARE(test::sent(e), test::SentCall("zebSetPagosCxP", "03", {{"IdCuentaPago", 0}}));
     }
 
     void cashierChequePayeeIsTheBank()
@@ -345,18 +346,20 @@ private slots:
         single.num(QStringLiteral("IdCxP"), 12).lead(QStringLiteral(","));
         f->addParameters(single, {Field::IdTipoPago, Field::IdCuentaPago, Field::NombreChequeCuenta, Field::NoNegociable,
                                   Field::IdBancoCuenta, Field::Comision, Field::IdUsuario});
-        QCOMPARE(single.render(),
-                 QStringLiteral("Exec zebSetPagosCxP @Opcion='03',@IdCxP=12,@IdTipoPago=2,@IdCuentaPago=0,"
-                                "@NombreChequeCuenta='O''BRIEN Y ASOCIADOS',@NoNegociable='S',@IdBancoCuenta=1,"
-                                "@Comision=1250.5,@IdUsuario='ana'"));
+        QCOMPARE(test::sent(single),
+                 test::SentCall("zebSetPagosCxP", "03", {{"IdCxP", 12}, {"IdTipoPago", 2}, {"IdCuentaPago", 0},
+                                                         {"NombreChequeCuenta", "O'BRIEN Y ASOCIADOS"},
+                                                         {"NoNegociable", "S"}, {"IdBancoCuenta", 1},
+                                                         {"Comision", 1250.5}, {"IdUsuario", "ana"}}));
         // The values travel bound, the quote as typed.
         QCOMPARE(single.param(QStringLiteral("NombreChequeCuenta"))->toString(), QStringLiteral("O'BRIEN Y ASOCIADOS"));
         // Another order for another write.
         f->chkNoNegociable->setChecked(false);
         ExecText advance = ExecText::proc(QStringLiteral("zebSetPagosSolicitudes")).opt(QStringLiteral("06"));
         f->addParameters(advance, {Field::IdCuentaPago, Field::IdTipoPago, Field::NoNegociable});
-        QCOMPARE(advance.render(),
-                 QStringLiteral("Exec zebSetPagosSolicitudes @Opcion='06',@IdCuentaPago=0,@IdTipoPago=2,@NoNegociable='N'"));
+        QCOMPARE(test::sent(advance),
+                 test::SentCall("zebSetPagosSolicitudes", "06", {{"IdCuentaPago", 0}, {"IdTipoPago", 2},
+                                                                 {"NoNegociable", "N"}}));
     }
 
     void commissionBox()

@@ -15,6 +15,7 @@
 #include "shell/MenuTable.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
+#include "support/SentCall.h"
 #include "support/CompanyCalls.h"
 #include "support/Screen.h"
 #include "support/TestMain.h"
@@ -559,8 +560,8 @@ private slots:
         w->fInicial->setDate(QDate(2024, 7, 1));
         QVERIFY(test::click(w, QStringLiteral("btGenerar")));
         QCOMPARE(screens.dialogs.messages(), QStringList());
-        QCOMPARE(w->bookCommand().render(),
-                 QStringLiteral("Exec zebSetPagosLC @Opcion='02', @FechaDel='01-Jul-2024', @FechaAl='30-Jun-2024'"));
+        QCOMPARE(test::sent(w->bookCommand()),
+                 test::SentCall("zebSetPagosLC", "02", {{"FechaDel", QDate(2024, 7, 1)}, {"FechaAl", QDate(2024, 6, 30)}}));
         QCOMPARE(w->vsData->dataRows(), 0);
         QCOMPARE(w->vsData->rows(), 1);
         // 31 January 2014 still takes the older form; 1 February the newer one.
@@ -568,8 +569,8 @@ private slots:
         w->fInicial->setDate(QDate(2014, 1, 31));
         QCOMPARE(w->bookCommand().option(), QStringLiteral("01"));
         w->fInicial->setDate(QDate(2014, 2, 1));
-        QCOMPARE(w->bookCommand().render(),
-                 QStringLiteral("Exec zebSetPagosLC @Opcion='02', @FechaDel='01-Feb-2014', @FechaAl='31-Mar-2014'"));
+        QCOMPARE(test::sent(w->bookCommand()),
+                 test::SentCall("zebSetPagosLC", "02", {{"FechaDel", QDate(2014, 2, 1)}, {"FechaAl", QDate(2014, 3, 31)}}));
     }
 
     // No row limit: 100 000 rows go into the workbook and come back (three

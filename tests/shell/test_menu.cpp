@@ -1,3 +1,4 @@
+#include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
@@ -173,22 +174,22 @@ private slots:
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
     }
 
-    void commandTexts()
+    void commandParts()
     {
         test::TestCompany co;
         co.loginAs(QStringLiteral("ana"));
-        QCOMPARE(frmMenu::groupsCall().render(), QStringLiteral("Exec zebGetMenu @Opcion = 'A', @IdModulo = 'KL'"));
-        QCOMPARE(frmMenu::optionsCall(QStringLiteral("AB")).render(),
-                 QStringLiteral("Exec zebGetMenu @Opcion = 'B', @IdPadre = 'AB', @IdUsuario='ana', @IdModulo = 'KL'"));
-        QCOMPARE(frmMenu::searchCall(QStringLiteral("d'Oro 50%")).render(),
-                 QStringLiteral("Exec zebGetMenu @Opcion = 'C', @Consulta = 'd''Oro 50%', @IdModulo = 'KL'"));
-        QCOMPARE(frmMenu::addFavouriteCall(QStringLiteral("24")).render(),
-                 QStringLiteral("Exec zebSetMenu @Opcion='A', @IdUsuario='ana', @IdTabla=24"));
-        QCOMPARE(frmMenu::removeFavouriteCall(QStringLiteral("-3")).render(),
-                 QStringLiteral("Exec zebSetMenu @Opcion='B', @IdTabla=-3"));
-        QCOMPARE(PermissionCall(QStringLiteral("AM05"), QStringLiteral("ana"), QString()).render(),
-                 QStringLiteral("Exec zebPermisos @USUARIO='ana', @IDMENU='AM05', @Especial=''"));
-        QCOMPARE(ReceiptsGateCall().render(), QStringLiteral("Exec zebGetPagosContrasenas @Opcion='08'"));
+        QCOMPARE(test::sent(frmMenu::groupsCall()), test::SentCall("zebGetMenu", "A", {{"IdModulo", "KL"}}));
+        QCOMPARE(test::sent(frmMenu::optionsCall(QStringLiteral("AB"))),
+                 test::SentCall("zebGetMenu", "B", {{"IdPadre", "AB"}, {"IdUsuario", "ana"}, {"IdModulo", "KL"}}));
+        QCOMPARE(test::sent(frmMenu::searchCall(QStringLiteral("d'Oro 50%"))),
+                 test::SentCall("zebGetMenu", "C", {{"Consulta", "d'Oro 50%"}, {"IdModulo", "KL"}}));
+        QCOMPARE(test::sent(frmMenu::addFavouriteCall(QStringLiteral("24"))),
+                 test::SentCall("zebSetMenu", "A", {{"IdUsuario", "ana"}, {"IdTabla", 24}}));
+        QCOMPARE(test::sent(frmMenu::removeFavouriteCall(QStringLiteral("-3"))),
+                 test::SentCall("zebSetMenu", "B", {{"IdTabla", -3}}));
+        QCOMPARE(test::sent(PermissionCall(QStringLiteral("AM05"), QStringLiteral("ana"), QString())),
+                 test::SentCall("zebPermisos", {{"USUARIO", "ana"}, {"IDMENU", "AM05"}, {"Especial", ""}}));
+        QCOMPARE(test::sent(ReceiptsGateCall()), test::SentCall("zebGetPagosContrasenas", "08"));
     }
 
     void windowAndControls()

@@ -1,3 +1,4 @@
+#include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "platform/ui/WindowRegistry.h"
@@ -119,8 +120,9 @@ private slots:
     {
         const ExecText call = frmSys_Password::changeCall(QStringLiteral("ana"), QStringLiteral(" d'Or "),
                                                           QStringLiteral("nueva"));
-        QCOMPARE(call.render(),
-                 QStringLiteral("Exec zebSetUsuarios @IDUSUARIO='ana', @CLAVE=' d''Or ', @NUEVA='nueva', @OPCION='02'"));
+        QCOMPARE(test::sent(call),
+                 test::SentCall("zebSetUsuarios", {{"IDUSUARIO", "ana"}, {"CLAVE", " d'Or "}, {"NUEVA", "nueva"},
+                                                   {"OPCION", "02"}}));
         QCOMPARE(call.option(), QStringLiteral("02"));
         QCOMPARE(call.params().back().name, QStringLiteral("OPCION"));
         // The driver binds the values: the text itself carries none of them.

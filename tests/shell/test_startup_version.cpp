@@ -1,3 +1,4 @@
+#include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "platform/os/IniFile.h"
@@ -267,7 +268,7 @@ private slots:
         QCOMPARE(s.CentralConnectionString,
                  QStringLiteral("Provider=SQLOLEDB.1;Password=;Persist Security Info=True;User ID=zeb;"
                                 "Initial Catalog=CorvanaCore;Data Source=srv-central;Network Library=dbmssocn"));
-        QCOMPARE(s.UserListSql.render(), QStringLiteral("EXEC zebGetUsuarios @OPCION='C'"));
+        QCOMPARE(test::sent(s.UserListSql), test::SentCall("zebGetUsuarios", {{"OPCION", "C"}}));
         QCOMPARE(s.LastSql, QStringLiteral("SELECT * FROM SYSDATA"));
         QVERIFY(!s.MainConnection);
         QVERIFY(dialogs->messages().isEmpty());

@@ -1,3 +1,4 @@
+#include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
@@ -121,39 +122,40 @@ private slots:
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('|'))));
     }
 
-    void commandTexts_data()
+    void commandParts_data()
     {
         QTest::addColumn<QString>("user");
-        QTest::addColumn<QString>("revoke");
-        QTest::addColumn<QString>("grant");
-        QTest::newRow("plain") << "beto"
-                               << "EXEC zebSetPagosCajasChicas @OPCION='05', @IdCajaChica=5,@IDUSUARIO='beto'"
-                               << "EXEC zebSetPagosCajasChicas @OPCION='04', @IdCajaChica=5 , @IDUSUARIO='beto'";
-        QTest::newRow("quote") << "o'neil"
-                               << "EXEC zebSetPagosCajasChicas @OPCION='05', @IdCajaChica=5,@IDUSUARIO='o''neil'"
-                               << "EXEC zebSetPagosCajasChicas @OPCION='04', @IdCajaChica=5 , @IDUSUARIO='o''neil'";
-        QTest::newRow("injection") << "x'; DELETE FROM Usuarios; --"
-                                   << "EXEC zebSetPagosCajasChicas @OPCION='05', @IdCajaChica=5,"
-                                      "@IDUSUARIO='x''; DELETE FROM Usuarios; --'"
-                                   << "EXEC zebSetPagosCajasChicas @OPCION='04', @IdCajaChica=5 , "
-                                      "@IDUSUARIO='x''; DELETE FROM Usuarios; --'";
+        QTest::addColumn<test::SentCall>("revoke");
+        QTest::addColumn<test::SentCall>("grant");
+        const auto row = [](const char* tag, const char* user) {
+            QTest::newRow(tag) << QString::fromUtf8(user)
+                               << test::SentCall("zebSetPagosCajasChicas",
+                                                 {{"OPCION", "05"}, {"IdCajaChica", 5}, {"IDUSUARIO", user}})
+                               << test::SentCall("zebSetPagosCajasChicas",
+                                                 {{"OPCION", "04"}, {"IdCajaChica", 5}, {"IDUSUARIO", user}});
+        };
+        row("plain", "beto");
+        row("quote", "o'neil");
+        row("injection", "x'; DELETE FROM Usuarios; --");
     }
 
-    void commandTexts()
+    void commandParts()
     {
         QFETCH(QString, user);
-        QFETCH(QString, revoke);
-        QFETCH(QString, grant);
+        QFETCH(test::SentCall, revoke);
+        QFETCH(test::SentCall, grant);
         frmPermisosCon* w = openFund();
         QVERIFY(w);
-        QCOMPARE(w->handOver().PermisosListSql.render(), QStringLiteral("EXEC zebGetPagosCajasChicas @OPCION='03', @IdCajaChica=5"));
-        QCOMPARE(ls().UserListSql.render(), QStringLiteral("EXEC zebGetUsuarios @OPCION='C'"));
+        QCOMPARE(test::sent(w->handOver().PermisosListSql),
+                 test::SentCall("zebGetPagosCajasChicas", {{"OPCION", "03"}, {"IdCajaChica", 5}}));
+        QCOMPARE(test::sent(ls().UserListSql), test::SentCall("zebGetUsuarios", {{"OPCION", "C"}}));
         QPointer<frmCon_Usuarios> picker = openPicker(w);
         QVERIFY(picker);
-        QCOMPARE(w->revokeCall(user).render(), revoke);
-        QCOMPARE(picker->grantCall(user).render(), grant);
+        QCOMPARE(test::sent(w->revokeCall(user)), revoke);
+        QCOMPARE(test::sent(picker->grantCall(user)), grant);
         // Completing a text leaves the handed-over one as it was.
-        QCOMPARE(w->handOver().PermisosDeleteSql.render(), QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION='05', @IdCajaChica=5"));
+        QCOMPARE(test::sent(w->handOver().PermisosDeleteSql),
+                 test::SentCall("zebSetPagosCajasChicas", {{"OPCION", "05"}, {"IdCajaChica", 5}}));
         // The user id travels as a bound value.
         QCOMPARE(picker->grantCall(user).prepared(),
                  QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION=?, @IdCajaChica=?, @IDUSUARIO=?"));
@@ -230,7 +232,10 @@ private slots:
         // No question; the user leaves the server and the list at once.
         QCOMPARE(granted(5), QStringList({"beto"}));
         QCOMPARE(column(w->lvData, 0), QStringList({"beto"}));
-        QCOMPARE(ls().LastSql, QStringLiteral("EXEC zebSetPagosCajasChicas @OPCION='05', @IdCajaChica=5,@IDUSUARIO='carla'"));
+        const ExecText revoked = w->revokeCall(QStringLiteral("carla"));
+        QCOMPARE(test::sent(revoked),
+                 test::SentCall("zebSetPagosCajasChicas", {{"OPCION", "05"}, {"IdCajaChica", 5}, {"IDUSUARIO", "carla"}}));
+        QCOMPARE(ls().LastSql, revoked.render());
         QCOMPARE(granted(6), QStringList({"ana"}));
     }
 
