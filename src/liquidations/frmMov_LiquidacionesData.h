@@ -12,6 +12,7 @@ class QTabWidget;
 
 namespace kelo {
 
+class MaskEdit;
 class ComboList;
 class DatePicker;
 class FlexGrid;
@@ -36,7 +37,7 @@ public:
     // Tab "Documento".
     QPushButton* cLimpiar;
     QPushButton* cIdCxp;
-    QLineEdit* IdProveedor;
+    MaskEdit* IdProveedor;
     ComboList* IdDocGasto;
     QLineEdit* Serie;
     QLineEdit* Numero;
@@ -53,7 +54,7 @@ public:
     QLabel* IdMonedaLQ;
     // Tab " Partida Contable".
     DatePicker* FechaPol;
-    QLineEdit* IdGasto;
+    MaskEdit* IdGasto;
     QLabel* IdCuenta;
     QLabel* Cuenta;
     QLabel* lSucursal;

@@ -9,6 +9,7 @@ class QPushButton;
 
 namespace kelo {
 
+class MaskEdit;
 class FlexGrid;
 class frmMov_Vencimientos;
 
@@ -25,7 +26,7 @@ public:
     // only: cancelling and changing due dates are not offered.
     static const QString& lookupOnlyTag();
 
-    QLineEdit* IdProveedor;
+    MaskEdit* IdProveedor;
     DatePicker* fInicial;
     DatePicker* fFinal;
     QPushButton* cBuscar;
@@ -48,7 +49,6 @@ public slots:
 protected:
     void onLoad() override;
     void onTag() override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     bool rowSelected() const;

@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace kelo {
 
+class MaskEdit;
 class ComboList;
 class ListView;
 class AmountInput;
@@ -29,7 +30,7 @@ public:
     ~frmMov_Contrasenas() override;
 
     QFrame* fDatos;
-    QLineEdit* IdProveedor;
+    MaskEdit* IdProveedor;
     ComboList* IdMoneda;
     DatePicker* fPago;
     ComboList* IdDocGasto;

@@ -12,6 +12,7 @@ class QTabWidget;
 
 namespace kelo {
 
+class MaskEdit;
 class ComboList;
 class FlexGrid;
 class AmountInput;
@@ -27,7 +28,7 @@ public:
     ~frmMov_NotaCredito() override;
 
     QTabWidget* TabMain;
-    QLineEdit* IdProveedor;
+    MaskEdit* IdProveedor;
     ComboList* IdDocGasto;
     QLineEdit* Serie;
     QLineEdit* Numero;

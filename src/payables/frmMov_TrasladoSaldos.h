@@ -7,6 +7,7 @@ class QPushButton;
 
 namespace kelo {
 
+class MaskEdit;
 class FlexGrid;
 
 // "Traslado de Saldos": moves ticked open documents of one supplier, with
@@ -16,9 +17,9 @@ class frmMov_TrasladoSaldos : public KeloWindow {
 public:
     explicit frmMov_TrasladoSaldos(QWidget* parent = nullptr);
 
-    QLineEdit* IdProveedorO;
+    MaskEdit* IdProveedorO;
     QLineEdit* ProveedorO;
-    QLineEdit* IdProveedorD;
+    MaskEdit* IdProveedorD;
     QLineEdit* ProveedorD;
     QPushButton* cSeleccionar;
     FlexGrid* vsData;

@@ -8,6 +8,7 @@ class QPushButton;
 
 namespace kelo {
 
+class MaskEdit;
 class ComboList;
 class FlexGrid;
 
@@ -24,7 +25,7 @@ public:
     explicit frmMov_ProgramacionPagos(QWidget* parent = nullptr);
     ~frmMov_ProgramacionPagos() override;
 
-    QLineEdit* IdProveedor;
+    MaskEdit* IdProveedor;
     ComboList* IdMoneda;
     ComboList* Tipo;
     QPushButton* cAceptar;
@@ -44,7 +45,6 @@ public slots:
 
 protected:
     void onLoad() override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void GetProgramacion();

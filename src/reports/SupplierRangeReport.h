@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace kelo {
 
+class MaskEdit;
 class DatePicker;
 class ReportPreview;
 class Workbook;
@@ -26,7 +27,7 @@ class SupplierRangeReport : public KeloWindow {
 public:
     explicit SupplierRangeReport(QWidget* parent = nullptr);
 
-    QLineEdit* IdProveedor;   // name shown; the supplier's code in its Tag
+    MaskEdit* IdProveedor;   // name shown; the supplier's code in its Tag
     DatePicker* fInicial;
     DatePicker* fFinal;
     QLabel* lblExport;
