@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 
 class QLabel;
 class QLineEdit;
@@ -8,7 +9,6 @@ class QPushButton;
 
 namespace kelo {
 
-class MaskEdit;
 class AmountInput;
 class ComboList;
 

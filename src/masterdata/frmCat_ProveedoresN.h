@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include "CatalogWindows.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ReloadOperations.h"
 
 class QCheckBox;

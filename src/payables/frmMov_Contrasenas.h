@@ -1,6 +1,7 @@
 #pragma once
 #include "ReceiptPrint.h"
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 #include "platform/widgets/DatePicker.h"
 #include "shell/shared/ExecText.h"
 #include <QStringList>
@@ -13,7 +14,6 @@ class QPushButton;
 
 namespace kelo {
 
-class MaskEdit;
 class ComboList;
 class ListView;
 class AmountInput;

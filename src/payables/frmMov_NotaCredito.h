@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ExecText.h"
 
 class QFrame;
@@ -12,7 +13,6 @@ class QTabWidget;
 
 namespace kelo {
 
-class MaskEdit;
 class ComboList;
 class FlexGrid;
 class AmountInput;

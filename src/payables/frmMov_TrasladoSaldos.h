@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ExecText.h"
 
 class QLineEdit;
@@ -7,7 +8,6 @@ class QPushButton;
 
 namespace kelo {
 
-class MaskEdit;
 class FlexGrid;
 
 // "Traslado de Saldos": moves ticked open documents of one supplier, with

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ExecText.h"
 
 class QLabel;
@@ -8,7 +9,6 @@ class QPushButton;
 
 namespace kelo {
 
-class MaskEdit;
 class ComboList;
 class FlexGrid;
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ExecText.h"
 #include <QPointer>
 
@@ -9,7 +10,6 @@ class QPushButton;
 
 namespace kelo {
 
-class MaskEdit;
 class AmountInput;
 class ComboList;
 

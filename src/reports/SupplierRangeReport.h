@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/data/RowSet.h"
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ExecText.h"
 #include <QDate>
 #include <functional>
@@ -13,7 +14,6 @@ class QPushButton;
 
 namespace kelo {
 
-class MaskEdit;
 class DatePicker;
 class ReportPreview;
 class Workbook;
