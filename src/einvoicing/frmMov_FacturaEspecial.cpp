@@ -11,6 +11,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/AmountInput.h"
 #include "platform/widgets/ComboList.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
@@ -36,9 +37,10 @@ namespace {
 
 const QString kTitle = QStringLiteral("Error");
 
-QLineEdit* lineEdit(QWidget* parent, const QString& name, int maxLength = 0, bool locked = false)
+template <class Box = QLineEdit>
+Box* lineEdit(QWidget* parent, const QString& name, int maxLength = 0, bool locked = false)
 {
-    auto* e = new QLineEdit(parent);
+    auto* e = new Box(parent);
     e->setObjectName(name);
     if (maxLength > 0) e->setMaxLength(maxLength);
     e->setReadOnly(locked);
@@ -93,7 +95,7 @@ frmMov_FacturaEspecial::frmMov_FacturaEspecial(QWidget* parent) : KeloWindow(par
 
 void frmMov_FacturaEspecial::buildForm()
 {
-    IdProveedor = lineEdit(this, QStringLiteral("IdProveedor"), 5);
+    IdProveedor = lineEdit<MaskEdit>(this, QStringLiteral("IdProveedor"), 5);
     Proveedor = lineEdit(this, QStringLiteral("Proveedor"), 0, true);
     Nit = lineEdit(this, QStringLiteral("Nit"), 0, true);
     Direccion = lineEdit(this, QStringLiteral("Direccion"), 0, true);
@@ -101,7 +103,7 @@ void frmMov_FacturaEspecial::buildForm()
     Serie = new ComboList(this);
     Serie->setObjectName(QStringLiteral("Serie"));
     Fecha = lineEdit(this, QStringLiteral("Fecha"), 0, true);
-    IdGasto = lineEdit(this, QStringLiteral("IdGasto"));
+    IdGasto = lineEdit<MaskEdit>(this, QStringLiteral("IdGasto"));
     TipoCalculo = new ComboList(this);
     TipoCalculo->setObjectName(QStringLiteral("TipoCalculo"));
     TipoCompra = new ComboList(this);
@@ -111,7 +113,7 @@ void frmMov_FacturaEspecial::buildForm()
     Valor->setReadOnly(true);
     Cantidad = new AmountInput(QStringLiteral("Cantidad"), this);
     Cantidad->setReadOnly(true);
-    CentroCosto = lineEdit(this, QStringLiteral("CentroCosto"));
+    CentroCosto = lineEdit<MaskEdit>(this, QStringLiteral("CentroCosto"));
     Descripcion = new QPlainTextEdit(this);
     Descripcion->setObjectName(QStringLiteral("Descripcion"));
     Descripcion->setFixedHeight(70);
@@ -177,9 +179,10 @@ void frmMov_FacturaEspecial::buildForm()
     useAmountKeys(Cantidad);
     selectAllOnFocus(Total);
     selectAllOnFocus(Cantidad);
-    for (QWidget* w : {static_cast<QWidget*>(IdProveedor), static_cast<QWidget*>(IdGasto), static_cast<QWidget*>(CentroCosto),
-                       static_cast<QWidget*>(Total)})
-        w->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(IdProveedor), static_cast<QWidget*>(Total)}) w->installEventFilter(this);
+    onLookupKeys(IdProveedor, this, [this] { openSupplierLookup(); });
+    onLookupKeys(IdGasto, this, [this] { openExpenseLookup(); });
+    onLookupKeys(CentroCosto, this, [this] { openCostCentre(); });
 
     connect(TipoCalculo, &ComboList::rowChosen, this, [this] { CalcularRetenciones(); });
     connect(TipoCompra, &ComboList::rowChosen, this, [this] { CalcularRetenciones(); });
@@ -236,7 +239,7 @@ bool frmMov_FacturaEspecial::ValidarProveedor()
                                          .text(QStringLiteral("IdProveedor"), IdProveedor->text()));
         if (rs.size() == 0) {
             showMessage(QStringLiteral("Proveedor invalido"), kTitle);
-            for (QLineEdit* e : {Proveedor, Direccion, Nit, IdProveedor}) e->clear();
+            for (QLineEdit* e : std::initializer_list<QLineEdit*>{Proveedor, Direccion, Nit, IdProveedor}) e->clear();
             IdProveedor->setFocus();
             refused = true;
             return;
@@ -271,20 +274,6 @@ void frmMov_FacturaEspecial::totalLeft()
 
 bool frmMov_FacturaEspecial::eventFilter(QObject* watched, QEvent* e)
 {
-    const bool lookupKey = e->type() == QEvent::MouseButtonDblClick
-                           || (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1);
-    if (lookupKey && watched == IdProveedor) {
-        openSupplierLookup();
-        return true;
-    }
-    if (lookupKey && watched == IdGasto) {
-        openExpenseLookup();
-        return true;
-    }
-    if (lookupKey && watched == CentroCosto) {
-        openCostCentre();
-        return true;
-    }
     if (e->type() == QEvent::FocusOut && (watched == IdProveedor || watched == Total)) {
         // Leaving towards "Anular", "ReImprimir" or "Salida" checks nothing.
         QWidget* to = QApplication::focusWidget();

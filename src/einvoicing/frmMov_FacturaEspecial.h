@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 
 class QLabel;
 class QLineEdit;
@@ -53,20 +54,20 @@ private:
     // Series and number typed in input boxes; false when cancelled or refused.
     bool askInvoice(QString* serie, int* numero);
 
-    QLineEdit* IdProveedor;
+    MaskEdit* IdProveedor;
     QLineEdit* Proveedor;
     QLineEdit* Nit;
     QLineEdit* Direccion;
     QLineEdit* Identidad;
     ComboList* Serie;
     QLineEdit* Fecha;
-    QLineEdit* IdGasto;
+    MaskEdit* IdGasto;
     ComboList* TipoCalculo;
     ComboList* TipoCompra;
     AmountInput* Total;
     AmountInput* Valor;
     AmountInput* Cantidad;
-    QLineEdit* CentroCosto;
+    MaskEdit* CentroCosto;
     QPlainTextEdit* Descripcion;
     QLabel* IdSucursal;
     QLabel* IdCentroCosto;

@@ -1,11 +1,10 @@
 #include "frmMov_CajaChicaCon.h"
 #include "shell/shared/WindowNames.h"
+#include "frmMov_LiquidacionesCxP.h"
 #include "arMov_CajaChica.h"
 #include "calls/ServerCalls.h"
 #include "payables/frmMov_MovimientoData.h"
-#include "payables/frmMov_MovimientoValida.h"
 #include "platform/ui/UserDialogs.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/KeyToolBar.h"
 #include "shell/shared/ControlText.h"
@@ -166,35 +165,13 @@ void frmMov_CajaChicaCon::GetCxPTem()
     vsData->setRedraw(true);
 }
 
-bool frmMov_CajaChicaCon::hasSelection() const { return vsData->row() > 0 && vsData->rows() >= 2; }
+bool frmMov_CajaChicaCon::hasSelection() const { return PendingRowChosen(vsData); }
 
-void frmMov_CajaChicaCon::NewDocument()
-{
-    if (!isEnabled()) return;
-    auto* editor = new frmMov_MovimientoData;
-    editor->setDocumentCaller(this);
-    editor->setNewRecord(true);
-    openChild(this, editor);
-}
+void frmMov_CajaChicaCon::NewDocument() { OpenNewPendingDocument(this); }
 
-void frmMov_CajaChicaCon::EditDocument()
-{
-    if (!isEnabled() || !hasSelection()) return;
-    auto* editor = new frmMov_MovimientoData;
-    editor->setDocumentCaller(this);
-    editor->setNewRecord(false);
-    editor->setTag(vsData->textMatrix(vsData->row(), 1));
-    openChild(this, editor);
-}
+void frmMov_CajaChicaCon::EditDocument() { OpenPendingDocument(this, vsData); }
 
-void frmMov_CajaChicaCon::ValidateDocument()
-{
-    if (!isEnabled() || !hasSelection()) return;
-    auto* valida = new frmMov_MovimientoValida;
-    valida->setEntryCaller(this);
-    valida->setTag(vsData->textMatrix(vsData->row(), 1));
-    openChild(this, valida);
-}
+void frmMov_CajaChicaCon::ValidateDocument() { OpenPendingDocumentEntry(this, vsData); }
 
 void frmMov_CajaChicaCon::DeleteDocument()
 {
@@ -234,7 +211,7 @@ void frmMov_CajaChicaCon::ImportDocument()
 {
     if (!isEnabled()) return;
     KeloWindow* picker = nullptr;
-    if (!Guarded([&] { picker = WindowRegistry::create(WindowNames::frmMov_LiquidacionesCxP); }) || !picker) return;
+    if (!Guarded([&] { picker = new frmMov_LiquidacionesCxP; })) return;
     picker->setTag(QStringLiteral("2"));
     if (QWidget* search = findControl(picker, QStringLiteral("Consulta"))) setControlText(search, QString());
     openChild(this, picker);

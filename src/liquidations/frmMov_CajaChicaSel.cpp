@@ -19,13 +19,6 @@ namespace {
 
 const QString kAdvanceDocuments = WindowNames::frmMov_LiquidacionesDoc;
 
-QWidget* liveWindow(const QString& name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && isLiveControl(w)) return w;
-    return nullptr;
-}
-
 } // namespace
 
 frmMov_CajaChicaSel::frmMov_CajaChicaSel(QWidget* parent) : KeloWindow(parent)
@@ -110,10 +103,7 @@ void frmMov_CajaChicaSel::ChooseFund()
         // The menu comes back when the fund's list closes, not now: this
         // window only steps out of sight and unloads with the list.
         connect(list, &KeloWindow::closed, this, [this] { close(); });
-        attachDialog(this, list);
-        list->show();
-        list->raise();
-        list->activateWindow();
+        openChild(this, list, OpenerWaits::No);
         hide();
         return;
     }

@@ -64,20 +64,14 @@ void openPostingDate(QWidget* list, FlexGrid* grid)
     auto* posting = new frmMov_LiquidacionesFecha;
     posting->list = list;
     posting->setTag(idPago);
-    attachDialog(list, posting);
-    posting->show();
-    posting->raise();
-    posting->activateWindow();
+    openChild(list, posting, OpenerWaits::No);
 }
 
 void openLiquidationFilters(QWidget* list)
 {
     auto* filters = new frmMov_LiquidacionesFiltros;
     filters->setEntryCaller(list);
-    attachDialog(list, filters);
-    filters->show();
-    filters->raise();
-    filters->activateWindow();
+    openChild(list, filters, OpenerWaits::No);
 }
 
 frmMov_LiquidacionesCon::frmMov_LiquidacionesCon(QWidget* parent) : KeloWindow(parent)

@@ -17,18 +17,6 @@
 
 namespace kelo {
 
-namespace {
-
-// The window the dialog works for, as the program has it open.
-QWidget* liveWindow(const QString& name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && isLiveControl(w)) return w;
-    return nullptr;
-}
-
-} // namespace
-
 frmMov_LiquidacionesCxP::frmMov_LiquidacionesCxP(QWidget* parent) : KeloWindow(parent)
 {
     setObjectName(WindowNames::frmMov_LiquidacionesCxP);

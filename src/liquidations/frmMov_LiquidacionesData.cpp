@@ -37,13 +37,6 @@ namespace {
 const QString kDocumentsWindow = WindowNames::frmMov_LiquidacionesDoc;
 constexpr int kLinesTab = 1;
 
-QWidget* liveWindow(const QString& name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && isLiveControl(w)) return w;
-    return nullptr;
-}
-
 AmountInput* amountBox(QWidget* parent, const char* name, int decimals = 2)
 {
     return new AmountInput(QString::fromLatin1(name), parent, AmountSpec{decimals});
@@ -53,21 +46,6 @@ template <class T> T* named(T* w, const char* name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
-}
-
-// Shows the row of a drop-down list whose id is id; an id the list lacks is
-// kept in the Tag with the server's text.
-void chooseById(ComboList* list, const QString& id, const QString& text)
-{
-    for (int r = 0; r < list->rowCount(); ++r) {
-        if (list->columnText(r, 1) == id) {
-            list->selectRow(r);
-            return;
-        }
-    }
-    list->clearChoice();
-    list->setTag(id);
-    if (list->isEditable()) list->setEditText(text);
 }
 
 QDate valueDate(const Value& v)
@@ -125,11 +103,12 @@ void frmMov_LiquidacionesData::buildDocumentTab(QWidget* tab)
 {
     cLimpiar = named(new QPushButton(QStringLiteral("Limpiar Forma"), tab), "cLimpiar");
     cIdCxp = named(new QPushButton(QStringLiteral("Cargar de Cuenta por Pagar"), tab), "cIdCxp");
-    IdProveedor = named(new QLineEdit(tab), "IdProveedor");
+    IdProveedor = named(new MaskEdit(tab), "IdProveedor");
     IdProveedor->setReadOnly(true);
     IdProveedor->setEnabled(false);
     paintBoxBackground(IdProveedor, QColor(0xFF, 0xFF, 0xC0));
     IdProveedor->installEventFilter(this);
+    onLookupKeys(IdProveedor, this, [this] { openLookup(IdProveedor, ListLookup::Suppliers); });
     IdDocGasto = named(new ComboList(tab), "IdDocGasto");
     Serie = named(new QLineEdit(tab), "Serie");
     Serie->setMaxLength(20);
@@ -192,10 +171,11 @@ void frmMov_LiquidacionesData::buildDocumentTab(QWidget* tab)
 void frmMov_LiquidacionesData::buildEntryTab(QWidget* tab)
 {
     FechaPol = named(new DatePicker(tab), "FechaPol");
-    IdGasto = named(new QLineEdit(tab), "IdGasto");
+    IdGasto = named(new MaskEdit(tab), "IdGasto");
     IdGasto->setReadOnly(true);
     paintBoxBackground(IdGasto, QColor(0xFF, 0xFF, 0xC0));
     IdGasto->installEventFilter(this);
+    onLookupKeys(IdGasto, this, [this] { openLookup(IdGasto, ListLookup::Expenses); });
     IdCuenta = named(new QLabel(tab), "IdCuenta");
     Cuenta = named(new QLabel(tab), "Cuenta");
     lSucursal = named(new QLabel(QStringLiteral("Sucursal:"), tab), "lSucursal");
@@ -495,8 +475,8 @@ void frmMov_LiquidacionesData::GetDocCxP()
         ShowError(QStringLiteral("El documento no existe"));
         return;
     }
-    chooseById(IdDocGasto, Nz(rs.at(0, QStringLiteral("IdDocGasto"))), Nz(rs.at(0, QStringLiteral("DocGasto"))));
-    chooseById(IdMoneda, Nz(rs.at(0, QStringLiteral("IdMoneda"))), Nz(rs.at(0, QStringLiteral("Moneda"))));
+    IdDocGasto->chooseId(Nz(rs.at(0, QStringLiteral("IdDocGasto"))), Nz(rs.at(0, QStringLiteral("DocGasto"))));
+    IdMoneda->chooseId(Nz(rs.at(0, QStringLiteral("IdMoneda"))), Nz(rs.at(0, QStringLiteral("Moneda"))));
     Serie->setText(Nz(rs.at(0, QStringLiteral("Serie"))));
     Numero->setText(Nz(rs.at(0, QStringLiteral("Numero"))));
     Fecha->setDate(valueDate(rs.at(0, QStringLiteral("Fecha"))));
@@ -522,8 +502,8 @@ void frmMov_LiquidacionesData::GetDocCxL()
     }
     setControlTag(IdProveedor, Nz(rs.at(0, QStringLiteral("IdProveedor"))));
     IdProveedor->setText(Nz(rs.at(0, QStringLiteral("Proveedor"))));
-    chooseById(IdDocGasto, Nz(rs.at(0, QStringLiteral("IdDocGasto"))), Nz(rs.at(0, QStringLiteral("DocGasto"))));
-    chooseById(IdMoneda, Nz(rs.at(0, QStringLiteral("IdMoneda"))), Nz(rs.at(0, QStringLiteral("Moneda"))));
+    IdDocGasto->chooseId(Nz(rs.at(0, QStringLiteral("IdDocGasto"))), Nz(rs.at(0, QStringLiteral("DocGasto"))));
+    IdMoneda->chooseId(Nz(rs.at(0, QStringLiteral("IdMoneda"))), Nz(rs.at(0, QStringLiteral("Moneda"))));
     Serie->setText(Nz(rs.at(0, QStringLiteral("Serie"))));
     Numero->setText(Nz(rs.at(0, QStringLiteral("Numero"))));
     Fecha->setDate(valueDate(rs.at(0, QStringLiteral("Fecha"))));
@@ -737,14 +717,6 @@ void frmMov_LiquidacionesData::openLookup(QLineEdit* target, ListLookup kind)
 
 bool frmMov_LiquidacionesData::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == IdProveedor || watched == IdGasto) {
-        const bool lookup = e->type() == QEvent::MouseButtonDblClick ||
-                            (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1);
-        if (lookup) {
-            openLookup(static_cast<QLineEdit*>(watched), watched == IdProveedor ? ListLookup::Suppliers : ListLookup::Expenses);
-            return true;
-        }
-    }
     if (e->type() == QEvent::FocusOut && isVisible() && isEnabled()) {
         // What a leave sets off works on the amount kept.
         if (auto* amount = qobject_cast<AmountInput*>(watched)) amount->commit();

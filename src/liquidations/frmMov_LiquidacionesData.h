@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ExecText.h"
 #include "shell/shared/LookupKinds.h"
 #include <QPointer>
@@ -36,7 +37,7 @@ public:
     // Tab "Documento".
     QPushButton* cLimpiar;
     QPushButton* cIdCxp;
-    QLineEdit* IdProveedor;
+    MaskEdit* IdProveedor;
     ComboList* IdDocGasto;
     QLineEdit* Serie;
     QLineEdit* Numero;
@@ -53,7 +54,7 @@ public:
     QLabel* IdMonedaLQ;
     // Tab " Partida Contable".
     DatePicker* FechaPol;
-    QLineEdit* IdGasto;
+    MaskEdit* IdGasto;
     QLabel* IdCuenta;
     QLabel* Cuenta;
     QLabel* lSucursal;

@@ -1,10 +1,10 @@
 #include "frmMov_LiquidacionesDoc.h"
 #include "shell/shared/WindowNames.h"
+#include "frmMov_CajaChicaSel.h"
 #include "frmMov_LiquidacionesCxP.h"
 #include "calls/ServerCalls.h"
 #include "payables/frmMov_MovimientoData.h"
 #include "platform/ui/UserDialogs.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/AmountInput.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/ControlText.h"
@@ -446,8 +446,7 @@ void frmMov_LiquidacionesDoc::PickPendingDocuments()
 void frmMov_LiquidacionesDoc::AttachPettyCash()
 {
     if (!isEnabled()) return;
-    KeloWindow* funds = WindowRegistry::create(WindowNames::frmMov_CajaChicaSel);
-    if (!funds) return;
+    auto* funds = new frmMov_CajaChicaSel;
     funds->setTag(QStringLiteral("2"));
     openChild(this, funds);
 }

@@ -334,8 +334,7 @@ MaskEdit* CatalogEditWindow::addAccountField(const QString& name, const QString&
     ++m_formRows;
     m_accounts.append({field, label});
 
-    connect(field, &MaskEdit::f1Pressed, this, [this, field] { openAccountPicker(field); });
-    connect(field, &MaskEdit::dblClick, this, [this, field] { openAccountPicker(field); });
+    onLookupKeys(field, this, [this, field] { openAccountPicker(field); });
     connect(field, &MaskEdit::leaving, this,
             [this, field](QWidget* next, bool& refuse) { accountLeaving(field, next, refuse); });
     return field;
@@ -356,6 +355,16 @@ void CatalogEditWindow::onLoad()
     chain << m_code << m_tabOrder << m_btActualizar << m_btRegresar;
     for (int i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
     loadLists();
+}
+
+bool CatalogEditWindow::descriptionGiven(QLineEdit* description)
+{
+    description->setText(description->text().trimmed());
+    if (description->text().isEmpty()) {
+        showMessage(QStringLiteral("DEBE INGRESAR UNA DESCRIPCION VALIDA"), QStringLiteral("ERROR"));
+        return false;
+    }
+    return true;
 }
 
 QWidget* CatalogEditWindow::firstField() const

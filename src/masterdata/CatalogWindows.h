@@ -165,6 +165,9 @@ protected:
     virtual bool loadRecord() = 0;
     // The catalog's input checks with their messages; false stops the save.
     virtual bool checkInput() { return true; }
+    // The check of a catalog whose description is required: the box is
+    // trimmed, and an empty one is told.
+    static bool descriptionGiven(QLineEdit* description);
 
     // The audit block from the first row of a one-record answer.
     void fillAudit(const RowSet& answer);

@@ -118,15 +118,7 @@ bool frmCat_CajasChicasData::LoadCajaChica()
     return true;
 }
 
-bool frmCat_CajasChicasData::checkInput()
-{
-    Descripcion->setText(Descripcion->text().trimmed());
-    if (Descripcion->text().isEmpty()) {
-        showMessage(QStringLiteral("DEBE INGRESAR UNA DESCRIPCION VALIDA"), QStringLiteral("ERROR"));
-        return false;
-    }
-    return true;
-}
+bool frmCat_CajasChicasData::checkInput() { return descriptionGiven(Descripcion); }
 
 ExecText frmCat_CajasChicasData::saveCommand() const
 {

@@ -119,15 +119,7 @@ bool frmCat_GastosData::LoadGasto()
     return true;
 }
 
-bool frmCat_GastosData::checkInput()
-{
-    Descripcion->setText(Descripcion->text().trimmed());
-    if (Descripcion->text().isEmpty()) {
-        showMessage(QStringLiteral("DEBE INGRESAR UNA DESCRIPCION VALIDA"), QStringLiteral("ERROR"));
-        return false;
-    }
-    return true;
-}
+bool frmCat_GastosData::checkInput() { return descriptionGiven(Descripcion); }
 
 ExecText frmCat_GastosData::saveCommand() const
 {

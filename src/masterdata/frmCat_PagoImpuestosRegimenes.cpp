@@ -1,4 +1,5 @@
 #include "frmCat_PagoImpuestosRegimenes.h"
+#include "shell/shared/WindowNames.h"
 #include "calls/ServerCalls.h"
 #include "platform/data/RowSet.h"
 #include "platform/ui/UserDialogs.h"
@@ -28,6 +29,7 @@ QString ocText(const Value& v)
 frmCat_PagoImpuestosRegimenes::frmCat_PagoImpuestosRegimenes(QWidget* parent)
     : CatalogListWindow(QStringLiteral("Regimenes"), parent)
 {
+    setObjectName(WindowNames::frmCat_PagoImpuestosRegimenes);
     addTool(QStringLiteral("N"));
     addTool(QStringLiteral("M"));
     addTool(QStringLiteral("E"), [this] { DeleteRegimen(); });

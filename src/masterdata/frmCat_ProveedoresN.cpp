@@ -140,14 +140,14 @@ void frmCat_ProveedoresNData::buildGeneralTab()
     DIRECCION = addBox(QStringLiteral("DIRECCION"), QStringLiteral("DIRECCION:"), 100);
     ESTADO = addBox(QStringLiteral("ESTADO"), QStringLiteral("ESTADO:"), 50);
     CIUDAD = addBox(QStringLiteral("CIUDAD"), QStringLiteral("CIUDAD:"), 50);
-    idPAIS = new QLineEdit(this);
+    idPAIS = new MaskEdit(this);
     idPAIS->setObjectName(QStringLiteral("idPAIS"));
     idPAIS->setMaxLength(5);
     idPAIS->setReadOnly(true);
     idPAIS->setMaximumWidth(70);
     paintBoxBackground(idPAIS, QColor(0xFF, 0xC0, 0x80));   // &H80C0FF
     idPAIS->setToolTip(QStringLiteral("F1 o doble clic: consulta de países"));
-    idPAIS->installEventFilter(this);
+    onLookupKeys(idPAIS, this, [this] { openCountryLookup(); });
     addField(QStringLiteral("PAIS:"), idPAIS);
     PAIS = new QLineEdit(this);
     PAIS->setObjectName(QStringLiteral("PAIS"));
@@ -356,21 +356,6 @@ void frmCat_ProveedoresNData::onLoad()
     TabProveedor->setTabVisible(TabTransferencias, !isNewRecord());
     TabProveedor->setTabVisible(TabCuentaPorPagar, !isNewRecord());
     TabProveedor->setCurrentIndex(TabGenerales);
-}
-
-bool frmCat_ProveedoresNData::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == idPAIS) {
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            openCountryLookup();
-            return true;
-        }
-        if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
-            openCountryLookup();
-            return true;
-        }
-    }
-    return CatalogEditWindow::eventFilter(watched, e);
 }
 
 // --- command texts -------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include "CatalogWindows.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ReloadOperations.h"
 
 class QCheckBox;
@@ -83,7 +84,7 @@ public:
     QLineEdit* DIRECCION = nullptr;
     QLineEdit* ESTADO = nullptr;
     QLineEdit* CIUDAD = nullptr;
-    QLineEdit* idPAIS = nullptr;
+    MaskEdit* idPAIS = nullptr;
     QLineEdit* PAIS = nullptr;
     QLineEdit* CODIGO_POSTAL = nullptr;
     QLineEdit* TELEFONOS = nullptr;
@@ -135,7 +136,6 @@ public slots:
 protected:
     void onLoad() override;
     bool loadRecord() override { return LoadProveedor(); }
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QLineEdit* addBox(const QString& name, const QString& caption, int maxLength);

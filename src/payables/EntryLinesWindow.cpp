@@ -178,10 +178,8 @@ void EntryLinesWindow::buildLineForm(QVBoxLayout* root)
 
 void EntryLinesWindow::connectControls()
 {
-    connect(IdGasto, &MaskEdit::f1Pressed, this, &EntryLinesWindow::openExpenseLookup);
-    connect(IdGasto, &MaskEdit::dblClick, this, &EntryLinesWindow::openExpenseLookup);
-    connect(IdCuenta, &MaskEdit::f1Pressed, this, &EntryLinesWindow::openAccountPicker);
-    connect(IdCuenta, &MaskEdit::dblClick, this, &EntryLinesWindow::openAccountPicker);
+    onLookupKeys(IdGasto, this, [this] { openExpenseLookup(); });
+    onLookupKeys(IdCuenta, this, [this] { openAccountPicker(); });
 
     // Leave checks; "Salir" runs none.
     connect(IdGasto, &MaskEdit::leaving, this, [this](QWidget* next, bool& refuse) {
@@ -472,15 +470,11 @@ void EntryLinesWindow::clearSplit()
 void EntryLinesWindow::openSplit()
 {
     if (m_split) return;
-    setEnabled(false);
     auto* dlg = new frmMov_LibroComprasData;
     dlg->setPurchaseBookCaller(this);
     m_split = dlg;
     dlg->setTag(plainNumber(ValNoCommas(ValorG->text())));
-    attachDialog(this, dlg);
-    dlg->show();
-    dlg->raise();
-    dlg->activateWindow();
+    openChild(this, dlg);
 }
 
 // ---------------------------------------------------------------- entry date

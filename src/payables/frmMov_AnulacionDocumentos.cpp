@@ -6,6 +6,7 @@
 #include "arPartida.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
@@ -31,8 +32,9 @@ frmMov_AnulacionDocumentos::frmMov_AnulacionDocumentos(QWidget* parent) : KeloWi
 
     auto* main = new QVBoxLayout(this);
     auto* head = new QGridLayout;
-    IdProveedor = new QLineEdit(this);
+    IdProveedor = new MaskEdit(this);
     IdProveedor->setObjectName(QStringLiteral("IdProveedor"));
+    onLookupKeys(IdProveedor, this, [this] { openSupplierLookup(); });
     IdProveedor->setReadOnly(true);
     IdProveedor->setMinimumWidth(380);
     paintBoxBackground(IdProveedor, 0xC0E0FF);
@@ -115,18 +117,6 @@ void frmMov_AnulacionDocumentos::onTag()
     const bool full = tag() != lookupOnlyTag();
     btEliminar->setVisible(full);
     btCambiar->setVisible(full);
-}
-
-bool frmMov_AnulacionDocumentos::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == IdProveedor) {
-        if (e->type() == QEvent::MouseButtonDblClick ||
-            (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1)) {
-            openSupplierLookup();
-            return true;
-        }
-    }
-    return KeloWindow::eventFilter(watched, e);
 }
 
 void frmMov_AnulacionDocumentos::openSupplierLookup()
@@ -224,10 +214,7 @@ void frmMov_AnulacionDocumentos::CambiarVencimiento()
     const QDateTime due = parseDateText(vsData->textMatrix(vsData->row(), 7));
     if (due.isValid()) w->Fecha->setDate(due.date());
     // The search stays enabled, and does not close under the date being typed.
-    attachDialog(this, w);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    openChild(this, w, OpenerWaits::No);
 }
 
 // --- frmMov_Vencimientos ---------------------------------------------------------

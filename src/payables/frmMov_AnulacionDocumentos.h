@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 #include "platform/widgets/DatePicker.h"
 #include "shell/shared/ExecText.h"
 #include <QPointer>
@@ -25,7 +26,7 @@ public:
     // only: cancelling and changing due dates are not offered.
     static const QString& lookupOnlyTag();
 
-    QLineEdit* IdProveedor;
+    MaskEdit* IdProveedor;
     DatePicker* fInicial;
     DatePicker* fFinal;
     QPushButton* cBuscar;
@@ -48,7 +49,6 @@ public slots:
 protected:
     void onLoad() override;
     void onTag() override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     bool rowSelected() const;

@@ -102,7 +102,7 @@ frmMov_Contrasenas::frmMov_Contrasenas(QWidget* parent) : KeloWindow(parent)
     selectAllOnFocus(Valor);
     useAmountKeys(Valor);
     // Installed after the key filters, so they see the events first.
-    for (QWidget* w : {static_cast<QWidget*>(IdProveedor), static_cast<QWidget*>(lvData), static_cast<QWidget*>(Serie),
+    for (QWidget* w : {static_cast<QWidget*>(lvData), static_cast<QWidget*>(Serie),
                        static_cast<QWidget*>(Numero), static_cast<QWidget*>(Valor)})
         w->installEventFilter(this);
     lvData->viewport()->installEventFilter(this);
@@ -126,8 +126,9 @@ void frmMov_Contrasenas::buildHeader(QVBoxLayout* main)
     fDatos->setObjectName(QStringLiteral("fDatos"));
     fDatos->setFrameShape(QFrame::StyledPanel);
     auto* head = new QGridLayout(fDatos);
-    IdProveedor = new QLineEdit(fDatos);
+    IdProveedor = new MaskEdit(fDatos);
     IdProveedor->setObjectName(QStringLiteral("IdProveedor"));
+    onLookupKeys(IdProveedor, this, [this] { openSupplierLookup(); });
     IdProveedor->setReadOnly(true);
     IdProveedor->setMinimumWidth(420);
     paintBoxBackground(IdProveedor, 0xC0E0FF);
@@ -198,16 +199,7 @@ void frmMov_Contrasenas::setDefaultCurrency()
 
 bool frmMov_Contrasenas::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == IdProveedor) {
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            openSupplierLookup();
-            return true;
-        }
-        if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
-            openSupplierLookup();
-            return true;
-        }
-    } else if (watched == lvData) {
+    if (watched == lvData) {
         if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
             removeSelectedLine();
             return true;

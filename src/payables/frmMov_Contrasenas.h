@@ -1,6 +1,7 @@
 #pragma once
 #include "ReceiptPrint.h"
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 #include "platform/widgets/DatePicker.h"
 #include "shell/shared/ExecText.h"
 #include <QStringList>
@@ -30,7 +31,7 @@ public:
     ~frmMov_Contrasenas() override;
 
     QFrame* fDatos;
-    QLineEdit* IdProveedor;
+    MaskEdit* IdProveedor;
     ComboList* IdMoneda;
     DatePicker* fPago;
     ComboList* IdDocGasto;

@@ -10,7 +10,6 @@
 #include "frmMov_ContrasenasValidaConta.h"
 #include "platform/reporting/ReportPreview.h"
 #include "platform/ui/UserDialogs.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/KeyToolBar.h"
 #include "platform/widgets/ListView.h"
@@ -179,18 +178,11 @@ void frmMov_ContrasenasValidaData::openAccounting()
     if (lvData->rowCount() < 1 || !isEnabled()) return;
     const int r = lvData->selectedRow();
     if (r < 0) return;
-    auto* w = qobject_cast<frmMov_ContrasenasValidaConta*>(
-        WindowRegistry::create(WindowNames::frmMov_ContrasenasValidaConta));
-    if (!w) return;
-
-    setEnabled(false);
+    auto* w = new frmMov_ContrasenasValidaConta;
     w->setReceiptLine({lvData->text(r, ColIdTabla), lvData->text(r, ColValidada), lvData->text(r, ColObservaciones),
                        lvData->text(r, ColIdDocGasto), lvData->text(r, ColFechaPol), lvData->text(r, ColDocumento),
                        lvData->text(r, ColSerie), lvData->text(r, ColNumero), lvData->text(r, ColValor)});
-    attachDialog(this, w);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    openChild(this, w);
     w->setFocus(Qt::OtherFocusReason);
 }
 

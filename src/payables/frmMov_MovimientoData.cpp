@@ -7,6 +7,8 @@
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/AmountInput.h"
 #include "platform/widgets/DatePicker.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
@@ -31,23 +33,6 @@ namespace {
 const QString kLiquidation = WindowNames::frmMov_LiquidacionesDoc;
 const QString kPettyCash = WindowNames::frmMov_CajaChicaCon;
 
-QWidget* openRegister()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == WindowNames::frmMov_MovimientosCon && isLiveControl(w)) return w;
-    return nullptr;
-}
-
-// Shows the row of a drop-down list whose id is id; an id the list lacks
-// is kept in the Tag with the server's text.
-void chooseById(ComboList* list, const QString& id, const QString& text)
-{
-    if (list->selectId(id)) return;
-    list->clearChoice();
-    list->setTag(id);
-    if (list->isEditable()) list->setEditText(text);
-}
-
 } // namespace
 
 frmMov_MovimientoData::frmMov_MovimientoData(QWidget* parent) : KeloWindow(parent)
@@ -58,11 +43,11 @@ frmMov_MovimientoData::frmMov_MovimientoData(QWidget* parent) : KeloWindow(paren
                    Qt::MSWindowsFixedSizeDialogHint);
     setKeyPreview(true);
 
-    IdProveedor = new QLineEdit(this);
+    IdProveedor = new MaskEdit(this);
     IdProveedor->setObjectName(QStringLiteral("IdProveedor"));
     IdProveedor->setReadOnly(true);
     paintBoxBackground(IdProveedor, QColor(0xFF, 0xFF, 0xC0));
-    IdProveedor->installEventFilter(this);
+    onLookupKeys(IdProveedor, this, [this] { openSupplierLookup(); });
     IdDocGasto = new ComboList(this);
     IdDocGasto->setObjectName(QStringLiteral("IdDocGasto"));
     Serie = new QLineEdit(this);
@@ -189,33 +174,18 @@ void frmMov_MovimientoData::LoadDocument()
     }
     setControlTag(IdProveedor, Nz(rs.at(0, QStringLiteral("IdProveedor")), QString()));
     IdProveedor->setText(Nz(rs.at(0, QStringLiteral("Proveedor")), QString()));
-    chooseById(IdDocGasto, Nz(rs.at(0, QStringLiteral("IdDocGasto")), QString()),
-               Nz(rs.at(0, QStringLiteral("DocumentoGasto")), QString()));
+    IdDocGasto->chooseId(Nz(rs.at(0, QStringLiteral("IdDocGasto")), QString()),
+                         Nz(rs.at(0, QStringLiteral("DocumentoGasto")), QString()));
     Serie->setText(Nz(rs.at(0, QStringLiteral("Serie")), QString()));
     Numero->setText(Nz(rs.at(0, QStringLiteral("Numero")), QString()));
     const QDateTime f = rs.at(0, QStringLiteral("Fecha")).toDateTime();
     const QDateTime v = rs.at(0, QStringLiteral("Vence")).toDateTime();
     Fecha->setDate(f.date());
     Vence->setDate(v.date());
-    chooseById(IdMoneda, Nz(rs.at(0, QStringLiteral("IdMoneda")), QString()),
-               Nz(rs.at(0, QStringLiteral("Moneda")), QString()));
+    IdMoneda->chooseId(Nz(rs.at(0, QStringLiteral("IdMoneda")), QString()),
+                       Nz(rs.at(0, QStringLiteral("Moneda")), QString()));
     Valor->setText(FormatAmount(rs.at(0, QStringLiteral("Valor")).toDouble()));
     Observaciones->setPlainText(Nz(rs.at(0, QStringLiteral("Observaciones")), QString()));
-}
-
-bool frmMov_MovimientoData::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == IdProveedor) {
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            openSupplierLookup();
-            return true;
-        }
-        if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
-            openSupplierLookup();
-            return true;
-        }
-    }
-    return KeloWindow::eventFilter(watched, e);
 }
 
 void frmMov_MovimientoData::openSupplierLookup()
@@ -255,10 +225,8 @@ void frmMov_MovimientoData::Grabar()
         return;
     }
     m_saved = true;
-    const QString caller = m_caller ? m_caller->objectName() : QString();
-    if (caller == kLiquidation) ReloadIfOpen<ReloadsAdvanceDocuments>(m_caller);
-    else if (caller == kPettyCash) ReloadIfOpen<ReloadsPendingDocuments>(m_caller);
-    else ReloadIfOpen<ReloadsPendingDocuments>(openRegister());
+    if (!ReloadDocumentOpener(m_caller))
+        ReloadIfOpen<ReloadsPendingDocuments>(liveWindow(WindowNames::frmMov_MovimientosCon));
     close();
 }
 
@@ -281,10 +249,46 @@ void frmMov_MovimientoData::handOver()
     auto* valida = new frmMov_MovimientoValida;
     valida->setEntryCaller(m_caller);
     valida->setTag(tag());
-    attachDialog(m_caller, valida);
-    valida->show();
-    valida->raise();
-    valida->activateWindow();
+    openChild(m_caller, valida, OpenerWaits::No);
+}
+
+bool ReloadDocumentOpener(QWidget* opener)
+{
+    const QString name = opener ? opener->objectName() : QString();
+    if (name == kLiquidation) ReloadIfOpen<ReloadsAdvanceDocuments>(opener);
+    else if (name == kPettyCash) ReloadIfOpen<ReloadsPendingDocuments>(opener);
+    else return false;
+    return true;
+}
+
+bool PendingRowChosen(const FlexGrid* grid) { return grid->row() > 0 && grid->rows() >= 2; }
+
+void OpenNewPendingDocument(QWidget* list)
+{
+    if (!list->isEnabled()) return;
+    auto* editor = new frmMov_MovimientoData;
+    editor->setDocumentCaller(list);
+    editor->setNewRecord(true);
+    openChild(list, editor);
+}
+
+void OpenPendingDocument(QWidget* list, const FlexGrid* grid)
+{
+    if (!list->isEnabled() || !PendingRowChosen(grid)) return;
+    auto* editor = new frmMov_MovimientoData;
+    editor->setDocumentCaller(list);
+    editor->setNewRecord(false);
+    editor->setTag(grid->textMatrix(grid->row(), 1));
+    openChild(list, editor);
+}
+
+void OpenPendingDocumentEntry(QWidget* list, const FlexGrid* grid)
+{
+    if (!list->isEnabled() || !PendingRowChosen(grid)) return;
+    auto* valida = new frmMov_MovimientoValida;
+    valida->setEntryCaller(list);
+    valida->setTag(grid->textMatrix(grid->row(), 1));
+    openChild(list, valida);
 }
 
 } // namespace kelo

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ExecText.h"
 #include <QPointer>
 
@@ -12,6 +13,7 @@ namespace kelo {
 class ComboList;
 class AmountInput;
 class DatePicker;
+class FlexGrid;
 
 // "Ingreso de Documentos": one payable document entered directly (supplier,
 // type, series, number, dates, currency, value, notes). DocumentCaller is the
@@ -26,7 +28,7 @@ public:
     explicit frmMov_MovimientoData(QWidget* parent = nullptr);
     ~frmMov_MovimientoData() override;
 
-    QLineEdit* IdProveedor;
+    MaskEdit* IdProveedor;
     ComboList* IdDocGasto;
     QLineEdit* Serie;
     QLineEdit* Numero;
@@ -60,7 +62,6 @@ protected:
     void onLoad() override;
     void onActivate() override;
     void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void LoadDocument();
@@ -75,5 +76,18 @@ private:
     bool m_saved = false;
     bool m_handedOver = false;
 };
+
+// Reloads the list that opened a document or its entry when that list is an
+// advance's documents or a petty-cash fund; false for any other opener.
+bool ReloadDocumentOpener(QWidget* opener);
+
+// What a list of pending documents (the register, a petty-cash fund) opens
+// from its grid (the IdCxP in column 1 of the chosen row), each only while
+// the list is enabled: a new document, the chosen one to edit, or the
+// chosen one's accounting entry.
+bool PendingRowChosen(const FlexGrid* grid);
+void OpenNewPendingDocument(QWidget* list);
+void OpenPendingDocument(QWidget* list, const FlexGrid* grid);
+void OpenPendingDocumentEntry(QWidget* list, const FlexGrid* grid);
 
 } // namespace kelo

@@ -1,4 +1,5 @@
 #include "frmMov_MovimientoValida.h"
+#include "frmMov_MovimientoData.h"
 #include "shell/shared/ReloadOperations.h"
 #include "shell/shared/WindowNames.h"
 #include "arMov_CxP.h"
@@ -24,13 +25,6 @@ namespace {
 qint64 cents(double v) { return std::isfinite(v) ? std::llround(v * 100.0) : 0; }
 
 QString windowName(const QWidget* w) { return w ? w->objectName() : QString(); }
-
-QWidget* openRegister()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == WindowNames::frmMov_MovimientosCon && isLiveControl(w)) return w;
-    return nullptr;
-}
 
 } // namespace
 
@@ -165,16 +159,14 @@ void frmMov_MovimientoValida::Validar()
     if (!done) return;
     const qint64 id = qint64(ValNoCommas(tag()));
     Guarded([id] { PrintPayableDocument(id); });
-    ReloadIfOpen<ReloadsPendingDocuments>(openRegister());
+    ReloadIfOpen<ReloadsPendingDocuments>(liveWindow(WindowNames::frmMov_MovimientosCon));
     close();
 }
 
 void frmMov_MovimientoValida::Grabar()
 {
     // Lines are stored as they are added; only the opener's list is refreshed.
-    const QString caller = windowName(m_opener);
-    if (caller == WindowNames::frmMov_LiquidacionesDoc) ReloadIfOpen<ReloadsAdvanceDocuments>(m_opener);
-    else if (caller == WindowNames::frmMov_CajaChicaCon) ReloadIfOpen<ReloadsPendingDocuments>(m_opener);
+    ReloadDocumentOpener(m_opener);
     close();
 }
 

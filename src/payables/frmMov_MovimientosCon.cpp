@@ -1,7 +1,6 @@
 #include "frmMov_MovimientosCon.h"
 #include "shell/shared/WindowNames.h"
 #include "frmMov_MovimientoData.h"
-#include "frmMov_MovimientoValida.h"
 #include "calls/ServerCalls.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/FlexGrid.h"
@@ -108,26 +107,11 @@ void frmMov_MovimientosCon::GetCxPTem()
     vsData->autoSize(1, vsData->cols() - 1);
 }
 
-bool frmMov_MovimientosCon::hasSelection() const { return vsData->row() > 0 && vsData->rows() >= 2; }
+bool frmMov_MovimientosCon::hasSelection() const { return PendingRowChosen(vsData); }
 
-void frmMov_MovimientosCon::NewDocument()
-{
-    if (!isEnabled()) return;
-    auto* editor = new frmMov_MovimientoData;
-    editor->setDocumentCaller(this);
-    editor->setNewRecord(true);
-    openChild(this, editor);
-}
+void frmMov_MovimientosCon::NewDocument() { OpenNewPendingDocument(this); }
 
-void frmMov_MovimientosCon::EditDocument()
-{
-    if (!isEnabled() || !hasSelection()) return;
-    auto* editor = new frmMov_MovimientoData;
-    editor->setDocumentCaller(this);
-    editor->setNewRecord(false);
-    editor->setTag(vsData->textMatrix(vsData->row(), 1));
-    openChild(this, editor);
-}
+void frmMov_MovimientosCon::EditDocument() { OpenPendingDocument(this, vsData); }
 
 void frmMov_MovimientosCon::DeleteDocument()
 {
@@ -142,13 +126,6 @@ void frmMov_MovimientosCon::DeleteDocument()
     });
 }
 
-void frmMov_MovimientosCon::ValidateDocument()
-{
-    if (!isEnabled() || !hasSelection()) return;
-    auto* valida = new frmMov_MovimientoValida;
-    valida->setEntryCaller(this);
-    valida->setTag(vsData->textMatrix(vsData->row(), 1));
-    openChild(this, valida);
-}
+void frmMov_MovimientosCon::ValidateDocument() { OpenPendingDocumentEntry(this, vsData); }
 
 } // namespace kelo

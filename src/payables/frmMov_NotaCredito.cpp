@@ -8,6 +8,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/AmountInput.h"
 #include "platform/widgets/DatePicker.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
@@ -104,8 +105,9 @@ void frmMov_NotaCredito::buildDocumentTab()
     // Tab 0: the note.
     auto* doc = new QWidget(TabMain);
     auto* g = new QGridLayout(doc);
-    IdProveedor = new QLineEdit(doc);
+    IdProveedor = new MaskEdit(doc);
     IdProveedor->setObjectName(QStringLiteral("IdProveedor"));
+    onLookupKeys(IdProveedor, this, [this] { openSupplierLookup(); });
     IdProveedor->setReadOnly(true);
     IdProveedor->setMinimumWidth(380);
     paintBoxBackground(IdProveedor, 0xC0E0FF);
@@ -285,13 +287,7 @@ QString frmMov_NotaCredito::signed_(const QString& sign, double amount) const
 
 bool frmMov_NotaCredito::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == IdProveedor) {
-        if (e->type() == QEvent::MouseButtonDblClick ||
-            (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1)) {
-            openSupplierLookup();
-            return true;
-        }
-    } else if (watched == Numero && e->type() == QEvent::FocusOut) {
+    if (watched == Numero && e->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             QApplication::focusWidget() != btRegresar && m_idCxP == 0)
@@ -300,8 +296,9 @@ bool frmMov_NotaCredito::eventFilter(QObject* watched, QEvent* e)
             });
     } else if (watched == Valor && e->type() == QEvent::FocusOut) {
         if (Valor->commit() && !Valor->text().isEmpty()) Valor->setText(FormatAmount(ValNoCommas(Valor->text())));
-    } else if (e->type() == QEvent::KeyRelease && watched->isWidgetType() &&
+    } else if (e->type() == QEvent::KeyRelease && watched != IdProveedor && watched->isWidgetType() &&
                static_cast<QWidget*>(watched)->window() == this && isEnabled()) {
+        // The tab keys work from every control but the supplier box.
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_F3 && TabMain->isTabEnabled(1)) TabMain->setCurrentIndex(1);
         else if (key == Qt::Key_F4 && TabMain->isTabEnabled(2)) TabMain->setCurrentIndex(2);

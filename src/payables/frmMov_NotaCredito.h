@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ExecText.h"
 
 class QFrame;
@@ -27,7 +28,7 @@ public:
     ~frmMov_NotaCredito() override;
 
     QTabWidget* TabMain;
-    QLineEdit* IdProveedor;
+    MaskEdit* IdProveedor;
     ComboList* IdDocGasto;
     QLineEdit* Serie;
     QLineEdit* Numero;

@@ -4,6 +4,7 @@
 #include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/LookupOpener.h"
@@ -21,9 +22,9 @@ namespace kelo {
 
 namespace {
 
-QLineEdit* codeBox(QWidget* parent, const QString& name)
+MaskEdit* codeBox(QWidget* parent, const QString& name)
 {
-    auto* b = new QLineEdit(parent);
+    auto* b = new MaskEdit(parent);
     b->setObjectName(name);
     b->setMaxLength(5);
     b->setFixedWidth(90);
@@ -65,6 +66,8 @@ frmMov_TrasladoSaldos::frmMov_TrasladoSaldos(QWidget* parent) : KeloWindow(paren
     ProveedorO = nameBox(this, QStringLiteral("ProveedorO"));
     IdProveedorD = codeBox(this, QStringLiteral("IdProveedorD"));
     ProveedorD = nameBox(this, QStringLiteral("ProveedorD"));
+    onLookupKeys(IdProveedorO, this, [this] { openSupplierLookup(IdProveedorO, ProveedorO); });
+    onLookupKeys(IdProveedorD, this, [this] { openSupplierLookup(IdProveedorD, ProveedorD); });
     head->addWidget(bandCaption(this, QStringLiteral("Proveedor Origen:"), vbColor(0xC0FFFF)), 0, 0);
     head->addWidget(IdProveedorO, 0, 1);
     head->addWidget(ProveedorO, 0, 2);
@@ -124,12 +127,6 @@ bool frmMov_TrasladoSaldos::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == IdProveedorO || watched == IdProveedorD) {
         auto* code = static_cast<QLineEdit*>(watched);
-        QLineEdit* name = watched == IdProveedorO ? ProveedorO : ProveedorD;
-        if (e->type() == QEvent::MouseButtonDblClick ||
-            (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1)) {
-            openSupplierLookup(code, name);
-            return true;
-        }
         if (e->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(e)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)

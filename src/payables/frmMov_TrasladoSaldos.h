@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ExecText.h"
 
 class QLineEdit;
@@ -16,9 +17,9 @@ class frmMov_TrasladoSaldos : public KeloWindow {
 public:
     explicit frmMov_TrasladoSaldos(QWidget* parent = nullptr);
 
-    QLineEdit* IdProveedorO;
+    MaskEdit* IdProveedorO;
     QLineEdit* ProveedorO;
-    QLineEdit* IdProveedorD;
+    MaskEdit* IdProveedorD;
     QLineEdit* ProveedorD;
     QPushButton* cSeleccionar;
     FlexGrid* vsData;

@@ -5,7 +5,6 @@
 #include "calls/ServerCalls.h"
 #include "masterdata/frmCat_PagoImpuestosRegimenes.h"
 #include "platform/ui/UserDialogs.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/KeyToolBar.h"
 #include "shell/shared/DataAccess.h"
@@ -216,9 +215,7 @@ void frmMov_PagoImpuestosCon::OpenRegimes()
     if (!isEnabled()) return;
     bool granted = false;
     if (!Guarded([&] { granted = HasPermission(QStringLiteral("AE02"), ls().CurrentUser); }) || !granted) return;
-    auto* catalog = qobject_cast<frmCat_PagoImpuestosRegimenes*>(
-        WindowRegistry::create(WindowNames::frmCat_PagoImpuestosRegimenes));
-    if (!catalog) return;
+    auto* catalog = new frmCat_PagoImpuestosRegimenes;
     catalog->setOpener(this);
     openChild(this, catalog);
 }

@@ -5,7 +5,6 @@
 #include "frmMov_PagosValidaA.h"
 #include "calls/ServerCalls.h"
 #include "platform/ui/UserDialogs.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/DataAccess.h"
@@ -488,9 +487,8 @@ void frmMov_PagosEmision::Liberar(int index)
 void frmMov_PagosEmision::openAdvanceValidation()
 {
     if (!rowSelected(vsData)) return;
-    KeloWindow* w = WindowRegistry::create(WindowNames::frmMov_PagosValidaA);
-    if (!w) return;
-    if (auto* validation = qobject_cast<frmMov_PagosValidaA*>(w)) validation->setEmission(this);
+    auto* w = new frmMov_PagosValidaA;
+    w->setEmission(this);
     w->setTag(vsData->textMatrix(vsData->row(), 1));
     openChild(this, w);
 }

@@ -8,6 +8,7 @@
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/AmountInput.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/LookupOpener.h"
@@ -54,10 +55,10 @@ frmMov_ProgramacionPagos::frmMov_ProgramacionPagos(QWidget* parent) : KeloWindow
     setAutoFillBackground(true);
     setPalette(bg);
 
-    IdProveedor = new QLineEdit(this);
+    IdProveedor = new MaskEdit(this);
     IdProveedor->setObjectName(QStringLiteral("IdProveedor"));
     IdProveedor->setMaxLength(5);
-    IdProveedor->installEventFilter(this);
+    onLookupKeys(IdProveedor, this, [this] { openSupplierLookup(); });
     QPalette orange = IdProveedor->palette();
     orange.setColor(QPalette::Base, FlexGrid::vbColor(0xC0E0FF));
     IdProveedor->setPalette(orange);
@@ -175,17 +176,6 @@ void frmMov_ProgramacionPagos::onLoad()
     Tipo->addRow({QStringLiteral("Exterior"), QStringLiteral("E")});
     Tipo->selectRow(0);
     vsData->setRows(1);
-}
-
-bool frmMov_ProgramacionPagos::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == IdProveedor &&
-        (e->type() == QEvent::MouseButtonDblClick ||
-         (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1))) {
-        openSupplierLookup();
-        return true;
-    }
-    return KeloWindow::eventFilter(watched, e);
 }
 
 void frmMov_ProgramacionPagos::openSupplierLookup()

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ExecText.h"
 
 class QLabel;
@@ -24,7 +25,7 @@ public:
     explicit frmMov_ProgramacionPagos(QWidget* parent = nullptr);
     ~frmMov_ProgramacionPagos() override;
 
-    QLineEdit* IdProveedor;
+    MaskEdit* IdProveedor;
     ComboList* IdMoneda;
     ComboList* Tipo;
     QPushButton* cAceptar;
@@ -44,7 +45,6 @@ public slots:
 
 protected:
     void onLoad() override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void GetProgramacion();

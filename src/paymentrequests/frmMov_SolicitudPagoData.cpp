@@ -6,6 +6,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/AmountInput.h"
 #include "platform/widgets/ComboList.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
@@ -57,10 +58,10 @@ frmMov_SolicitudPagoData::frmMov_SolicitudPagoData(QWidget* parent) : KeloWindow
     setKeyPreview(true);
     tint(this, 0xC0FFC0);
 
-    IdProveedor = new QLineEdit(this);
+    IdProveedor = new MaskEdit(this);
     IdProveedor->setObjectName(QStringLiteral("IdProveedor"));
     IdProveedor->setReadOnly(true);
-    IdProveedor->installEventFilter(this);
+    onLookupKeys(IdProveedor, this, [this] { openSupplierLookup(); });
     tint(IdProveedor, 0x80C0FF);
     IdTipoPago = new ComboList(this);
     IdTipoPago->setObjectName(QStringLiteral("IdTipoPago"));
@@ -179,18 +180,6 @@ void frmMov_SolicitudPagoData::GetSolicitud()
                      Nz(rs.at(0, QStringLiteral("Moneda")), QString()));
     Valor->setText(FormatAmount(rs.at(0, QStringLiteral("Valor")).toDouble()));
     Observaciones->setPlainText(Nz(rs.at(0, QStringLiteral("Observaciones")), QString()));
-}
-
-bool frmMov_SolicitudPagoData::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == IdProveedor) {
-        if (e->type() == QEvent::MouseButtonDblClick ||
-            (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1)) {
-            openSupplierLookup();
-            return true;
-        }
-    }
-    return KeloWindow::eventFilter(watched, e);
 }
 
 void frmMov_SolicitudPagoData::openSupplierLookup()

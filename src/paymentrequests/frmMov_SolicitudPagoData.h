@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ExecText.h"
 #include <QPointer>
 
@@ -21,7 +22,7 @@ public:
     explicit frmMov_SolicitudPagoData(QWidget* parent = nullptr);
     ~frmMov_SolicitudPagoData() override;
 
-    QLineEdit* IdProveedor;
+    MaskEdit* IdProveedor;
     ComboList* IdTipoPago;
     ComboList* IdMoneda;
     AmountInput* Valor;
@@ -44,7 +45,6 @@ public slots:
 protected:
     void onLoad() override;
     void onActivate() override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/ui/UserDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/DatePicker.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
@@ -26,11 +27,12 @@ SupplierRangeReport::SupplierRangeReport(QWidget* parent) : KeloWindow(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     paintBackground(this, 0xC0FFC0);
 
-    IdProveedor = new QLineEdit(this);
+    IdProveedor = new MaskEdit(this);
     IdProveedor->setObjectName(QStringLiteral("IdProveedor"));
     IdProveedor->setReadOnly(true);
     paintBoxBackground(IdProveedor, 0xC0E0FF);
     IdProveedor->installEventFilter(this);
+    onLookupKeys(IdProveedor, this, [this] { openSupplierLookup(); });
     fInicial = DatePicker::typedBox(QStringLiteral("fInicial"), this);
     fFinal = DatePicker::typedBox(QStringLiteral("fFinal"), this);
 
@@ -90,11 +92,6 @@ QString SupplierRangeReport::rangeLine() const
 bool SupplierRangeReport::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == IdProveedor) {
-        if (e->type() == QEvent::MouseButtonDblClick ||
-            (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1)) {
-            openSupplierLookup();
-            return true;
-        }
         // The box takes no typing; Delete goes back to all suppliers.
         if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(e)->key();

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/data/RowSet.h"
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ExecText.h"
 #include <QDate>
 #include <functional>
@@ -26,7 +27,7 @@ class SupplierRangeReport : public KeloWindow {
 public:
     explicit SupplierRangeReport(QWidget* parent = nullptr);
 
-    QLineEdit* IdProveedor;   // name shown; the supplier's code in its Tag
+    MaskEdit* IdProveedor;   // name shown; the supplier's code in its Tag
     DatePicker* fInicial;
     DatePicker* fFinal;
     QLabel* lblExport;

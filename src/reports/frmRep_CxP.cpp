@@ -9,6 +9,7 @@
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/DatePicker.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/LookupOpener.h"
@@ -45,10 +46,10 @@ frmRep_CxP::frmRep_CxP(QWidget* parent) : KeloWindow(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setKeyPreview(true);
 
-    IdProveedor = new QLineEdit(this);
+    IdProveedor = new MaskEdit(this);
     IdProveedor->setObjectName(QStringLiteral("IdProveedor"));
     IdProveedor->setMaxLength(5);
-    IdProveedor->installEventFilter(this);
+    onLookupKeys(IdProveedor, this, [this] { openSupplierLookup(); });
     IdMoneda = new ComboList(this);
     IdMoneda->setObjectName(QStringLiteral("IdMoneda"));
     Tipo = twoRowList(this, QStringLiteral("Tipo"), {QStringLiteral("Local"), QStringLiteral("L")},
@@ -114,17 +115,6 @@ void frmRep_CxP::onLoad()
                   ExecText::sql(QStringLiteral("Select IdMoneda, Descripcion From Monedas")));
         Fecha->setDate(ServerDate().date());
     });
-}
-
-bool frmRep_CxP::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == IdProveedor &&
-        (e->type() == QEvent::MouseButtonDblClick ||
-         (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1))) {
-        openSupplierLookup();
-        return true;
-    }
-    return KeloWindow::eventFilter(watched, e);
 }
 
 void frmRep_CxP::openSupplierLookup()

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/KeloWindow.h"
+#include "platform/widgets/MaskEdit.h"
 #include "shell/shared/ExecText.h"
 
 class QLineEdit;
@@ -20,7 +21,7 @@ class frmRep_CxP : public KeloWindow {
 public:
     explicit frmRep_CxP(QWidget* parent = nullptr);
 
-    QLineEdit* IdProveedor;
+    MaskEdit* IdProveedor;
     ComboList* IdMoneda;
     ComboList* Tipo;
     ComboList* Reporte;
@@ -40,7 +41,6 @@ public slots:
 
 protected:
     void onLoad() override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     bool parametersValid();

@@ -80,10 +80,7 @@ KeloWindow* OpenMenuScreen(const QString& code, QWidget* menu)
         if (back) returnToOpener(back);
     });
     // The menu keeps its screens: it does not end the program under one.
-    attachDialog(menu, w);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    openChild(menu, w, OpenerWaits::No);
     return w;
 }
 

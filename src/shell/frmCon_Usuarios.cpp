@@ -64,16 +64,7 @@ ExecText frmCon_Usuarios::grantCall(const QString& userId) const
 
 void frmCon_Usuarios::onActivate()
 {
-    if (m_listing) return;
-    // The activation that follows a failed listing's message would only fail again.
-    if (m_skipActivation) {
-        m_skipActivation = false;
-        return;
-    }
-    m_listing = true;
-    const bool listed = Guarded([this] { ListUsers(); });
-    m_listing = false;
-    if (!listed) m_skipActivation = true;
+    m_listOnActivation.activate([this] { ListUsers(); });
 }
 
 void frmCon_Usuarios::ListUsers()

@@ -1,4 +1,5 @@
 #pragma once
+#include "ListOnActivation.h"
 #include "platform/ui/KeloWindow.h"
 #include "shell/shared/ExecText.h"
 #include <QPointer>
@@ -36,8 +37,7 @@ protected:
 private:
     QPointer<QWidget> m_entryCaller;
     ExecText m_permisosAddSql;
-    bool m_listing = false;
-    bool m_skipActivation = false;
+    ListOnActivation m_listOnActivation;
 };
 
 } // namespace kelo

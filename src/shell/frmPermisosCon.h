@@ -1,4 +1,5 @@
 #pragma once
+#include "ListOnActivation.h"
 #include "platform/ui/KeloWindow.h"
 #include "shell/shared/HandOver.h"
 
@@ -45,8 +46,7 @@ protected:
 
 private:
     UserListHandOver m_handOver;
-    bool m_listing = false;
-    bool m_skipActivation = false;
+    ListOnActivation m_listOnActivation;
 };
 
 } // namespace kelo

@@ -520,17 +520,6 @@ QString formatNumber(double d, const Compiled& c)
     return minus && !zero ? QLatin1Char('-') + out : out;
 }
 
-// A text that is wholly a number (thousands separators allowed).
-bool strictNumber(const QString& text, double& v)
-{
-    QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    if (t.contains(u',')) t.remove(u',');
-    bool ok = false;
-    v = t.toDouble(&ok);
-    return ok && std::isfinite(v);
-}
-
 } // namespace
 
 const QString& DisplayFormat::dateFormat()
@@ -596,6 +585,16 @@ QString DisplayFormat::dateTime(const QDateTime& dt, const QString& format)
     return formatDate(dt, c.date, c.twelveHour);
 }
 
+bool DisplayFormat::readNumber(const QString& text, double& v)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    if (t.contains(u',')) t.remove(u',');
+    bool ok = false;
+    v = t.toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
 QString DisplayFormat::text(const QString& text, const QString& format)
 {
     if (format.isEmpty() || text.isEmpty()) return text;
@@ -603,7 +602,7 @@ QString DisplayFormat::text(const QString& text, const QString& format)
     if (c.kind == Compiled::Number) {
         if (c.mask) return mask(text.trimmed(), format);
         double v = 0;
-        if (strictNumber(text, v)) return formatNumber(v, c);
+        if (readNumber(text, v)) return formatNumber(v, c);
     } else if (c.kind == Compiled::Date) {
         const QDateTime d = parseDateText(text);
         if (d.isValid()) return formatDate(d, c.date, c.twelveHour);

@@ -56,6 +56,9 @@ public:
     // "dd-MMM-yyyy HH:MM:SS AMPM".
     static QString stamp(const QDateTime& d);
 
+    // A text that is wholly a number (thousands separators allowed), read into v.
+    static bool readNumber(const QString& text, double& v);
+
     static bool isDateFormat(const QString& format);
     static bool isMask(const QString& format);
 };

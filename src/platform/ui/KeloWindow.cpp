@@ -191,10 +191,10 @@ void attachDialog(QWidget* opener, QWidget* child)
     if (auto* w = qobject_cast<KeloWindow*>(opener->window())) w->adoptDialog(child);
 }
 
-void openChild(QWidget* opener, QWidget* child)
+void openChild(QWidget* opener, QWidget* child, OpenerWaits waits)
 {
     attachDialog(opener, child);
-    if (opener) opener->setEnabled(false);
+    if (opener && waits == OpenerWaits::Yes) opener->setEnabled(false);
     child->show();
     child->raise();
     child->activateWindow();

@@ -82,10 +82,15 @@ void fitCaption(QWidget* window);
 // mouse), inside that screen's free area.
 void centreOnScreen(QWidget* window, const QWidget* opener = nullptr);
 
-// Hand-over: the opener disables itself and shows the child; when the child
-// closes, the opener is enabled and focused again and onReturn runs (the
-// opener's reload operation, where it has one).
-void openChild(QWidget* opener, QWidget* child);
+// Whether the opener waits for the child it opens (disabled until the child
+// gives it back) or goes on working beside it.
+enum class OpenerWaits { Yes, No };
+// How a window opens another: the window of opener keeps child as one of its
+// open dialogs, the opener is disabled when it waits, and the child shows in
+// front with the focus. Hand-over: when the child closes, it gives the opener
+// back (enabled and focused) and runs the opener's reload operation, where it
+// has one.
+void openChild(QWidget* opener, QWidget* child, OpenerWaits waits = OpenerWaits::Yes);
 // The window of opener keeps child as one of its open dialogs (see adoptDialog).
 void attachDialog(QWidget* opener, QWidget* child);
 void returnToOpener(QWidget* opener);

@@ -59,4 +59,12 @@ void ComboList::showId(const QString& id, const QString& text)
     setEditText(text);
 }
 
+void ComboList::chooseId(const QString& id, const QString& text)
+{
+    if (selectId(id)) return;
+    clearChoice();
+    m_tag = id;
+    if (isEditable()) setEditText(text);
+}
+
 } // namespace kelo

@@ -24,6 +24,9 @@ public:
     // Selects the row whose id is id; an id the list lacks (a choice no longer
     // offered) is kept in the Tag, nothing chosen, with the server's text shown.
     void showId(const QString& id, const QString& text);
+    // The same, but the list stays as it is: one that takes no typing shows
+    // no text for an id it lacks.
+    void chooseId(const QString& id, const QString& text);
 
     QString tag() const { return m_tag; }
     void setTag(const QString& t) { m_tag = t; }

@@ -10,17 +10,6 @@ namespace kelo {
 
 namespace flexgrid {
 
-// A text that is wholly a number (thousands separators allowed).
-bool strictNumber(const QString& text, double& v)
-{
-    QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    if (t.contains(u',')) t.remove(u',');
-    bool ok = false;
-    v = t.toDouble(&ok);
-    return ok && std::isfinite(v);
-}
-
 // The number at the start of a text, as the screens read amounts back.
 double leadingNumber(const QString& text)
 {

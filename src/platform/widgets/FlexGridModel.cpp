@@ -1,4 +1,5 @@
 #include "FlexGridParts.h"
+#include "platform/format/DisplayFormat.h"
 #include <QBrush>
 #include <QFont>
 
@@ -49,7 +50,7 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
             else if (boolean) a |= Qt::AlignHCenter;
             else if (ci.type == FlexGrid::ColType::Empty) {
                 double v;
-                a |= strictNumber(g->shownText(rd, c), v) ? Qt::AlignRight : Qt::AlignLeft;
+                a |= DisplayFormat::readNumber(g->shownText(rd, c), v) ? Qt::AlignRight : Qt::AlignLeft;
             } else a |= Qt::AlignLeft;
             break;
         }

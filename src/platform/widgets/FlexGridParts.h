@@ -46,8 +46,6 @@ struct FlexGrid::ColInfo {
 
 namespace flexgrid {
 
-// A text that is wholly a number (thousands separators allowed).
-bool strictNumber(const QString& text, double& v);
 // The number at the start of a text, as the screens read amounts back.
 double leadingNumber(const QString& text);
 // A cell text read as a check: "true", "verdadero" or a number not zero.

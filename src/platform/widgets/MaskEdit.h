@@ -53,4 +53,12 @@ private:
     bool m_checking = false;
 };
 
+// The look-up keys of a box: F1 and a double-click both run open, for as
+// long as context lives.
+template <class F> void onLookupKeys(MaskEdit* box, const QObject* context, F open)
+{
+    QObject::connect(box, &MaskEdit::f1Pressed, context, open);
+    QObject::connect(box, &MaskEdit::dblClick, context, open);
+}
+
 } // namespace kelo

@@ -3,6 +3,7 @@
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/MaskEdit.h"
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -129,6 +130,13 @@ QWidget* findControl(QWidget* window, const QString& name)
 bool isLiveControl(const QWidget* control)
 {
     return control && control->window() && control->window()->isVisible();
+}
+
+QWidget* liveWindow(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && isLiveControl(w)) return w;
+    return nullptr;
 }
 
 QWidget* lastFocusedControl(const QWidget* window)

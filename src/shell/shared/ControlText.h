@@ -27,6 +27,8 @@ QWidget* findControl(QWidget* window, const QString& name);
 // A control, or window, that a late write may still reach: it exists and its
 // window has not been closed (a closed window is hidden and about to go).
 bool isLiveControl(const QWidget* control);
+// The open window named name (its objectName); nullptr when none is open.
+QWidget* liveWindow(const QString& name);
 
 // Gives a window that waited for a dialog its controls back: enabled, and,
 // when it is still on screen, active with the focus on the control of it that

@@ -40,12 +40,7 @@ void OpenAccountLookup(QWidget* caller, QWidget* accountTarget, AccountLookup ki
     h.LookupAccountTarget = accountTarget;
     // The picker leaves its caller as it is: a second one may be opened for another field.
     Guarded([&] {
-        KeloWindow* w = WindowRegistry::create(LookupWindows::Accounts, h);
-        if (!w) return;
-        attachDialog(caller, w);
-        w->show();
-        w->raise();
-        w->activateWindow();
+        if (KeloWindow* w = WindowRegistry::create(LookupWindows::Accounts, h)) openChild(caller, w, OpenerWaits::No);
     });
 }
 
