@@ -613,6 +613,8 @@ private slots:
             amount->setFocus(Qt::OtherFocusReason);
             amount->selectAll();
             amount->paste();
+            // The refusal of a paste is told from the event loop.
+            QTRY_COMPARE(screens->dialogs.messages(), messages);
         } else {
             test::typeInto(amount, typed);
         }
