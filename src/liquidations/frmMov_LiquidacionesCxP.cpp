@@ -67,6 +67,8 @@ frmMov_LiquidacionesCxP::frmMov_LiquidacionesCxP(QWidget* parent) : KeloWindow(p
 
 frmMov_LiquidacionesCxP::~frmMov_LiquidacionesCxP() = default;
 
+void frmMov_LiquidacionesCxP::setSearchText(const QString& text) { Consulta->setText(text); }
+
 ExecText frmMov_LiquidacionesCxP::searchCommand(const QString& text)
 {
     return ExecText::call(calls::GetPagosCxP::ToLiquidate).text(QStringLiteral("Consulta"), text);

@@ -21,6 +21,9 @@ public:
     QLineEdit* Consulta;
     FlexGrid* vsData;
 
+    // What the search looks for; GetCxPData runs it.
+    void setSearchText(const QString& text);
+
     static ExecText searchCommand(const QString& text);
     static ExecText attachToAdvanceCommand(const QString& idCxP, const QString& idPago);
     static ExecText attachToFundCommand(const QString& idCxP, const QString& idCajaChica);

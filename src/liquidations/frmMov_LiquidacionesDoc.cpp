@@ -417,8 +417,7 @@ void frmMov_LiquidacionesDoc::AddDocument()
     editor->setDocumentCaller(this);
     editor->setNewRecord(true);
     editor->ensureLoaded();
-    editor->IdProveedor->setText(IdProveedor->text());
-    setControlTag(editor->IdProveedor, controlTag(IdProveedor));
+    editor->setSupplier(IdProveedor->text(), controlTag(IdProveedor));
     openChild(this, editor);
 }
 
@@ -439,7 +438,7 @@ void frmMov_LiquidacionesDoc::PickPendingDocuments()
     if (!isEnabled()) return;
     auto* picker = new frmMov_LiquidacionesCxP;
     picker->setTag(QStringLiteral("1"));
-    picker->Consulta->setText(IdProveedor->text());
+    picker->setSearchText(IdProveedor->text());
     openChild(this, picker);
 }
 

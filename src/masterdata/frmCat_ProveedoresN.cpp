@@ -88,6 +88,8 @@ frmCat_ProveedoresNCon::frmCat_ProveedoresNCon(QWidget* parent)
     resize(420, 460);
 }
 
+void frmCat_ProveedoresNCon::setSearchText(const QString& text) { Consulta->setText(text); }
+
 ExecText frmCat_ProveedoresNCon::listCommand() const
 {
     return ExecText::call(calls::GetProveedores::CatalogList).text(QStringLiteral("Consulta"), Consulta->text());
@@ -631,7 +633,7 @@ void frmCat_ProveedoresNData::saveSupplier()
     }
 
     if (auto* list = qobject_cast<frmCat_ProveedoresNCon*>(listWindow())) {
-        list->Consulta->setText(NOMBRE->text());
+        list->setSearchText(NOMBRE->text());
         Guarded([list] { list->GetProvCat(); });
     }
     close();

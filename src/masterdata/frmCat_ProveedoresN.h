@@ -27,6 +27,8 @@ public:
 
     ExecText listCommand() const;
     void reload() override { GetProvCat(); }
+    // What the search looks for; GetProvCat runs it.
+    void setSearchText(const QString& text);
 
     QLineEdit* Consulta = nullptr;
     ListView* lvData = nullptr;

@@ -212,7 +212,7 @@ void frmMov_AnulacionDocumentos::CambiarVencimiento()
     m_dueDate = w;
     w->setTag(vsData->textMatrix(vsData->row(), 1));
     const QDateTime due = parseDateText(vsData->textMatrix(vsData->row(), 7));
-    if (due.isValid()) w->Fecha->setDate(due.date());
+    if (due.isValid()) w->setDueDate(due.date());
     // The search stays enabled, and does not close under the date being typed.
     openChild(this, w, OpenerWaits::No);
 }
@@ -246,6 +246,8 @@ frmMov_Vencimientos::frmMov_Vencimientos(frmMov_AnulacionDocumentos* list, QWidg
     adjustSize();
     setFixedSize(sizeHint());
 }
+
+void frmMov_Vencimientos::setDueDate(const QDate& date) { Fecha->setDate(date); }
 
 ExecText frmMov_Vencimientos::updateCommand() const
 {

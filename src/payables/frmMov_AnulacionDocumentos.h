@@ -3,6 +3,7 @@
 #include "platform/widgets/MaskEdit.h"
 #include "platform/widgets/DatePicker.h"
 #include "shell/shared/ExecText.h"
+#include <QDate>
 #include <QPointer>
 
 class QLineEdit;
@@ -63,10 +64,11 @@ class frmMov_Vencimientos : public KeloWindow {
 public:
     explicit frmMov_Vencimientos(frmMov_AnulacionDocumentos* list, QWidget* parent = nullptr);
 
-    DatePicker* Fecha;
     QPushButton* btGrabar;
     QPushButton* btSalir;
 
+    // The due date the document has now; the user types the new one over it.
+    void setDueDate(const QDate& date);
     ExecText updateCommand() const;
 
 public slots:
@@ -76,6 +78,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    DatePicker* Fecha;
     QPointer<frmMov_AnulacionDocumentos> m_list;
 };
 

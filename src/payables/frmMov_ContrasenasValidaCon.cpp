@@ -107,10 +107,8 @@ void frmMov_ContrasenasValidaCon::openReceipt()
     auto* detail = new frmMov_ContrasenasValidaData;
     detail->ensureLoaded();
     detail->setList(this);
-    detail->IdContrasena->setText(vsData->textMatrix(r, 1));
-    detail->Fecha->setText(vsData->textMatrix(r, 2));
-    detail->Proveedor->setText(vsData->textMatrix(r, 3));
-    detail->Moneda->setText(vsData->textMatrix(r, 4));
+    detail->showReceipt(vsData->textMatrix(r, 1), vsData->textMatrix(r, 2), vsData->textMatrix(r, 3),
+                        vsData->textMatrix(r, 4));
     m_detail = detail;
     openChild(this, detail);
 }

@@ -123,6 +123,15 @@ QAction* frmMov_ContrasenasValidaData::tool(const QString& key) const
     return keyTool(Toolbar1, key);
 }
 
+void frmMov_ContrasenasValidaData::showReceipt(const QString& idContrasena, const QString& fecha,
+                                               const QString& proveedor, const QString& moneda)
+{
+    IdContrasena->setText(idContrasena);
+    Fecha->setText(fecha);
+    Proveedor->setText(proveedor);
+    Moneda->setText(moneda);
+}
+
 ExecText frmMov_ContrasenasValidaData::documentsCommand() const
 {
     return ExecText::call(calls::GetPagosContrasenas::ReceiptDocuments).numText(QStringLiteral("IdContrasena"), IdContrasena->text());

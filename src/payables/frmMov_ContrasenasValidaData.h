@@ -38,10 +38,6 @@ public:
         ColObservaciones
     };
 
-    QLabel* IdContrasena;
-    QLabel* Fecha;
-    QLabel* Proveedor;
-    QLabel* Moneda;
     QLabel* Label5;
     ListView* lvData;
     QToolBar* Toolbar1;
@@ -51,6 +47,10 @@ public:
     // The list that opened this window: reloaded after a validation or a
     // cancellation, enabled again when this window closes.
     void setList(frmMov_ContrasenasValidaCon* list) { m_list = list; }
+
+    // The receipt's head, as the list shows it.
+    void showReceipt(const QString& idContrasena, const QString& fecha, const QString& proveedor,
+                     const QString& moneda);
 
     ExecText documentsCommand() const;
     ExecText validateCommand() const;
@@ -71,6 +71,11 @@ protected:
 
 private:
     void release();
+
+    QLabel* IdContrasena;
+    QLabel* Fecha;
+    QLabel* Proveedor;
+    QLabel* Moneda;
 
     QPointer<frmMov_ContrasenasValidaCon> m_list;
     bool m_activated = false;

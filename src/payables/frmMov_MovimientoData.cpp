@@ -108,6 +108,12 @@ frmMov_MovimientoData::frmMov_MovimientoData(QWidget* parent) : KeloWindow(paren
 
 frmMov_MovimientoData::~frmMov_MovimientoData() = default;
 
+void frmMov_MovimientoData::setSupplier(const QString& name, const QString& code)
+{
+    IdProveedor->setText(name);
+    setControlTag(IdProveedor, code);
+}
+
 ExecText frmMov_MovimientoData::readCommand() const
 {
     return ExecText::call(calls::GetPagosCxP::Document)

@@ -45,6 +45,8 @@ public:
     // for a new document or the one of the Tag.
     void setDocumentCaller(QWidget* caller) { m_caller = caller; }
     void setNewRecord(bool isNew) { m_isNew = isNew; }
+    // A new document of a supplier the opener already knows: its name, and its code as the box's Tag.
+    void setSupplier(const QString& name, const QString& code);
     QWidget* documentCaller() const { return m_caller; }
 
     QString origin() const { return m_origin; }

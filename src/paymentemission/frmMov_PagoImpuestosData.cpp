@@ -31,6 +31,7 @@ namespace {
 AmountInput* amountBox(QWidget* parent, const char* name, const AmountSpec& spec = {})
 {
     auto* box = new AmountInput(QString::fromLatin1(name), parent, spec);
+    useAmountKeys(box);
     selectAllOnFocus(box);
     return box;
 }

@@ -117,17 +117,19 @@ void frmMov_PagosCheque::fillSeries()
     }
 }
 
+void frmMov_PagosCheque::setBankAccountCaption(const QString& text) { lblBancoCuenta->setText(text); }
+
 ExecText frmMov_PagosCheque::registrationCommand(qint64 number, int row) const
 {
-    FlexGrid* g = m_emission->vsChequesI;
+    const frmMov_PagosEmision::ChequePayment payment = m_emission->chequePayment(row);
     ExecText c = ExecText::call(calls::SetPagosCxP::IssueCheque);
     c.num(QStringLiteral("NumChe"), double(number)).lead(QStringLiteral(","));
     c.text(QStringLiteral("Fecha"), DateToSqlText(Fecha->dateText())).lead(QStringLiteral(","));
-    c.text(QStringLiteral("IdOrigen"), g->textMatrix(row, frmMov_PagosEmision::ColOrigen)).lead(QStringLiteral(","));
-    c.text(QStringLiteral("IdTipo"), g->textMatrix(row, frmMov_PagosEmision::ColTipo)).lead(QStringLiteral(","));
-    c.num(QStringLiteral("IdTabla"), ValNoCommas(g->textMatrix(row, frmMov_PagosEmision::ColId))).lead(QStringLiteral(","));
+    c.text(QStringLiteral("IdOrigen"), payment.origen).lead(QStringLiteral(","));
+    c.text(QStringLiteral("IdTipo"), payment.tipo).lead(QStringLiteral(","));
+    c.num(QStringLiteral("IdTabla"), payment.id).lead(QStringLiteral(","));
     c.text(QStringLiteral("IdUsuario"), ls().CurrentUser).lead(QStringLiteral(","));
-    c.num(QStringLiteral("Valor"), m_emission->paymentValue(g, row)).lead(QStringLiteral(","));
+    c.num(QStringLiteral("Valor"), payment.value).lead(QStringLiteral(","));
     return c;
 }
 
@@ -187,10 +189,9 @@ qint64 frmMov_PagosCheque::chequeNumber()
 
 bool frmMov_PagosCheque::EmitCheques(int* issued)
 {
-    FlexGrid* g = m_emission->vsChequesI;
     const double series = ValNoCommas(Correlativo->tag());
-    for (int row = 1; row < g->rows(); ++row) {
-        if (g->cellChecked(row, frmMov_PagosEmision::ColSexta) != FlexGrid::Checked) continue;
+    // The emission screen is disabled while this dialog is open: its ticks hold.
+    for (const int row : m_emission->tickedChequeRows()) {
         const qint64 number = chequeNumber();
         if (number <= 0) return false;
 

@@ -24,7 +24,6 @@ public:
     explicit frmMov_PagosCheque(frmMov_PagosEmision* emission, QWidget* parent = nullptr);
 
     QLabel* Label1;
-    QLabel* lblBancoCuenta;
     QLabel* Label4;
     DatePicker* Fecha;
     QLabel* Label2;
@@ -40,6 +39,9 @@ public:
     int IdFormato = 0;
     double Largo = 0;
 
+    // The paying account, as the emission screen shows it.
+    void setBankAccountCaption(const QString& text);
+
     void FillPrinterList();
     ExecText seriesCommand() const;
     ExecText registrationCommand(qint64 number, int row) const;
@@ -53,6 +55,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    QLabel* lblBancoCuenta;
+
     // Answers whether every ticked row was issued; issued counts the cheques registered.
     bool EmitCheques(int* issued);
     // The number of the next cheque: drawn from the series or typed; 0 stops the run.

@@ -378,12 +378,20 @@ void frmMov_PagosEmision::Marcar()
     cMarcar->setText(mark ? QStringLiteral("Desmarcar Todos") : QStringLiteral("Marcar Todos"));
 }
 
-int frmMov_PagosEmision::tickedCheques() const
+int frmMov_PagosEmision::tickedCheques() const { return int(tickedChequeRows().size()); }
+
+QList<int> frmMov_PagosEmision::tickedChequeRows() const
 {
-    int ticked = 0;
+    QList<int> rows;
     for (int r = 1; r < vsChequesI->rows(); ++r)
-        if (vsChequesI->cellChecked(r, ColSexta) == FlexGrid::Checked) ++ticked;
-    return ticked;
+        if (vsChequesI->cellChecked(r, ColSexta) == FlexGrid::Checked) rows << r;
+    return rows;
+}
+
+frmMov_PagosEmision::ChequePayment frmMov_PagosEmision::chequePayment(int row) const
+{
+    return {vsChequesI->textMatrix(row, ColOrigen), vsChequesI->textMatrix(row, ColTipo),
+            ValNoCommas(vsChequesI->textMatrix(row, ColId)), paymentValue(vsChequesI, row)};
 }
 
 void frmMov_PagosEmision::reloadChequesKeepingTicks()
@@ -404,7 +412,7 @@ void frmMov_PagosEmision::ImprimirCheques()
 {
     if (tickedCheques() == 0) return;
     auto* dialog = new frmMov_PagosCheque(this);
-    dialog->lblBancoCuenta->setText(IdBancoCuentaChI->currentText());
+    dialog->setBankAccountCaption(IdBancoCuentaChI->currentText());
     dialog->ensureLoaded();
     dialog->setTag(IdBancoCuentaChI->tag());
     openChild(this, dialog);

@@ -58,6 +58,16 @@ public:
 
     // The payments ticked on the cheque list.
     int tickedCheques() const;
+    // Their data rows, in the list's order.
+    QList<int> tickedChequeRows() const;
+    // A payment of the cheque list as the cheque dialog registers it.
+    struct ChequePayment {
+        QString origen;
+        QString tipo;
+        double id = 0;
+        double value = 0;
+    };
+    ChequePayment chequePayment(int row) const;
     // Reads the cheque list again; the payments still listed keep their ticks.
     void reloadChequesKeepingTicks();
 

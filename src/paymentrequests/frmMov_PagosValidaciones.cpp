@@ -167,9 +167,7 @@ void frmMov_PagosValidaciones::ValidarPago()
     const int row = vsData->row();
     auto* dialog = new frmMov_PagosValidacionesB;
     dialog->setList(this);
-    dialog->IdGrupo->setText(vsData->textMatrix(row, ColGrupo));
-    dialog->IdMoneda->setText(vsData->textMatrix(row, ColIdMoneda));
-    dialog->R->setText(QString::number(row));
+    dialog->setScheduledPayment(vsData->textMatrix(row, ColGrupo), vsData->textMatrix(row, ColIdMoneda), row);
     dialog->setTag(vsData->textMatrix(row, ColId));
     openChild(this, dialog);
 }

@@ -93,6 +93,13 @@ frmMov_PagosValidacionesB::frmMov_PagosValidacionesB(QWidget* parent) : KeloWind
 
 frmMov_PagosValidacionesB::~frmMov_PagosValidacionesB() = default;
 
+void frmMov_PagosValidacionesB::setScheduledPayment(const QString& idGrupo, const QString& idMoneda, int row)
+{
+    IdGrupo->setText(idGrupo);
+    IdMoneda->setText(idMoneda);
+    R->setText(QString::number(row));
+}
+
 ExecText frmMov_PagosValidacionesB::savedDataCommand() const
 {
     return ExecText::call(calls::GetPagosCxP::PaymentData, QStringLiteral(" = ")).num(QStringLiteral("IdCxP"), ValNoCommas(tag()));

@@ -28,9 +28,7 @@ public:
     QPushButton* cSalir;
     // Hand-over: the payment group (0 = one document), the document's
     // currency and its row in the list.
-    QLabel* IdGrupo;
-    QLabel* IdMoneda;
-    QLabel* R;
+    void setScheduledPayment(const QString& idGrupo, const QString& idMoneda, int row);
 
     void setList(frmMov_PagosValidaciones* list) { m_list = list; }
     // Opened for a new group of the grouping dialog's ticked documents.
@@ -51,6 +49,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    QLabel* IdGrupo;
+    QLabel* IdMoneda;
+    QLabel* R;
+
     // False when the document has no scheduled payment to work on.
     bool GetPagoCxP();
     bool validateGroup();

@@ -117,9 +117,7 @@ void frmMov_ProgramacionesAgrupar::Grabar()
     auto* dialog = new frmMov_PagosValidacionesB;
     dialog->setList(m_list);
     dialog->setGrouping(this);
-    dialog->IdGrupo->setText(QStringLiteral("0"));
-    dialog->IdMoneda->setText(m_idMoneda);
-    dialog->R->setText(QString::number(m_row));
+    dialog->setScheduledPayment(QStringLiteral("0"), m_idMoneda, m_row);
     dialog->setTag(ids.last());
     openChild(this, dialog);
 }

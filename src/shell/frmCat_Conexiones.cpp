@@ -146,7 +146,7 @@ void frmCat_Conexiones::NewEntry()
 {
     auto* d = new frmCat_ConexionesData(this);
     d->ensureLoaded();
-    d->Correlativo->setText(vsData->rows() <= 1 ? QStringLiteral("1") : QString::number(vsData->rows()));
+    d->setNumber(vsData->rows() <= 1 ? QStringLiteral("1") : QString::number(vsData->rows()));
     d->setMode(QStringLiteral("N"));
     openDetail(d);
 }
@@ -158,12 +158,9 @@ void frmCat_Conexiones::ChangeEntry()
     auto* d = new frmCat_ConexionesData(this);
     d->setMode(QStringLiteral("M"));
     d->setTag(QString::number(row));
-    d->Correlativo->setText(vsData->textMatrix(row, ColNumber));
-    d->Descripcion->setText(vsData->textMatrix(row, ColName));
-    d->Servidor->setText(vsData->textMatrix(row, ColServer));
-    d->WS1->setText(vsData->textMatrix(row, ColWs1));
-    d->WS2->setText(vsData->textMatrix(row, ColWs2));
-    d->WebService->setChecked(vsData->cellChecked(row, ColWebService) == FlexGrid::Checked);
+    d->showEntry(vsData->textMatrix(row, ColNumber), vsData->textMatrix(row, ColName), vsData->textMatrix(row, ColServer),
+                 vsData->textMatrix(row, ColWs1), vsData->textMatrix(row, ColWs2),
+                 vsData->cellChecked(row, ColWebService) == FlexGrid::Checked);
     openDetail(d);
 }
 

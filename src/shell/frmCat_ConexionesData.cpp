@@ -100,6 +100,19 @@ void frmCat_ConexionesData::setMode(const QString& mode) { pTag->setText(mode); 
 
 QString frmCat_ConexionesData::mode() const { return pTag->text(); }
 
+void frmCat_ConexionesData::setNumber(const QString& number) { Correlativo->setText(number); }
+
+void frmCat_ConexionesData::showEntry(const QString& number, const QString& name, const QString& server,
+                                      const QString& ws1, const QString& ws2, bool webService)
+{
+    Correlativo->setText(number);
+    Descripcion->setText(name);
+    Servidor->setText(server);
+    WS1->setText(ws1);
+    WS2->setText(ws2);
+    WebService->setChecked(webService);
+}
+
 void frmCat_ConexionesData::Grabar()
 {
     if (Descripcion->text().size() < 5) {

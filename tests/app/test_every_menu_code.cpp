@@ -324,7 +324,7 @@ private slots:
         QPointer<frmMov_Vencimientos> dueDate = qobject_cast<frmMov_AnulacionDocumentos*>(screen.data())->dueDateWindow();
         QVERIFY(dueDate);
         QVERIFY(test::showActive(dueDate));
-        test::typeInto(dueDate->Fecha, QStringLiteral("20062031"));
+        test::typeInto(test::control<DatePicker>(dueDate, QStringLiteral("Fecha")), QStringLiteral("20062031"));
         // The menu in sight beside them, as a window that closed may have left it.
         frmMenu* m = frmMenu::instance();
         m->show();
@@ -334,7 +334,7 @@ private slots:
         QVERIFY(!ProgramEnded());
         QVERIFY(screen && screen->isVisible());
         QVERIFY(dueDate && dueDate->isVisible());
-        QCOMPARE(dueDate->Fecha->date(), QDate(2031, 6, 20));
+        QCOMPARE(test::control<DatePicker>(dueDate, QStringLiteral("Fecha"))->date(), QDate(2031, 6, 20));
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dueDate.data()));
 
         dueDate->close();

@@ -346,10 +346,10 @@ private slots:
         QVERIFY(w->isEnabled());
         QCOMPARE(v->windowTitle(), QStringLiteral("Cambiar Vencimiento"));
         QCOMPARE(v->tag(), QStringLiteral("2"));
-        QCOMPARE(v->Fecha->date(), QDate(2024, 4, 4));
+        QCOMPARE(test::control<DatePicker>(v, QStringLiteral("Fecha"))->date(), QDate(2024, 4, 4));
 
         // Earlier than the document's own date: written without objection.
-        v->Fecha->setDate(QDate(2024, 1, 15));
+        test::control<DatePicker>(v, QStringLiteral("Fecha"))->setDate(QDate(2024, 1, 15));
         QCOMPARE(test::sent(v->updateCommand()),
                  test::SentCall::sql("Update PagosCxPEnc Set Vence=? Where IdCxP=?", {QDate(2024, 1, 15), 2}));
         // The list reloads with the criteria on screen at that moment.
@@ -396,7 +396,7 @@ private slots:
         QTest::mouseClick(w->btCambiar, Qt::LeftButton);
         QPointer<frmMov_Vencimientos> v = w->dueDateWindow();
         QVERIFY(v);
-        v->Fecha->setDate(QDate(2030, 1, 1));
+        test::control<DatePicker>(v, QStringLiteral("Fecha"))->setDate(QDate(2030, 1, 1));
         QTest::mouseClick(v->btSalir, Qt::LeftButton);
         QTRY_VERIFY(!v);
         QCOMPARE(co.scalar(QStringLiteral("SELECT date(Vence) FROM PagosCxPEnc WHERE IdCxP = 1")), QStringLiteral("2024-04-01"));

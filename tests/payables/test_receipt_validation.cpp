@@ -232,10 +232,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(d));
         QVERIFY(!list->isEnabled());
         QCOMPARE(d->windowTitle(), QStringLiteral("Validacion de Contraseñas"));
-        QCOMPARE(d->IdContrasena->text(), QStringLiteral("15"));
-        QCOMPARE(d->Fecha->text(), QStringLiteral("05-Mar-2021"));
-        QCOMPARE(d->Proveedor->text(), QStringLiteral("DISTRIBUIDORA EL SOL"));
-        QCOMPARE(d->Moneda->text(), QStringLiteral("QUETZALES"));
+        QCOMPARE(test::labelText(d, QStringLiteral("IdContrasena")), QStringLiteral("15"));
+        QCOMPARE(test::labelText(d, QStringLiteral("Fecha")), QStringLiteral("05-Mar-2021"));
+        QCOMPARE(test::labelText(d, QStringLiteral("Proveedor")), QStringLiteral("DISTRIBUIDORA EL SOL"));
+        QCOMPARE(test::labelText(d, QStringLiteral("Moneda")), QStringLiteral("QUETZALES"));
         ListView* lv = d->lvData;
         QCOMPARE(lv->rowCount(), 2);
         QCOMPARE(lv->rowTexts(0), (QStringList{"101", "1", "FACTURA", "A", "1001", "01-Mar-2021", "1,120.00", "*",

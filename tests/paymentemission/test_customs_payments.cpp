@@ -22,6 +22,8 @@
 #include "platform/widgets/AmountInput.h"
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -578,22 +580,59 @@ private slots:
         QCOMPARE(log.calls[0].params.get(QStringLiteral("Base")).toDouble(), 7123.456789);
     }
 
-    // A minus sign in an amount is refused with a message, never dropped:
-    // the insurance keeps the amount it held.
-    void amountsRefuseASign()
+    // The amount boxes take the amount keys only: a letter, a sign, a comma
+    // or a second point is dropped as typed, without a message, so the box
+    // shows what will be saved. What the keys let through and the column
+    // cannot hold, and a text pasted from the menu, are still refused with a
+    // message and the box goes back to what it held.
+    void amountBoxesTakeTheAmountKeysOnly_data()
     {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");   // once left
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("fob letters and a second point") << "Fob" << "1a2b00.5.0" << "1,200.50" << QStringList{};
+        QTest::newRow("freight sign") << "Flete" << "-75" << "75.00" << QStringList{};
+        QTest::newRow("insurance exponent") << "Seguro" << "2e5" << "25.00" << QStringList{};
+        QTest::newRow("rate comma and letter") << "Tasa" << "7,8.5x" << "78.5" << QStringList{};
+        QTest::newRow("duty letter O") << "Dai" << "1O0" << "10.00" << QStringList{};
+        QTest::newRow("fob too large") << "Fob" << "12345678901234" << "25.00"
+                                       << QStringList{QStringLiteral("El valor \"12345678901234\" es mayor que el "
+                                                                     "maximo que admite (9,999,999,999,999.99).")};
+        QTest::newRow("duty third decimal") << "Dai" << "10.255" << "25.00"
+                                            << QStringList{QStringLiteral("El valor \"10.255\" tiene mas de 2 "
+                                                                          "decimales.")};
+        QTest::newRow("pasted sign") << "Seguro" << "paste:-50" << "25.00"
+                                     << QStringList{QStringLiteral("El valor \"-50\" no puede ser negativo.")};
+    }
+    void amountBoxesTakeTheAmountKeysOnly()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, messages);
         auto list = openList();
         QVERIFY(list);
         auto e = openNew(list);
         QVERIFY(e);
-        test::typeInto(e->Seguro, QStringLiteral("25"));
-        leave(e->Seguro);
-        QCOMPARE(e->Seguro->text(), QStringLiteral("25.00"));
+        auto* amount = e->findChild<AmountInput*>(box);
+        QVERIFY(amount);
+        test::typeInto(amount, QStringLiteral("25"));
+        leave(amount);
         screens->dialogs.clear();
-        test::typeInto(e->Seguro, QStringLiteral("-50"));
-        leave(e->Seguro);
-        QCOMPARE(screens->dialogs.messages(), QStringList{QStringLiteral("El valor \"-\" no puede ser negativo.")});
-        QCOMPARE(e->Seguro->text(), QStringLiteral("25.00"));
+        if (typed.startsWith(QLatin1String("paste:"))) {
+            QGuiApplication::clipboard()->setText(typed.mid(6));
+            amount->setFocus(Qt::OtherFocusReason);
+            amount->selectAll();
+            amount->paste();
+            // The refusal of a paste is told from the event loop.
+            QTRY_COMPARE(screens->dialogs.messages(), messages);
+        } else {
+            test::typeInto(amount, typed);
+        }
+        leave(amount);
+        QCOMPARE(screens->dialogs.messages(), messages);
+        QCOMPARE(amount->text(), shown);
     }
 
     void computationFunctions_data()

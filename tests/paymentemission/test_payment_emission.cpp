@@ -357,7 +357,7 @@ private slots:
         frmMov_PagosCheque* d = chequeDialog();
         QVERIFY(d);
         QVERIFY(!w->isEnabled());
-        QCOMPARE(d->lblBancoCuenta->text(), w->IdBancoCuentaChI->currentText());
+        QCOMPARE(test::labelText(d, QStringLiteral("lblBancoCuenta")), w->IdBancoCuentaChI->currentText());
         QCOMPARE(d->tag(), QStringLiteral("1"));
         QCOMPARE(d->Fecha->text(), ServerDate().date().toString(QStringLiteral("dd-MM-yyyy")));
         QCOMPARE(d->prnCheques->count(), 2);

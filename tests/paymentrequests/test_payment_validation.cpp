@@ -204,9 +204,9 @@ private slots:
         QVERIFY(!w->isEnabled());
         QCOMPARE(d->windowTitle(), QStringLiteral("Selecione Forma de Pago"));
         QCOMPARE(d->tag(), QStringLiteral("12"));
-        QCOMPARE(d->IdGrupo->text(), QStringLiteral("0"));
-        QCOMPARE(d->IdMoneda->text(), QStringLiteral("Q"));
-        QCOMPARE(d->R->text(), QString::number(rowOf(w->vsData, QStringLiteral("12"))));
+        QCOMPARE(test::labelText(d, QStringLiteral("IdGrupo")), QStringLiteral("0"));
+        QCOMPARE(test::labelText(d, QStringLiteral("IdMoneda")), QStringLiteral("Q"));
+        QCOMPARE(test::labelText(d, QStringLiteral("R")), QString::number(rowOf(w->vsData, QStringLiteral("12"))));
         PaymentForm* f = d->form;
         // No form saved yet: every field open, nothing chosen.
         QVERIFY(f->IdCuentaPago->isEnabled() && f->NombreChequeCuenta->isEnabled() && f->chkNoNegociable->isEnabled());
@@ -333,8 +333,8 @@ private slots:
         QVERIFY(!g->isEnabled());
         // The last ticked document gives its names and saved data.
         QCOMPARE(d->tag(), QStringLiteral("13"));
-        QCOMPARE(d->IdMoneda->text(), QStringLiteral("Q"));
-        QCOMPARE(d->R->text(), QString::number(rowOf(w->vsData, QStringLiteral("13"))));
+        QCOMPARE(test::labelText(d, QStringLiteral("IdMoneda")), QStringLiteral("Q"));
+        QCOMPARE(test::labelText(d, QStringLiteral("R")), QString::number(rowOf(w->vsData, QStringLiteral("13"))));
         // No number is drawn before the group is saved.
         QCOMPARE(scalar(co, QStringLiteral("SELECT count(*) FROM Correlativos WHERE Tipo = 'GRPAG'")), QStringLiteral("0"));
 
@@ -565,7 +565,7 @@ private slots:
 
         auto d = doubleClick(w, QStringLiteral("15"));
         QVERIFY(d);
-        QCOMPARE(d->IdGrupo->text(), QStringLiteral("7"));
+        QCOMPARE(test::labelText(d, QStringLiteral("IdGrupo")), QStringLiteral("7"));
         // A cashier's cheque opens with its payee as saved.
         QCOMPARE(d->form->handlingCode(), QStringLiteral("Cx"));
         QCOMPARE(d->form->payee(), QStringLiteral("BANCO UNO"));
@@ -587,7 +587,7 @@ private slots:
         QCOMPARE(w->vsData->textMatrix(rowOf(w->vsData, QStringLiteral("13")), List::ColGrupo), QStringLiteral("0"));
         d = doubleClick(w, QStringLiteral("13"));
         QVERIFY(d);
-        QCOMPARE(d->IdGrupo->text(), QStringLiteral("9"));
+        QCOMPARE(test::labelText(d, QStringLiteral("IdGrupo")), QStringLiteral("9"));
     }
 
     void serverRefusalKeepsTheDialog()

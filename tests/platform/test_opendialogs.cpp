@@ -206,13 +206,13 @@ private slots:
         const QString idCxP = dueDate->tag();
         QVERIFY(!idCxP.isEmpty());
         QVERIFY(test::showActive(dueDate));
-        test::typeInto(dueDate->Fecha, QStringLiteral("20062021"));
-        QCOMPARE(dueDate->Fecha->date(), QDate(2021, 6, 20));
+        test::typeInto(test::control<DatePicker>(dueDate, QStringLiteral("Fecha")), QStringLiteral("20062021"));
+        QCOMPARE(test::control<DatePicker>(dueDate, QStringLiteral("Fecha"))->date(), QDate(2021, 6, 20));
 
         QVERIFY(!list->close());
         QVERIFY(list && list->isVisible() && list->isEnabled());
         QVERIFY(dueDate && dueDate->isVisible());
-        QCOMPARE(dueDate->Fecha->date(), QDate(2021, 6, 20));
+        QCOMPARE(test::control<DatePicker>(dueDate, QStringLiteral("Fecha"))->date(), QDate(2021, 6, 20));
 
         QTest::mouseClick(dueDate->btGrabar, Qt::LeftButton);
         QVERIFY2(screens.dialogs.shown.isEmpty(), qPrintable(screens.dialogs.lastMessage()));

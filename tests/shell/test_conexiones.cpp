@@ -1,3 +1,4 @@
+#include "support/Screen.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "platform/os/IniFile.h"
@@ -128,14 +129,18 @@ class TestConexiones : public QObject {
     void typeDetail(frmCat_ConexionesData* d, const QString& name, const QString& server, const QString& ws1,
                     const QString& ws2, bool webService)
     {
-        for (auto [box, text] : {std::pair{d->Descripcion, name}, std::pair{d->Servidor, server},
-                                 std::pair{d->WS1, ws1}, std::pair{d->WS2, ws2}}) {
+        for (auto [field, text] : {std::pair{"Descripcion", name}, std::pair{"Servidor", server}, std::pair{"WS1", ws1},
+                                   std::pair{"WS2", ws2}}) {
+            QLineEdit* box = test::control<QLineEdit>(d, QString::fromLatin1(field));
+            QVERIFY(box);
             box->setFocus();
             box->selectAll();
             QTest::keyClick(box, Qt::Key_Delete);
             QTest::keyClicks(box, text);
         }
-        if (d->WebService->isChecked() != webService) QTest::mouseClick(d->WebService, Qt::LeftButton);
+        auto* webServiceBox = test::control<QCheckBox>(d, QStringLiteral("WebService"));
+        QVERIFY(webServiceBox);
+        if (webServiceBox->isChecked() != webService) QTest::mouseClick(webServiceBox, Qt::LeftButton);
         QTest::mouseClick(d->btActualizar, Qt::LeftButton);
     }
 
@@ -201,7 +206,7 @@ private slots:
         for (const char* name : {"Correlativo", "Descripcion", "Servidor", "WS1", "WS2", "WebService", "btActualizar",
                                  "btRegresar", "pTag"})
             QVERIFY2(d->findChild<QWidget*>(QString::fromLatin1(name)), name);
-        QVERIFY(d->Correlativo->isReadOnly());
+        QVERIFY(test::control<QLineEdit>(d, QStringLiteral("Correlativo"))->isReadOnly());
         QVERIFY(!d->pTag->isVisible());
         QCOMPARE(d->btActualizar->text(), QStringLiteral("Grabar"));
         QCOMPARE(d->btRegresar->text(), QStringLiteral("Salir"));
@@ -233,7 +238,7 @@ private slots:
         QCOMPARE(w->tag(), QStringLiteral("N"));
 
         press(w, "N");
-        QCOMPARE(w->detailWindow()->Correlativo->text(), QStringLiteral("1"));
+        QCOMPARE(test::control<QLineEdit>(w->detailWindow(), QStringLiteral("Correlativo"))->text(), QStringLiteral("1"));
     }
 
     void newEntry()
@@ -244,9 +249,9 @@ private slots:
         QVERIFY(d && d->isVisible());
         QVERIFY(!w->isEnabled());
         QCOMPARE(d->pTag->text(), QStringLiteral("N"));
-        QCOMPARE(d->Correlativo->text(), QStringLiteral("4"));
-        QVERIFY(d->Descripcion->text().isEmpty());
-        QVERIFY(!d->WebService->isChecked());
+        QCOMPARE(test::control<QLineEdit>(d, QStringLiteral("Correlativo"))->text(), QStringLiteral("4"));
+        QVERIFY(test::control<QLineEdit>(d, QStringLiteral("Descripcion"))->text().isEmpty());
+        QVERIFY(!test::control<QCheckBox>(d, QStringLiteral("WebService"))->isChecked());
 
         typeDetail(d, QStringLiteral("Empresa Cuatro"), QStringLiteral("srv-nuevo"), QStringLiteral("a"),
                    QStringLiteral("b"), true);
@@ -290,8 +295,8 @@ private slots:
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
         // The window stays with the input; nothing reaches the list.
         QVERIFY(d && d->isVisible());
-        QCOMPARE(d->Descripcion->text(), name);
-        QCOMPARE(d->Servidor->text(), server);
+        QCOMPARE(test::control<QLineEdit>(d, QStringLiteral("Descripcion"))->text(), name);
+        QCOMPARE(test::control<QLineEdit>(d, QStringLiteral("Servidor"))->text(), server);
         QCOMPARE(w->vsData->rows(), 4);
         QCOMPARE(w->tag(), QStringLiteral("N"));
         QVERIFY(!w->isEnabled());
@@ -306,10 +311,10 @@ private slots:
         QVERIFY(d);
         QCOMPARE(d->pTag->text(), QStringLiteral("M"));
         QCOMPARE(d->tag(), QStringLiteral("2"));
-        QCOMPARE(d->Correlativo->text(), QStringLiteral("2"));
-        QCOMPARE(d->Descripcion->text(), QStringLiteral("Empresa Dos"));
-        QCOMPARE(d->Servidor->text(), QStringLiteral("srv-dos"));
-        QVERIFY(d->WebService->isChecked());
+        QCOMPARE(test::control<QLineEdit>(d, QStringLiteral("Correlativo"))->text(), QStringLiteral("2"));
+        QCOMPARE(test::control<QLineEdit>(d, QStringLiteral("Descripcion"))->text(), QStringLiteral("Empresa Dos"));
+        QCOMPARE(test::control<QLineEdit>(d, QStringLiteral("Servidor"))->text(), QStringLiteral("srv-dos"));
+        QVERIFY(test::control<QCheckBox>(d, QStringLiteral("WebService"))->isChecked());
         QVERIFY(!w->isEnabled());
 
         typeDetail(d, QStringLiteral("Empresa Dos Cambiada"), QStringLiteral("srv-dos-b"), QStringLiteral("w1"),
@@ -326,7 +331,7 @@ private slots:
         chooseRow(w, 1);
         press(w, "M");
         QPointer<frmCat_ConexionesData> d = w->detailWindow();
-        d->Descripcion->setText(QStringLiteral("No se guarda"));
+        test::control<QLineEdit>(d, QStringLiteral("Descripcion"))->setText(QStringLiteral("No se guarda"));
         QTest::mouseClick(d->btRegresar, Qt::LeftButton);
         QVERIFY(!d || !d->isVisible());
         QVERIFY(w->isEnabled());
@@ -341,16 +346,16 @@ private slots:
         press(w, "M");
         frmCat_ConexionesData* d = w->detailWindow();
         d->activateWindow();
-        d->Descripcion->setFocus();
-        QTRY_VERIFY(d->Descripcion->hasFocus());
-        QCOMPARE(d->Descripcion->selectedText(), QStringLiteral("Empresa Uno"));
-        QTest::keyClick(d->Descripcion, Qt::Key_Return);
-        QVERIFY(d->Servidor->hasFocus());
-        QCOMPARE(d->Servidor->selectedText(), QStringLiteral("srv-uno"));
-        QTest::keyClick(d->Servidor, Qt::Key_Return);
-        QVERIFY(d->WS1->hasFocus());
-        QTest::keyClick(d->WS1, Qt::Key_Escape);
-        QVERIFY(d->Servidor->hasFocus());
+        test::control<QLineEdit>(d, QStringLiteral("Descripcion"))->setFocus();
+        QTRY_VERIFY(test::control<QLineEdit>(d, QStringLiteral("Descripcion"))->hasFocus());
+        QCOMPARE(test::control<QLineEdit>(d, QStringLiteral("Descripcion"))->selectedText(), QStringLiteral("Empresa Uno"));
+        QTest::keyClick(test::control<QLineEdit>(d, QStringLiteral("Descripcion")), Qt::Key_Return);
+        QVERIFY(test::control<QLineEdit>(d, QStringLiteral("Servidor"))->hasFocus());
+        QCOMPARE(test::control<QLineEdit>(d, QStringLiteral("Servidor"))->selectedText(), QStringLiteral("srv-uno"));
+        QTest::keyClick(test::control<QLineEdit>(d, QStringLiteral("Servidor")), Qt::Key_Return);
+        QVERIFY(test::control<QLineEdit>(d, QStringLiteral("WS1"))->hasFocus());
+        QTest::keyClick(test::control<QLineEdit>(d, QStringLiteral("WS1")), Qt::Key_Escape);
+        QVERIFY(test::control<QLineEdit>(d, QStringLiteral("Servidor"))->hasFocus());
         // Esc moved the focus and went no further: the window is still open.
         QVERIFY(d->isVisible());
     }
@@ -439,9 +444,9 @@ private slots:
         press(w, "N");
         QPointer<frmCat_ConexionesData> d = w->detailWindow();
         // A value pasted with a line break stays on one line.
-        d->Descripcion->setText(QStringLiteral("Linea uno\nLinea dos"));
-        d->Servidor->setText(QStringLiteral("file:/datos/nueva.db"));
-        d->WebService->setChecked(true);
+        test::control<QLineEdit>(d, QStringLiteral("Descripcion"))->setText(QStringLiteral("Linea uno\nLinea dos"));
+        test::control<QLineEdit>(d, QStringLiteral("Servidor"))->setText(QStringLiteral("file:/datos/nueva.db"));
+        test::control<QCheckBox>(d, QStringLiteral("WebService"))->setChecked(true);
         QTest::mouseClick(d->btActualizar, Qt::LeftButton);
         QVERIFY(!d || !d->isVisible());
         w->close();
@@ -505,7 +510,7 @@ private slots:
         press(w, "E");   // answered Yes: a change to save
         press(w, "N");
         QPointer<frmCat_ConexionesData> d = w->detailWindow();
-        d->Descripcion->setText(QStringLiteral("A medio escribir"));
+        test::control<QLineEdit>(d, QStringLiteral("Descripcion"))->setText(QStringLiteral("A medio escribir"));
         w->close();
         QVERIFY(!d || !d->isVisible());
         QCOMPARE(ReadIni(ini(), "GENERAL", "CONEXIONES", ""), QStringLiteral("2"));
