@@ -1,3 +1,4 @@
+#include "support/CompanyCalls.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "platform/os/IniFile.h"
@@ -250,7 +251,9 @@ private slots:
             "INSERT INTO SYSDATA (NOMCORP, IVA, LOGO_INDEX, IdAgencia, IdCentral, ConCentral, ContaFormatoCuentas, "
             "DIR1, DIR2, TEL, FAX, WEB, ConLogo, IdCliente, KLVER) VALUES ('ACME, S.A.', 12, 5, 'GT', 'CE', "
             "'srv-central', '#-#-##', 'Calle 1', 'Zona 2', '111', '222', 'www.acme.gt', 7, 23, '1.0.1.325');"));
+        test::CallLog log({{QString(), QStringLiteral("SELECT * FROM SYSDATA")}});
         QVERIFY(LoadSystemData());
+        QCOMPARE(log.calls.size(), 1);
         const LoginState& s = ls();
         QCOMPARE(s.CompanyName, QStringLiteral("ACME, S.A."));
         QCOMPARE(s.IvaRate, 0.12);
@@ -268,7 +271,6 @@ private slots:
                  QStringLiteral("Provider=SQLOLEDB.1;Password=;Persist Security Info=True;User ID=zeb;"
                                 "Initial Catalog=CorvanaCore;Data Source=srv-central;Network Library=dbmssocn"));
         QCOMPARE(s.UserListSql.render(), QStringLiteral("EXEC zebGetUsuarios @OPCION='C'"));
-        QCOMPARE(s.LastSql, QStringLiteral("SELECT * FROM SYSDATA"));
         QVERIFY(!s.MainConnection);
         QVERIFY(dialogs->messages().isEmpty());
     }
