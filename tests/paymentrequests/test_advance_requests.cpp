@@ -16,6 +16,7 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/LoginState.h"
 #include "shell/zFiltro.h"
+#include "support/TestPrinters.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
 #include <QAction>
@@ -95,13 +96,15 @@ ReportPreview* openPreview()
 class TestAdvanceRequests : public QObject {
     Q_OBJECT
 
+    // The previews print without a dialog.
+    test::TestPrinters m_printers{QStringList()};
+
 private slots:
     void initTestCase()
     {
         registerShellWindows();
         registerMasterDataWindows();
         registerPaymentRequestsWindows();
-        ReportPreview::setPrintHook([](const ReportDocument&, QWidget*) { return true; });
     }
 
     void roles_data()
