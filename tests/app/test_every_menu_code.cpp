@@ -1,3 +1,4 @@
+#include "support/ProgramEnds.h"
 #include "support/Screen.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -108,6 +109,9 @@ Q_DECLARE_METATYPE(Action)
 // demo company's menu opens its own screen, from the menu, on the demo data.
 class TestEveryMenuCode : public QObject {
     Q_OBJECT
+
+    // The program is never ended for real.
+    std::optional<test::ProgramEnds> m_ends;
     QTemporaryDir home;
     QTemporaryDir demo;
     std::unique_ptr<test::TestCompany> co;
@@ -142,7 +146,6 @@ private slots:
         QVERIFY(home.isValid() && demo.isValid());
         qputenv("HOME", home.path().toLocal8Bit());
         QStandardPaths::setTestModeEnabled(true);
-        setEndProgramHandler([](int) {});
         registerShellWindows();
         registerMasterDataWindows();
         registerPayablesWindows();
@@ -156,7 +159,7 @@ private slots:
 
     void init()
     {
-        resetProgramEnded();
+        m_ends.emplace();
         co = std::make_unique<test::TestCompany>();
         ls().ConnectionString = co->connectionString().replace(co->dbPath(), demo.path() + QStringLiteral("/demo.db"));
         co->loginAs(QStringLiteral("demo"));

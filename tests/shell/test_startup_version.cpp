@@ -1,3 +1,4 @@
+#include "support/ProgramEnds.h"
 #include "support/CompanyCalls.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -69,7 +70,7 @@ class TestStartupVersion : public QObject {
 
     std::unique_ptr<test::TestCompany> co;
     std::unique_ptr<ScriptedDialogs> dialogs;
-    int ended = 0;
+    std::optional<test::ProgramEnds> ends;
     QList<QStringList> launches;
     QStringList handedPasswords;
     bool launchSucceeds = true;
@@ -91,13 +92,11 @@ private slots:
         qputenv("KELO_REGISTRY_FILE", registryFile().toUtf8());
         qputenv("KELO_RUNTIME_DIR", runtimeDir().toUtf8());
         qunsetenv("KELO_DB_PASSWORD");
-        ended = 0;
         launches.clear();
         handedPasswords.clear();
         qunsetenv(kHandedPasswordVariable);
         launchSucceeds = true;
-        resetProgramEnded();
-        setEndProgramHandler([this](int) { ++ended; });
+        ends.emplace();
         setUpdaterLauncher([this](const QString& program, const QStringList& args, const QString& password) {
             launches << (QStringList{program} + args);
             handedPasswords << password;
@@ -119,8 +118,7 @@ private slots:
         zCommon::instance().timerVersion.stop();
         SingleInstance::release();
         setUpdaterLauncher({});
-        setEndProgramHandler({});
-        resetProgramEnded();
+        ends.reset();
         dialogs.reset();
         co.reset();
     }
@@ -226,7 +224,7 @@ private slots:
         QVERIFY(!SubMain(args));
         QCOMPARE(dialogs->messages(), QStringList{message});
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         QVERIFY(!fLogin::current());
     }
 
@@ -240,7 +238,7 @@ private slots:
         QVERIFY(fLogin::current());
         QVERIFY(fLogin::current()->isVisible());
         QVERIFY(dialogs->messages().isEmpty());
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
     }
 
     // ---- company settings ----
@@ -326,7 +324,7 @@ private slots:
         QVERIFY(!LoadSystemData());
         QCOMPARE(dialogs->messages(), QStringList{message});
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
         QVERIFY(!ls().MainConnection);
         QVERIFY(co->scalar(QStringLiteral("SELECT LastLogin FROM Usuarios")).isEmpty());
     }
@@ -337,7 +335,7 @@ private slots:
         QVERIFY(LoadSystemData());
         QVERIFY(!QFile::exists(registryFile()));
         QVERIFY(dialogs->messages().isEmpty());
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
         QVERIFY(!co->scalar(QStringLiteral("SELECT LastLogin FROM Usuarios WHERE IdUsuario='juan'")).isEmpty());
     }
 
@@ -388,7 +386,7 @@ private slots:
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Internacional"));
         QCOMPARE(dialogs->shown.first().icon, UserDialogs::Icon::Information);
         QCOMPARE(dialogs->shown.first().buttons, UserDialogs::Buttons::Ok);
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         for (const RegionalValue& v : RegionalValues) QCOMPARE(regional(v.name), QString::fromLatin1(v.wanted));
         QVERIFY(co->scalar(QStringLiteral("SELECT LastLogin FROM Usuarios WHERE IdUsuario='juan'")).isEmpty());
         QVERIFY(!ls().MainConnection);
@@ -399,14 +397,14 @@ private slots:
         settingsRow(QStringLiteral("'ACME', 12, 3, 0, NULL"));
         QVERIFY(!LoadSystemData());
         QCOMPARE(dialogs->messages().size(), 1);
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         for (const RegionalValue& v : RegionalValues) QCOMPARE(regional(v.name), QString::fromLatin1(v.wanted));
 
         // The next start finds every value as wanted and goes on.
         dialogs->clear();
         QVERIFY(LoadSystemData());
         QVERIFY(dialogs->messages().isEmpty());
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         QVERIFY(!co->scalar(QStringLiteral("SELECT LastLogin FROM Usuarios WHERE IdUsuario='juan'")).isEmpty());
     }
 
@@ -465,7 +463,7 @@ private slots:
         co->sql(QString::fromLatin1(kAuthorised));
         QVERIFY(RunLoginChecks({QStringLiteral("juan"), QStringLiteral("secreto"), 0}));
         QVERIFY(launches.isEmpty());
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
         QVERIFY(zCommon::instance().timerVersion.isActive());
         QCOMPARE(zCommon::instance().timerVersion.interval(), 60000);
         QVERIFY(!ls().MainConnection);
@@ -490,7 +488,7 @@ private slots:
                               QStringLiteral("file:empresa.db"), QStringLiteral("/m"), QStringLiteral("12"),
                               QStringLiteral("/u"), QStringLiteral("juan"), QStringLiteral("/c"), QStringLiteral("2")}));
         QCOMPARE(handedPasswords, QStringList{QStringLiteral("p@ss word")});
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         QVERIFY(dialogs->messages().isEmpty());
         QVERIFY(!zCommon::instance().timerVersion.isActive());
     }
@@ -504,7 +502,7 @@ private slots:
                  QStringList{QStringLiteral("No se pudo iniciar el actualizador KeloUp. "
                                             "Consulte con el administrador del sistema.")});
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error al Actualizar"));
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
     }
 
     void anotherCopyOpen()
@@ -524,7 +522,7 @@ private slots:
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error al Actualizar"));
         QCOMPARE(dialogs->shown.first().buttons, UserDialogs::Buttons::OkCancel);
         QCOMPARE(dialogs->shown.first().icon, UserDialogs::Icon::Information);
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         QVERIFY(launches.isEmpty());
     }
 
@@ -554,7 +552,7 @@ private slots:
                  QStringList{QStringLiteral("LA VERSION 1.0.1.325 NO ESTA AUTORIZADA, CONSULTE CON EL ADMINISTRADOR "
                                             "DEL SISTEMA")});
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         QVERIFY(!zCommon::instance().timerVersion.isActive());
     }
 
@@ -591,7 +589,7 @@ private slots:
         QVERIFY(zCommon::instance().timerVersion.isActive());
         // The timer asks again by itself; now the server refuses.
         co->sql(QStringLiteral("UPDATE ModulosVersiones SET Activa=0;"));
-        QTRY_COMPARE(ended, 1);
+        QTRY_COMPARE(ends->count(), 1);
         QCOMPARE(dialogs->messages().size(), 1);
         QVERIFY(dialogs->lastMessage().startsWith(QStringLiteral("LA VERSION 1.0.1.325 NO ESTA AUTORIZADA")));
         QVERIFY(!zCommon::instance().timerVersion.isActive());
@@ -610,7 +608,7 @@ private slots:
             QStringLiteral("No se pudo verificar la versión del programa con el servidor: ")));
         QVERIFY(zCommon::instance().timerVersion.isActive());
         QCOMPARE(zCommon::instance().timerVersion.interval(), 60000);
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
 
         // Told once: later failures stay quiet while the program goes on.
         VersionTimerTick();
@@ -625,7 +623,7 @@ private slots:
         ls().ConnectionString = QStringLiteral("Data Source=file:/no/existe/empresa.db");
         VersionTimerTick();
         QCOMPARE(dialogs->messages().size(), 2);
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
     }
 
     void checkAtLoginThatCannotBeMade()
@@ -635,7 +633,7 @@ private slots:
         QVERIFY(!CheckVersion(QStringLiteral("KL"), QStringLiteral("1.0.1.325"), true));
         QCOMPARE(dialogs->messages().size(), 1);
         QVERIFY(dialogs->lastMessage().startsWith(QStringLiteral("No se pudo verificar la versión del programa: ")));
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
         QVERIFY(!zCommon::instance().timerVersion.isActive());
     }
 
@@ -666,7 +664,7 @@ private slots:
                  (QStringList{QStringLiteral("/s"), server, QStringLiteral("/m"), QStringLiteral("12"),
                               QStringLiteral("/u"), QStringLiteral("juan"), QStringLiteral("/c"), QStringLiteral("1")}));
         QCOMPARE(handedPasswords, QStringList{QStringLiteral("secreto")});
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         QVERIFY(!frmMenu::existing() || !frmMenu::existing()->isVisible());
     }
 
@@ -687,7 +685,7 @@ private slots:
         QVERIFY(dialogs->lastMessage().contains(QStringLiteral("falta: IVA")));
         QVERIFY(w && w->isVisible());
         QVERIFY(!frmMenu::existing() || !frmMenu::existing()->isVisible());
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
         QVERIFY(!zCommon::instance().timerVersion.isActive());
     }
 
