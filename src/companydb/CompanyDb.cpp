@@ -365,6 +365,13 @@ RowSet CompanyDb::call(const QString& procedure, const Params& params)
 RowSet CompanyDb::execSql(const QString& statement, const std::vector<Value>& args)
 {
     const MappedPages mapped(m_db, m_callDepth);
+    if (!overrides().isEmpty()) {
+        if (Handler o = callOverride(QString(), statement)) {
+            Params positional;
+            for (size_t i = 0; i < args.size(); ++i) positional.set(QString::number(i + 1), args[i]);
+            return o(*this, positional);
+        }
+    }
     return runScript(statement, nullptr, &args);
 }
 

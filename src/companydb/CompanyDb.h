@@ -92,7 +92,9 @@ public:
     // Every option the database answers for the procedure (file blocks and handlers), sorted.
     static QStringList options(const QString& procedure);
     // Tests: answers one procedure and option with h, before any handler or
-    // block of its own; an empty h takes the override away again.
+    // block of its own; an empty h takes the override away again. A plain
+    // statement is answered under an empty procedure with its text as the
+    // option, its positional values as the parameters "1", "2", ...
     static void setCallOverride(const QString& procedure, const QString& option, Handler h);
     static Handler callOverride(const QString& procedure, const QString& option);
     // Why a built-in handler could not be registered for the option ("" when it can).

@@ -74,17 +74,6 @@ const std::array<Voucher, 12> kVouchers{{
 
 constexpr double kLineStep = 0.4;
 
-struct State {
-    ReportDocument doc;
-    QString saved;
-};
-
-State& last()
-{
-    static State s;
-    return s;
-}
-
 // A value as the cheque prints it: a number with a blank before and after
 // it (the place of its sign), anything else as it is.
 QString printed(const Value& v)
@@ -142,12 +131,8 @@ int ChequePrint::entryRoom(int idFormato)
     return int(std::floor((v.footerY - v.entryY) / kLineStep - 1e-9)) + 1;
 }
 
-const ReportDocument& ChequePrint::lastDocument() { return last().doc; }
-QString ChequePrint::lastSavedFile() { return last().saved; }
-
 bool ChequePrint::print(int idFormato, qint64 idMovBanco, double paperLength, const QString& printer)
 {
-    last() = State{};
     if (!isLayout(idFormato)) {
         showMessage(QStringLiteral("El formato de cheque %1 no existe; el cheque se registro pero no se imprimio.")
                         .arg(idFormato),
@@ -257,8 +242,6 @@ bool ChequePrint::print(int idFormato, qint64 idMovBanco, double paperLength, co
 
     p.setFallbackNote(QStringLiteral("El cheque %1 quedó registrado pero no se imprimió.").arg(printed(numero).trimmed()));
     p.endDoc();
-    last().doc = p.document();
-    last().saved = p.savedFile();
     return true;
 }
 

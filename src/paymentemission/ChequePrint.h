@@ -24,11 +24,6 @@ public:
     // could not be read or the layout does not exist (the user has been told).
     static bool print(int idFormato, qint64 idMovBanco, double paperLength, const QString& printer);
 
-    // The sheet of the last print (tests read it), and the PDF file it was
-    // saved to instead of printed, if any.
-    static const ReportDocument& lastDocument();
-    static QString lastSavedFile();
-
     // Print position of a text: the layout's offsets added in single precision.
     static double offsetX(int idFormato) { return idFormato == 6 ? 0.4 : 0.2; }
     static double offsetY() { return -0.5; }

@@ -100,8 +100,7 @@ bool LoadSystemData()
         return false;
     }
 
-    ls().LastSql = QStringLiteral("SELECT * FROM SYSDATA");
-    RowSet rs = Exec(ExecText::sql(ls().LastSql));
+    RowSet rs = Exec(ExecText::sql(QStringLiteral("SELECT * FROM SYSDATA")));
 
     const QString refusal = missingSettings(rs);
     if (!refusal.isEmpty()) {

@@ -69,7 +69,6 @@ void frmCon_Usuarios::onActivate()
 
 void frmCon_Usuarios::ListUsers()
 {
-    ls().LastSql = ls().UserListSql.render();
     vsData->setRows(1);
     if (ls().UserListSql.isEmpty()) return;
     RowSet rs = RunCommand(ls().UserListSql);
@@ -83,7 +82,6 @@ void frmCon_Usuarios::Grant()
     const int row = vsData->row();
     if (row < 1 || vsData->rows() < 2) return;
     const ExecText call = grantCall(vsData->textMatrix(row, 1));
-    ls().LastSql = call.render();
     RunCommand(call);
     close();
 }

@@ -4,7 +4,6 @@
 #include "frmCon_Usuarios.h"
 #include "platform/widgets/ListView.h"
 #include "shell/shared/DataAccess.h"
-#include "shell/shared/LoginState.h"
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -127,7 +126,6 @@ void frmPermisosCon::Eliminar()
     const int row = lvData->selectedRow();
     if (row < 0) return;
     const ExecText call = revokeCall(lvData->text(row, 0));
-    ls().LastSql = call.render();
     RunCommand(call);
     ListUsers();
 }

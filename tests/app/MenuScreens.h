@@ -28,7 +28,6 @@ inline void startWithTheDemo(const QString& homeDir, const QString& demoDir)
 {
     qputenv("HOME", homeDir.toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
-    setEndProgramHandler([](int) {});
     registerShellWindows();
     registerMasterDataWindows();
     registerPayablesWindows();
@@ -43,7 +42,6 @@ inline void startWithTheDemo(const QString& homeDir, const QString& demoDir)
 // The demo user logged in on the demo company of demoDir.
 inline std::unique_ptr<TestCompany> loginOnTheDemo(const QString& demoDir)
 {
-    resetProgramEnded();
     auto co = std::make_unique<TestCompany>();
     ls().ConnectionString = co->connectionString().replace(co->dbPath(), demoDir + QStringLiteral("/demo.db"));
     co->loginAs(QStringLiteral("demo"));

@@ -1,4 +1,5 @@
 #include "app/MenuScreens.h"
+#include "support/ProgramEnds.h"
 #include "support/Screen.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -148,6 +149,9 @@ Q_DECLARE_METATYPE(Action)
 // demo company's menu opens its own screen, from the menu, on the demo data.
 class TestEveryMenuCode : public QObject {
     Q_OBJECT
+
+    // The program is never ended for real.
+    std::optional<test::ProgramEnds> m_ends;
     QTemporaryDir home;
     QTemporaryDir demo;
     std::unique_ptr<test::TestCompany> co;
@@ -176,6 +180,7 @@ private slots:
 
     void init()
     {
+        m_ends.emplace();
         co = test::loginOnTheDemo(demo.path());
     }
 

@@ -1,4 +1,5 @@
 #include "app/MenuScreens.h"
+#include "support/ProgramEnds.h"
 #include "support/Screen.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -93,6 +94,7 @@ class TestKeptRecord : public QObject {
     Q_OBJECT
     QTemporaryDir home;
     QTemporaryDir demo;
+    std::optional<test::ProgramEnds> m_ends;
     std::unique_ptr<test::TestCompany> co;
     QStringList repeated;
     int filterRow = -1;   // the row of a filter's choice that gave two records
@@ -254,6 +256,7 @@ private slots:
     {
         repeated.clear();
         filterRow = -1;
+        m_ends.emplace();
         co = test::loginOnTheDemo(demo.path());
         // A second issued advance of the supplier of the demo's advance 71, so
         // that the advances of one supplier are more than one.

@@ -1,3 +1,4 @@
+#include "support/ProgramEnds.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "admin/AdminCommands.h"
@@ -187,19 +188,15 @@ private slots:
                      QString::fromLatin1(v.wanted));
 
         resetLoginState();
-        resetProgramEnded();
-        int ended = 0;
-        setEndProgramHandler([&](int) { ++ended; });
+        test::ProgramEnds ends;
         ls().IniPath = QDir(dir.path()).filePath("Kelo.ini");
         ls().ConnectionString = CompanyConnectionString(QStringLiteral("file:%1").arg(QDir(dir.path()).filePath("demo.db")));
         ls().CurrentUser = QStringLiteral("demo");
         ScriptedDialogs dialogs;
         QVERIFY(LoadSystemData());
         QCOMPARE(dialogs.shown.size(), 0);
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends.count(), 0);
         QVERIFY(!ProgramEnded());
-        setEndProgramHandler({});
-        resetProgramEnded();
         resetLoginState();
     }
 };

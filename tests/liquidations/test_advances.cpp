@@ -22,6 +22,7 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "support/SentCall.h"
+#include "support/TestSpreadsheet.h"
 #include "support/CompanyCalls.h"
 #include "support/Screen.h"
 #include "support/TestMain.h"
@@ -874,13 +875,9 @@ private slots:
             QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
         preview->close();
 
-        QStringList opened;
-        const WorkbookOpener previous = setWorkbookOpener([&](const QString& path) {
-            opened << path;
-            return true;
-        });
+        test::TestSpreadsheet desktop;
+        const QStringList& opened = desktop.opened;
         list->tool(QStringLiteral("X"))->trigger();
-        setWorkbookOpener(previous);
         const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
         QCOMPARE(lines.first().split(QLatin1Char('\t')),
                  (QStringList{"Banco", "Cuenta", "Moneda", "Fecha", "Numero", "Proveedor", "Valor", "Saldo", "Liquidado",

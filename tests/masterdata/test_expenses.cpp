@@ -12,6 +12,7 @@
 #include "shell/shared/HandOver.h"
 #include "shell/shared/LoginState.h"
 #include "support/SentCall.h"
+#include "support/TestSpreadsheet.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
@@ -425,10 +426,11 @@ private slots:
         QVERIFY(!list->editWindow());
 
         // After an export the header row is current: nothing to modify.
-        setWorkbookOpener([](const QString&) { return true; });
-        search(list, QString());
-        list->tool(QStringLiteral("X"))->trigger();
-        setWorkbookOpener({});
+        {
+            test::TestSpreadsheet desktop;
+            search(list, QString());
+            list->tool(QStringLiteral("X"))->trigger();
+        }
         QCOMPARE(list->vsData->row(), 0);
         list->tool(QStringLiteral("M"))->trigger();
         QVERIFY(!list->editWindow());
@@ -832,16 +834,12 @@ private slots:
         seed(co);
         test::Screens screens;
         ScriptedDialogs& dlg = screens.dialogs;
-        QStringList opened;
-        setWorkbookOpener([&opened](const QString& path) {
-            opened << path;
-            return true;
-        });
+        test::TestSpreadsheet desktop;
+        const QStringList& opened = desktop.opened;
         auto list = openList();
         QVERIFY(list);
         search(list, QStringLiteral("6-1-01-01"));
         list->tool(QStringLiteral("X"))->trigger();
-        setWorkbookOpener({});
         QCOMPARE(dlg.shown.size(), 0);
         QCOMPARE(opened.size(), 1);
         QVERIFY(QFileInfo::exists(opened.first()));

@@ -24,6 +24,8 @@
 #include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/TestPrinters.h"
+#include "support/TestSpreadsheet.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/AmountInput.h"
 #include "support/Screen.h"
@@ -51,25 +53,9 @@ const QString kPrinter = QStringLiteral("EPSON TM-U220");
 
 using kelo::test::CloseAll;
 
-struct Printers {
-    QList<QPair<QString, ReportDocument>> jobs;
-    Printers()
-    {
-        DirectPrinter::resetCurrentPrinter();
-        DirectPrinter::System s;
-        s.installed = [] { return QStringList{QStringLiteral("OFICINA"), kPrinter}; };
-        s.defaultPrinter = [] { return QStringLiteral("OFICINA"); };
-        s.print = [this](const ReportDocument& doc, const QString& printer, QString*) {
-            jobs.append({printer, doc});
-            return true;
-        };
-        DirectPrinter::setSystem(s);
-    }
-    ~Printers()
-    {
-        DirectPrinter::resetSystem();
-        DirectPrinter::resetCurrentPrinter();
-    }
+// The office printer (default) and the receipt printer.
+struct Printers : test::TestPrinters {
+    Printers() : TestPrinters({QStringLiteral("OFICINA"), kPrinter}) {}
 };
 
 // A company with IVA 12% and five receipts: 15 pending with its two
@@ -552,8 +538,8 @@ private slots:
         d->tool(QStringLiteral("I"))->trigger();
         QVERIFY(dialogs.messages().isEmpty());
         QCOMPARE(printers.jobs.size(), 1);
-        QCOMPARE(printers.jobs[0].first, kPrinter);
-        QStringList texts = printers.jobs[0].second.texts(0);
+        QCOMPARE(printers.jobs[0].printer, kPrinter);
+        QStringList texts = printers.jobs[0].doc.texts(0);
         const int from = int(texts.indexOf(QStringLiteral("Contraseña No.: 15")));
         QVERIFY(from >= 0);
         texts = texts.mid(from);
@@ -656,17 +642,12 @@ private slots:
         test::TestCompany co;
         seed(co);
         CloseAll closeAll;
-        QString opened;
-        const WorkbookOpener previous = setWorkbookOpener([&](const QString& path) {
-            opened = path;
-            return true;
-        });
+        test::TestSpreadsheet desktop;
         auto list = openList();
         QVERIFY(list);
         list->vsData->setRow(2);
         QTest::mouseClick(list->cExcel, Qt::LeftButton);
-        setWorkbookOpener(previous);
-        QVERIFY(!opened.isEmpty());
+        QCOMPARE(desktop.opened.size(), 1);
         const QStringList lines = QApplication::clipboard()->text().split(QRegularExpression(QStringLiteral("\r?\n")),
                                                                           Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);

@@ -18,6 +18,7 @@
 #include "shell/shared/LoginState.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/TestPrinters.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/AmountInput.h"
 #include "support/Screen.h"
@@ -43,31 +44,9 @@ const QString kDefaultPrinter = QStringLiteral("OFICINA");
 
 using kelo::test::CloseAll;
 
-// Installed printers and the jobs they receive.
-struct Printers {
-    struct Job {
-        QString printer;
-        ReportDocument doc;
-    };
-    QList<Job> jobs;
-
-    Printers()
-    {
-        DirectPrinter::resetCurrentPrinter();
-        DirectPrinter::System s;
-        s.installed = [] { return QStringList{kDefaultPrinter, kPrinter}; };
-        s.defaultPrinter = [] { return kDefaultPrinter; };
-        s.print = [this](const ReportDocument& doc, const QString& printer, QString*) {
-            jobs.append({printer, doc});
-            return true;
-        };
-        DirectPrinter::setSystem(s);
-    }
-    ~Printers()
-    {
-        DirectPrinter::resetSystem();
-        DirectPrinter::resetCurrentPrinter();
-    }
+// The office printer (default) and the receipt printer.
+struct Printers : test::TestPrinters {
+    Printers() : TestPrinters({kDefaultPrinter, kPrinter}) {}
 };
 
 // A company with two currencies, two suppliers and two document types.
@@ -700,13 +679,9 @@ private slots:
         test::TestCompany co;
         seed(co);
         CloseAll closeAll;
-        DirectPrinter::resetCurrentPrinter();
-        DirectPrinter::System none;
-        none.installed = [] { return QStringList(); };
-        none.defaultPrinter = [] { return QString(); };
-        DirectPrinter::setSystem(none);
+        test::TestPrinters none({});
         const QString folder = co.dir() + QStringLiteral("/pdf");
-        DirectPrinter::setFallbackFolder(folder);
+        none.folder = folder;
         auto w = openWindow();
         QVERIFY(w);
         chooseSupplier(w, QStringLiteral("P0001"), QStringLiteral("DISTRIBUIDORA EL SOL"));
@@ -715,8 +690,6 @@ private slots:
                 QStringLiteral("100"));
         dialogs.clear();
         QTest::mouseClick(w->cImprimir, Qt::LeftButton);
-        DirectPrinter::resetSystem();
-        DirectPrinter::setFallbackFolder(QString());
         QCOMPARE(dialogs.messages().size(), 2);
         for (const QString& m : dialogs.messages())
             QVERIFY2(m.startsWith(QStringLiteral("No hay una impresora instalada.")), qPrintable(m));

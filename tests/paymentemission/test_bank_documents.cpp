@@ -15,10 +15,12 @@
 #include "shell/MenuTable.h"
 #include "shell/shared/DataAccess.h"
 #include "support/SentCall.h"
+#include "support/TestSpreadsheet.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -197,8 +199,8 @@ private slots:
         test::bankFixture(co);
         Printers printers;
         QVERIFY(ChequePrint::print(layout, 7, 11, QStringLiteral("CHEQUES EPSON")));
-        QCOMPARE(printers.sentTo, QStringList{QStringLiteral("CHEQUES EPSON")});
-        const ReportDocument& doc = ChequePrint::lastDocument();
+        QCOMPARE(printers.sentTo(), QStringList{QStringLiteral("CHEQUES EPSON")});
+        const ReportDocument& doc = printers.jobs.last().doc;
         QVERIFY(doc.fromPrintableArea);
         QCOMPARE(textAtPos(doc, 0, x, y), text);
         const ReportItem* it = textAt(doc, 0, x, y);
@@ -219,7 +221,7 @@ private slots:
                    .arg(QString(130, QLatin1Char('x'))));
         Printers printers;
         QVERIFY(ChequePrint::print(1, 7, 11, QStringLiteral("  CHEQUES EPSON ")));
-        const ReportDocument& doc = ChequePrint::lastDocument();
+        const ReportDocument& doc = printers.jobs.last().doc;
         QCOMPARE(textAtPos(doc, 0, 0.7, 5.5), QStringLiteral("7(ANA)"));
         QCOMPARE(textAtPos(doc, 0, 0.7, 7.5), QString(125, QLatin1Char('x')));
         QCOMPARE(textAtPos(doc, 0, 0.7, 7.9), QString(5, QLatin1Char('x')));
@@ -256,7 +258,7 @@ private slots:
         test::bankFixture(co);
         Printers printers;
         QVERIFY(ChequePrint::print(layout, 7, 14, QStringLiteral("CHEQUES EPSON")));
-        const QSizeF size = ChequePrint::lastDocument().page(0).size;
+        const QSizeF size = printers.jobs.last().doc.page(0).size;
         if (ownPaper)
             QCOMPARE(size, QSizeF(8 * 1440, 14 * 1440));
         else
@@ -278,7 +280,7 @@ private slots:
         QCOMPARE(ChequePrint::entryRoom(7), 21);
         QCOMPARE(ChequePrint::entryRoom(12), 26);
         QVERIFY(ChequePrint::print(1, 7, 11, QStringLiteral("CHEQUES EPSON")));
-        const ReportDocument& doc = ChequePrint::lastDocument();
+        const ReportDocument& doc = printers.jobs.last().doc;
         QCOMPARE(doc.pageCount(), 2);
         // 17 lines on the first sheet (the last at 10.0 + 16 x 0.4), 3 on the second.
         QVERIFY(textAt(doc, 0, 0.7, 16.4));
@@ -287,7 +289,7 @@ private slots:
         QVERIFY(textAt(doc, 1, 0.7, 10.8));
         QVERIFY(!textAt(doc, 1, 0.7, 11.2));
         QCOMPARE(textAtPos(doc, 1, 4.0, 16.7), QStringLiteral("ana"));
-        QCOMPARE(printers.sentTo.size(), 1);
+        QCOMPARE(printers.sentTo().size(), 1);
     }
 
     // A cheque printer that is not installed gets nothing: the sheet is saved
@@ -300,11 +302,11 @@ private slots:
         Printers printers;
         ScriptedDialogs dialogs;
         QVERIFY(ChequePrint::print(3, 7, 11, QStringLiteral("CHEQUERA LASER")));
-        QVERIFY(printers.sentTo.isEmpty());
-        QVERIFY(!ChequePrint::lastSavedFile().isEmpty());
-        QVERIFY(QFile::exists(ChequePrint::lastSavedFile()));
+        QVERIFY(printers.sentTo().isEmpty());
+        QCOMPARE(printers.savedFiles().size(), 1);
+        const QString saved = QDir::toNativeSeparators(printers.savedFiles().front());
         QVERIFY(dialogs.lastMessage().contains(QStringLiteral("No se encontró la impresora \"CHEQUERA LASER\"")));
-        QVERIFY(dialogs.lastMessage().contains(ChequePrint::lastSavedFile()));
+        QVERIFY(dialogs.lastMessage().contains(saved));
     }
 
     void chequeLayoutOutOfRange_data()
@@ -324,7 +326,7 @@ private slots:
         QVERIFY(!ChequePrint::print(layout, 7, 11, QStringLiteral("CHEQUES EPSON")));
         QCOMPARE(dialogs.lastMessage(),
                  QStringLiteral("El formato de cheque %1 no existe; el cheque se registro pero no se imprimio.").arg(layout));
-        QVERIFY(printers.sentTo.isEmpty());
+        QVERIFY(printers.sentTo().isEmpty());
     }
 
     void lookupOpensEmpty()
@@ -513,7 +515,7 @@ private slots:
         if (movement == 7) {
             Printers printers;
             QVERIFY(ChequePrint::print(7, movement, 11, QStringLiteral("CHEQUES EPSON")));
-            original = ChequePrint::lastDocument().findText(QStringLiteral("No.: 1234 (7)")).empty() ? QString()
+            original = printers.jobs.last().doc.findText(QStringLiteral("No.: 1234 (7)")).empty() ? QString()
                                                                                                      : QStringLiteral("1234");
         } else {
             ReportPreview* note = movement == 9 ? PrintCustomsDebitNote(movement, QStringLiteral("X"), QStringLiteral("Y"))
@@ -559,11 +561,8 @@ private slots:
         CloseAll closer;
         test::TestCompany co;
         test::bankFixture(co);
-        QStringList opened;
-        const WorkbookOpener previous = setWorkbookOpener([&](const QString& path) {
-            opened << path;
-            return true;
-        });
+        test::TestSpreadsheet desktop;
+        const QStringList& opened = desktop.opened;
         auto w = openLookup();
         QVERIFY(w);
         // An empty list gives the header row alone.
@@ -576,7 +575,6 @@ private slots:
         QTest::mouseClick(w->cGenerar, Qt::LeftButton);
         QCOMPARE(opened.size(), 2);
         QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("BANCO UNO\t111\tQUETZALES\tCHEQUE\t1234")));
-        setWorkbookOpener(previous);
     }
 };
 

@@ -369,12 +369,12 @@ private slots:
         QPointer<frmMov_PagosCheque> guard = d;
         QTest::mouseClick(d->cImprimir, Qt::LeftButton);
         QVERIFY(!guard || !guard->isVisible());
-        QCOMPARE(printers.sentTo, QStringList({"CHEQUES EPSON", "CHEQUES EPSON"}));
+        QCOMPARE(printers.sentTo(), QStringList({"CHEQUES EPSON", "CHEQUES EPSON"}));
         QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(Numero || ':' || IdTablaOrigen, ',') FROM "
                                           "(SELECT Numero, IdTablaOrigen FROM BancosMovimientos WHERE IdTipoTransaccion = 1 "
                                           " AND IdCorrelativo = 1 ORDER BY IdMovBanco)")),
                  QStringLiteral("1001:11,1002:12"));
-        QCOMPARE(textOf(ChequePrint::lastDocument()), true);
+        QCOMPARE(textOf(printers.jobs.last().doc), true);
         QCOMPARE(w->vsChequesI->rows(), 1);
         QVERIFY(w->isEnabled());
     }
@@ -405,7 +405,7 @@ private slots:
         QTest::mouseClick(d->cImprimir, Qt::LeftButton);
         QCOMPARE(dialogs.lastMessage(), QStringLiteral("El valor del pago cambio; actualice la lista."));
         QVERIFY(d->isVisible());
-        QCOMPARE(printers.sentTo, QStringList{"CHEQUES EPSON"});
+        QCOMPARE(printers.sentTo(), QStringList{"CHEQUES EPSON"});
         QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(Numero) FROM BancosMovimientos WHERE IdTipoTransaccion = 1 "
                                           "AND IdCorrelativo = 1")),
                  QStringLiteral("1001"));
@@ -469,9 +469,9 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT coalesce(group_concat(Numero), '') FROM BancosMovimientos "
                                           "WHERE IdTipoTransaccion = 1 AND IdTablaOrigen = 12")),
                  number);
-        QVERIFY(printers.sentTo.isEmpty());
+        QVERIFY(printers.sentTo().isEmpty());
         QVERIFY(layouts.calls.isEmpty());
-        QVERIFY(QDir(printers.pdfs.path()).isEmpty());
+        QVERIFY(printers.savedFiles().isEmpty());
         if (number.isEmpty()) {
             QVERIFY(guard && guard->isVisible());
             QCOMPARE(ids(w->vsChequesI), QStringList({"D11", "D12"}));
@@ -581,7 +581,7 @@ private slots:
         d->Correlativo->selectRow(0);
         d->prnCheques->setCurrentIndex(d->prnCheques->findText(QStringLiteral("CHEQUES EPSON")));
         QTest::mouseClick(d->cImprimir, Qt::LeftButton);
-        QCOMPARE(printers.sentTo, QStringList{"CHEQUES EPSON"});
+        QCOMPARE(printers.sentTo(), QStringList{"CHEQUES EPSON"});
         QTRY_VERIFY(w->isEnabled());
         QCOMPARE(ReadIni(co.iniPath(), QStringLiteral("PAGOS"), QStringLiteral("PrnCheques"), QStringLiteral("-")),
                  QStringLiteral("-"));
@@ -630,9 +630,8 @@ private slots:
                                           " AND IdCorrelativo = 1 ORDER BY IdMovBanco)")),
                  QStringLiteral("1001:11,1002:12"));
         QVERIFY(layouts.calls.isEmpty());
-        QVERIFY(printers.sentTo.isEmpty());
-        QVERIFY(ChequePrint::lastSavedFile().isEmpty());
-        QVERIFY(QDir(printers.pdfs.path()).isEmpty());
+        QVERIFY(printers.sentTo().isEmpty());
+        QVERIFY(printers.savedFiles().isEmpty());
         QVERIFY(!guard || !guard->isVisible());
         QCOMPARE(w->vsChequesI->rows(), 1);
     }
@@ -645,10 +644,7 @@ private slots:
         test::TestCompany co;
         test::emissionFixture(co);
         Printers printers;
-        DirectPrinter::setSystem({{}, {}, [](const ReportDocument&, const QString&, QString* error) {
-                                      *error = QStringLiteral("sin papel");
-                                      return false;
-                                  }});
+        printers.refusal = QStringLiteral("sin papel");
         auto w = openEmission();
         QVERIFY(w);
         openChequeTab(w);
@@ -672,7 +668,11 @@ private slots:
         }
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM BancosMovimientos WHERE IdCorrelativo = 1")),
                  QStringLiteral("2"));
-        const test::PdfFile pdf = test::readPdf(ChequePrint::lastSavedFile());
+        // The file the clerk is told of holds the cheque.
+        QCOMPARE(printers.savedFiles().size(), 2);
+        const QString told = dialogs.messages()[1].section(QLatin1Char('\n'), 1, 1);
+        QVERIFY(printers.savedFiles().contains(QDir::fromNativeSeparators(told)));
+        const test::PdfFile pdf = test::readPdf(told);
         QVERIFY2(pdf.ok, qPrintable(pdf.error));
         QVERIFY(pdf.word(QStringLiteral("1002")));
     }

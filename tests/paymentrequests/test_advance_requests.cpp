@@ -17,6 +17,7 @@
 #include "shell/shared/LoginState.h"
 #include "shell/zFiltro.h"
 #include "support/SentCall.h"
+#include "support/TestPrinters.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
 #include <QAction>
@@ -96,13 +97,15 @@ ReportPreview* openPreview()
 class TestAdvanceRequests : public QObject {
     Q_OBJECT
 
+    // The previews print without a dialog.
+    test::TestPrinters m_printers{QStringList()};
+
 private slots:
     void initTestCase()
     {
         registerShellWindows();
         registerMasterDataWindows();
         registerPaymentRequestsWindows();
-        ReportPreview::setPrintHook([](const ReportDocument&, QWidget*) { return true; });
     }
 
     void roles_data()

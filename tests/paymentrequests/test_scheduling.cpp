@@ -16,6 +16,7 @@
 #include "shell/MenuTable.h"
 #include "shell/ShellWindows.h"
 #include "shell/shared/LoginState.h"
+#include "support/TestPrinters.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
 #include <QApplication>
@@ -87,13 +88,15 @@ QString checks(FlexGrid* g, int row)
 class TestScheduling : public QObject {
     Q_OBJECT
 
+    // The previews print without a dialog.
+    test::TestPrinters m_printers{QStringList()};
+
 private slots:
     void initTestCase()
     {
         registerShellWindows();
         registerMasterDataWindows();
         registerPaymentRequestsWindows();
-        ReportPreview::setPrintHook([](const ReportDocument&, QWidget*) { return true; });
     }
 
     void opensEmptyAndAsksForACurrency()

@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 #include "support/PdfFile.h"
+#include "support/TestPrinters.h"
 #include "platform/reporting/DirectPrinter.h"
 #include "platform/reporting/ReportLayout.h"
 #include "platform/ui/UserDialogs.h"
@@ -33,28 +34,15 @@ class TestDirectPrint : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        DirectPrinter::resetSystem();
-        DirectPrinter::resetCurrentPrinter();
-        DirectPrinter::setFallbackFolder(QString());
-    }
-
     void aPrinterGetsThePositionsAsGiven()
     {
-        ReportDocument sent;
-        DirectPrinter::System sys;
-        sys.installed = [] { return QStringList({"Recibos"}); };
-        sys.defaultPrinter = [] { return QStringLiteral("Recibos"); };
-        sys.print = [&](const ReportDocument& doc, const QString&, QString*) {
-            sent = doc;
-            return true;
-        };
-        DirectPrinter::setSystem(sys);
+        test::TestPrinters printers({QStringLiteral("Recibos")});
         DirectPrinter prn;
         printReceiptHead(prn);
         QCOMPARE(prn.endDoc(), QString());
         QVERIFY(prn.printed());
+        QCOMPARE(printers.jobs.size(), 1);
+        const ReportDocument& sent = printers.jobs[0].doc;
         QVERIFY(sent.fromPrintableArea);
         const ReportItem& logo = sent.page(0).items.front();
         QCOMPARE(logo.kind, ReportItem::Kind::Picture);
@@ -74,13 +62,8 @@ private slots:
     {
         QFETCH(QStringList, installed);
         QFETCH(bool, accepts);
-        QTemporaryDir dir;
-        DirectPrinter::setFallbackFolder(dir.path());
-        DirectPrinter::System sys;
-        sys.installed = [=] { return installed; };
-        sys.defaultPrinter = [=] { return installed.value(0); };
-        sys.print = [=](const ReportDocument&, const QString&, QString*) { return accepts; };
-        DirectPrinter::setSystem(sys);
+        test::TestPrinters printers(installed);
+        if (!accepts) printers.refusal = QStringLiteral("sin papel");
 
         ScriptedDialogs dlg;
         DirectPrinter prn;

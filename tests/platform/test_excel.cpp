@@ -1,3 +1,4 @@
+#include "support/TestSpreadsheet.h"
 #include "support/TestMain.h"
 #include "support/XlsxReader.h"
 #include "platform/excel/Workbook.h"
@@ -34,20 +35,7 @@ QByteArray head(const QString& path)
     return f.read(4);
 }
 
-// Records the workbooks handed to the spreadsheet program.
-struct RecordingOpener {
-    QStringList opened;
-    bool answer = true;
-    WorkbookOpener previous;
-    RecordingOpener()
-    {
-        previous = setWorkbookOpener([this](const QString& p) {
-            opened << p;
-            return answer;
-        });
-    }
-    ~RecordingOpener() { setWorkbookOpener(previous); }
-};
+using RecordingOpener = test::TestSpreadsheet;
 
 } // namespace
 
@@ -260,7 +248,6 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
         QCOMPARE(opener.opened.size(), 1);
         const QString path = opener.opened.first();
-        QCOMPARE(lastNewWorkbookPath(), path);
         QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
         QVERIFY(path.endsWith(QStringLiteral(".xlsx")));
         QCOMPARE(head(path), QByteArray("PK\x03\x04", 4));
@@ -293,13 +280,15 @@ private slots:
 
     void offscreenDefaultOpensNothing()
     {
-        const WorkbookOpener previous = setWorkbookOpener({});
+        const QStringList pattern{QStringLiteral("Kelo-*.xlsx")};
+        const QStringList before = QDir::temp().entryList(pattern, QDir::Files);
         ScriptedDialogs dialogs;
         QVERIFY(copyToNewWorkbook(QStringLiteral("x")));
-        QVERIFY(QFile::exists(lastNewWorkbookPath()));
+        QStringList made = QDir::temp().entryList(pattern, QDir::Files);
+        for (const QString& f : before) made.removeAll(f);
+        QCOMPARE(made.size(), 1);
         QVERIFY(dialogs.shown.isEmpty());
-        QFile::remove(lastNewWorkbookPath());
-        setWorkbookOpener(previous);
+        QFile::remove(QDir::temp().filePath(made.first()));
     }
 
     void gridExport()

@@ -1,5 +1,6 @@
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "support/TestPrinters.h"
 #include "support/PdfFile.h"
 #include "support/XlsxReader.h"
 #include "platform/data/DbError.h"
@@ -340,14 +341,6 @@ QString readStart(const QString& path, int n)
 class TestReporting : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup()
-    {
-        DirectPrinter::resetSystem();
-        DirectPrinter::resetCurrentPrinter();
-        DirectPrinter::setFallbackFolder(QString());
-        ReportPreview::setPrintHook(nullptr);
-    }
-
     // ------------------------------------------------------------ formats
 
     void outputFormats_data()
@@ -1680,13 +1673,11 @@ private slots:
         click("acAlejar");
         QCOMPARE(w->zoom(), 75.0);
 
-        int printed = 0;
-        ReportPreview::setPrintHook([&](const ReportDocument& doc, QWidget* parent) {
-            ++printed;
-            return parent == w && doc.pageCount() == n;
-        });
+        test::TestPrinters printers({});
         click("acImprimir");
-        QCOMPARE(printed, 1);
+        QCOMPARE(printers.previewJobs.size(), 1);
+        QCOMPARE(printers.previewJobs[0].parent, static_cast<QWidget*>(w.data()));
+        QCOMPARE(printers.previewJobs[0].doc.pageCount(), n);
 
         w->close();
         QTRY_VERIFY(w.isNull());
@@ -1924,17 +1915,7 @@ private slots:
 
     void directPrintingOnANamedPrinter()
     {
-        QStringList sentTo;
-        ReportDocument sent;
-        DirectPrinter::System sys;
-        sys.installed = [] { return QStringList({"PDF Oficina", "Recibos "}); };
-        sys.defaultPrinter = [] { return QStringLiteral("PDF Oficina"); };
-        sys.print = [&](const ReportDocument& doc, const QString& printer, QString*) {
-            sentTo << printer;
-            sent = doc;
-            return true;
-        };
-        DirectPrinter::setSystem(sys);
+        test::TestPrinters printers({QStringLiteral("PDF Oficina"), QStringLiteral("Recibos ")});
         QCOMPARE(DirectPrinter::currentPrinter(), QStringLiteral("PDF Oficina"));
         QVERIFY(!DirectPrinter::choosePrinter(QStringLiteral("recibos")));   // letter case counts
         QCOMPARE(DirectPrinter::currentPrinter(), QStringLiteral("PDF Oficina"));
@@ -1964,7 +1945,8 @@ private slots:
         QCOMPARE(prn.endDoc(), QString());
         QVERIFY(prn.printed());
         QVERIFY(dlg.shown.isEmpty());
-        QCOMPARE(sentTo, QStringList({"Recibos "}));
+        QCOMPARE(printers.sentTo(), QStringList({"Recibos "}));
+        const ReportDocument& sent = printers.jobs[0].doc;
 
         const ReportDocument& doc = prn.document();
         QVERIFY(doc.fromPrintableArea);
@@ -2010,15 +1992,9 @@ private slots:
         QFETCH(bool, accepts);
         QFETCH(QString, why);
         QTemporaryDir dir;
-        DirectPrinter::setFallbackFolder(dir.path() + QStringLiteral("/impresiones"));
-        DirectPrinter::System sys;
-        sys.installed = [=] { return installed; };
-        sys.defaultPrinter = [] { return QString(); };
-        sys.print = [=](const ReportDocument&, const QString&, QString* error) {
-            *error = QStringLiteral("sin papel");
-            return accepts;
-        };
-        DirectPrinter::setSystem(sys);
+        test::TestPrinters printers(installed);
+        printers.folder = dir.path() + QStringLiteral("/impresiones");
+        if (!accepts) printers.refusal = QStringLiteral("sin papel");
         DirectPrinter::choosePrinter(choose);
 
         ScriptedDialogs dlg;
@@ -2042,11 +2018,7 @@ private slots:
 
     void directPrintingStartsNewSheets()
     {
-        DirectPrinter::System sys;
-        sys.installed = [] { return QStringList({"Matricial"}); };
-        sys.defaultPrinter = [] { return QStringLiteral("Matricial"); };
-        sys.print = [](const ReportDocument&, const QString&, QString*) { return true; };
-        DirectPrinter::setSystem(sys);
+        test::TestPrinters printers({QStringLiteral("Matricial")});
         DirectPrinter prn;
         prn.setPaperSize(QSizeF(12240, 2880));   // two inches long
         const double line = prn.textHeight();

@@ -16,6 +16,7 @@
 #include "shell/shared/ControlText.h"
 #include "shell/shared/DataAccess.h"
 #include "support/SentCall.h"
+#include "support/TestSpreadsheet.h"
 #include "support/CompanyCalls.h"
 #include "support/Screen.h"
 #include "support/TestMain.h"
@@ -34,10 +35,7 @@ using namespace kelo;
 namespace {
 
 // Every new workbook is kept where it was written; nothing is opened.
-struct NoDesktop {
-    WorkbookOpener previous = setWorkbookOpener([](const QString&) { return true; });
-    ~NoDesktop() { setWorkbookOpener(previous); }
-};
+using NoDesktop = test::TestSpreadsheet;
 
 // The previews shown, newest last.
 QList<ReportPreview*> previews()
@@ -194,12 +192,11 @@ private slots:
         QVERIFY(w);
         if (currency) test::chooseId(w->IdMoneda, QStringLiteral("Q"));
         test::typeInto(w->Fecha, date);
-        const QString before = lastNewWorkbookPath();
         QVERIFY(test::click(w, button));
         QCOMPARE(screens.dialogs.messages(), QStringList{message});
         QCOMPARE(screens.dialogs.lastTitle(), title);
         QCOMPARE(previews().size(), 0);
-        QCOMPARE(lastNewWorkbookPath(), before);
+        QVERIFY(desktop.opened.isEmpty());
     }
 
     // The copy holds every column of the answer, Descripcion (the last) too.
@@ -212,7 +209,7 @@ private slots:
         auto w = openAgeing(screens);
         QVERIFY(w);
         QVERIFY(test::click(w, QStringLiteral("btExcel")));
-        const test::XlsxBook book = test::readXlsx(lastNewWorkbookPath());
+        const test::XlsxBook book = test::readXlsx(desktop.opened.value(0));
         QVERIFY2(book.ok, qPrintable(book.error));
         QCOMPARE(cellText(book, QStringLiteral("A1")), QStringLiteral("IdProveedor"));
         QCOMPARE(cellText(book, QStringLiteral("L1")), QStringLiteral("Descripcion"));
@@ -546,7 +543,7 @@ private slots:
         QVERIFY(w->vsData->columnWidth(0) >= w->vsData->fontMetrics().horizontalAdvance(w->vsData->displayText(1, 1)));
 
         QVERIFY(test::click(w, QStringLiteral("btExcel")));
-        const test::XlsxBook book = test::readXlsx(lastNewWorkbookPath());
+        const test::XlsxBook book = test::readXlsx(desktop.opened.value(0));
         QVERIFY2(book.ok, qPrintable(book.error));
         QVERIFY(!book.has(QStringLiteral("A1")));
         QVERIFY(!book.has(QStringLiteral("A2")));

@@ -1,4 +1,5 @@
 #include "support/Screen.h"
+#include "support/ProgramEnds.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "platform/os/IniFile.h"
@@ -97,7 +98,7 @@ class TestConexiones : public QObject {
 
     std::unique_ptr<test::TestCompany> co;
     std::unique_ptr<ScriptedDialogs> dialogs;
-    int ended = 0;
+    std::optional<test::ProgramEnds> ends;
 
     QString ini() const { return co->iniPath(); }
 
@@ -149,9 +150,7 @@ private slots:
     {
         co = std::make_unique<test::TestCompany>();
         qputenv("KELO_PROGRAM_DIR", co->dir().toUtf8());
-        ended = 0;
-        resetProgramEnded();
-        setEndProgramHandler([this](int) { ++ended; });
+        ends.emplace();
         dialogs = std::make_unique<ScriptedDialogs>();
         writeRaw(ini(), kThree);
     }
@@ -164,8 +163,7 @@ private slots:
         for (const auto& w : windows) delete w.data();
         frmMenu::discardInstance();
         WindowRegistry::clear();
-        setEndProgramHandler({});
-        resetProgramEnded();
+        ends.reset();
         dialogs.reset();
         co.reset();
     }
@@ -500,7 +498,7 @@ private slots:
         QTest::keyClicks(login->tClave, QStringLiteral("clave"));
         QTest::mouseClick(login->cLogIn, Qt::LeftButton);
         QCOMPARE(dialogs->lastMessage(), QStringLiteral("No implementado"));
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
     }
 
     void closingTheListDropsAnOpenDetail()

@@ -1,3 +1,4 @@
+#include "support/ProgramEnds.h"
 #include "support/CompanyCalls.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -68,7 +69,7 @@ class TestLogin : public QObject {
 
     std::unique_ptr<test::TestCompany> co;
     std::unique_ptr<ScriptedDialogs> dialogs;
-    int ended = 0;
+    std::optional<test::ProgramEnds> ends;
     QList<QStringList> launches;
 
     fLogin* openLogin()
@@ -100,10 +101,8 @@ private slots:
         qunsetenv("KELO_DB_PASSWORD");
         ls().ModuleCode = QStringLiteral("KL");
         ls().AppVersion = QStringLiteral("1.0.1.325");
-        ended = 0;
         launches.clear();
-        resetProgramEnded();
-        setEndProgramHandler([this](int) { ++ended; });
+        ends.emplace();
         setUpdaterLauncher([this](const QString& program, const QStringList& args, const QString&) {
             launches << (QStringList{program} + args);
             return true;
@@ -124,8 +123,7 @@ private slots:
         WindowRegistry::clear();
         zCommon::instance().timerVersion.stop();
         setUpdaterLauncher({});
-        setEndProgramHandler({});
-        resetProgramEnded();
+        ends.reset();
         dialogs.reset();
         co.reset();
     }
@@ -227,7 +225,7 @@ private slots:
         QCOMPARE(w->tUsuario->text(), user);
         QCOMPARE(w->tClave->text(), password);
         QVERIFY(!frmMenu::existing());
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
     }
 
     void successfulLogin()
@@ -237,7 +235,7 @@ private slots:
 
         QVERIFY(dialogs->messages().isEmpty());
         QTRY_VERIFY(!w);
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
         QCOMPARE(ls().CurrentUser, QStringLiteral("juan"));
         QCOMPARE(ls().UserName, QStringLiteral("Juan Pérez"));
         QCOMPARE(ls().ServerName, server());
@@ -476,7 +474,7 @@ private slots:
         QCOMPARE(w->tClave->text(), QStringLiteral("secreto"));
         QVERIFY(!ls().MainConnection);
         QVERIFY(!frmMenu::existing());
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
     }
 
     void noCompanyEntry()
@@ -486,7 +484,7 @@ private slots:
         typeAndLogin(w, QStringLiteral("juan"), QStringLiteral("secreto"));
         QCOMPARE(dialogs->messages().size(), 1);
         QVERIFY(w->isVisible());
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
     }
 
     void databasePasswordFromSettings()
@@ -612,12 +610,12 @@ private slots:
     {
         QPointer<fLogin> w = openLogin();
         QTest::mouseClick(w->cSalir, Qt::LeftButton);
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         QVERIFY(!w || !w->isVisible());
 
         QPointer<fLogin> w2 = openLogin();
         w2->close();
-        QCOMPARE(ended, 2);
+        QCOMPARE(ends->count(), 2);
     }
 
     void leavingDeletesTheWindow_data()
@@ -667,18 +665,18 @@ private slots:
             QTRY_VERIFY(w->isEnabled());
             QVERIFY(!editor);
         }
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
 
         if (withButton)
             QTest::mouseClick(w->cSalir, Qt::LeftButton);
         else
             QVERIFY(w->close());
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         QCOMPARE(fLogin::current(), nullptr);
         QVERIFY(w);   // deleted later, as the event loop ends
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
     }
 
     void companyEditor()
@@ -703,7 +701,7 @@ private slots:
         QTRY_VERIFY(w->isEnabled());
         QCOMPARE(w->IdConexion->rowCount(), 2);
         QCOMPARE(w->IdConexion->currentText(), QStringLiteral("Nueva"));
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "support/SentCall.h"
+#include "support/ProgramEnds.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
@@ -139,20 +140,14 @@ const QString kRefused = QStringLiteral("NO POSEE ACCESO A ESTA OPCION, CONSULTE
 class TestMenu : public QObject {
     Q_OBJECT
 private:
-    int m_ends = 0;
+    std::optional<test::ProgramEnds> m_ends;
     // Answers any dialog a test does not expect, so that none can wait for a user.
     std::unique_ptr<ScriptedDialogs> m_unexpected;
 
 private slots:
-    void initTestCase()
-    {
-        setEndProgramHandler([this](int) { ++m_ends; });
-    }
-
     void init()
     {
-        m_ends = 0;
-        resetProgramEnded();
+        m_ends.emplace();
         m_unexpected = std::make_unique<ScriptedDialogs>();
         WindowRegistry::clear();
         opened().clear();
@@ -490,7 +485,7 @@ private slots:
         QVERIFY(m->isVisible());
         QVERIFY(m->isEnabled());
         QTRY_VERIFY(!w);
-        QCOMPARE(m_ends, 0);
+        QCOMPARE(m_ends->count(), 0);
         // And the next option opens as well.
         clickOption(m, QStringLiteral("AC00"));
         QVERIFY(lastOpened(QStringLiteral("frmCat_GruposGastosCon")));
@@ -550,7 +545,7 @@ private slots:
         QVERIFY(dialogs.shown.isEmpty());
         QVERIFY(m->isVisible());
         QCOMPARE(openedCount(), 0);
-        QCOMPARE(m_ends, 0);
+        QCOMPARE(m_ends->count(), 0);
         QVERIFY(!FindMenuEntry(code) || !WindowRegistry::has(FindMenuEntry(code)->window));
     }
 
@@ -570,7 +565,7 @@ private slots:
         QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
         QVERIFY(m->isVisible());
         QCOMPARE(openedCount(), 0);
-        QCOMPARE(m_ends, 0);
+        QCOMPARE(m_ends->count(), 0);
     }
 
     void receiptsGate()
@@ -845,7 +840,7 @@ private slots:
         QPointer<frmMenu> m = showMenu();
         QVERIFY(m);
         m->close();
-        QCOMPARE(m_ends, 1);
+        QCOMPARE(m_ends->count(), 1);
         QVERIFY(ProgramEnded());
         QTRY_VERIFY(!m);
         QVERIFY(!frmMenu::existing());

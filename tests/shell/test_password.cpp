@@ -1,4 +1,5 @@
 #include "support/SentCall.h"
+#include "support/ProgramEnds.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "platform/ui/WindowRegistry.h"
@@ -36,7 +37,7 @@ class TestPassword : public QObject {
 
     std::unique_ptr<test::TestCompany> co;
     std::unique_ptr<ScriptedDialogs> dialogs;
-    int ended = 0;
+    std::optional<test::ProgramEnds> ends;
 
     QString stored(const char* column) const
     {
@@ -70,9 +71,7 @@ private slots:
         co->addUser(QStringLiteral("ana"), QStringLiteral("Ana López"), QStringLiteral("vieja"));
         co->loginAs(QStringLiteral("ana"));
         registerShellWindows();
-        ended = 0;
-        resetProgramEnded();
-        setEndProgramHandler([this](int) { ++ended; });
+        ends.emplace();
         dialogs = std::make_unique<ScriptedDialogs>();
     }
 
@@ -84,8 +83,7 @@ private slots:
         for (const auto& w : windows) delete w.data();
         frmMenu::discardInstance();
         WindowRegistry::clear();
-        setEndProgramHandler({});
-        resetProgramEnded();
+        ends.reset();
         dialogs.reset();
         co.reset();
     }
@@ -198,7 +196,7 @@ private slots:
         QCOMPARE(w->cActual2->text(), again);
         QCOMPARE(stored("Clave"), hash);
         QVERIFY(ls().ForcePasswordChange);
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
         QCOMPARE(loginError(QStringLiteral("ana"), QStringLiteral("vieja")), QString());
     }
 
@@ -234,7 +232,7 @@ private slots:
         QVERIFY(!w || !w->isVisible());
         QVERIFY(menu->isVisible());
         QVERIFY(menu->isEnabled());
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
         QVERIFY(!ls().ForcePasswordChange);
 
         QVERIFY(this->stored("Salt") != salt);
@@ -265,12 +263,12 @@ private slots:
         if (failedFirst) {
             type(w, QStringLiteral("mala"), QStringLiteral("nueva"), QStringLiteral("nueva"));
             QCOMPARE(dialogs->lastMessage(), QStringLiteral("CLAVE ACTUAL INVALIDA"));
-            QCOMPARE(ended, 0);
+            QCOMPARE(ends->count(), 0);
         }
         if (closeBox) w->close();
         else QTest::mouseClick(w->btRegresar, Qt::LeftButton);
         QVERIFY(!w || !w->isVisible());
-        QCOMPARE(ended, forced ? 1 : 0);
+        QCOMPARE(ends->count(), forced ? 1 : 0);
         if (!forced) {
             QVERIFY(frmMenu::existing()->isVisible());
             QVERIFY(frmMenu::existing()->isEnabled());
@@ -285,13 +283,13 @@ private slots:
         ls().ForcePasswordChange = true;
         frmSys_Password* w = openFromMenu();
         type(w, QStringLiteral("vieja"), QStringLiteral("nueva"), QStringLiteral("nueva"));
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
         QVERIFY(frmMenu::existing()->isVisible());
 
         QPointer<frmSys_Password> again = openFromMenu();
         QVERIFY(again);
         QTest::mouseClick(again->btRegresar, Qt::LeftButton);
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
         QVERIFY(frmMenu::existing()->isVisible());
     }
 
@@ -306,7 +304,7 @@ private slots:
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
         QVERIFY(w->isVisible());
         QVERIFY(ls().ForcePasswordChange);
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
         QVERIFY(!ls().MainConnection);
     }
 };

@@ -1,4 +1,6 @@
 #include "support/SentCall.h"
+#include "support/ProgramEnds.h"
+#include "support/CompanyCalls.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "platform/os/IniFile.h"
@@ -69,7 +71,7 @@ class TestStartupVersion : public QObject {
 
     std::unique_ptr<test::TestCompany> co;
     std::unique_ptr<ScriptedDialogs> dialogs;
-    int ended = 0;
+    std::optional<test::ProgramEnds> ends;
     QList<QStringList> launches;
     QStringList handedPasswords;
     bool launchSucceeds = true;
@@ -91,13 +93,11 @@ private slots:
         qputenv("KELO_REGISTRY_FILE", registryFile().toUtf8());
         qputenv("KELO_RUNTIME_DIR", runtimeDir().toUtf8());
         qunsetenv("KELO_DB_PASSWORD");
-        ended = 0;
         launches.clear();
         handedPasswords.clear();
         qunsetenv(kHandedPasswordVariable);
         launchSucceeds = true;
-        resetProgramEnded();
-        setEndProgramHandler([this](int) { ++ended; });
+        ends.emplace();
         setUpdaterLauncher([this](const QString& program, const QStringList& args, const QString& password) {
             launches << (QStringList{program} + args);
             handedPasswords << password;
@@ -119,8 +119,7 @@ private slots:
         zCommon::instance().timerVersion.stop();
         SingleInstance::release();
         setUpdaterLauncher({});
-        setEndProgramHandler({});
-        resetProgramEnded();
+        ends.reset();
         dialogs.reset();
         co.reset();
     }
@@ -226,7 +225,7 @@ private slots:
         QVERIFY(!SubMain(args));
         QCOMPARE(dialogs->messages(), QStringList{message});
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         QVERIFY(!fLogin::current());
     }
 
@@ -240,7 +239,7 @@ private slots:
         QVERIFY(fLogin::current());
         QVERIFY(fLogin::current()->isVisible());
         QVERIFY(dialogs->messages().isEmpty());
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
     }
 
     // ---- company settings ----
@@ -251,7 +250,9 @@ private slots:
             "INSERT INTO SYSDATA (NOMCORP, IVA, LOGO_INDEX, IdAgencia, IdCentral, ConCentral, ContaFormatoCuentas, "
             "DIR1, DIR2, TEL, FAX, WEB, ConLogo, IdCliente, KLVER) VALUES ('ACME, S.A.', 12, 5, 'GT', 'CE', "
             "'srv-central', '#-#-##', 'Calle 1', 'Zona 2', '111', '222', 'www.acme.gt', 7, 23, '1.0.1.325');"));
+        test::CallLog log({{QString(), QStringLiteral("SELECT * FROM SYSDATA")}});
         QVERIFY(LoadSystemData());
+        QCOMPARE(log.calls.size(), 1);
         const LoginState& s = ls();
         QCOMPARE(s.CompanyName, QStringLiteral("ACME, S.A."));
         QCOMPARE(s.IvaRate, 0.12);
@@ -269,7 +270,6 @@ private slots:
                  QStringLiteral("Provider=SQLOLEDB.1;Password=;Persist Security Info=True;User ID=zeb;"
                                 "Initial Catalog=CorvanaCore;Data Source=srv-central;Network Library=dbmssocn"));
         QCOMPARE(test::sent(s.UserListSql), test::SentCall("zebGetUsuarios", {{"OPCION", "C"}}));
-        QCOMPARE(s.LastSql, QStringLiteral("SELECT * FROM SYSDATA"));
         QVERIFY(!s.MainConnection);
         QVERIFY(dialogs->messages().isEmpty());
     }
@@ -325,7 +325,7 @@ private slots:
         QVERIFY(!LoadSystemData());
         QCOMPARE(dialogs->messages(), QStringList{message});
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
         QVERIFY(!ls().MainConnection);
         QVERIFY(co->scalar(QStringLiteral("SELECT LastLogin FROM Usuarios")).isEmpty());
     }
@@ -336,7 +336,7 @@ private slots:
         QVERIFY(LoadSystemData());
         QVERIFY(!QFile::exists(registryFile()));
         QVERIFY(dialogs->messages().isEmpty());
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
         QVERIFY(!co->scalar(QStringLiteral("SELECT LastLogin FROM Usuarios WHERE IdUsuario='juan'")).isEmpty());
     }
 
@@ -387,7 +387,7 @@ private slots:
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Internacional"));
         QCOMPARE(dialogs->shown.first().icon, UserDialogs::Icon::Information);
         QCOMPARE(dialogs->shown.first().buttons, UserDialogs::Buttons::Ok);
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         for (const RegionalValue& v : RegionalValues) QCOMPARE(regional(v.name), QString::fromLatin1(v.wanted));
         QVERIFY(co->scalar(QStringLiteral("SELECT LastLogin FROM Usuarios WHERE IdUsuario='juan'")).isEmpty());
         QVERIFY(!ls().MainConnection);
@@ -398,14 +398,14 @@ private slots:
         settingsRow(QStringLiteral("'ACME', 12, 3, 0, NULL"));
         QVERIFY(!LoadSystemData());
         QCOMPARE(dialogs->messages().size(), 1);
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         for (const RegionalValue& v : RegionalValues) QCOMPARE(regional(v.name), QString::fromLatin1(v.wanted));
 
         // The next start finds every value as wanted and goes on.
         dialogs->clear();
         QVERIFY(LoadSystemData());
         QVERIFY(dialogs->messages().isEmpty());
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         QVERIFY(!co->scalar(QStringLiteral("SELECT LastLogin FROM Usuarios WHERE IdUsuario='juan'")).isEmpty());
     }
 
@@ -464,7 +464,7 @@ private slots:
         co->sql(QString::fromLatin1(kAuthorised));
         QVERIFY(RunLoginChecks({QStringLiteral("juan"), QStringLiteral("secreto"), 0}));
         QVERIFY(launches.isEmpty());
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
         QVERIFY(zCommon::instance().timerVersion.isActive());
         QCOMPARE(zCommon::instance().timerVersion.interval(), 60000);
         QVERIFY(!ls().MainConnection);
@@ -489,7 +489,7 @@ private slots:
                               QStringLiteral("file:empresa.db"), QStringLiteral("/m"), QStringLiteral("12"),
                               QStringLiteral("/u"), QStringLiteral("juan"), QStringLiteral("/c"), QStringLiteral("2")}));
         QCOMPARE(handedPasswords, QStringList{QStringLiteral("p@ss word")});
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         QVERIFY(dialogs->messages().isEmpty());
         QVERIFY(!zCommon::instance().timerVersion.isActive());
     }
@@ -503,7 +503,7 @@ private slots:
                  QStringList{QStringLiteral("No se pudo iniciar el actualizador KeloUp. "
                                             "Consulte con el administrador del sistema.")});
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error al Actualizar"));
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
     }
 
     void anotherCopyOpen()
@@ -523,7 +523,7 @@ private slots:
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error al Actualizar"));
         QCOMPARE(dialogs->shown.first().buttons, UserDialogs::Buttons::OkCancel);
         QCOMPARE(dialogs->shown.first().icon, UserDialogs::Icon::Information);
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         QVERIFY(launches.isEmpty());
     }
 
@@ -553,7 +553,7 @@ private slots:
                  QStringList{QStringLiteral("LA VERSION 1.0.1.325 NO ESTA AUTORIZADA, CONSULTE CON EL ADMINISTRADOR "
                                             "DEL SISTEMA")});
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         QVERIFY(!zCommon::instance().timerVersion.isActive());
     }
 
@@ -590,7 +590,7 @@ private slots:
         QVERIFY(zCommon::instance().timerVersion.isActive());
         // The timer asks again by itself; now the server refuses.
         co->sql(QStringLiteral("UPDATE ModulosVersiones SET Activa=0;"));
-        QTRY_COMPARE(ended, 1);
+        QTRY_COMPARE(ends->count(), 1);
         QCOMPARE(dialogs->messages().size(), 1);
         QVERIFY(dialogs->lastMessage().startsWith(QStringLiteral("LA VERSION 1.0.1.325 NO ESTA AUTORIZADA")));
         QVERIFY(!zCommon::instance().timerVersion.isActive());
@@ -609,7 +609,7 @@ private slots:
             QStringLiteral("No se pudo verificar la versión del programa con el servidor: ")));
         QVERIFY(zCommon::instance().timerVersion.isActive());
         QCOMPARE(zCommon::instance().timerVersion.interval(), 60000);
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
 
         // Told once: later failures stay quiet while the program goes on.
         VersionTimerTick();
@@ -624,7 +624,7 @@ private slots:
         ls().ConnectionString = QStringLiteral("Data Source=file:/no/existe/empresa.db");
         VersionTimerTick();
         QCOMPARE(dialogs->messages().size(), 2);
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
     }
 
     void checkAtLoginThatCannotBeMade()
@@ -634,7 +634,7 @@ private slots:
         QVERIFY(!CheckVersion(QStringLiteral("KL"), QStringLiteral("1.0.1.325"), true));
         QCOMPARE(dialogs->messages().size(), 1);
         QVERIFY(dialogs->lastMessage().startsWith(QStringLiteral("No se pudo verificar la versión del programa: ")));
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
         QVERIFY(!zCommon::instance().timerVersion.isActive());
     }
 
@@ -665,7 +665,7 @@ private slots:
                  (QStringList{QStringLiteral("/s"), server, QStringLiteral("/m"), QStringLiteral("12"),
                               QStringLiteral("/u"), QStringLiteral("juan"), QStringLiteral("/c"), QStringLiteral("1")}));
         QCOMPARE(handedPasswords, QStringList{QStringLiteral("secreto")});
-        QCOMPARE(ended, 1);
+        QCOMPARE(ends->count(), 1);
         QVERIFY(!frmMenu::existing() || !frmMenu::existing()->isVisible());
     }
 
@@ -686,7 +686,7 @@ private slots:
         QVERIFY(dialogs->lastMessage().contains(QStringLiteral("falta: IVA")));
         QVERIFY(w && w->isVisible());
         QVERIFY(!frmMenu::existing() || !frmMenu::existing()->isVisible());
-        QCOMPARE(ended, 0);
+        QCOMPARE(ends->count(), 0);
         QVERIFY(!zCommon::instance().timerVersion.isActive());
     }
 

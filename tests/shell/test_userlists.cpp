@@ -1,4 +1,5 @@
 #include "support/SentCall.h"
+#include "support/CompanyCalls.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "support/Screen.h"
@@ -228,14 +229,16 @@ private slots:
         frmPermisosCon* w = openFund();
         QTRY_COMPARE(w->lvData->rowCount(), 2);
         w->lvData->selectRow(1);
+        test::CallLog log({{QStringLiteral("zebSetPagosCajasChicas"), QStringLiteral("05")}});
         QTest::mouseClick(w->cEliminar, Qt::LeftButton);
         // No question; the user leaves the server and the list at once.
         QCOMPARE(granted(5), QStringList({"beto"}));
         QCOMPARE(column(w->lvData, 0), QStringList({"beto"}));
-        const ExecText revoked = w->revokeCall(QStringLiteral("carla"));
-        QCOMPARE(test::sent(revoked),
+        QCOMPARE(log.calls.size(), 1);
+        QCOMPARE(log.calls[0].text("IdCajaChica"), QStringLiteral("5"));
+        QCOMPARE(log.calls[0].text("IDUSUARIO"), QStringLiteral("carla"));
+        QCOMPARE(test::sent(w->revokeCall(QStringLiteral("carla"))),
                  test::SentCall("zebSetPagosCajasChicas", {{"OPCION", "05"}, {"IdCajaChica", 5}, {"IDUSUARIO", "carla"}}));
-        QCOMPARE(ls().LastSql, revoked.render());
         QCOMPARE(granted(6), QStringList({"ana"}));
     }
 
@@ -244,9 +247,9 @@ private slots:
         frmPermisosCon* w = openFund(7);
         QTest::qWait(20);
         QCOMPARE(w->lvData->rowCount(), 0);
-        ls().LastSql.clear();
+        test::CallLog log({{QStringLiteral("zebSetPagosCajasChicas"), QStringLiteral("05")}});
         QTest::mouseClick(w->cEliminar, Qt::LeftButton);
-        QVERIFY(ls().LastSql.isEmpty());
+        QVERIFY(log.calls.isEmpty());
         QCOMPARE(granted(5), QStringList({"beto", "carla"}));
         QCOMPARE(granted(6), QStringList({"ana"}));
     }
@@ -273,7 +276,7 @@ private slots:
         QVERIFY(picker);
         QVERIFY(!w->isEnabled());
         QCOMPARE(picker->entryCaller(), static_cast<QWidget*>(w));
-        const QString grantText = picker->grantCall(user).render();
+        test::CallLog log({{QStringLiteral("zebSetPagosCajasChicas"), QStringLiteral("04")}});
         QTRY_COMPARE(picker->vsData->rows(), 5);
         // In the order the server answers.
         QCOMPARE(column(picker->vsData, 1), QStringList({"beto", "o'neil", "ana", "carla"}));
@@ -290,7 +293,9 @@ private slots:
         }
         QTRY_VERIFY(!picker || !picker->isVisible());
         QCOMPARE(granted(5), after);
-        QCOMPARE(ls().LastSql, grantText);
+        QCOMPARE(log.calls.size(), 1);
+        QCOMPARE(log.calls[0].text("IdCajaChica"), QStringLiteral("5"));
+        QCOMPARE(log.calls[0].text("IDUSUARIO"), user);
         QVERIFY(w->isEnabled());
         // The list window is active again and lists what the server holds.
         QTRY_COMPARE(w->lvData->rowCount(), after.size());

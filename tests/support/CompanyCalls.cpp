@@ -26,6 +26,20 @@ RowSet ScopedCall::usual(CompanyDb& db, const QString& procedure, const companyd
     return db.call(procedure, params);
 }
 
+RowSet ScopedCall::usualStatement(CompanyDb& db, const QString& statement, const companydb::Params& params)
+{
+    CompanyDb::Handler mine = CompanyDb::callOverride(QString(), statement);
+    CompanyDb::setCallOverride(QString(), statement, {});
+    struct Restore {
+        QString statement;
+        CompanyDb::Handler h;
+        ~Restore() { CompanyDb::setCallOverride(QString(), statement, h); }
+    } restore{statement, mine};
+    std::vector<Value> args;
+    for (int i = 1; params.has(QString::number(i)); ++i) args.push_back(params.get(QString::number(i)));
+    return db.execSql(statement, args);
+}
+
 RowSet errorAnswer(const QString& text)
 {
     RowSet rs;
@@ -37,10 +51,15 @@ RowSet errorAnswer(const QString& text)
 CallLog::CallLog(const QList<QPair<QString, QString>>& watched)
 {
     for (const auto& [procedure, option] : watched) {
-        m_overrides << new ScopedCall(procedure, option, [this, procedure](CompanyDb& db, const companydb::Params& p) {
-            calls.append({procedure, p.text(QStringLiteral("Opcion")), p});
-            return ScopedCall::usual(db, procedure, p);
-        });
+        m_overrides << new ScopedCall(procedure, option,
+                                      [this, procedure, option](CompanyDb& db, const companydb::Params& p) {
+                                          if (procedure.isEmpty()) {
+                                              calls.append({procedure, option, p});
+                                              return ScopedCall::usualStatement(db, option, p);
+                                          }
+                                          calls.append({procedure, p.text(QStringLiteral("Opcion")), p});
+                                          return ScopedCall::usual(db, procedure, p);
+                                      });
     }
 }
 

@@ -20,6 +20,8 @@ public:
     // The answer the call gives without this override (the procedure's own
     // block or handler), for a handler that changes only some answers.
     static RowSet usual(companydb::CompanyDb& db, const QString& procedure, const companydb::Params& params);
+    // The same for a plain statement watched under an empty procedure.
+    static RowSet usualStatement(companydb::CompanyDb& db, const QString& statement, const companydb::Params& params);
 
 private:
     QString m_procedure;
@@ -31,7 +33,8 @@ private:
 RowSet errorAnswer(const QString& text);
 
 // Records the calls of some procedures and options while it lives; they are
-// answered as usual.
+// answered as usual. A plain statement is watched as {"", its text}; its
+// positional values are recorded as the parameters "1", "2", ...
 class CallLog {
 public:
     struct Call {

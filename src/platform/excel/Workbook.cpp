@@ -988,35 +988,32 @@ bool Workbook::save(const QString& path)
 
 namespace {
 
-WorkbookOpener& opener()
-{
-    static WorkbookOpener o;
-    return o;
-}
+class DesktopSpreadsheet : public SpreadsheetProgram {
+public:
+    bool open(const QString& path) override
+    {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return true;
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+};
 
-QString& lastPath()
+SpreadsheetProgram*& installedSpreadsheet()
 {
-    static QString p;
+    static SpreadsheetProgram* p = nullptr;
     return p;
-}
-
-bool openOnDesktop(const QString& path)
-{
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return true;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace
 
-WorkbookOpener setWorkbookOpener(WorkbookOpener o)
+SpreadsheetProgram& SpreadsheetProgram::current()
 {
-    WorkbookOpener previous = std::move(opener());
-    opener() = std::move(o);
-    return previous;
+    static DesktopSpreadsheet desktop;
+    SpreadsheetProgram* p = installedSpreadsheet();
+    return p ? *p : desktop;
 }
 
-QString lastNewWorkbookPath() { return lastPath(); }
+void SpreadsheetProgram::install(SpreadsheetProgram* p) { installedSpreadsheet() = p; }
 
 namespace {
 
@@ -1056,8 +1053,7 @@ bool openAsNewWorkbook(Workbook& wb)
                     QStringLiteral("Error"));
         return false;
     }
-    lastPath() = path;
-    const bool opened = opener() ? opener()(path) : openOnDesktop(path);
+    const bool opened = SpreadsheetProgram::current().open(path);
     if (!opened) {
         showMessage(QStringLiteral("No se pudo abrir la hoja de cálculo. El libro quedó en %1 y el contenido "
                                    "en el portapapeles.")

@@ -129,12 +129,18 @@ void fillFromGrid(Workbook& wb, const FlexGrid& grid, int firstCol, int lastCol)
 // "Standard", "dd-MMM-yyyy"); empty for the sheet's General.
 QString sheetNumberFormat(const QString& gridFormat);
 
-// What opens a new workbook; the default hands it to the desktop (and opens
-// nothing on the offscreen platform). Returns the opener it replaces; an
-// empty function restores the default.
-using WorkbookOpener = std::function<bool(const QString& path)>;
-WorkbookOpener setWorkbookOpener(WorkbookOpener opener);
-// The file of the last new workbook.
-QString lastNewWorkbookPath();
+// The desktop's spreadsheet program, that opens a new workbook (on the
+// offscreen platform nothing is opened). New workbooks go to current(), so
+// that tests install a program of their own.
+class SpreadsheetProgram {
+public:
+    virtual ~SpreadsheetProgram() = default;
+    // Answers false when the workbook could not be opened.
+    virtual bool open(const QString& path) = 0;
+
+    static SpreadsheetProgram& current();
+    // Installs p (not owned); nullptr goes back to the desktop's.
+    static void install(SpreadsheetProgram* p);
+};
 
 } // namespace kelo

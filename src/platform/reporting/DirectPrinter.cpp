@@ -1,4 +1,5 @@
 #include "DirectPrinter.h"
+#include "PrinterService.h"
 #include "ReportFonts.h"
 #include "ReportLayout.h"
 #include "ReportOutput.h"
@@ -6,78 +7,23 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QPageSize>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace kelo {
 
 namespace {
 
-struct State {
-    DirectPrinter::System sys;
-    QString chosen;
-    QString fallback;
-};
-
-State& state()
-{
-    static State s;
-    return s;
-}
-
-QStringList realInstalled() { return QPrinterInfo::availablePrinterNames(); }
-QString realDefault() { return QPrinterInfo::defaultPrinterName(); }
-
-bool realPrint(const ReportDocument& doc, const QString& name, QString* error)
-{
-    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-    if (info.isNull()) {
-        if (error) *error = QStringLiteral("la impresora no está instalada");
-        return false;
-    }
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(doc.title);
-    if (!doc.pages.empty()) {
-        const QSizeF s = doc.pages.front().size;
-        const QSizeF points(qMin(s.width(), s.height()) / 20.0, qMax(s.width(), s.height()) / 20.0);
-        printer.setPageSize(QPageSize(points, QPageSize::Point));
-        printer.setPageOrientation(s.width() > s.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    }
-    return ReportOutput::print(doc, printer, error);
-}
-
 QSizeF paperOf(const QString& printer)
 {
-    if (!printer.isEmpty() && state().sys.installed == nullptr) {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
-        if (!info.isNull()) {
-            const QPageSize ps = info.defaultPageSize();
-            if (ps.isValid()) {
-                const QSizeF pt = ps.size(QPageSize::Point);
-                if (pt.width() > 0 && pt.height() > 0) return pt * 20.0;
-            }
-        }
-    }
-    return PageSetup::Letter;
+    const QSizeF paper = printer.isEmpty() ? QSizeF() : PrinterService::current().paper(printer);
+    return paper.isEmpty() ? PageSetup::Letter : paper;
 }
 
 } // namespace
 
-void DirectPrinter::setSystem(const System& s)
-{
-    if (s.installed) state().sys.installed = s.installed;
-    if (s.defaultPrinter) state().sys.defaultPrinter = s.defaultPrinter;
-    if (s.print) state().sys.print = s.print;
-}
-
-void DirectPrinter::resetSystem() { state().sys = System{}; }
-
 QStringList DirectPrinter::installedPrinters()
 {
-    return state().sys.installed ? state().sys.installed() : realInstalled();
+    return PrinterService::current().installed();
 }
 
 bool DirectPrinter::choosePrinter(const QString& name)
@@ -85,7 +31,7 @@ bool DirectPrinter::choosePrinter(const QString& name)
     const QString wanted = name.trimmed();
     for (const QString& p : installedPrinters())
         if (p.trimmed() == wanted) {
-            state().chosen = p;
+            PrinterService::current().setChosenPrinter(p);
             return true;
         }
     return false;
@@ -93,11 +39,10 @@ bool DirectPrinter::choosePrinter(const QString& name)
 
 QString DirectPrinter::currentPrinter()
 {
-    if (!state().chosen.isEmpty()) return state().chosen;
-    return state().sys.defaultPrinter ? state().sys.defaultPrinter() : realDefault();
+    PrinterService& printers = PrinterService::current();
+    const QString chosen = printers.chosenPrinter();
+    return chosen.isEmpty() ? printers.defaultPrinter() : chosen;
 }
-
-void DirectPrinter::resetCurrentPrinter() { state().chosen.clear(); }
 
 ReportDocument DirectPrinter::onPdfSheet(const ReportDocument& doc)
 {
@@ -110,16 +55,6 @@ ReportDocument DirectPrinter::onPdfSheet(const ReportDocument& doc)
             it.translate(by);
         }
     return out;
-}
-
-void DirectPrinter::setFallbackFolder(const QString& folder) { state().fallback = folder; }
-
-QString DirectPrinter::fallbackFolder()
-{
-    if (!state().fallback.isEmpty()) return state().fallback;
-    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (docs.isEmpty()) docs = QDir::tempPath();
-    return QDir(docs).filePath(QStringLiteral("Kelo"));
 }
 
 DirectPrinter::DirectPrinter()
@@ -245,13 +180,12 @@ QString DirectPrinter::endDoc()
     const bool known = !m_printer.isEmpty() && installed.contains(m_printer);
     QString error;
     if (known) {
-        const auto& send = state().sys.print;
-        m_printed = send ? send(m_doc, m_printer, &error) : realPrint(m_doc, m_printer, &error);
+        m_printed = PrinterService::current().print(m_doc, m_printer, &error);
         if (m_printed) return {};
     }
 
     // Nothing is lost: the document goes to a PDF file the user is told about.
-    const QString folder = fallbackFolder();
+    const QString folder = PrinterService::current().fallbackFolder();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     QString path = QDir(folder).filePath(QStringLiteral("Impresion %1.pdf").arg(stamp));
     for (int n = 2; QFileInfo::exists(path); ++n)

@@ -13,23 +13,13 @@ namespace kelo {
 // chooses one by its device name, and that choice stays for later prints.
 // When the document ends and there is no printer to take it (none installed,
 // the chosen one gone, or the printer refuses the job), it is saved as a PDF
-// file in the fallback folder and the user is told the file's name. A printer
+// file in the fallback folder and the user is told the file's name. The
+// printers are those of PrinterService::current(). A printer
 // takes the positions from its printable area, as its driver gives it; a PDF
 // page has no unprintable edge, so the file keeps the margin a printer keeps.
 class DirectPrinter {
 public:
     enum class ScaleMode { Twips, Centimetres };
-
-    // The installed printers, the default printer and the sending of a
-    // finished document to a named printer; tests replace them.
-    struct System {
-        std::function<QStringList()> installed;
-        std::function<QString()> defaultPrinter;
-        // Answers false when the printer did not take the document.
-        std::function<bool(const ReportDocument& doc, const QString& printer, QString* error)> print;
-    };
-    static void setSystem(const System& s);   // empty members keep the real ones
-    static void resetSystem();
 
     static QStringList installedPrinters();
     // Makes the first installed printer whose device name, trimmed, equals
@@ -38,8 +28,6 @@ public:
     static bool choosePrinter(const QString& name);
     // The chosen printer, else the system's default; empty when there is none.
     static QString currentPrinter();
-    // Forgets the choice (tests).
-    static void resetCurrentPrinter();
 
     // The unprintable edge of a common office printer (a quarter inch), kept
     // around the text of a document saved as a PDF instead.
@@ -47,9 +35,6 @@ public:
     // The document as it lands on the sheet of the PDF: every position moved
     // in by the margin, the page size unchanged.
     static ReportDocument onPdfSheet(const ReportDocument& doc);
-
-    static void setFallbackFolder(const QString& folder);
-    static QString fallbackFolder();
 
     DirectPrinter();
     ~DirectPrinter();

@@ -1,16 +1,13 @@
 #include "ReportPreview.h"
+#include "PrinterService.h"
 #include "ReportLayout.h"
 #include "ReportOutput.h"
-#include "platform/ui/FileChooser.h"
 #include "platform/ui/UserDialogs.h"
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -23,47 +20,9 @@ namespace kelo {
 
 namespace {
 
-ReportPreview::PrintHook& printHook()
-{
-    static ReportPreview::PrintHook hook;
-    return hook;
-}
-
-bool printWithDialog(const ReportDocument& doc, QWidget* parent)
-{
-    // The print dialog prints on printers only (a file is "Guardar PDF"):
-    // without one there is nothing to choose in it.
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        showMessage(QStringLiteral("No hay una impresora instalada. Para guardar el reporte en un archivo use "
-                                   "\"Guardar PDF\"."),
-                    QStringLiteral("Imprimir"), UserDialogs::Icon::Exclamation);
-        return false;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(doc.title);
-    QPrintDialog dlg(&printer, parent);
-    GuardPrintDialog(&dlg);
-    dlg.setMinMax(1, doc.pageCount());
-    dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    int from = 0, to = 0;
-    if (printer.printRange() == QPrinter::PageRange) {
-        from = printer.fromPage();
-        to = printer.toPage();
-    }
-    QString error;
-    if (!ReportOutput::print(doc, printer, &error, from, to)) {
-        showMessage(error, QStringLiteral("Error"), UserDialogs::Icon::Critical);
-        return false;
-    }
-    return true;
-}
-
 const double kZooms[] = {25, 50, 75, 100, 125, 150, 200, 300};
 
 } // namespace
-
-void ReportPreview::setPrintHook(PrintHook hook) { printHook() = std::move(hook); }
 
 ReportPreview::ReportPreview(QWidget* parent) : KeloWindow(parent), m_doc(std::make_shared<ReportDocument>())
 {
@@ -329,8 +288,7 @@ QString ReportPreview::baseFileName() const
 bool ReportPreview::print()
 {
     if (pageCount() == 0 || layingOut()) return false;
-    if (printHook()) return printHook()(*m_doc, this);
-    return printWithDialog(*m_doc, this);
+    return PrinterService::current().printWithDialog(*m_doc, this);
 }
 
 bool ReportPreview::saveAsPdf()

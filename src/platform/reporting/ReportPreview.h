@@ -65,11 +65,6 @@ public:
     bool saveAsPdf();
     bool exportToExcel();
 
-    // Replaces the printer dialog and the printing (tests); an empty hook
-    // restores them. The hook answers whether the document was printed.
-    using PrintHook = std::function<bool(const ReportDocument&, QWidget* parent)>;
-    static void setPrintHook(PrintHook hook);
-
 signals:
     void toolClicked(const QString& caption);
     void pageChanged(int page);

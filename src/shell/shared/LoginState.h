@@ -45,9 +45,6 @@ struct LoginState {
     // Electronic-invoice values
     QString FelUsuario1, FelUsuario2, FelPassword1, FelPassword2, FelMail1, corpNIT;
     int FelDebug = 0;
-
-    // Scratch
-    QString LastSql;
 };
 
 // The one instance of the run.
