@@ -5,6 +5,7 @@
 #include "platform/os/TimeZone.h"
 #include "platform/os/Allocator.h"
 #include "support/TestCompany.h"
+#include "support/TestSpreadsheet.h"
 #include "platform/excel/Workbook.h"
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/KeloApplication.h"
@@ -108,11 +109,8 @@ int main(int argc, char** argv)
 
     // Excel: the list export through the clipboard, and a workbook written cell by cell.
     QTemporaryDir dir;
-    QStringList opened;
-    setWorkbookOpener([&](const QString& p) {
-        opened << p;
-        return true;
-    });
+    test::TestSpreadsheet desktop;
+    const QStringList& opened = desktop.opened;
     const double clip = bench::best(3, [&] { (void)grid.clip(0, 0, grid.rows() - 1, grid.cols() - 1); });
     bench::line("export: tab text of the whole grid", clip, read);
     const double copy = bench::best(3, [&] { copyGridToNewWorkbook(grid, 0, grid.cols() - 1); });

@@ -15,6 +15,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "shell/shared/KeloApplication.h"
 #include "support/TestCompany.h"
+#include "support/TestSpreadsheet.h"
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -109,16 +110,13 @@ void measureExport(int small, int big, Figures& s, Figures& b)
 {
     Grid one(small);
     Grid ten(big);
-    QStringList opened;
-    const WorkbookOpener before = setWorkbookOpener([&](const QString& p) {
-        opened << p;
-        return true;
-    });
-    std::tie(s.exportAll, b.exportAll) =
-        bench::bestCpuInTurn(3, [&] { copyGridToNewWorkbook(one.grid, 0, one.grid.cols() - 1); },
-                             [&] { copyGridToNewWorkbook(ten.grid, 0, ten.grid.cols() - 1); });
-    setWorkbookOpener(before);
-    for (const QString& p : opened) QFile::remove(p);
+    {
+        test::TestSpreadsheet desktop;
+        std::tie(s.exportAll, b.exportAll) =
+            bench::bestCpuInTurn(3, [&] { copyGridToNewWorkbook(one.grid, 0, one.grid.cols() - 1); },
+                                 [&] { copyGridToNewWorkbook(ten.grid, 0, ten.grid.cols() - 1); });
+        for (const QString& p : desktop.opened) QFile::remove(p);
+    }
     QTemporaryDir dir;
     Workbook wbOne, wbTen;
     fillFromGrid(wbOne, one.grid, 0, one.grid.cols() - 1);
