@@ -334,7 +334,7 @@ MaskEdit* CatalogEditWindow::addAccountField(const QString& name, const QString&
     ++m_formRows;
     m_accounts.append({field, label});
 
-    onLookupKeys(field, this, [this, field] { openAccountPicker(field); });
+    onLookupKeys(field, this, [this, field] { openAccountPicker(field); }, LookupF1::OnPress);
     connect(field, &MaskEdit::leaving, this,
             [this, field](QWidget* next, bool& refuse) { accountLeaving(field, next, refuse); });
     return field;

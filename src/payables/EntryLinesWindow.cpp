@@ -178,8 +178,8 @@ void EntryLinesWindow::buildLineForm(QVBoxLayout* root)
 
 void EntryLinesWindow::connectControls()
 {
-    onLookupKeys(IdGasto, this, [this] { openExpenseLookup(); });
-    onLookupKeys(IdCuenta, this, [this] { openAccountPicker(); });
+    onLookupKeys(IdGasto, this, [this] { openExpenseLookup(); }, LookupF1::OnPress);
+    onLookupKeys(IdCuenta, this, [this] { openAccountPicker(); }, LookupF1::OnPress);
 
     // Leave checks; "Salir" runs none.
     connect(IdGasto, &MaskEdit::leaving, this, [this](QWidget* next, bool& refuse) {

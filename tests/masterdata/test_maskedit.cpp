@@ -67,10 +67,15 @@ private slots:
     {
         MaskEdit e;
         QSignalSpy f1(&e, &MaskEdit::f1Pressed);
+        QSignalSpy f1Up(&e, &MaskEdit::f1Released);
         QSignalSpy dbl(&e, &MaskEdit::dblClick);
-        QTest::keyClick(&e, Qt::Key_F1);
-        QTest::mouseDClick(&e, Qt::LeftButton);
+        QTest::keyPress(&e, Qt::Key_F1);
         QCOMPARE(f1.size(), 1);
+        QCOMPARE(f1Up.size(), 0);
+        QTest::keyRelease(&e, Qt::Key_F1);
+        QCOMPARE(f1.size(), 1);
+        QCOMPARE(f1Up.size(), 1);
+        QTest::mouseDClick(&e, Qt::LeftButton);
         QCOMPARE(dbl.size(), 1);
     }
 

@@ -843,9 +843,11 @@ private slots:
         QCOMPARE(w->IdProveedor->text(), QStringLiteral("FERRETERIA O'BRIEN"));
         QVERIFY(w->isEnabled());
 
-        // F1, released in the box, opens it too.
+        // F1 opens it too, when it is released in the box.
         w->IdProveedor->setFocus();
-        QTest::keyClick(w->IdProveedor, Qt::Key_F1);
+        QTest::keyPress(w->IdProveedor, Qt::Key_F1);
+        QVERIFY(w->isEnabled());
+        QTest::keyRelease(w->IdProveedor, Qt::Key_F1);
         QVERIFY(!w->isEnabled());
     }
 

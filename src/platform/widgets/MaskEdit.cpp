@@ -185,6 +185,16 @@ void MaskEdit::keyPressEvent(QKeyEvent* e)
     QLineEdit::keyPressEvent(e);
 }
 
+void MaskEdit::keyReleaseEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1 && !e->isAutoRepeat()) {
+        e->accept();
+        emit f1Released();
+        return;
+    }
+    QLineEdit::keyReleaseEvent(e);
+}
+
 void MaskEdit::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QLineEdit::mouseDoubleClickEvent(e);

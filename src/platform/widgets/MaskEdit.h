@@ -34,14 +34,16 @@ signals:
     // window. A handler that sets refuse keeps the focus in the box; a click
     // that moved it is then dropped.
     void leaving(QWidget* next, bool& refuse);
-    // F1 pressed in the box, and a double-click on it: the look-up keys.
+    // F1 pressed or released in the box, and a double-click on it: the look-up keys.
     void f1Pressed();
+    void f1Released();
     void dblClick();
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
@@ -53,11 +55,15 @@ private:
     bool m_checking = false;
 };
 
+// When F1 opens a box's look-up: most boxes act on its release, a few on
+// its press.
+enum class LookupF1 { OnRelease, OnPress };
+
 // The look-up keys of a box: F1 and a double-click both run open, for as
 // long as context lives.
-template <class F> void onLookupKeys(MaskEdit* box, const QObject* context, F open)
+template <class F> void onLookupKeys(MaskEdit* box, const QObject* context, F open, LookupF1 when = LookupF1::OnRelease)
 {
-    QObject::connect(box, &MaskEdit::f1Pressed, context, open);
+    QObject::connect(box, when == LookupF1::OnPress ? &MaskEdit::f1Pressed : &MaskEdit::f1Released, context, open);
     QObject::connect(box, &MaskEdit::dblClick, context, open);
 }
 
