@@ -45,14 +45,16 @@ void seed(test::TestCompany& co)
 {
     co.sql(QStringLiteral(R"(
         INSERT INTO SYSDATA (NOMCORP, IVA, IdAgencia, ContaFormatoCuentas) VALUES ('COMERCIAL KELO, S.A.', 12, '', '#-#-##-##-###');
-        INSERT INTO Parametros (Parametro, Valor) VALUES ('CuentaIVA', '110301001');
+        INSERT INTO Parametros (Parametro, Valor) VALUES ('CuentaIVA', '110301001'),
+            ('CuentaDiferencialCambiario', '610201001');
         INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES
             ('Q', 'QUETZALES', 'Q', 1, 1), ('US$', 'DOLARES', 'US$', 7.75, 0);
         INSERT INTO ContaCuentas (IdCuenta, Cuenta, Nivel, Detalle, RequiereSucursal, RequiereCentroCosto,
                                   RequiereSeccion, UsoDocumentos) VALUES
             ('510101001', 'DEVOLUCIONES SOBRE COMPRAS', 5, 1, 0, 0, 0, 1),
             ('110301001', 'IVA POR COBRAR', 5, 1, 0, 0, 0, 1),
-            ('210101001', 'PROVEEDORES LOCALES', 5, 1, 0, 0, 0, 1);
+            ('210101001', 'PROVEEDORES LOCALES', 5, 1, 0, 0, 0, 1),
+            ('610201001', 'DIFERENCIAL CAMBIARIO', 5, 1, 0, 0, 0, 1);
         INSERT INTO Proveedores (IdProveedor, Nombre, IdMoneda, CuentaPagos) VALUES
             ('P0001', 'DISTRIBUIDORA EL SOL', 'Q', '210101001'), ('P0002', 'SERVICIOS GENERALES', 'Q', '210101001');
         INSERT INTO DocumentosGastos (IdDocGasto, Descripcion, IdCuenta, Impuesto, NotaCredito) VALUES
@@ -126,6 +128,28 @@ void typeApplication(frmMov_NotaCredito* w, int row, const QString& rate, const 
 double saldo(test::TestCompany& co, int id)
 {
     return co.scalar(QStringLiteral("SELECT Saldo FROM PagosCxPEnc WHERE IdCxP = ?"), {Value::number(id)}).toDouble();
+}
+
+// Haber less Debe of an account over every posted entry.
+QString ledger(test::TestCompany& co, const QString& account)
+{
+    return co.scalar(QStringLiteral("SELECT printf('%.2f', coalesce(sum(Haber) - sum(Debe), 0)) FROM ContaDiarioDet "
+                                    "WHERE IdCuenta = ?"),
+                     {Value::text(account)});
+}
+
+// What the open documents with an entry stand at on the payable account: each
+// the share of what its own entry booked there that its balance is, a credit
+// note against.
+QString openDocuments(test::TestCompany& co)
+{
+    return co.scalar(QStringLiteral(
+        "SELECT printf('%.2f', coalesce(sum(CASE WHEN t.NotaCredito = 1 THEN -1 ELSE 1 END * "
+        "                                   round(b.Booked * x.Saldo / x.Valor, 2)), 0)) "
+        "FROM PagosCxPEnc x JOIN DocumentosGastos t ON t.IdDocGasto = x.IdDocGasto "
+        "JOIN (SELECT IdDiario, abs(sum(Haber) - sum(Debe)) AS Booked FROM ContaDiarioDet "
+        "      WHERE IdCuenta = '210101001' GROUP BY IdDiario) b ON b.IdDiario = x.IdDiario "
+        "WHERE x.Estado = 'V'"));
 }
 
 } // namespace
@@ -635,6 +659,129 @@ private slots:
                                          .num(QStringLiteral("Tasa"), rate));
         QCOMPARE(ErrorText(rs), error);
         QCOMPARE(saldo(co, 10), 300.0);
+    }
+
+    // A note and the document it pays booked at different rates: the
+    // application posts their difference to the exchange account, so that
+    // the payable account stays equal to the open documents; its removal
+    // takes the posting back.
+    void applicationKeepsThePayableEqualToTheOpenDocuments_data()
+    {
+        QTest::addColumn<QString>("noteCurrency");
+        QTest::addColumn<double>("noteValue");
+        QTest::addColumn<double>("noteRate");     // the currency's rate when the note is saved
+        QTest::addColumn<QString>("invoiceCurrency");
+        QTest::addColumn<double>("invoiceValue");
+        QTest::addColumn<double>("invoiceBooked");   // what its entry credited to the payable
+        QTest::addColumn<QString>("rate");        // typed, across currencies
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("difference");  // Haber less Debe on the exchange account
+        QTest::newRow("dollars, note above the invoice") << "US$" << 100.0 << 7.80 << "US$" << 100.0 << 778.0 << ""
+                                                         << "100" << "-2.00";
+        QTest::newRow("dollars, note at the invoice's rate") << "US$" << 100.0 << 7.78 << "US$" << 100.0 << 778.0 << ""
+                                                             << "100" << "0.00";
+        QTest::newRow("dollars, note below the invoice") << "US$" << 100.0 << 7.72 << "US$" << 100.0 << 778.0 << ""
+                                                         << "100" << "6.00";
+        QTest::newRow("dollars, part of both") << "US$" << 3800.0 << 7.72 << "US$" << 5000.0 << 38900.0 << ""
+                                               << "1500" << "90.00";
+        QTest::newRow("quetzales on dollars, above") << "Q" << 780.0 << 7.75 << "US$" << 100.0 << 778.0 << "7.80"
+                                                     << "780" << "-2.00";
+        QTest::newRow("quetzales on dollars, at") << "Q" << 778.0 << 7.75 << "US$" << 100.0 << 778.0 << "7.78"
+                                                  << "778" << "0.00";
+        QTest::newRow("quetzales on dollars, below") << "Q" << 772.0 << 7.75 << "US$" << 100.0 << 778.0 << "7.72"
+                                                     << "772" << "6.00";
+        QTest::newRow("dollars on quetzales") << "US$" << 100.0 << 7.72 << "Q" << 778.0 << 778.0 << "7.78" << "100"
+                                              << "6.00";
+    }
+
+    void applicationKeepsThePayableEqualToTheOpenDocuments()
+    {
+        QFETCH(QString, noteCurrency);
+        QFETCH(double, noteValue);
+        QFETCH(double, noteRate);
+        QFETCH(QString, invoiceCurrency);
+        QFETCH(double, invoiceValue);
+        QFETCH(double, invoiceBooked);
+        QFETCH(QString, rate);
+        QFETCH(QString, amount);
+        QFETCH(QString, difference);
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        // Invoice 20 with its entry.
+        co.sql(QStringLiteral(
+                   "UPDATE Monedas SET Tasa = %1 WHERE IdMoneda = 'US$';"
+                   "INSERT INTO ContaDiario (IdDiario, IdTipoPartida, Numero, Fecha, Detalle, Origen, IdOrigen) VALUES "
+                   "    (900, 'CP', 900, '2024-03-20 00:00:00', 'FACTURA F-20', 'CXP', 20);"
+                   "INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, Debe, Haber) VALUES "
+                   "    (900, 1, '510101001', %4, 0), (900, 2, '210101001', 0, %4);"
+                   "INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, "
+                   "                         Saldo, Tasa, Estado, IdDiario) VALUES "
+                   "    (20, 'P0001', 1, '%2', 'F', '20', '2024-03-20 00:00:00', '2024-04-20 00:00:00', %3, %3, %5, 'V', 900);")
+                   .arg(noteRate)
+                   .arg(invoiceCurrency)
+                   .arg(invoiceValue)
+                   .arg(invoiceBooked)
+                   .arg(invoiceBooked / invoiceValue));
+        ScriptedDialogs dialogs;
+        auto w = openWindow();
+        QVERIFY(w);
+        fillNote(w);
+        chooseId(w->IdMoneda, noteCurrency);
+        w->Valor->setText(QString::number(noteValue, 'f', 2));
+        QTest::mouseClick(w->btActualizar, Qt::LeftButton);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
+        const int note = w->idCxP();
+        QVERIFY(note > 20);
+        const QString before = ledger(co, QStringLiteral("210101001"));
+        QCOMPARE(before, openDocuments(co));
+
+        w->TabMain->setCurrentIndex(2);
+        typeApplication(w, rowOf(w->vsSaldo, QStringLiteral("20")), rate, amount);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
+        QCOMPARE(saldo(co, note), noteValue - amount.toDouble());
+        QVERIFY(saldo(co, 20) < invoiceValue);
+        QCOMPARE(ledger(co, QStringLiteral("210101001")), openDocuments(co));
+        QCOMPARE(ledger(co, QStringLiteral("610201001")), difference);
+        // In full the two are cleared and nothing stays on the payable.
+        if (saldo(co, note) == 0 && saldo(co, 20) == 0) QCOMPARE(ledger(co, QStringLiteral("210101001")), QStringLiteral("0.00"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM ContaDiario WHERE Origen = 'NCA'")),
+                 difference == QLatin1String("0.00") ? QStringLiteral("0") : QStringLiteral("1"));
+
+        w->TabMain->setCurrentIndex(1);
+        QCOMPARE(w->vsAbonos->rows(), 2);
+        w->vsAbonos->setRow(1);
+        w->vsAbonos->setFocus();
+        QTest::keyClick(w->vsAbonos, Qt::Key_Delete);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
+        QCOMPARE(w->vsAbonos->rows(), 1);
+        QCOMPARE(saldo(co, note), noteValue);
+        QCOMPARE(saldo(co, 20), invoiceValue);
+        QCOMPARE(ledger(co, QStringLiteral("210101001")), before);
+        QCOMPARE(ledger(co, QStringLiteral("210101001")), openDocuments(co));
+        QCOMPARE(ledger(co, QStringLiteral("610201001")), QStringLiteral("0.00"));
+    }
+
+    // Without an exchange account the application that needs it is refused
+    // and nothing is written.
+    void anApplicationNeedsTheExchangeAccount()
+    {
+        test::TestCompany co;
+        seed(co);
+        co.sql(QStringLiteral("DELETE FROM Parametros WHERE Parametro = 'CuentaDiferencialCambiario';"
+                              "UPDATE PagosCxPEnc SET Tasa = 7.80 WHERE IdCxP = 2;"));
+        const RowSet rs = RunCommand(ExecText::proc(QStringLiteral("zebSetPagosCxP"))
+                                         .opt(QStringLiteral("17"))
+                                         .num(QStringLiteral("IdCxP"), 10)
+                                         .num(QStringLiteral("IdCxPAbona"), 2)
+                                         .num(QStringLiteral("Valor"), 155)
+                                         .num(QStringLiteral("Tasa"), 7.75));
+        QCOMPARE(ErrorText(rs), QStringLiteral("No esta definida la cuenta de diferencial cambiario en los parametros "
+                                               "(CuentaDiferencialCambiario)"));
+        QCOMPARE(saldo(co, 10), 300.0);
+        QCOMPARE(saldo(co, 2), 200.0);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPAbonos")), QStringLiteral("0"));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM ContaDiario")), QStringLiteral("0"));
     }
 
     void appliedNoteCannotBeCancelled()

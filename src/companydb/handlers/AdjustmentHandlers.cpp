@@ -35,6 +35,30 @@ QString supplierCode(CompanyDb& db, const QString& typed)
     return r.size() ? r.at(0, 0).toString() : QString();
 }
 
+// Takes back a posted entry with a new entry of the same kind dated today.
+void reverseEntry(CompanyDb& db, qint64 diario, const QString& origin, const Value& originId, const QString& user)
+{
+    RowSet h = query(db, "SELECT IdTipoPartida, Numero, Detalle FROM ContaDiario WHERE IdDiario = @D",
+                     params({{"D", key(diario)}}));
+    if (h.size() == 0) return;
+    JournalEntry reversal;
+    reversal.kind = h.at(0, 0).toString();
+    reversal.date = Value::text(todayText());
+    reversal.detail = QStringLiteral("Anulacion de la partida No. %1: %2").arg(h.at(0, 1).toInt()).arg(h.at(0, 2).toString());
+    reversal.origin = origin;
+    reversal.originId = originId;
+    reversal.user = user;
+    for (JournalLine l : journalEntryLines(db, diario)) {
+        std::swap(l.debe, l.haber);
+        reversal.lines.push_back(std::move(l));
+    }
+    postJournalEntry(db, reversal);
+}
+
+// The entries of an application of a credit note carry this origin, with
+// the application's IdTabla as IdOrigen.
+const QString applicationOrigin = QStringLiteral("NCA");
+
 // --- zebGetPagosCxP 20: cancellation -----------------------------------------
 
 // A document that nothing has touched is annulled; its journal entry, when
@@ -50,25 +74,7 @@ RowSet cancelDocument(CompanyDb& db, const Params& p)
     if ((d.estado == QLatin1String("V") && d.balance != d.value) || hasApplications(db, d.id))
         return answer(QStringLiteral("El documento tiene pagos o abonos aplicados, no se puede anular"));
 
-    if (d.diario > 0) {
-        RowSet h = query(db, "SELECT IdTipoPartida, Numero, Detalle FROM ContaDiario WHERE IdDiario = @D",
-                         params({{"D", key(d.diario)}}));
-        if (h.size()) {
-            JournalEntry reversal;
-            reversal.kind = h.at(0, 0).toString();
-            reversal.date = Value::text(todayText());
-            reversal.detail = QStringLiteral("Anulacion de la partida No. %1: %2")
-                                  .arg(h.at(0, 1).toInt())
-                                  .arg(h.at(0, 2).toString());
-            reversal.originId = key(d.id);
-            reversal.user = user;
-            for (JournalLine l : journalEntryLines(db, d.diario)) {
-                std::swap(l.debe, l.haber);
-                reversal.lines.push_back(std::move(l));
-            }
-            postJournalEntry(db, reversal);
-        }
-    }
+    if (d.diario > 0) reverseEntry(db, d.diario, QStringLiteral("CXP"), key(d.id), user);
     query(db,
           "UPDATE PagosCxPEnc SET Estado = 'A', Saldo = 0, IdUsuarioAnula = @U, FechaAnula = GETDATE(), "
           "MotivoAnula = 'Anulacion de documentos' WHERE IdCxP = @X",
@@ -235,6 +241,31 @@ RowSet applyCreditNote(CompanyDb& db, const Params& p)
     // The call names no user: the session's login made the application.
     const QString user = p.has(QStringLiteral("IdUsuario")) ? p.text(QStringLiteral("IdUsuario")) : db.sessionUser();
 
+    // The note's entry debited the payable at its own rate and the document's
+    // credited it at another: what each booked for the part taken differs, and
+    // the difference goes to the exchange account so that the payable still
+    // equals the open documents once both are cleared.
+    const qint64 debit = documentLedger(db, doc).localTaken(doc.balance, total);
+    const qint64 credit = documentLedger(db, note).localTaken(note.balance, amount);
+    JournalEntry entry;
+    if (debit != credit) {
+        if (doc.owner.payable.isEmpty())
+            return answer(QStringLiteral("El proveedor %1 no tiene cuenta contable para pagos asignada").arg(doc.supplierName));
+        entry.kind = QStringLiteral("NC");
+        entry.date = Value::text(todayText());
+        entry.detail = QStringLiteral("Aplicacion de %1 a %2, %3").arg(note.label, doc.label, doc.supplierName);
+        entry.origin = applicationOrigin;
+        entry.user = user;
+        JournalLine paid{doc.owner.payable, debit, 0};
+        paid.detail = doc.label;
+        JournalLine applied{doc.owner.payable, 0, credit};
+        applied.detail = note.label;
+        entry.lines = {paid, applied};
+        if (const QString problem = balanceByExchangeDifference(db, entry.lines, debit, credit, note.label);
+            !problem.isEmpty())
+            return answer(problem);
+    }
+
     query(db,
           "INSERT INTO PagosCxPAbonos (IdCxP, IdCxPAbona, Abono, Tasa, Total, IdUsuarioCrea, FechaCrea) "
           "VALUES (@N, @D, @A, @R, @T, @U, GETDATE())",
@@ -244,6 +275,10 @@ RowSet applyCreditNote(CompanyDb& db, const Params& p)
                   {"R", Value::number(storedRate)},
                   {"T", moneyValue(total)},
                   {"U", user.isEmpty() ? Value() : Value::text(user)}}));
+    if (!entry.lines.empty()) {
+        entry.originId = key(sqlite3_last_insert_rowid(db.handle()));
+        postJournalEntry(db, entry);
+    }
     query(db, "UPDATE PagosCxPEnc SET Saldo = @S WHERE IdCxP = @X",
           params({{"S", moneyValue(note.balance - amount)}, {"X", key(note.id)}}));
     query(db, "UPDATE PagosCxPEnc SET Saldo = @S WHERE IdCxP = @X",
@@ -271,8 +306,13 @@ RowSet removeApplication(CompanyDb& db, const Params& p)
           params({{"S", moneyValue(note.balance + amount)}, {"X", key(note.id)}}));
     query(db, "UPDATE PagosCxPEnc SET Saldo = @S WHERE IdCxP = @X",
           params({{"S", moneyValue(doc.balance + total)}, {"X", key(doc.id)}}));
-    query(db, "DELETE FROM PagosCxPAbonos WHERE IdTabla = @Id",
-          params({{"Id", key(p.get(QStringLiteral("IdTabla")).toInt())}}));
+    // The exchange difference the application posted is taken back with it.
+    const Value id = key(p.get(QStringLiteral("IdTabla")).toInt());
+    RowSet posted = query(db, "SELECT IdDiario FROM ContaDiario WHERE Origen = @O AND IdOrigen = @Id ORDER BY IdDiario LIMIT 1",
+                          params({{"O", Value::text(applicationOrigin)}, {"Id", id}}));
+    if (posted.size())
+        reverseEntry(db, posted.at(0, 0).toInt(), applicationOrigin, id, p.text(QStringLiteral("IdUsuario")).trimmed());
+    query(db, "DELETE FROM PagosCxPAbonos WHERE IdTabla = @Id", params({{"Id", id}}));
     tx.commit();
     return answer(QString());
 }

@@ -72,7 +72,9 @@ DocumentLedger documentLedger(CompanyDb& db, const PayableDocument& doc)
         for (const JournalLine& line : entryJournalLines(db, doc.owner))
             if (line.account == doc.owner.payable) credited += line.haber - line.debe;
     }
-    l.booked = credited > 0 ? credited : std::llround(double(doc.value) * r.at(0, 1).toDouble());
+    // A credit note's entry debits the payable account.
+    const qint64 booked = doc.creditNote ? -credited : credited;
+    l.booked = booked > 0 ? booked : std::llround(double(doc.value) * r.at(0, 1).toDouble());
     return l;
 }
 

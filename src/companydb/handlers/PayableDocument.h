@@ -35,7 +35,7 @@ QString documentLabel(const QString& type, const QString& serie, const QString& 
 struct DocumentLedger {
     bool local = true;
     qint64 value = 0;    // cents, document currency
-    qint64 booked = 0;   // cents, local currency, credited to its payable account
+    qint64 booked = 0;   // cents, local currency, credited to its payable account (debited by a credit note)
     qint64 localOf(qint64 b) const
     {
         if (local || value <= 0) return b;
