@@ -231,8 +231,11 @@ void frmMov_NotaCredito::buildSupplierBalanceTab()
     vsSaldo->setColHidden(2, true);
     for (int c : {6, 7, 8}) vsSaldo->setColAlignment(c, FlexGrid::Align::Right);
     vsSaldo->setEditableColumns({7, 8});
-    vsSaldo->setColAmountInput(7, AmountSpec{5});
-    vsSaldo->setColAmountInput(8, AmountSpec{});
+    // The rate and the amount reach afterSaldoEdit as typed: what reads as 0
+    // becomes "0.00" there, anything else goes to the server, which judges it.
+    vsSaldo->setColAmountInput(7, AmountSpec{.decimals = 5, .negative = true, .screenTakesNonNumbers = true,
+                                             .moreDecimals = true});
+    vsSaldo->setColAmountInput(8, AmountSpec{.negative = true, .screenTakesNonNumbers = true, .moreDecimals = true});
     sdl->addWidget(vsSaldo);
     TabMain->addTab(sd, QStringLiteral("[F4] - Saldo Proveedor"));
 }

@@ -18,6 +18,7 @@
 #include "platform/widgets/AmountInput.h"
 #include "support/Screen.h"
 #include <QApplication>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -36,6 +37,7 @@ using test::column;
 using test::rowOf;
 using test::shownWindow;
 using test::chooseId;
+using test::typeCell;
 
 using kelo::test::CloseAll;
 
@@ -151,6 +153,19 @@ QString openDocuments(test::TestCompany& co)
         "      WHERE IdCuenta = '210101001' GROUP BY IdDiario) b ON b.IdDiario = x.IdDiario "
         "WHERE x.Estado = 'V'"));
 }
+
+// Answers as the scripted dialogs do and notes what a cell held when each
+// message showed.
+class CellAtMessage : public ScriptedDialogs {
+public:
+    std::function<QString()> cell;
+    QStringList seen;
+    Answer message(const QString& text, const QString& title, Icon icon, Buttons buttons) override
+    {
+        if (cell) seen << cell();
+        return ScriptedDialogs::message(text, title, icon, buttons);
+    }
+};
 
 } // namespace
 
@@ -626,6 +641,69 @@ private slots:
         QCOMPARE(saldo(co, 1), 1000.0);
         QCOMPARE(saldo(co, 10), 300.0);
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPAbonos")), QStringLiteral("0"));
+    }
+
+    // Typed in the cells of the open documents: what reads as 0 becomes
+    // "0.00" and nothing is sent; any other amount, a negative one too, goes
+    // to the server, whose refusal shows before the amount is set to "0.00".
+    void applicationCellsTakeWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("rate");      // typed first when not empty
+        QTest::addColumn<QString>("amount");    // typed when not empty
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("rateCell");
+        QTest::addColumn<QString>("amountCell");
+        QTest::addColumn<double>("balance");
+        const QString notPositive = QStringLiteral("El valor del abono debe ser mayor a cero");
+        QTest::newRow("negative") << "1" << "" << "-5" << notPositive << "" << "0.00" << 1000.0;
+        QTest::newRow("negative with decimals") << "1" << "" << "-0.50" << notPositive << "" << "0.00" << 1000.0;
+        QTest::newRow("zero") << "1" << "" << "0" << "" << "" << "0.00" << 1000.0;
+        QTest::newRow("zero with more decimals") << "1" << "" << "0.000" << "" << "" << "0.00" << 1000.0;
+        QTest::newRow("letters") << "1" << "" << "abc" << "" << "" << "0.00" << 1000.0;
+        QTest::newRow("a minus alone") << "1" << "" << "-" << "" << "" << "0.00" << 1000.0;
+        QTest::newRow("negative rate") << "2" << "-7.75" << "155" << "La moneda a abonar es distinta al saldo, ingrese una tasa de cambio"
+                                       << "-7.75" << "0.00" << 200.0;
+        QTest::newRow("rate that reads as zero") << "2" << "x" << "" << "" << "0.00" << "" << 200.0;
+        QTest::newRow("an amount") << "1" << "" << "100" << "" << "" << "" << 900.0;
+    }
+
+    void applicationCellsTakeWhatIsTyped()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, rate);
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        QFETCH(QString, rateCell);
+        QFETCH(QString, amountCell);
+        QFETCH(double, balance);
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        CellAtMessage dialogs;
+        auto w = openWindow();
+        QVERIFY(w);
+        findRecordedNote(w);
+        QTest::keyClick(w->vsAbonos, Qt::Key_F4);
+        QCOMPARE(w->TabMain->currentIndex(), 2);
+        const int r = rowOf(w->vsSaldo, document);
+        QVERIFY(r > 0);
+        dialogs.cell = [&] { return w->vsSaldo->textMatrix(r, 8); };
+        if (!rate.isEmpty()) typeCell(w->vsSaldo, r, 7, rate);
+        if (!amount.isEmpty()) typeCell(w->vsSaldo, r, 8, amount);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty()) {
+            QCOMPARE(dialogs.lastTitle(), QStringLiteral("Error"));
+            QCOMPARE(dialogs.seen, QStringList{amount});
+        }
+        const int now = rowOf(w->vsSaldo, document);
+        QCOMPARE(w->vsSaldo->textMatrix(now, 7), rateCell);
+        QCOMPARE(w->vsSaldo->textMatrix(now, 8), amountCell);
+        QCOMPARE(saldo(co, document.toInt()), balance);
+        const bool applied = document == QLatin1String("1") && balance < 1000.0;
+        QCOMPARE(saldo(co, 10), applied ? 200.0 : 300.0);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPAbonos")), QString::number(applied ? 1 : 0));
     }
 
     void serverApplicationRules_data()
