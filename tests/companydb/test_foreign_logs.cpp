@@ -228,9 +228,11 @@ private slots:
             QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
         }
         QVERIFY(log.size() > 32);
+        const QByteArray file = contents(a);
 
         ScriptedDialogs dialogs;
         QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        QVERIFY(contents(a) == file);
         QCOMPARE(companyOf(a), expected);
         QCOMPARE(integrityOf(a), QStringLiteral("ok"));
         // Kept aside whole, under a name no database takes for its log, and told.
