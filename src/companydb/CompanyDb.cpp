@@ -1,6 +1,7 @@
 #include "CompanyDb.h"
 #include "ConnectionPool.h"
 #include "HandlerRegistry.h"
+#include "LogCheck.h"
 #include "ProcedureBook.h"
 #include "SchemaUpgrade.h"
 #include "SqlFunctions.h"
@@ -250,6 +251,7 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
     const bool folderOpen = folderWritable(folderOf(path));
     if (!folderOpen) writable = false;
     if (writable) makeLogsWritable(path);
+    const LogCheck logCheck(path, writable);
     const bool unchanged = !writable && !exists(path + QStringLiteral("-wal")) && !exists(path + QStringLiteral("-journal"));
     sqlite3* db = nullptr;
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX

@@ -1,8 +1,10 @@
 #include "EmbeddedConnection.h"
 #include "LoginState.h"
 #include "companydb/CompanyDb.h"
+#include "companydb/LogCheck.h"
 #include "platform/data/DbError.h"
 #include "platform/os/IniFile.h"
+#include "platform/ui/UserDialogs.h"
 
 namespace kelo {
 
@@ -34,7 +36,11 @@ void EmbeddedConnection::open(const QString& connectionString, bool serverCursor
     m_serverCursor = serverCursor;
     const QString server = field(connectionString, QStringLiteral("Data Source"));
     // A file that cannot be opened is told with the name the user knows the company by.
-    m_db = companydb::CompanyDb::open(embeddedPath(server), [&server] { return companyEntryName(server); });
+    const QString path = embeddedPath(server);
+    m_db = companydb::CompanyDb::open(path, [&server] { return companyEntryName(server); });
+    // What opening found beside the file and kept aside.
+    for (const QString& notice : companydb::takeLogNotices(path))
+        showMessage(notice, QStringLiteral("Base de datos de la empresa"), UserDialogs::Icon::Exclamation);
 }
 
 bool EmbeddedConnection::isOpen() const { return m_db != nullptr; }

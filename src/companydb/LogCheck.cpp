@@ -1,0 +1,307 @@
+#include "LogCheck.h"
+#include "Statement.h"
+#include "platform/data/DbError.h"
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QUrl>
+#include <sqlite3.h>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kelo::companydb {
+
+namespace {
+
+// One check at a time in this program: a file opened and closed outside
+// SQLite drops the locks SQLite holds on it, so no connection to the file
+// may come up here while one is checked.
+std::mutex& checkMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+struct Notices {
+    std::mutex mutex;
+    QHash<QString, QStringList> byFile;
+};
+
+Notices& notices()
+{
+    static Notices n;
+    return n;
+}
+
+QString noticeKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+// The write-ahead log's layout: a header, then frames of a header and a page.
+constexpr qint64 kLogHeader = 32;
+constexpr qint64 kFrameHeader = 24;
+constexpr qint64 kSmallestPage = 512;
+// SQLite's index file: every connection that has it open keeps a read lock
+// on this byte (the first one takes it whole to know it is the first).
+constexpr off_t kIndexInUseByte = 128;
+
+quint32 be32(const uchar* p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
+quint32 le32(const uchar* p) { return quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0]; }
+
+void addChecksum(bool bigEndian, const uchar* p, qint64 bytes, quint32 sum[2])
+{
+    for (qint64 i = 0; i + 8 <= bytes; i += 8) {
+        sum[0] += (bigEndian ? be32(p + i) : le32(p + i)) + sum[1];
+        sum[1] += (bigEndian ? be32(p + i + 4) : le32(p + i + 4)) + sum[0];
+    }
+}
+
+// True when the log holds a transaction SQLite would write into the file:
+// a valid header, then frames of its salts in an unbroken checksum chain up
+// to a commit (as SQLite reads it back).
+bool hasChanges(int fd)
+{
+    uchar h[kLogHeader];
+    if (::pread(fd, h, sizeof h, 0) != ssize_t(sizeof h)) return false;
+    const quint32 magic = be32(h);
+    const quint32 pageSize = be32(h + 8);
+    if ((magic & ~1u) != 0x377f0682u || be32(h + 4) != 3007000u) return false;
+    if (pageSize < kSmallestPage || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return false;
+    const bool bigEndian = magic & 1;
+    quint32 sum[2] = {0, 0};
+    addChecksum(bigEndian, h, 24, sum);
+    if (sum[0] != be32(h + 24) || sum[1] != be32(h + 28)) return false;
+    std::vector<uchar> frame(size_t(kFrameHeader + pageSize));
+    for (qint64 at = kLogHeader;; at += qint64(frame.size())) {
+        if (::pread(fd, frame.data(), frame.size(), at) != ssize_t(frame.size())) return false;
+        const uchar* f = frame.data();
+        if (be32(f) == 0 || std::memcmp(f + 8, h + 16, 8) != 0) return false;
+        addChecksum(bigEndian, f, 8, sum);
+        addChecksum(bigEndian, f + kFrameHeader, pageSize, sum);
+        if (sum[0] != be32(f + 16) || sum[1] != be32(f + 20)) return false;
+        if (be32(f + 4) != 0) return true;
+    }
+}
+
+// True when this program has the file open: the log is then its own
+// connections', and no file of the database may be opened and closed here.
+// Told by the program's open files; when they cannot be read, taken as open.
+bool openHere(const struct stat& file)
+{
+    DIR* d = ::opendir("/proc/self/fd");
+    if (!d) return true;
+    bool found = false;
+    while (const dirent* e = ::readdir(d)) {
+        struct stat st {};
+        if (e->d_name[0] != '.' && ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && st.st_dev == file.st_dev
+            && st.st_ino == file.st_ino) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+// True when another running program keeps the log's index open (or it
+// cannot be told): it reads the file through the log, which is then its own.
+bool heldElsewhere(const QString& index)
+{
+    const int fd = ::open(QFile::encodeName(index).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return errno != ENOENT;
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kIndexInUseByte;
+    l.l_len = 1;
+    const bool held = ::fcntl(fd, F_GETLK, &l) != 0 || l.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+// The company a file names (SYSDATA), and whether it could be read.
+struct Company {
+    bool read = false;
+    QString name;
+    int code = SQLITE_OK;
+    QString error;
+};
+
+Company companyOf(sqlite3* db)
+{
+    Company out;
+    Statement st(db, "SELECT NOMCORP FROM SYSDATA ORDER BY rowid LIMIT 1");
+    if (st.prepared() && (st.next() || st.result() == SQLITE_DONE)) {
+        out.read = true;
+        if (st.result() == SQLITE_ROW) out.name = st.text(0);
+        return out;
+    }
+    out.code = sqlite3_errcode(db);
+    out.error = QString::fromUtf8(sqlite3_errmsg(db));
+    return out;
+}
+
+// The file as it lies, without its log (and without touching anything beside it).
+Company companyOfTheFileAlone(const QString& path)
+{
+    const QByteArray uri =
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8() + "?immutable=1";
+    sqlite3* db = nullptr;
+    Company out;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+        == SQLITE_OK)
+        out = companyOf(db);
+    sqlite3_close_v2(db);
+    return out;
+}
+
+// An answer that tells the pages read are not a whole database.
+bool damage(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT || primary == SQLITE_RANGE;
+}
+
+// What the file read through the log says of the log, when it tells it is
+// not the file's: a damaged result, another company, another database; ""
+// when it is the file's. Errors that say nothing of the log (busy, input and
+// output, memory) give "" with cannotTell set.
+QString whatTheLogIs(sqlite3* reader, const Company& alone, bool* cannotTell)
+{
+    *cannotTell = false;
+    const Company merged = companyOf(reader);
+    if (!merged.read) {
+        if (damage(merged.code))
+            return QStringLiteral("con él el archivo quedaría dañado (%1)").arg(merged.error);
+        if ((merged.code & 0xff) == SQLITE_ERROR) return QStringLiteral("no es de una base de datos de empresa");
+        *cannotTell = true;
+        return {};
+    }
+    if (merged.name != alone.name)
+        return QStringLiteral("sus cambios son de la empresa \"%1\" y el archivo es de la empresa \"%2\"")
+            .arg(merged.name, alone.name);
+    Statement st(reader, "PRAGMA integrity_check(1)");
+    if (st.prepared() && st.next() && st.text(0) == QLatin1String("ok")) return {};
+    if (st.result() == SQLITE_ROW) return QStringLiteral("con él el archivo quedaría dañado (%1)").arg(st.text(0));
+    const int code = sqlite3_errcode(reader);
+    if (damage(code))
+        return QStringLiteral("con él el archivo quedaría dañado (%1)").arg(QString::fromUtf8(sqlite3_errmsg(reader)));
+    *cannotTell = true;
+    return {};
+}
+
+// A name beside the file that SQLite never takes for a log.
+QString keptName(const QString& path)
+{
+    const QString base =
+        path + QStringLiteral("-wal.ajeno-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    struct stat st {};
+    for (int n = 2; ::lstat(QFile::encodeName(name).constData(), &st) == 0; ++n) name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+} // namespace
+
+LogCheck::LogCheck(const QString& path, bool writable)
+{
+    if (!writable) return;
+    // Cheap when there is no log with changes (a program that closed removed it).
+    struct stat log {};
+    const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
+    if (::lstat(logName.constData(), &log) != 0 || !S_ISREG(log.st_mode)
+        || log.st_size < kLogHeader + kFrameHeader + kSmallestPage)
+        return;
+    m_lock = std::unique_lock<std::mutex>(checkMutex());
+    try {
+        check(path);
+    } catch (...) {
+        if (m_reader) sqlite3_close_v2(m_reader);
+        if (m_logFd >= 0) ::close(m_logFd);
+        throw;
+    }
+}
+
+LogCheck::~LogCheck()
+{
+    if (m_reader) sqlite3_close_v2(m_reader);
+    if (m_logFd >= 0) ::close(m_logFd);
+}
+
+void LogCheck::check(const QString& path)
+{
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0 || openHere(file)) return;
+    const QString logPath = path + QStringLiteral("-wal");
+    const QByteArray logName = QFile::encodeName(logPath);
+    // Another copy of the program checking the same log finishes first; a
+    // log it moved aside meanwhile is not this one's to look at.
+    for (int round = 0; round < 3 && m_logFd < 0; ++round) {
+        const int fd = ::open(logName.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) return;
+        struct stat held {}, named {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::lstat(logName.constData(), &named) == 0
+            && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            m_logFd = fd;
+        } else {
+            ::close(fd);
+        }
+    }
+    if (m_logFd < 0 || !hasChanges(m_logFd) || heldElsewhere(path + QStringLiteral("-shm"))) return;
+
+    // Read before any connection is made (it opens and closes the file outside their locks).
+    const Company alone = companyOfTheFileAlone(path);
+    // Another kind of file: open() says what it is.
+    if (!alone.read) return;
+
+    // The log read through a connection that cannot write the file: nothing is
+    // merged into it until what comes out is known.
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr)
+        != SQLITE_OK) {
+        sqlite3_close_v2(m_reader);
+        m_reader = nullptr;
+        return;
+    }
+    sqlite3_db_config(m_reader, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(m_reader, 10000);
+    bool cannotTell = false;
+    const QString what = whatTheLogIs(m_reader, alone, &cannotTell);
+    if (what.isEmpty()) {
+        // The file's own (kept open: the first connection takes its index as read),
+        // or nothing can be told of it: open() goes on as before.
+        if (cannotTell) {
+            sqlite3_close_v2(m_reader);
+            m_reader = nullptr;
+        }
+        return;
+    }
+    sqlite3_close_v2(m_reader);
+    m_reader = nullptr;
+    const QString kept = keptName(path);
+    if (::rename(logName.constData(), QFile::encodeName(kept).constData()) != 0)
+        throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: junto a ella hay un registro de "
+                                     "cambios sin aplicar que no es suyo (%2), y no se pudo apartar.\nDetalle: %3")
+                          .arg(QDir::toNativeSeparators(path), what, QString::fromLocal8Bit(std::strerror(errno))));
+    const QString notice =
+        QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar que no "
+                       "es suyo: %2.\nEse registro no se aplicó: la empresa se abrió como está en su archivo, que no se "
+                       "modificó, y el registro se guardó aparte como %3.")
+            .arg(QDir::toNativeSeparators(path), what, QDir::toNativeSeparators(kept));
+    std::lock_guard<std::mutex> lock(notices().mutex);
+    notices().byFile[noticeKey(path)] << notice;
+}
+
+QStringList takeLogNotices(const QString& path)
+{
+    std::lock_guard<std::mutex> lock(notices().mutex);
+    return notices().byFile.take(noticeKey(path));
+}
+
+} // namespace kelo::companydb
