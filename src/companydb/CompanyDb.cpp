@@ -198,6 +198,9 @@ std::unique_ptr<QTemporaryDir> copyBesideItsLog(const QString& path)
     if (before.isEmpty() || !dir->isValid() || !QFile::copy(path, copy) || !QFile::copy(wal, copy + QStringLiteral("-wal"))
         || state() != before || exists(shm))
         return {};
+    // The copy is the program's own: SQLite reads its log as a log it may use.
+    for (const QString& f : QStringList{copy, copy + QStringLiteral("-wal")})
+        QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return dir;
 }
 
