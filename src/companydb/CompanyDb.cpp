@@ -5,12 +5,14 @@
 #include "ProcedureBook.h"
 #include "SchemaUpgrade.h"
 #include "SqlFunctions.h"
+#include "SharedAccess.h"
 #include "Statement.h"
 #include "platform/data/CompanyFiles.h"
 #include "platform/data/DbError.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <sqlite3.h>
 #include <cerrno>
@@ -109,17 +111,57 @@ bool exists(const QString& path)
 // A log or index file left by a program that opened the file read-only has
 // the file's permissions of then, without write: opened so, it would keep
 // every later program from writing the file. Those this program owns take
-// the file's permissions of now.
+// the file's access of now. SQLite makes them in the maker's own group
+// (unless the folder passes its group on), where the other users of a file
+// shared through its group could not open them: where that would happen,
+// they are made here first, in the file's group.
 void makeLogsWritable(const QString& path)
 {
-    struct stat db {};
+    struct stat db {}, folder {};
     if (::stat(QFile::encodeName(path).constData(), &db) != 0) return;
+    const bool shared = (db.st_mode & 0066) != 0 && ::geteuid() != 0   // SQLite gives an administrator's the file's owner and group
+        && ::stat(QFile::encodeName(folderOf(path)).constData(), &folder) == 0
+        && ((folder.st_mode & S_ISGID) ? folder.st_gid : ::getegid()) != db.st_gid;
     for (const char* suffix : {"-wal", "-shm"}) {
         const QByteArray log = QFile::encodeName(path + QLatin1String(suffix));
         struct stat st {};
-        if (::lstat(log.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-        if ((st.st_mode & S_IWUSR) == 0) (void)::chmod(log.constData(), db.st_mode & 0666);
+        if (::lstat(log.constData(), &st) != 0) {
+            if (!shared) continue;
+            // Empty: SQLite takes them as a log with nothing in it and an index to build.
+            const int fd = ::open(log.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0) continue;
+            ::close(fd);
+        }
+        shareLikeCompanyFile(log, db);
     }
+}
+
+// Why the logs beside a company file keep it from being opened or written,
+// naming the log: something other than a file where a log goes, or a log the
+// user may not read (or, to write, write). "" when they are not the reason.
+QString logsRefusal(const QString& path, bool toWrite)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString log = path + QLatin1String(suffix);
+        const QByteArray name = QFile::encodeName(log);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0) continue;
+        const QString shown = QDir::toNativeSeparators(log);
+        if (!S_ISREG(st.st_mode)) {
+            const bool folder = S_ISDIR(st.st_mode), link = S_ISLNK(st.st_mode);
+            return QStringLiteral("en el lugar de su archivo de registro %1 hay %2, que no es parte de la empresa. "
+                                  "Mueva %3 a otro lugar o cámbiele el nombre.")
+                .arg(shown,
+                     folder ? QStringLiteral("una carpeta") : link ? QStringLiteral("un enlace") : QStringLiteral("otro objeto"),
+                     folder ? QStringLiteral("esa carpeta") : link ? QStringLiteral("ese enlace") : QStringLiteral("ese objeto"));
+        }
+        if (::access(name.constData(), toWrite ? R_OK | W_OK : R_OK) != 0)
+            return QStringLiteral("es una cuestión de acceso; el usuario no tiene permiso para %1 su archivo de registro %2 "
+                                  "(es de otro usuario o de otro grupo). Pida al administrador del equipo que dé ese "
+                                  "acceso a los usuarios de la empresa.")
+                .arg(toWrite ? QStringLiteral("leer y escribir") : QStringLiteral("leer"), shown);
+    }
+    return {};
 }
 
 // The name SQLite opens a file by without touching anything beside it: a
@@ -129,6 +171,38 @@ QByteArray unchangedFileName(const QString& path)
 {
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8()
         + "?immutable=1";
+}
+
+// A file that cannot be written, with a log and no index beside it: SQLite
+// would make the index there, the reader's own, and the file's owner could
+// then write no more. Both are read through a copy in a folder of the
+// program's own instead, taken while no program has them open (one that
+// has keeps the index beside them). None when the log is not so or no such
+// copy can be taken: SQLite reads the file where it lies.
+std::unique_ptr<QTemporaryDir> copyBesideItsLog(const QString& path)
+{
+    const QString wal = path + QStringLiteral("-wal"), shm = path + QStringLiteral("-shm");
+    struct stat log {};
+    if (::lstat(QFile::encodeName(wal).constData(), &log) != 0 || !S_ISREG(log.st_mode) || exists(shm)) return {};
+    const auto state = [&] {
+        struct stat f {}, l {};
+        if (::stat(QFile::encodeName(path).constData(), &f) != 0 || ::lstat(QFile::encodeName(wal).constData(), &l) != 0)
+            return QByteArray();
+        return QByteArray::number(qint64(f.st_ino)) + ' ' + QByteArray::number(qint64(f.st_size)) + ' '
+            + QByteArray::number(qint64(f.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(f.st_mtim.tv_nsec)) + ' '
+            + QByteArray::number(qint64(l.st_ino)) + ' ' + QByteArray::number(qint64(l.st_size)) + ' '
+            + QByteArray::number(qint64(l.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(l.st_mtim.tv_nsec));
+    };
+    const QByteArray before = state();
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QString copy = dir->filePath(QFileInfo(path).fileName());
+    if (before.isEmpty() || !dir->isValid() || !QFile::copy(path, copy) || !QFile::copy(wal, copy + QStringLiteral("-wal"))
+        || state() != before || exists(shm))
+        return {};
+    // The copy is the program's own: SQLite reads its log as a log it may use.
+    for (const QString& f : QStringList{copy, copy + QStringLiteral("-wal")})
+        QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return dir;
 }
 
 // The statements of a script, prepared before any runs: a script that only
@@ -192,6 +266,10 @@ QString CompanyDb::errorText(sqlite3* db)
         if (const char* file = sqlite3_db_filename(db, "main"); file && *file) {
             const QString path = QString::fromUtf8(file);
             if (!folderWritable(folderOf(path))) return readOnlyFolderText(path) + QStringLiteral("\nDetalle: %1").arg(driver);
+            if (::access(file, W_OK) == 0)
+                if (const QString logs = logsRefusal(path, true); !logs.isEmpty())
+                    return QStringLiteral("No se pueden grabar cambios en la base de datos de la empresa %1: %2\nDetalle: %3")
+                        .arg(path, logs, driver);
         }
         return QStringLiteral("La base de datos de la empresa es de solo lectura: no se pueden grabar cambios.\nDetalle: %1")
             .arg(driver);
@@ -256,13 +334,17 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
     sqlite3* db = nullptr;
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX
         | (unchanged ? SQLITE_OPEN_URI : 0);
-    const QByteArray name = unchanged ? unchangedFileName(path) : QFile::encodeName(path);
+    std::unique_ptr<QTemporaryDir> copy = writable || unchanged ? nullptr : copyBesideItsLog(path);
+    const QByteArray name = unchanged ? unchangedFileName(path)
+        : copy                        ? QFile::encodeName(copy->filePath(QFileInfo(path).fileName()))
+                                      : QFile::encodeName(path);
     if (sqlite3_open_v2(name.constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString msg = db ? dbError(db) : QStringLiteral("sin memoria");
         if (db) sqlite3_close_v2(db);
         throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa%1: %2\nDetalle: %3").arg(named(), path, msg));
     }
     std::unique_ptr<CompanyDb> out(new CompanyDb(db, path));
+    out->m_copy = std::move(copy);
     try {
         // A file is known for a company file of this program (or an older
         // one) before anything is written to it.
@@ -272,9 +354,12 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
         // A file that cannot be read for want of its logs is not called another kind of file.
         const int code = sqlite3_errcode(db);
         const bool forWantOfLogs = code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_IOERR;
+        const QString logs = forWantOfLogs ? logsRefusal(path, writable) : QString();
         const QString text = !folderOpen && forWantOfLogs
             ? QStringLiteral("No se puede abrir la base de datos de la empresa %1.\n%2\nDetalle: %3")
                   .arg(path, readOnlyFolderText(path), QString::fromUtf8(sqlite3_errmsg(db)))
+            : !logs.isEmpty() ? QStringLiteral("No se puede abrir la base de datos de la empresa %1: %2\nDetalle: %3")
+                                    .arg(path, logs, QString::fromUtf8(sqlite3_errmsg(db)))
             : e.text();
         const QString name = named();
         if (name.isEmpty()) throw DbError(text);

@@ -8,6 +8,7 @@
 #include <source_location>
 
 struct sqlite3;
+class QTemporaryDir;
 
 namespace kelo::companydb {
 
@@ -111,6 +112,9 @@ public:
     static QString hashPassword(const QString& password, const QString& salt);
     // True when the password is the one stored, compared in constant time.
     static bool checkPassword(const QString& password, const QString& salt, const QString& stored);
+    // Work done after a refused check of the password against the salt, so
+    // that every refusal costs the same whatever the way of the salt.
+    static void evenOutRefusal(const QString& password, const QString& salt);
     // True when a salt is of the older kind or of fewer iterations than new ones get.
     static bool passwordNeedsRehash(const QString& salt);
     static constexpr int kPasswordIterations = 600000;
@@ -120,12 +124,13 @@ public:
     static int passwordIterations();
     // A fresh random salt for a new password, of the current way.
     static QString newSalt();
-    // How many passwords were hashed each way so far, and the count of the
-    // last PBKDF2 one: what a check cost, told without a clock.
+    // How many passwords were hashed each way so far, the count of the last
+    // PBKDF2 one and of them all: what a check cost, told without a clock.
     struct PasswordHashRuns {
         int older = 0;
         int pbkdf2 = 0;
         int lastIterations = 0;
+        qint64 iterations = 0;   // of all the PBKDF2 ones
     };
     static PasswordHashRuns passwordHashRuns();
 
@@ -144,6 +149,7 @@ private:
     int m_callDepth = 0;   // calls under way (a handler may make calls of its own)
     quint64 m_device = 0;
     quint64 m_inode = 0;
+    std::unique_ptr<QTemporaryDir> m_copy;   // the folder of the copy read in the file's place, if any
 };
 
 // Text of a date for the database ("yyyy-MM-dd HH:mm:ss").

@@ -15,6 +15,7 @@ int g_passwordIterations = CompanyDb::kPasswordIterations;
 std::atomic<int> g_olderRuns{0};
 std::atomic<int> g_pbkdf2Runs{0};
 std::atomic<int> g_lastIterations{0};
+std::atomic<qint64> g_iterations{0};
 
 // The hash kept before passwords went through PBKDF2; only read, to let
 // those users log in once more and have theirs replaced.
@@ -30,6 +31,7 @@ QByteArray pbkdf2(const QString& password, const QString& salt, int iterations)
 {
     ++g_pbkdf2Runs;
     g_lastIterations = iterations;
+    g_iterations += iterations;
     const QByteArray p = password.toUtf8();
     const QByteArray s = salt.toUtf8();
     QByteArray out(32, '\0');
@@ -71,6 +73,28 @@ bool CompanyDb::checkPassword(const QString& password, const QString& salt, cons
     }
 }
 
+// A refusal costs one older hash and PBKDF2 of the current count (or of the
+// salt's, when higher), whichever way the salt that was checked is of: what
+// the check did is counted in, the rest is done here. A user still on the
+// older hash, one on a lower count and a name that is nobody's are refused
+// after the same work.
+void CompanyDb::evenOutRefusal(const QString& password, const QString& salt)
+{
+    int done = 0;   // PBKDF2 iterations the check ran
+    bool older = false;
+    if (salt.startsWith(kPbkdf2Tag)) {
+        const QStringList parts = salt.mid(kPbkdf2Tag.size()).split(QLatin1Char('$'));
+        bool ok = false;
+        const int n = parts.size() == 2 ? parts[0].toInt(&ok) : 0;
+        if (ok && n >= 1) done = n;   // an unknown format ran nothing
+    } else {
+        older = true;
+    }
+    const QString filler = QStringLiteral("0123456789abcdef");
+    if (!older) legacyHash(password, filler);
+    if (done < g_passwordIterations) pbkdf2(password, filler, g_passwordIterations - done);
+}
+
 bool CompanyDb::passwordNeedsRehash(const QString& salt)
 {
     if (!salt.startsWith(kPbkdf2Tag)) return true;
@@ -81,7 +105,7 @@ void CompanyDb::setPasswordIterations(int iterations) { g_passwordIterations = i
 
 int CompanyDb::passwordIterations() { return g_passwordIterations; }
 
-CompanyDb::PasswordHashRuns CompanyDb::passwordHashRuns() { return {g_olderRuns.load(), g_pbkdf2Runs.load(), g_lastIterations.load()}; }
+CompanyDb::PasswordHashRuns CompanyDb::passwordHashRuns() { return {g_olderRuns.load(), g_pbkdf2Runs.load(), g_lastIterations.load(), g_iterations.load()}; }
 
 QString CompanyDb::newSalt()
 {

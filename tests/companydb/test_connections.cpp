@@ -9,9 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <sqlite3.h>
+#include <csignal>
 #include <cstdio>
+#include <grp.h>
+#include <iostream>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kelo;
 using companydb::CompanyDb;
@@ -89,6 +96,91 @@ double mappedMb(const QString& path)
         else if (inFile && first == "Rss:") kb += line.mid(4).trimmed().split(' ').first().toDouble();
     }
     return kb / 1024;
+}
+
+const char* const kOtherUser = "--otro-usuario";
+
+// The program of another user of the machine (this test run again with
+// kOtherUser and the company file): it opens the file and writes "abierta"
+// or what it was told; on "escribe NAME" it writes a parameter and answers
+// "ok" or the error; it ends on "fin" or when its input closes.
+int otherUser(const QString& path)
+{
+    std::unique_ptr<CompanyDb> db;
+    try {
+        db = CompanyDb::open(path);
+    } catch (const DbError& e) {
+        std::cout << "error " << e.text().simplified().toStdString() << std::endl;
+        return 1;
+    }
+    std::cout << "abierta" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line) && line != "fin") {
+        try {
+            db->execSql(QStringLiteral("INSERT INTO Parametros (Parametro, Valor) VALUES (?, 'escrito')"),
+                        {Value::text(QString::fromStdString(line.substr(line.find(' ') + 1)))});
+            std::cout << "ok" << std::endl;
+        } catch (const DbError& e) {
+            std::cout << "error " << e.text().simplified().toStdString() << std::endl;
+        }
+    }
+    return 0;
+}
+
+// This test's program, in a folder every user may enter, run as a user of
+// the system with its own group and, besides, the group given.
+class AsUser {
+public:
+    AsUser(const QString& path, uid_t user, gid_t own, gid_t besides)
+    {
+        m_bin.setAutoRemove(true);
+        const QString program = m_bin.filePath(QStringLiteral("programa"));
+        if (!QFile::copy(QCoreApplication::applicationFilePath(), program)
+            || ::chmod(QFile::encodeName(m_bin.path()).constData(), 0755) != 0
+            || ::chmod(QFile::encodeName(program).constData(), 0755) != 0)
+            return;
+        m_p.setChildProcessModifier([user, own, besides] {
+            const gid_t groups[] = {besides};
+            if (::setgroups(1, groups) != 0 || ::setgid(own) != 0 || ::setuid(user) != 0) ::_exit(126);
+        });
+        m_p.start(program, {QString::fromLatin1(kOtherUser), path});
+    }
+    ~AsUser()
+    {
+        if (m_p.state() == QProcess::NotRunning) return;
+        m_p.closeWriteChannel();
+        m_p.waitForFinished();
+    }
+    // The next line it writes.
+    QString answer()
+    {
+        while (!m_p.canReadLine())
+            if (!m_p.waitForReadyRead(30000)) return QStringLiteral("<sin respuesta>");
+        return QString::fromUtf8(m_p.readLine()).trimmed();
+    }
+    QString ask(const QByteArray& line)
+    {
+        m_p.write(line + '\n');
+        return answer();
+    }
+    // Ends it as a crash does.
+    void kill()
+    {
+        ::kill(pid_t(m_p.processId()), SIGKILL);
+        m_p.waitForFinished();
+    }
+
+private:
+    QTemporaryDir m_bin;
+    QProcess m_p;
+};
+
+// The group of a file, asked of the system.
+gid_t groupOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return gid_t(-1);
+    return st.st_gid;
 }
 
 } // namespace
@@ -348,6 +440,184 @@ private slots:
         }
     }
 
+    // Two users of the machine who may write the company file through its
+    // group (a folder shared the same way, that does not pass its group on),
+    // each with a group of its own: the log and index the first one's copy
+    // makes take the file's group, so the second opens and writes the file
+    // while the first has it open and after the first was killed.
+    void usersOfTheFilesGroupShareItsLogs_data()
+    {
+        QTest::addColumn<bool>("firstKilled");
+        QTest::newRow("while the first has it open") << false;
+        QTest::newRow("after the first was killed") << true;
+    }
+
+    void usersOfTheFilesGroupShareItsLogs()
+    {
+        QFETCH(bool, firstKilled);
+        if (::geteuid() != 0) QSKIP("only the administrator can run a copy as another user");
+        const gid_t shared = 64100, ownA = 64101, ownB = 64102;
+        const uid_t userA = 64101, userB = 64102;
+        test::TestCompany co;
+        const QString path = co.dbPath();
+        CloseConnection();
+        companydb::pool().release(path);
+        QCOMPARE(::chown(QFile::encodeName(co.dir()).constData(), 0, shared), 0);
+        QCOMPARE(::chmod(QFile::encodeName(co.dir()).constData(), 0770), 0);
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 0, shared), 0);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+
+        AsUser a(path, userA, ownA, shared);
+        QCOMPARE(a.answer(), QStringLiteral("abierta"));
+        QCOMPARE(a.ask("escribe DeA"), QStringLiteral("ok"));
+        for (const char* log : {"-wal", "-shm"}) {
+            QCOMPARE(groupOf(path + QLatin1String(log)), shared);
+            QCOMPARE(modeOf(path + QLatin1String(log)), 0660);
+        }
+        if (firstKilled) a.kill();
+
+        AsUser b(path, userB, ownB, shared);
+        QCOMPARE(b.answer(), QStringLiteral("abierta"));
+        QCOMPARE(b.ask("escribe DeB"), QStringLiteral("ok"));
+        {
+            OtherProgram p(path);
+            QCOMPARE(p.text("SELECT group_concat(Parametro, ',') FROM (SELECT Parametro FROM Parametros "
+                            "WHERE Parametro LIKE 'De_' ORDER BY 1)"),
+                     QStringLiteral("DeA,DeB"));
+        }
+    }
+
+    // Where the logs are another user's, of a group the user is not in, the
+    // file cannot be opened: the message says it is a matter of access and
+    // names the log, not that the file is not a company's.
+    void logsThatCannotBeReachedAreToldAsAccess()
+    {
+        if (::geteuid() != 0) QSKIP("only the administrator can run a copy as another user");
+        const gid_t shared = 64100, ownA = 64101, ownB = 64102;
+        test::TestCompany co;
+        const QString path = co.dbPath();
+        CloseConnection();
+        companydb::pool().release(path);
+        QCOMPARE(::chown(QFile::encodeName(co.dir()).constData(), 0, shared), 0);
+        QCOMPARE(::chmod(QFile::encodeName(co.dir()).constData(), 0770), 0);
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 0, shared), 0);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
+        {
+            // As an older program of another user left them.
+            OtherProgram p(path);
+            int keep = 1;
+            sqlite3_file_control(p.db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+            QCOMPARE(p.exec("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'x')"), SQLITE_OK);
+        }
+        for (const char* log : {"-wal", "-shm"}) {
+            const QByteArray name = QFile::encodeName(path + QLatin1String(log));
+            QCOMPARE(::chown(name.constData(), ownA, ownA), 0);
+            QCOMPARE(::chmod(name.constData(), 0660), 0);
+        }
+        AsUser b(path, ownB, ownB, shared);
+        const QString answer = b.answer();
+        QVERIFY2(answer.startsWith(QStringLiteral("error No se puede abrir la base de datos de la empresa")), qPrintable(answer));
+        QVERIFY2(answer.contains(QStringLiteral("cuestión de acceso")), qPrintable(answer));
+        QVERIFY2(answer.contains(path + QStringLiteral("-")), qPrintable(answer));
+        QVERIFY2(!answer.contains(QStringLiteral("no es una base de datos de empresa")), qPrintable(answer));
+    }
+
+    // A folder or another object standing where a log of the company file
+    // goes keeps it from being opened: the message names it, and does not
+    // say the file is not a company's.
+    void anObjectWhereALogGoesIsNamed_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("folder as the log") << "-wal" << true;
+        QTest::newRow("folder as the index") << "-shm" << true;
+        QTest::newRow("folder as the journal") << "-journal" << true;
+        QTest::newRow("link as the log") << "-wal" << false;
+    }
+
+    void anObjectWhereALogGoesIsNamed()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, folder);
+        test::TestCompany co;
+        const QString path = copyOf(co, QStringLiteral("demo.db"), "WAL");
+        const QString log = path + suffix;
+        if (folder) {
+            QVERIFY(QDir().mkpath(log));
+            QFile pdf(QDir(log).filePath(QStringLiteral("x.pdf")));
+            QVERIFY(pdf.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QFile::link(QDir(co.dir()).filePath(QStringLiteral("otro")), log));
+        }
+        ls().ConnectionString = connectionTo(path);
+        ScriptedDialogs dialogs;
+        OpenConnection();
+        QString message = dialogs.shown.isEmpty() ? QString() : dialogs.lastMessage();
+        if (message.isEmpty()) {
+            // Where the file can still be read, its first write is refused.
+            try {
+                GetCorrelative(QStringLiteral("GRPAG"));
+            } catch (const DbError& e) {
+                message = e.text();
+            }
+        }
+        CloseConnection();
+        QVERIFY2(message.startsWith(QStringLiteral("No se puede abrir la base de datos de la empresa %1: ").arg(path))
+                     || message.startsWith(QStringLiteral("No se pueden grabar cambios en la base de datos de la empresa %1: ").arg(path)),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("hay %1").arg(folder ? "una carpeta" : "un enlace")), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(log)), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("no es una base de datos de empresa")), qPrintable(message));
+    }
+
+    // A file that cannot be written, whose log lies beside it without its
+    // index (copied so, or its index removed): it is read with what the log
+    // holds, and nothing is left beside it that would keep its owner from
+    // writing it once it is writable again.
+    void aReadOnlyFileWithALogAloneLeavesNothingBehind()
+    {
+        test::TestCompany co;
+        co.addUser(QStringLiteral("ana"), QStringLiteral("Ana"), QStringLiteral("secreta"));
+        co.sql("INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('Q', 'QUETZALES', 'Q', 1, 1);");
+        const QString source = copyOf(co, QStringLiteral("origen.db"), "WAL");
+        const QString path = QDir(co.dir()).filePath(QStringLiteral("copiada.db"));
+        {
+            // The log holds a currency the file does not yet.
+            OtherProgram p(source);
+            QCOMPARE(p.exec("PRAGMA wal_autocheckpoint=0"), SQLITE_OK);
+            QCOMPARE(p.exec("INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('US$', 'DOLARES', '$', 7.8, 0)"),
+                     SQLITE_OK);
+            QVERIFY(QFile::copy(source, path));
+            QVERIFY(QFile::copy(source + QStringLiteral("-wal"), path + QStringLiteral("-wal")));
+        }
+        QVERIFY(!QFile::exists(path + QStringLiteral("-shm")));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        ls().ConnectionString = connectionTo(path);
+
+        QCOMPARE(RunCommand(loginCall(QStringLiteral("ana"), QStringLiteral("secreta"))).at(0, QStringLiteral("Error")).toString(),
+                 QString());
+        QCOMPARE(RunCommand(ExecText::proc(QStringLiteral("zebGetMonedas")).opt(QStringLiteral("A"))).size(), 2);
+        try {
+            GetCorrelative(QStringLiteral("GRPAG"));
+            QFAIL("a read-only file took a write");
+        } catch (const DbError& e) {
+            QVERIFY2(e.text().startsWith("La base de datos de la empresa es de solo lectura"), qPrintable(e.text()));
+        }
+        QVERIFY(!QFile::exists(path + QStringLiteral("-shm")));
+        CloseConnection();
+        companydb::pool().release(path);
+        QCOMPARE(QDir(co.dir()).entryList({QStringLiteral("copiada.db*")}, QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"copiada.db", "copiada.db-wal"}));
+
+        // Writable again: its owner writes it, with what the log held.
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        auto db = CompanyDb::open(path);
+        db->run(QStringLiteral("INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('EUR', 'EUROS', 'E', 9, 0)"),
+                {});
+        QCOMPARE(db->run(QStringLiteral("SELECT count(*) FROM Monedas"), {}).at(0, 0).toInt(), 3);
+    }
+
     // A company entry whose file cannot be opened is told by its name and file,
     // with the database's own text as the detail.
     void anUnusableFileNamesTheCompanyEntry_data()
@@ -394,5 +664,18 @@ private slots:
     }
 };
 
-KELO_TEST_MAIN(TestConnections)
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], kOtherUser) == 0) {
+        QCoreApplication app(argc, argv);
+        return otherUser(QString::fromLocal8Bit(argv[2]));
+    }
+    kelo::FixProcessTimeZone();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    kelo::KeloApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestConnections tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "test_connections.moc"

@@ -3,8 +3,6 @@
 #include "companydb/CompanyDb.h"
 #include "shell/shared/DataAccess.h"
 #include <QCryptographicHash>
-#include <QSet>
-#include <functional>
 
 using namespace kelo;
 using companydb::CompanyDb;
@@ -28,18 +26,6 @@ QString login(const QString& user, const QString& password)
                           .text(QStringLiteral("Modulo"), QStringLiteral("Compras")))
         .at(0, QStringLiteral("Error"))
         .toString();
-}
-
-// Which hash a login ran, told by the counts: "older", or "pbkdf2/<count>".
-QString hashRunBy(const std::function<void()>& f)
-{
-    const CompanyDb::PasswordHashRuns before = CompanyDb::passwordHashRuns();
-    f();
-    const CompanyDb::PasswordHashRuns after = CompanyDb::passwordHashRuns();
-    const int older = after.older - before.older, pbkdf2 = after.pbkdf2 - before.pbkdf2;
-    if (older == 1 && pbkdf2 == 0) return QStringLiteral("older");
-    if (older == 0 && pbkdf2 == 1) return QStringLiteral("pbkdf2/%1").arg(after.lastIterations);
-    return QStringLiteral("%1 older, %2 pbkdf2").arg(older).arg(pbkdf2);
 }
 
 } // namespace
@@ -105,60 +91,75 @@ private slots:
         QCOMPARE(login(QStringLiteral("ana"), QStringLiteral("clave")), QString());
     }
 
-    // An unknown name is checked with the same hash, of the same kind and
-    // count, as a stored user: a user still on the older hash answers as
-    // fast as a name that is nobody's, and a name always costs the same.
-    void unknownUsersCostWhatAStoredUserCosts_data()
+    // Every refusal costs one older hash and PBKDF2 of the current count,
+    // whatever the way of the password it was checked against: a user still
+    // on the older hash, one on a lower count, one whose salt cannot be read,
+    // an inactive one and a name that is nobody's are refused after the same
+    // work, the same on every try.
+    void everyRefusalDoesTheSameWork_data()
     {
-        QTest::addColumn<int>("olderUsers");
-        QTest::addColumn<int>("pbkdf2Users");
-        QTest::newRow("all on the older hash") << 2 << 0;
-        QTest::newRow("all on PBKDF2") << 0 << 2;
-        QTest::newRow("both kinds") << 1 << 1;
-        QTest::newRow("no users") << 0 << 0;
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("noUsers");
+        const QString wrong = QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS");
+        QStringList nobody;
+        for (int i = 0; i < 16; ++i) nobody << QStringLiteral("nadie%1").arg(i);
+        QTest::newRow("older hash") << QStringList{"viejo"} << "mala" << wrong << false;
+        QTest::newRow("current count") << QStringList{"nuevo"} << "mala" << wrong << false;
+        QTest::newRow("lower count") << QStringList{"flojo"} << "mala" << wrong << false;
+        QTest::newRow("salt of no known way") << QStringList{"raro"} << "secreta" << wrong << false;
+        QTest::newRow("no password sent") << QStringList{"viejo"} << QString() << wrong << false;
+        QTest::newRow("inactive") << QStringList{"quieto"} << "secreta" << QStringLiteral("USUARIO INACTIVO") << false;
+        QTest::newRow("names of nobody") << nobody << "mala" << wrong << false;
+        QTest::newRow("names of nobody, no users") << nobody.mid(0, 2) << "mala" << wrong << true;
     }
 
-    void unknownUsersCostWhatAStoredUserCosts()
+    void everyRefusalDoesTheSameWork()
     {
-        QFETCH(int, olderUsers);
-        QFETCH(int, pbkdf2Users);
+        QFETCH(QStringList, names);
+        QFETCH(QString, password);
+        QFETCH(QString, refusal);
+        QFETCH(bool, noUsers);
         test::TestCompany co;
         co.sql(QStringLiteral("DELETE FROM Permisos; DELETE FROM Usuarios;"));
-        QSet<QString> storedKinds;
-        for (int i = 0; i < olderUsers; ++i) {
-            const QString salt = QStringLiteral("%1abcdef0123456789abcdef0123456").arg(i, 2, 10, QLatin1Char('0'));
-            co.sql(QStringLiteral("INSERT INTO Usuarios (IdUsuario, Nombre, Salt, Clave, ResetPassword, Activo) "
-                                  "VALUES ('viejo%1', 'Viejo', '%2', '%3', 0, 1)")
-                       .arg(i)
-                       .arg(salt, olderHash(QStringLiteral("secreta"), salt)));
-            storedKinds << QStringLiteral("older");
+        const int current = CompanyDb::passwordIterations();
+        if (!noUsers) {
+            const QString older = QStringLiteral("0123456789abcdef0123456789abcdef");
+            const QString lower = QStringLiteral("pbkdf2-sha256$%1$00ff").arg(current / 2);
+            const QString unreadable = QStringLiteral("pbkdf2-sha256$muchas$00ff");
+            co.sql(QStringLiteral("INSERT INTO Usuarios (IdUsuario, Nombre, Salt, Clave, ResetPassword, Activo) VALUES "
+                                  "('viejo', 'Viejo', '%1', '%2', 0, 1), ('flojo', 'Flojo', '%3', '%4', 0, 1),"
+                                  "('raro', 'Raro', '%5', '%6', 0, 1)")
+                       .arg(older, olderHash(QStringLiteral("secreta"), older), lower,
+                            CompanyDb::hashPassword(QStringLiteral("secreta"), lower), unreadable, QString(64, u'0')));
+            co.addUser(QStringLiteral("nuevo"), QStringLiteral("Nuevo"), QStringLiteral("secreta"));
+            co.addUser(QStringLiteral("quieto"), QStringLiteral("Quieto"), QStringLiteral("secreta"));
+            co.sql(QStringLiteral("UPDATE Usuarios SET Activo = 0 WHERE IdUsuario = 'quieto'"));
         }
-        for (int i = 0; i < pbkdf2Users; ++i) {
-            co.addUser(QStringLiteral("nuevo%1").arg(i), QStringLiteral("Nuevo"), QStringLiteral("secreta"));
-            storedKinds << QStringLiteral("pbkdf2/%1").arg(CompanyDb::passwordIterations());
+        const QString expected = QStringLiteral("1 older, %1 iterations").arg(current);
+        for (const QString& name : names) {
+            for (int round = 0; round < 2; ++round) {
+                const CompanyDb::PasswordHashRuns before = CompanyDb::passwordHashRuns();
+                const QString answer = RunCommand(ExecText::proc(QStringLiteral("zebGetUsuarios"))
+                                                      .opt(QStringLiteral("03"))
+                                                      .text(QStringLiteral("IdUsuario"), name)
+                                                      .text(QStringLiteral("Contrasena"), password)
+                                                      .text(QStringLiteral("Modulo"), QStringLiteral("Compras")))
+                                           .at(0, QStringLiteral("Error"))
+                                           .toString();
+                const CompanyDb::PasswordHashRuns after = CompanyDb::passwordHashRuns();
+                QCOMPARE(answer, refusal);
+                QCOMPARE(QStringLiteral("%1 older, %2 iterations")
+                             .arg(after.older - before.older)
+                             .arg(after.iterations - before.iterations),
+                         expected);
+            }
         }
-        if (storedKinds.isEmpty()) storedKinds << QStringLiteral("pbkdf2/%1").arg(CompanyDb::passwordIterations());
-        const QString refused = QStringLiteral("USUARIO O CONTRASEÑA INCORRECTOS");
-
-        // A stored user's wrong password runs his own kind of hash, once.
-        for (const QString& user : {QStringLiteral("viejo0"), QStringLiteral("nuevo0")}) {
-            if (co.scalar(QStringLiteral("SELECT COUNT(*) FROM Usuarios WHERE IdUsuario = '%1'").arg(user)) == QLatin1String("0")) continue;
-            const QString kind = hashRunBy([&] { QCOMPARE(login(user, QStringLiteral("mala")), refused); });
-            QCOMPARE(kind, user.startsWith(QLatin1String("viejo")) ? QStringLiteral("older")
-                                                                    : QStringLiteral("pbkdf2/%1").arg(CompanyDb::passwordIterations()));
-        }
-
-        // Each unknown name runs one hash of a stored kind, the same one every time.
-        QSet<QString> seen;
-        for (int i = 0; i < 16; ++i) {
-            const QString name = QStringLiteral("nadie%1").arg(i);
-            const QString kind = hashRunBy([&] { QCOMPARE(login(name, QStringLiteral("mala")), refused); });
-            QVERIFY2(storedKinds.contains(kind), qPrintable(name + u' ' + kind));
-            QCOMPARE(hashRunBy([&] { QCOMPARE(login(name, QStringLiteral("otra")), refused); }), kind);
-            seen << kind;
-        }
-        // With both kinds stored, unknown names take both.
-        QCOMPARE(seen, storedKinds);
+        // What is stored is not changed by a refusal.
+        if (!noUsers)
+            QCOMPARE(co.scalar("SELECT Salt FROM Usuarios WHERE IdUsuario = 'viejo'"),
+                     QStringLiteral("0123456789abcdef0123456789abcdef"));
     }
 
     // The change of a password kept under the older hash.

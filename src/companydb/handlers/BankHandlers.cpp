@@ -1,5 +1,6 @@
 #include "HandlerKit.h"
 #include "Handlers.h"
+#include "companydb/SharedAccess.h"
 #include "calls/ServerCalls.h"
 #include <QDir>
 #include <QFile>
@@ -52,7 +53,7 @@ public:
         const mode_t fileMode = company.st_mode & 0666;
         const QByteArray folder = QFile::encodeName(m_folder);
         if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) return false;
-        shareFolder(folder, company);
+        shareLikeCompanyFile(folder, company);
         const QByteArray path = QFile::encodeName(QDir(m_folder).filePath(m_name));
         const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return false;
@@ -90,25 +91,6 @@ private:
         std::mutex mutex;
         std::map<QString, ProgramMark> marks;
     };
-
-    // The folder's access, from the company file's: read and write where the
-    // file gives them (with the search a folder needs), in the file's group,
-    // which the marks made in it take. A folder of another owner is left as
-    // it is.
-    static void shareFolder(const QByteArray& folder, const struct stat& company)
-    {
-        struct stat st {};
-        if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
-        mode_t wanted = S_IRWXU;
-        if (company.st_mode & (S_IRGRP | S_IWGRP)) wanted |= S_IXGRP | (company.st_mode & (S_IRGRP | S_IWGRP));
-        if (company.st_mode & (S_IROTH | S_IWOTH)) wanted |= S_IXOTH | (company.st_mode & (S_IROTH | S_IWOTH));
-        if (wanted & (S_IRWXG | S_IRWXO)) {
-            if (st.st_gid != company.st_gid && ::chown(folder.constData(), uid_t(-1), company.st_gid) == 0)
-                st.st_gid = company.st_gid;
-            if (st.st_gid == company.st_gid) wanted |= S_ISGID;
-        }
-        if ((st.st_mode & 07777) != wanted) (void)::chmod(folder.constData(), wanted);
-    }
 
     explicit ProgramMark(const QString& dbPath) : m_company(dbPath), m_folder(dbPath + QStringLiteral("-sesiones"))
     {

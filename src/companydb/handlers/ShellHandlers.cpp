@@ -8,8 +8,9 @@
 // again (a write) once it has been proved right. An unknown user and a wrong
 // password get one answer, after the same work, so that nobody learns from
 // it which users exist: an unknown name is checked against the salt of a
-// stored user picked by the name, so it costs what that user's check costs,
-// of the older hash or of PBKDF2 and its count, the same on every try.
+// stored user picked by the name, and every refusal then does what its check
+// left undone of one older hash and PBKDF2 of the current count, so that a
+// user still on the older hash is not told apart by the time either.
 
 namespace kelo::companydb {
 
@@ -40,14 +41,18 @@ RowSet checkLogin(CompanyDb& db, const Params& p)
     };
     const Value password = p.get(QStringLiteral("Contrasena"));
     if (u.size() == 0) {
-        CompanyDb::checkPassword(password.toString(), throwawaySalt(db, p.get(QStringLiteral("IdUsuario"))), QString());
+        const QString salt = throwawaySalt(db, p.get(QStringLiteral("IdUsuario")));
+        CompanyDb::checkPassword(password.toString(), salt, QString());
+        CompanyDb::evenOutRefusal(password.toString(), salt);
         return refuse("USUARIO O CONTRASEÑA INCORRECTOS");
     }
     const QString salt = u.at(0, QStringLiteral("Salt")).toString();
     const QString stored = u.at(0, QStringLiteral("Clave")).toString();
-    if (password.isNull() || !CompanyDb::checkPassword(password.toString(), salt, stored))
-        return refuse("USUARIO O CONTRASEÑA INCORRECTOS");
-    if (u.at(0, QStringLiteral("Activo")).toInt() != 1) return refuse("USUARIO INACTIVO");
+    const bool matches = CompanyDb::checkPassword(password.toString(), salt, stored);
+    if (password.isNull() || !matches || u.at(0, QStringLiteral("Activo")).toInt() != 1) {
+        CompanyDb::evenOutRefusal(password.toString(), salt);
+        return refuse(password.isNull() || !matches ? "USUARIO O CONTRASEÑA INCORRECTOS" : "USUARIO INACTIVO");
+    }
 
     if (CompanyDb::passwordNeedsRehash(salt)) {
         // A file that cannot be written keeps the older hash; the login goes on.

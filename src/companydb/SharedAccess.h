@@ -1,0 +1,15 @@
+#pragma once
+#include <QByteArray>
+#include <sys/stat.h>
+
+namespace kelo::companydb {
+
+// Gives a file or folder the program keeps beside a company file (its log and
+// index, the sessions folder) the access the company file gives: read and
+// write where the file gives them (a folder with the search it needs), in the
+// file's group where the user may give it (a group the user is in). A folder
+// in the file's group passes the group on to what is made in it. Only what
+// the user owns is changed; anything else, or a link, is left as it is.
+void shareLikeCompanyFile(const QByteArray& path, const struct stat& company);
+
+} // namespace kelo::companydb
