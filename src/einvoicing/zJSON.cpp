@@ -135,6 +135,11 @@ bool WriteTextFile(const QString& folder, const QString& fileName, const QString
         if (error) *error = refused;
         return false;
     }
+    // A folder is made only when the user asks for it, in the file dialog.
+    if (!QFileInfo(folder).isDir()) {
+        if (error) *error = QStringLiteral("No existe la carpeta %1.").arg(folder);
+        return false;
+    }
     QSaveFile f(path);
     QByteArray bytes;
     bytes.reserve(text.size() + 2);

@@ -4,9 +4,11 @@
 #include "VersionCheck.h"
 #include "frmMenu.h"
 #include "calls/ServerCalls.h"
+#include "platform/data/CompanyFiles.h"
 #include "platform/os/IniFile.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/widgets/ComboList.h"
+#include "shell/shared/Connection.h"
 #include "shell/shared/DataAccess.h"
 #include "shell/shared/KeyFilters.h"
 #include "shell/shared/LoginState.h"
@@ -150,12 +152,17 @@ void fLogin::CargarConexiones()
                                              QStringLiteral("0")));
     const int entries = count < 1 ? 0 : count > kMaxCompanies ? kMaxCompanies : int(count);
     static const char* const keys[] = {"NOMBRE", "SERVER", "DATABASE", "WS1", "WS2", "WEBSERVICE"};
+    QList<ListedCompanyFile> files;
     for (int n = 1; n <= entries; ++n) {
         const QString section = QStringLiteral("CONEXION") + QString::number(n);
         QStringList row;
         for (const char* k : keys) row << ReadIni(ini, section, QString::fromLatin1(k), QString());
+        if (Connection::isEmbeddedServer(row.at(SERVER)))
+            files.append({Connection::embeddedPath(row.at(SERVER)), row.at(NOMBRE).trimmed()});
         IdConexion->addRow(row);
     }
+    // No file the program writes replaces one of them.
+    ListCompanyFiles(files);
     if (IdConexion->rowCount() > 0) IdConexion->selectRow(0);
 }
 

@@ -1,15 +1,25 @@
+#include "support/Screen.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "companydb/CompanyDb.h"
+#include "einvoicing/zJSON.h"
 #include "platform/data/CompanyFiles.h"
 #include "platform/excel/Workbook.h"
 #include "platform/reporting/ReportOutput.h"
 #include "platform/reporting/ReportDocument.h"
 #include "platform/reporting/ReportPreview.h"
+#include "platform/widgets/ComboList.h"
+#include "platform/widgets/DatePicker.h"
 #include "reports/ReportExport.h"
+#include "reports/ReportsFixture.h"
+#include "reports/ReportsWindows.h"
+#include "reports/frmRep_CxP.h"
+#include <QAction>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -18,6 +28,8 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -192,10 +204,38 @@ private:
     bool m_replace;
 };
 
-// What the program does with a name: print (the print dialog), save as PDF
-// or as a workbook from a preview, or export a workbook.
-bool writeThrough(const QString& dialog, const QString& target)
+// What the program does with a name typed in folder: print (the print
+// dialog), save as PDF or as a workbook from a preview, export a workbook,
+// the ageing report's "Excel" tool (on its real screen) or the e-invoicing
+// viewer's "Grabar Archivos". True when the file was written.
+bool writeThrough(const QString& dialog, const QString& target, const QString& folder)
 {
+    if (dialog == QLatin1String("ageing")) {
+        test::CloseAll closer;
+        QPointer<frmRep_CxP> w = test::openWindow<frmRep_CxP>(QStringLiteral("frmRep_CxP"));
+        if (!w) return false;
+        test::chooseId(w->IdMoneda, QStringLiteral("Q"));
+        test::typeInto(w->Fecha, QStringLiteral("30062024"));
+        if (!test::click(w, QStringLiteral("cImprimir"))) return false;
+        QPointer<ReportPreview> shown = test::shownWindow<ReportPreview>();
+        auto* tool = shown ? shown->findChild<QAction*>(QStringLiteral("acToolExcel")) : nullptr;
+        if (!tool) return false;
+        // Written: a new file under the name (a workbook replaces a file by another).
+        const QByteArray path = QFile::encodeName(QDir(folder).filePath(target + QStringLiteral(".xlsx")));
+        struct stat before {}, after {};
+        const bool existed = ::stat(path.constData(), &before) == 0;
+        tool->trigger();
+        return ::stat(path.constData(), &after) == 0 && (!existed || after.st_ino != before.st_ino);
+    }
+    if (dialog == QLatin1String("json")) {
+        zJSON::showExchange(QStringLiteral("FESP-FE-1"), QStringLiteral("<xml/>"), QStringLiteral("{\"a\": 1}"),
+                            QStringLiteral("{\"resultado\": false}"));
+        QPointer<zJSON> viewer = zJSON::instance();
+        QTest::mouseClick(viewer->findChild<QPushButton*>(QStringLiteral("cGrabar")), Qt::LeftButton);
+        if (viewer) viewer->close();
+        const QString chosenFolder = QFileInfo(QDir(folder).filePath(target)).absolutePath();
+        return QFile::exists(QDir(chosenFolder).filePath(QStringLiteral("FESP-FE-1.xml")));
+    }
     QPointer<ReportPreview> preview = ReportPreview::open(onePage(), QStringLiteral("Reporte"));
     bool done = false;
     if (dialog == QLatin1String("print")) done = preview->print();
@@ -209,6 +249,28 @@ bool writeThrough(const QString& dialog, const QString& target)
     }
     delete preview;
     return done;
+}
+
+// A small SQLite database of another company or program, holding value.
+void makeDatabase(const QString& path, const QString& value)
+{
+    sqlite3* h = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+             SQLITE_OK);
+    const QByteArray sql = "CREATE TABLE Marcas (Texto TEXT); INSERT INTO Marcas VALUES ('" + value.toUtf8() + "');";
+    QCOMPARE(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+}
+
+// Everything in a folder, sub-folders included, asked of the system only.
+QStringList entriesOf(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
 }
 
 struct FileId {
@@ -235,10 +297,14 @@ class TestCompanyFileLocks : public QObject {
     QByteArray previousHome;
 
 private slots:
+    void initTestCase() { registerReportsWindows(); }
+
     void init()
     {
         co = std::make_unique<test::TestCompany>();
         co->sql(QStringLiteral("CREATE TABLE Marcas (Texto TEXT)"));
+        // What the ageing report shows.
+        test::reportsFixture(*co);
         // The dialogs start in the folder of the company file.
         previousFolder = QDir::currentPath();
         previousHome = qgetenv("HOME");
@@ -250,6 +316,7 @@ private slots:
     {
         QDir::setCurrent(previousFolder);
         qputenv("HOME", previousHome);
+        ListCompanyFiles({});
         co.reset();
     }
 
@@ -264,6 +331,8 @@ private slots:
         QTest::newRow("save as PDF") << QStringLiteral("pdf") << QStringLiteral("guardado.pdf");
         QTest::newRow("workbook of the preview") << QStringLiteral("excel") << QStringLiteral("libro.xlsx");
         QTest::newRow("report export") << QStringLiteral("export") << QStringLiteral("exportado");
+        QTest::newRow("ageing report's workbook") << QStringLiteral("ageing") << QStringLiteral("antiguedad");
+        QTest::newRow("e-invoicing viewer's files") << QStringLiteral("json") << QStringLiteral("archivo");
     }
 
     void dialogsInTheCompanyFolder()
@@ -275,7 +344,7 @@ private slots:
         QVERIFY2(before > 0, "the program holds no lock on its company file");
 
         DialogUser user(co->dir(), target);
-        const bool done = writeThrough(dialog, target);
+        const bool done = writeThrough(dialog, target, co->dir());
         if (dialog == QLatin1String("print")) {
             // The print dialog prints on printers only: files are saved through "Guardar PDF".
             QVERIFY(!done);
@@ -285,8 +354,10 @@ private slots:
         } else {
             QVERIFY(done);
             QCOMPARE(user.fileDialogs, 1);
-            // The report export adds ".xlsx" to the name typed.
-            const QString written = dialog == QLatin1String("export") ? target + QStringLiteral(".xlsx") : target;
+            // The report exports add ".xlsx" to the name typed; the viewer names its files by the document.
+            const QString written = dialog == QLatin1String("export") || dialog == QLatin1String("ageing")
+                ? target + QStringLiteral(".xlsx")
+                : dialog == QLatin1String("json") ? QStringLiteral("FESP-FE-1.xml") : target;
             QVERIFY(QFile::exists(QDir(co->dir()).filePath(written)));
         }
 
@@ -300,11 +371,12 @@ private slots:
     }
 
     // A name typed for a file the program writes that is the company file, one
-    // of its logs (made or not yet), a link to it or a file of its sessions
-    // folder is refused, whatever the answer to a question about replacing
-    // it: the file, its logs and the program's locks stay as they were, and
-    // another program that opens and closes the file meanwhile takes nothing
-    // away from it.
+    // of its logs (made or not yet), a link to it, a file of its sessions
+    // folder or a file in a folder named as one of its logs is refused,
+    // whatever the answer to a question about replacing it: nothing is made
+    // beside the file, the file, its logs and the program's locks stay as
+    // they were, and another program that opens and closes the file
+    // meanwhile takes nothing away from it.
     void typedCompanyNamesAreRefused_data()
     {
         QTest::addColumn<QString>("dialog");
@@ -313,8 +385,11 @@ private slots:
         const QStringList names{QStringLiteral("company.db"),         QStringLiteral("company.db-wal"),
                                 QStringLiteral("company.db-shm"),     QStringLiteral("company.db-journal"),
                                 QStringLiteral("enlace.pdf"),         QStringLiteral("copia.pdf"),
-                                QStringLiteral("company.db-sesiones/marca.pdf")};
-        for (const char* dialog : {"print", "pdf", "excel", "export"})
+                                QStringLiteral("company.db-sesiones/marca.pdf"),
+                                QStringLiteral("company.db-journal/x.pdf"),
+                                QStringLiteral("company.db-wal/x.pdf"),
+                                QStringLiteral("company.db-sesiones/sub/x.pdf")};
+        for (const char* dialog : {"print", "pdf", "excel", "export", "ageing", "json"})
             for (const QString& name : names)
                 for (bool replace : {true, false})
                     QTest::addRow("%s %s %s", dialog, qPrintable(name), replace ? "Si" : "No")
@@ -338,8 +413,10 @@ private slots:
         const FileId file = idOf(db), wal = idOf(db + QStringLiteral("-wal")), shm = idOf(db + QStringLiteral("-shm"));
         QVERIFY(wal.inode != 0 && shm.inode != 0);
 
+        const QStringList entries = entriesOf(co->dir());
         DialogUser user(co->dir(), name, replace);
-        QVERIFY(!writeThrough(dialog, name));
+        QVERIFY(!writeThrough(dialog, name, co->dir()));
+        QCOMPARE(entriesOf(co->dir()), entries);
         QCOMPARE(user.filePrinting, 0);
         if (dialog != QLatin1String("print")) {
             QVERIFY(!user.messages.isEmpty());
@@ -363,7 +440,8 @@ private slots:
 
     // The one check every file the program writes goes through: the company
     // file by any name that leads to it, its logs made or not, its sessions
-    // folder; any other name is written.
+    // folder, any folder below one of them; the same for another company of
+    // the list and for any other SQLite database; any other name is written.
     void namesOfTheCompanyFiles_data()
     {
         QTest::addColumn<QString>("name");
@@ -387,6 +465,27 @@ private slots:
         QTest::newRow("another database") << QStringLiteral("otra.db") << QString();
         QTest::newRow("a longer name") << QStringLiteral("company.db-walx") << QString();
         QTest::newRow("same name elsewhere") << QStringLiteral("sub/company.db") << QString();
+        QTest::newRow("through the rollback journal") << QStringLiteral("company.db-journal/x.pdf") << part;
+        QTest::newRow("through the write-ahead log") << QStringLiteral("company.db-wal/x.pdf") << part;
+        QTest::newRow("through the index") << QStringLiteral("company.db-shm/x.pdf") << part;
+        QTest::newRow("deep in the sessions folder") << QStringLiteral("company.db-sesiones/sub/x.pdf") << part;
+        QTest::newRow("through a linked folder and a log") << QStringLiteral("carpeta/company.db-journal/sub/x.pdf") << part;
+        QTest::newRow("through a link to the sessions folder") << QStringLiteral("sesiones/sub/x.pdf") << part;
+        const QString listed = QStringLiteral("la base de datos de la empresa \"Sucursal Norte\"");
+        QTest::newRow("another company of the list") << QStringLiteral("sucursal.db") << QStringLiteral("es ") + listed;
+        QTest::newRow("a company of the list not made yet")
+            << QStringLiteral("nueva.db") << QStringLiteral("es la base de datos de la empresa \"Nueva\"");
+        QTest::newRow("log of another company") << QStringLiteral("sucursal.db-wal") << QStringLiteral("es parte de ") + listed;
+        QTest::newRow("through the log of another company")
+            << QStringLiteral("sucursal.db-journal/x.pdf")
+            << QStringLiteral("está en la carpeta sucursal.db-journal, que es parte de ") + listed;
+        QTest::newRow("another SQLite database") << QStringLiteral("datos.xlsx") << QStringLiteral("es una base de datos");
+        QTest::newRow("a link to another database") << QStringLiteral("enlace-datos") << QStringLiteral("es una base de datos");
+        QTest::newRow("through the log of another database")
+            << QStringLiteral("datos.xlsx-wal/x.pdf") << QStringLiteral("es parte de la base de datos datos.xlsx");
+        QTest::newRow("a file named as a database") << QStringLiteral("falso.db") << QString();
+        QTest::newRow("the log name of a file that is no database") << QStringLiteral("falso.db-journal/x.pdf") << QString();
+        QTest::newRow("a folder named as a log of nothing") << QStringLiteral("mi-journal/x.pdf") << QString();
     }
 
     void namesOfTheCompanyFiles()
@@ -401,6 +500,18 @@ private slots:
         QCOMPARE(::link(QFile::encodeName(co->dbPath()).constData(),
                         QFile::encodeName(dir.filePath(QStringLiteral("copia.pdf"))).constData()),
                  0);
+        QVERIFY(dir.mkdir(QStringLiteral("company.db-sesiones")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("company.db-sesiones")), dir.filePath(QStringLiteral("sesiones"))));
+        makeDatabase(dir.filePath(QStringLiteral("sucursal.db")), QStringLiteral("SUCURSAL"));
+        makeDatabase(dir.filePath(QStringLiteral("datos.xlsx")), QStringLiteral("DATOS"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("datos.xlsx")), dir.filePath(QStringLiteral("enlace-datos"))));
+        {
+            QFile fake(dir.filePath(QStringLiteral("falso.db")));
+            QVERIFY(fake.open(QIODevice::WriteOnly));
+            fake.write("No es una base de datos, solo texto.\n");
+        }
+        ListCompanyFiles({{dir.filePath(QStringLiteral("sucursal.db")), QStringLiteral("Sucursal Norte")},
+                          {dir.filePath(QStringLiteral("nueva.db")), QStringLiteral("Nueva")}});
         const QString path = dir.filePath(name);
         const QString message = CompanyFileRefusal(path);
         if (refusal.isEmpty()) {
@@ -439,10 +550,261 @@ private slots:
         QVERIFY(!wb.save(db + QStringLiteral("-journal")));
         QVERIFY2(wb.errorText().contains(QStringLiteral("es parte de la base de datos de la empresa")), qPrintable(wb.errorText()));
         QVERIFY(!QFile::exists(db + QStringLiteral("-journal")));
+
+        // Through a folder named as a log, or not made yet: refused, and no folder is made.
+        const QString dir = co->dir();
+        const QStringList entries = entriesOf(dir);
+        QVERIFY(!ReportOutput::writePdf(onePage(), db + QStringLiteral("-journal/x.pdf"), &error));
+        QVERIFY2(error.contains(QStringLiteral("que es parte de la base de datos de la empresa")), qPrintable(error));
+        QVERIFY(!ReportOutput::writeExcel(onePage(), db + QStringLiteral("-sesiones/sub/x.xlsx"), &error));
+        QVERIFY2(error.contains(QStringLiteral("que es parte de la base de datos de la empresa")), qPrintable(error));
+        QVERIFY(!wb.save(db + QStringLiteral("-wal/x.xlsx")));
+        QVERIFY2(wb.errorText().contains(QStringLiteral("que es parte de la base de datos de la empresa")), qPrintable(wb.errorText()));
+        QVERIFY(!WriteTextFile(db + QStringLiteral("-journal"), QStringLiteral("x.xml"), QStringLiteral("<xml/>"), &error));
+        QVERIFY2(error.contains(QStringLiteral("que es parte de la base de datos de la empresa")), qPrintable(error));
+        const QString missing = QDir(dir).filePath(QStringLiteral("nueva"));
+        QVERIFY(!ReportOutput::writePdf(onePage(), missing + QStringLiteral("/x.pdf"), &error));
+        QCOMPARE(error, QStringLiteral("No existe la carpeta %1.").arg(missing));
+        QVERIFY(!ReportOutput::writeExcel(onePage(), missing + QStringLiteral("/x.xlsx"), &error));
+        QCOMPARE(error, QStringLiteral("No existe la carpeta %1.").arg(missing));
+        QVERIFY(!WriteTextFile(missing, QStringLiteral("x.xml"), QStringLiteral("<xml/>"), &error));
+        QCOMPARE(error, QStringLiteral("No existe la carpeta %1.").arg(missing));
+        QCOMPARE(entriesOf(dir), entries);
+
         QVERIFY(idOf(db) == file);
         QCOMPARE(locksHeldOn(db), before);
         QCOMPARE(otherProgram(db, QStringLiteral("SELECT group_concat(Texto) FROM Marcas")), QStringLiteral("ANTES"));
         QVERIFY(QFile::exists(db + QStringLiteral("-wal")));
+    }
+
+    // No name typed replaces the file of another company of the list, or any
+    // other SQLite database, nor goes through a folder named as one of their
+    // logs, even when the user says to replace it: the file stays as it was
+    // and still opens, and nothing is made beside it.
+    void otherDatabasesAreNotReplaced_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("refusal");
+        const QString listed = QStringLiteral("la base de datos de la empresa \"Sucursal Norte\"");
+        const QString company = QStringLiteral("sucursal.db");
+        const QString other = QStringLiteral("datos.xlsx");
+        const QString isOther = QStringLiteral("es una base de datos");
+        QTest::newRow("PDF over another company") << "pdf" << company << company << QStringLiteral("es ") + listed;
+        QTest::newRow("workbook over another company") << "excel" << company << company << QStringLiteral("es ") + listed;
+        QTest::newRow("PDF over another database") << "pdf" << other << other << isOther;
+        QTest::newRow("workbook over another database") << "excel" << other << other << isOther;
+        QTest::newRow("export over another database") << "export" << "datos" << other << isOther;
+        QTest::newRow("ageing over another database") << "ageing" << "datos" << other << isOther;
+        QTest::newRow("PDF through the log of another company")
+            << "pdf" << "sucursal.db-journal/x.pdf" << company << QStringLiteral("que es parte de ") + listed;
+        QTest::newRow("workbook through the log of another database")
+            << "excel" << "datos.xlsx-wal/x.xlsx" << other << QStringLiteral("que es parte de la base de datos datos.xlsx");
+        QTest::newRow("viewer files through the log of another company")
+            << "json" << "sucursal.db-wal/archivo" << company << QStringLiteral("que es parte de ") + listed;
+    }
+
+    void otherDatabasesAreNotReplaced()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, typed);
+        QFETCH(QString, database);
+        QFETCH(QString, refusal);
+        const QDir dir(co->dir());
+        makeDatabase(dir.filePath(QStringLiteral("sucursal.db")), QStringLiteral("SUCURSAL"));
+        makeDatabase(dir.filePath(QStringLiteral("datos.xlsx")), QStringLiteral("DATOS"));
+        ListCompanyFiles({{dir.filePath(QStringLiteral("sucursal.db")), QStringLiteral("Sucursal Norte")}});
+        const QString path = dir.filePath(database);
+        const FileId before = idOf(path);
+        const QString value = database == QLatin1String("sucursal.db") ? QStringLiteral("SUCURSAL") : QStringLiteral("DATOS");
+        const QStringList entries = entriesOf(co->dir());
+
+        DialogUser user(co->dir(), typed, true);
+        QVERIFY(!writeThrough(dialog, typed, co->dir()));
+        QVERIFY(!user.messages.isEmpty());
+        QVERIFY2(user.messages.constFirst().contains(refusal), qPrintable(user.messages.join(u'|')));
+        QVERIFY2(user.messages.constFirst().endsWith(QStringLiteral(": elija otro nombre de archivo.")),
+                 qPrintable(user.messages.constFirst()));
+        QCOMPARE(entriesOf(co->dir()), entries);
+        QVERIFY(idOf(path) == before);
+        QCOMPARE(otherProgram(path, QStringLiteral("SELECT group_concat(Texto) FROM Marcas")), value);
+        QCOMPARE(otherProgram(co->dbPath(), QStringLiteral("SELECT count(*) FROM Marcas")), QStringLiteral("0"));
+    }
+
+    // A company opened read-only (a file the user may only read) is kept
+    // as well: no folder is made where its log would go, so it still opens
+    // once it may be written again.
+    void aReadOnlySessionMakesNoLogFolder_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("name");
+        for (const char* dialog : {"pdf", "excel", "export", "json"})
+            for (const char* name : {"solo.db-wal/x.pdf", "solo.db-journal/x.pdf"})
+                QTest::addRow("%s %s", dialog, name) << QString::fromLatin1(dialog) << QString::fromLatin1(name);
+    }
+
+    void aReadOnlySessionMakesNoLogFolder()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, name);
+        const QString solo = QDir(co->dir()).filePath(QStringLiteral("solo.db"));
+        co->sql(QStringLiteral("INSERT INTO Marcas VALUES ('SOLO')"));
+        // Copied by another program, so that this one keeps its locks on the company file.
+        QCOMPARE(otherProgram(co->dbPath(), QStringLiteral("VACUUM INTO '%1'").arg(solo)), QString());
+        QVERIFY(QFile::setPermissions(solo, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        {
+            auto session = companydb::CompanyDb::open(solo);
+            QCOMPARE(session->execSql(QStringLiteral("SELECT group_concat(Texto) FROM Marcas"), {}).at(0, 0).toString(),
+                     QStringLiteral("SOLO"));
+            const QStringList entries = entriesOf(co->dir());
+            DialogUser user(co->dir(), name, true);
+            QVERIFY(!writeThrough(dialog, name, co->dir()));
+            QVERIFY(!user.messages.isEmpty());
+            QVERIFY2(user.messages.constFirst().contains(QStringLiteral("que es parte de la base de datos de la empresa")),
+                     qPrintable(user.messages.join(u'|')));
+            QCOMPARE(entriesOf(co->dir()), entries);
+        }
+        QVERIFY(QFile::setPermissions(solo, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(otherProgram(solo, QStringLiteral("SELECT group_concat(Texto) FROM Marcas")), QStringLiteral("SOLO"));
+    }
+
+    // The save dialog's own new folder is made where the user asks, but it
+    // takes no name of a log of a database: the user is told, and the
+    // folder keeps the name it was made with.
+    void theDialogsNewFolderTakesNoLogName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("the company's rollback journal")
+            << QStringLiteral("company.db-journal")
+            << QStringLiteral("La carpeta company.db-journal es parte de la base de datos de la empresa: elija otra carpeta.");
+        QTest::newRow("another company's write-ahead log")
+            << QStringLiteral("sucursal.db-wal")
+            << QStringLiteral("La carpeta sucursal.db-wal es parte de la base de datos de la empresa \"Sucursal Norte\": "
+                              "elija otra carpeta.");
+        QTest::newRow("another database's journal")
+            << QStringLiteral("datos.xlsx-journal")
+            << QStringLiteral("La carpeta datos.xlsx-journal es parte de la base de datos datos.xlsx: elija otra carpeta.");
+    }
+
+    void theDialogsNewFolderTakesNoLogName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        const QDir dir(co->dir());
+        makeDatabase(dir.filePath(QStringLiteral("sucursal.db")), QStringLiteral("SUCURSAL"));
+        makeDatabase(dir.filePath(QStringLiteral("datos.xlsx")), QStringLiteral("DATOS"));
+        ListCompanyFiles({{dir.filePath(QStringLiteral("sucursal.db")), QStringLiteral("Sucursal Norte")}});
+        const QStringList entries = entriesOf(co->dir());
+
+        QStringList messages;
+        int step = 0;
+        QTimer driver;
+        driver.setInterval(10);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                if (box->property("answered").toBool()) return;
+                box->setProperty("answered", true);
+                messages << box->text();
+                QTimer::singleShot(0, box->button(QMessageBox::Ok), &QAbstractButton::click);
+                return;
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) return;
+            if (step == 0) {
+                if (QDir(dialog->directory()).canonicalPath() != QDir(co->dir()).canonicalPath()) {
+                    dialog->setDirectory(co->dir());
+                    return;
+                }
+                auto* button = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+                if (!button || !button->isEnabled()) return;
+                QTest::mouseClick(button, Qt::LeftButton);   // "Crear carpeta"
+                step = 1;
+            } else if (step == 1) {
+                // The new folder's name, open for editing in the list.
+                QLineEdit* editor = nullptr;
+                for (const char* list : {"listView", "treeView"})
+                    if (auto* view = dialog->findChild<QAbstractItemView*>(QLatin1String(list)))
+                        for (QLineEdit* e : view->findChildren<QLineEdit*>())
+                            if (e->isVisible()) editor = e;
+                if (!editor) return;
+                editor->selectAll();
+                QTest::keyClicks(editor, name);
+                QTest::keyClick(editor, Qt::Key_Return);
+                step = 2;
+            } else if (step == 2 && (!messages.isEmpty() || dir.exists(name))) {
+                step = 3;
+                dialog->reject();
+            }
+        });
+        driver.start();
+        UserDialogs::SaveRequest r;
+        r.title = QStringLiteral("Guardar como PDF");
+        r.fileName = QStringLiteral("nuevo.pdf");
+        r.initDir = co->dir();
+        QVERIFY(!UserDialogs::current().saveFile(r));
+        driver.stop();
+        QCOMPARE(step, 3);
+        QCOMPARE(messages, QStringList{refusal});
+        QVERIFY(!QFileInfo::exists(dir.filePath(name)));
+        // The folder the user asked for, under the name it was made with.
+        const QStringList after = entriesOf(co->dir());
+        QCOMPARE(after.size(), entries.size() + 1);
+        for (const QString& e : after)
+            if (!entries.contains(e)) QVERIFY2(QFileInfo(dir.filePath(e)).isDir() && !e.contains(u'.'), qPrintable(e));
+        QCOMPARE(otherProgram(co->dbPath(), QStringLiteral("SELECT count(*) FROM Marcas")), QStringLiteral("0"));
+        for (const char* other : {"sucursal.db", "datos.xlsx"})
+            QVERIFY(otherProgram(dir.filePath(QString::fromLatin1(other)), QStringLiteral("SELECT count(*) FROM Marcas"))
+                    == QStringLiteral("1"));
+    }
+
+    // The save dialog does not stay in the company's sessions folder (its
+    // own new folder would be made there): it goes back with a word.
+    void theDialogLeavesTheSessionsFolder()
+    {
+        const QDir dir(co->dir());
+        QVERIFY(dir.mkdir(QStringLiteral("company.db-sesiones")));
+        const QStringList entries = entriesOf(co->dir());
+        QStringList messages;
+        QString shownAfter;
+        int step = 0;
+        QTimer driver;
+        driver.setInterval(10);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                if (box->property("answered").toBool()) return;
+                box->setProperty("answered", true);
+                messages << box->text();
+                QTimer::singleShot(0, box->button(QMessageBox::Ok), &QAbstractButton::click);
+                return;
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) return;
+            if (step == 0) {
+                // The folder entered as from the list.
+                dialog->setDirectory(dir.filePath(QStringLiteral("company.db-sesiones")));
+                step = 1;
+            } else if (step == 1 && !messages.isEmpty()) {
+                shownAfter = QDir(dialog->directory()).canonicalPath();
+                step = 2;
+                dialog->reject();
+            }
+        });
+        driver.start();
+        UserDialogs::SaveRequest r;
+        r.title = QStringLiteral("Guardar como PDF");
+        r.fileName = QStringLiteral("nuevo.pdf");
+        r.initDir = co->dir();
+        QVERIFY(!UserDialogs::current().saveFile(r));
+        driver.stop();
+        QCOMPARE(step, 2);
+        QCOMPARE(messages, QStringList{QStringLiteral("La carpeta company.db-sesiones es parte de la base de datos de la "
+                                                      "empresa: elija otra carpeta.")});
+        QCOMPARE(shownAfter, QDir(co->dir()).canonicalPath());
+        QCOMPARE(entriesOf(co->dir()), entries);
     }
 
     // The save dialog does not offer the company file or its logs.

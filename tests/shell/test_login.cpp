@@ -2,6 +2,7 @@
 #include "support/CompanyCalls.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
+#include "platform/data/CompanyFiles.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Registry.h"
 #include "platform/ui/WindowRegistry.h"
@@ -195,6 +196,31 @@ private slots:
             QCOMPARE(w->IdConexion->row(0), firstRow);
             QCOMPARE(w->IdConexion->currentText(), names.first());
         }
+    }
+
+    // The files of the embedded companies of the list are kept from what the
+    // program writes at a user's choice, under the names the list gives them.
+    void listedCompanyFilesAreKept()
+    {
+        QFile f(co->iniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[GENERAL]\nCONEXIONES=3\n[CONEXION1]\nNOMBRE=Sucursal Norte\nSERVER=sucursal.db\n"
+                "[CONEXION2]\nNOMBRE=Remota\nSERVER=srv1\n[CONEXION3]\nNOMBRE=Archivo\nSERVER=file:/datos/archivo\n");
+        f.close();
+        const QDir dir(co->dir());
+        QCOMPARE(CompanyFileRefusal(dir.filePath(QStringLiteral("sucursal.db"))), QString());
+
+        openLogin();
+        QCOMPARE(CompanyFileRefusal(dir.filePath(QStringLiteral("sucursal.db"))),
+                 QStringLiteral("El archivo sucursal.db es la base de datos de la empresa \"Sucursal Norte\": elija otro "
+                                "nombre de archivo."));
+        QCOMPARE(CompanyFileRefusal(dir.filePath(QStringLiteral("sucursal.db-wal/x.pdf"))),
+                 QStringLiteral("El archivo x.pdf está en la carpeta sucursal.db-wal, que es parte de la base de datos de "
+                                "la empresa \"Sucursal Norte\": elija otro nombre de archivo."));
+        QVERIFY(!CompanyFileRefusal(QStringLiteral("/datos/archivo")).isEmpty());
+        // A server of SQL Server names no file.
+        QCOMPARE(CompanyFileRefusal(dir.filePath(QStringLiteral("srv1"))), QString());
+        ListCompanyFiles({});
     }
 
     void missingFields_data()

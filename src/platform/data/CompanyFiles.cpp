@@ -3,20 +3,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelo {
 
 namespace {
 
 // What SQLite keeps beside a database file, and the program's sessions folder.
-const char* const kLogSuffixes[] = {"-wal", "-shm", "-journal"};
-const char* const kSessionsSuffix = "-sesiones";
+const char* const kPartSuffixes[] = {"-wal", "-shm", "-journal", "-sesiones"};
 
 struct Registry {
     std::mutex mutex;
     QStringList paths;   // absolute, and the real path behind links
+    QList<ListedCompanyFile> listed;
 };
 
 Registry& registry()
@@ -60,6 +64,124 @@ QStringList namesBehind(const QString& path)
     return out;
 }
 
+// dir and every folder above it, also as reached through the links on the way.
+void addFolders(const QString& dir, QStringList* out)
+{
+    QString d = QDir::cleanPath(dir);
+    while (!d.isEmpty() && !out->contains(d)) {
+        out->append(d);
+        const QString real = QFileInfo(d).canonicalFilePath();
+        if (!real.isEmpty() && real != d) addFolders(real, out);
+        const QString up = QFileInfo(d).absolutePath();
+        if (up == d) break;
+        d = up;
+    }
+}
+
+// Read only for a file that is no company file of this program: closing a
+// handle on one would drop the program's locks on it.
+bool isSqliteFile(const QString& path)
+{
+    struct stat st {};
+    if (!statOf(path, &st) || !S_ISREG(st.st_mode) || st.st_size < 16) return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    char head[16];
+    const ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return n == ssize_t(sizeof head) && std::memcmp(head, "SQLite format 3", 16) == 0;
+}
+
+enum class Owner { Program, Listed, Other };
+
+struct Database {
+    QString path;
+    Owner owner = Owner::Other;
+    QString company;
+};
+
+// The program's own files first, then those of the list.
+QList<Database> knownDatabases()
+{
+    QList<Database> out;
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    for (const QString& p : registry().paths) out.append({p, Owner::Program, {}});
+    for (const ListedCompanyFile& f : registry().listed) out.append({f.path, Owner::Listed, f.company});
+    return out;
+}
+
+// The database path is (by any name that leads to it), if any.
+std::optional<Database> databaseAt(const QString& path, const QList<Database>& known)
+{
+    const QFileInfo fi(path);
+    struct stat st {};
+    const bool exists = statOf(path, &st);
+    for (const Database& d : known)
+        if ((exists && sameEntry(path, d.path)) || sameName(fi, d.path)) return d;
+    if (exists && isSqliteFile(path)) return Database{fi.absoluteFilePath(), Owner::Other, {}};
+    return std::nullopt;
+}
+
+// The database whose log or sessions folder path is, if any.
+std::optional<Database> databaseOfPart(const QString& path, const QList<Database>& known)
+{
+    const QFileInfo fi(path);
+    struct stat st {};
+    const bool exists = statOf(path, &st);
+    for (const Database& d : known)
+        for (const char* s : kPartSuffixes) {
+            const QString part = d.path + QLatin1String(s);
+            if ((exists && sameEntry(path, part)) || sameName(fi, part)) return d;
+        }
+    const QString name = fi.fileName();
+    for (const char* s : kPartSuffixes) {
+        const QLatin1String suffix(s);
+        if (name.size() > suffix.size() && name.endsWith(suffix, Qt::CaseInsensitive))
+            if (auto d = databaseAt(fi.absoluteFilePath().chopped(suffix.size()), known)) return d;
+    }
+    return std::nullopt;
+}
+
+struct Conflict {
+    enum class Kind { None, Whole, Part, Inside } kind = Kind::None;
+    Database database;
+    QString folder;   // Inside: the folder that is part of the database
+};
+
+Conflict conflictAt(const QString& path)
+{
+    if (path.trimmed().isEmpty()) return {};
+    const QList<Database> known = knownDatabases();
+    const QStringList names = namesBehind(path);
+    for (const QString& candidate : names)
+        if (auto d = databaseAt(candidate, known)) return {Conflict::Kind::Whole, *d, {}};
+    for (const QString& candidate : names)
+        if (auto d = databaseOfPart(candidate, known)) return {Conflict::Kind::Part, *d, {}};
+    QStringList folders;
+    for (const QString& candidate : names) addFolders(QFileInfo(candidate).absolutePath(), &folders);
+    for (const QString& folder : folders)
+        if (auto d = databaseOfPart(folder, known)) return {Conflict::Kind::Inside, *d, QFileInfo(folder).fileName()};
+    return {};
+}
+
+QString databaseWords(const Database& d, bool whole)
+{
+    switch (d.owner) {
+    case Owner::Program: return QStringLiteral("la base de datos de la empresa");
+    case Owner::Listed:
+        return d.company.trimmed().isEmpty() ? QStringLiteral("la base de datos de otra empresa")
+                                             : QStringLiteral("la base de datos de la empresa \"%1\"").arg(d.company.trimmed());
+    case Owner::Other: break;
+    }
+    return whole ? QStringLiteral("una base de datos") : QStringLiteral("la base de datos %1").arg(QFileInfo(d.path).fileName());
+}
+
+QString shownName(const QString& path)
+{
+    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
+    return name.isEmpty() ? path : name;
+}
+
 } // namespace
 
 void ProtectCompanyFile(const QString& path)
@@ -74,34 +196,46 @@ void ProtectCompanyFile(const QString& path)
         if (!registry().paths.contains(n)) registry().paths << n;
 }
 
+void ListCompanyFiles(const QList<ListedCompanyFile>& files)
+{
+    QList<ListedCompanyFile> listed;
+    for (const ListedCompanyFile& f : files)
+        if (!f.path.trimmed().isEmpty()) listed.append({QFileInfo(f.path.trimmed()).absoluteFilePath(), f.company});
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    registry().listed = listed;
+}
+
 QString CompanyFileRefusal(const QString& path)
 {
-    if (path.trimmed().isEmpty()) return {};
-    QStringList companies;
-    {
-        std::lock_guard<std::mutex> lock(registry().mutex);
-        companies = registry().paths;
+    const Conflict c = conflictAt(path);
+    const QString shown = shownName(path);
+    switch (c.kind) {
+    case Conflict::Kind::None: return {};
+    case Conflict::Kind::Whole:
+        return QStringLiteral("El archivo %1 es %2: elija otro nombre de archivo.").arg(shown, databaseWords(c.database, true));
+    case Conflict::Kind::Part:
+        return QStringLiteral("El archivo %1 es parte de %2: elija otro nombre de archivo.")
+            .arg(shown, databaseWords(c.database, false));
+    case Conflict::Kind::Inside:
+        return QStringLiteral("El archivo %1 está en la carpeta %2, que es parte de %3: elija otro nombre de archivo.")
+            .arg(shown, c.folder, databaseWords(c.database, false));
     }
-    if (companies.isEmpty()) return {};
-    const QString shown = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
-    const QString whole = QStringLiteral("El archivo %1 es la base de datos de la empresa: elija otro nombre de archivo.");
-    const QString part =
-        QStringLiteral("El archivo %1 es parte de la base de datos de la empresa: elija otro nombre de archivo.");
-    for (const QString& candidate : namesBehind(path)) {
-        const QFileInfo fi(candidate);
-        struct stat st {};
-        const bool exists = statOf(candidate, &st);
-        for (const QString& company : companies) {
-            QStringList parts;
-            for (const char* s : kLogSuffixes) parts << company + QLatin1String(s);
-            const QString sessions = company + QLatin1String(kSessionsSuffix);
-            parts << sessions;
-            if ((exists && sameEntry(candidate, company)) || sameName(fi, company)) return whole.arg(shown);
-            for (const QString& p : parts)
-                if ((exists && sameEntry(candidate, p)) || sameName(fi, p)) return part.arg(shown);
-            // Inside the sessions folder.
-            if (sameEntry(fi.absolutePath(), sessions)) return part.arg(shown);
-        }
+    return {};
+}
+
+QString CompanyFolderRefusal(const QString& path)
+{
+    const Conflict c = conflictAt(path);
+    const QString shown = shownName(path);
+    switch (c.kind) {
+    case Conflict::Kind::None: return {};
+    case Conflict::Kind::Whole:
+        return QStringLiteral("La carpeta %1 tiene el nombre de %2: elija otra carpeta.").arg(shown, databaseWords(c.database, true));
+    case Conflict::Kind::Part:
+        return QStringLiteral("La carpeta %1 es parte de %2: elija otra carpeta.").arg(shown, databaseWords(c.database, false));
+    case Conflict::Kind::Inside:
+        return QStringLiteral("La carpeta %1 está en la carpeta %2, que es parte de %3: elija otra carpeta.")
+            .arg(shown, c.folder, databaseWords(c.database, false));
     }
     return {};
 }

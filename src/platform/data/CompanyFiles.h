@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 namespace kelo {
@@ -8,15 +9,31 @@ namespace kelo {
 // saved file) may land on one of them, their logs (-wal, -shm, -journal) or
 // their sessions folder: writing, truncating or replacing any of them, or
 // even opening and closing one outside the database, loses the company's
-// work or the locks that keep other programs from removing its log.
+// work or the locks that keep other programs from removing its log. The same
+// holds for the files of the other companies of the company list and for any
+// other SQLite database: a folder made where a log of one goes keeps it from
+// opening.
 
 // Remembers a company file (done when it is opened).
 void ProtectCompanyFile(const QString& path);
 
+// The company files of the company list (Kelo.ini) and the names the user
+// knows them by; replaces the list given before.
+struct ListedCompanyFile {
+    QString path;
+    QString company;
+};
+void ListCompanyFiles(const QList<ListedCompanyFile>& files);
+
 // The message refusing to write path when it is one of those files: the same
 // file (device and inode, whatever name or link leads to it), the same name
-// in the same folder (for a log not created yet), or a file in the sessions
-// folder. "" when path may be written.
+// in the same folder (for a log not created yet), a file that is a SQLite
+// database, or a file in a folder (at any depth, by any link) that is a log
+// or the sessions folder of one. "" when path may be written.
 QString CompanyFileRefusal(const QString& path);
+
+// The same for a folder about to be made or entered (the file dialog's new
+// folder and the folder it shows).
+QString CompanyFolderRefusal(const QString& path);
 
 } // namespace kelo

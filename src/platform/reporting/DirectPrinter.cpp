@@ -186,6 +186,8 @@ QString DirectPrinter::endDoc()
 
     // Nothing is lost: the document goes to a PDF file the user is told about.
     const QString folder = PrinterService::current().fallbackFolder();
+    // The program's own folder for these files, made when missing.
+    QDir().mkpath(folder);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     QString path = QDir(folder).filePath(QStringLiteral("Impresion %1.pdf").arg(stamp));
     for (int n = 2; QFileInfo::exists(path); ++n)

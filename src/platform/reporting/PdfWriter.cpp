@@ -844,11 +844,6 @@ bool PdfWriter::canWrite(const ReportDocument& doc)
 
 bool PdfWriter::write(const ReportDocument& doc, const QString& path, QString* error)
 {
-    const QFileInfo fi(path);
-    if (!QDir().mkpath(fi.absolutePath())) {
-        if (error) *error = QStringLiteral("No existe la carpeta %1.").arg(fi.absolutePath());
-        return false;
-    }
     Writer w(doc);
     return w.write(path, error);
 }

@@ -187,6 +187,23 @@ QPageLayout pageLayoutFor(const QSizeF& twipsSize)
                        QMarginsF(0, 0, 0, 0));
 }
 
+// No company file is written, and no folder is made: one is made only when
+// the user asks for it (the file dialog's own button), never one named as
+// the log of a database.
+bool mayWriteInto(const QString& path, QString* error)
+{
+    if (const QString refused = CompanyFileRefusal(path); !refused.isEmpty()) {
+        if (error) *error = refused;
+        return false;
+    }
+    const QFileInfo fi(path);
+    if (!QFileInfo(fi.absolutePath()).isDir()) {
+        if (error) *error = QStringLiteral("No existe la carpeta %1.").arg(fi.absolutePath());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void ReportOutput::paintPage(QPainter& p, const ReportPage& page)
@@ -313,17 +330,9 @@ bool ReportOutput::print(const ReportDocument& doc, QPrinter& printer, QString* 
 
 bool ReportOutput::writePdf(const ReportDocument& doc, const QString& path, QString* error)
 {
-    if (const QString refused = CompanyFileRefusal(path); !refused.isEmpty()) {
-        if (error) *error = refused;
-        return false;
-    }
+    if (!mayWriteInto(path, error)) return false;
     if (PdfWriter::canWrite(doc)) return PdfWriter::write(doc, path, error);
     // Other scripts and fonts: the painter's PDF engine embeds what they need.
-    const QFileInfo fi(path);
-    if (!QDir().mkpath(fi.absolutePath())) {
-        if (error) *error = QStringLiteral("No existe la carpeta %1.").arg(fi.absolutePath());
-        return false;
-    }
     QPdfWriter w(path);
     w.setResolution(1200);
     w.setTitle(doc.title);
@@ -454,11 +463,7 @@ std::vector<ReportOutput::SheetCell> ReportOutput::sheetCells(const ReportDocume
 
 bool ReportOutput::writeExcel(const ReportDocument& doc, const QString& path, QString* error)
 {
-    const QFileInfo fi(path);
-    if (!QDir().mkpath(fi.absolutePath())) {
-        if (error) *error = QStringLiteral("No existe la carpeta %1.").arg(fi.absolutePath());
-        return false;
-    }
+    if (!mayWriteInto(path, error)) return false;
     std::vector<double> widths;
     const std::vector<SheetCell> cells = sheetCells(doc, &widths);
     Workbook wb;

@@ -21,6 +21,7 @@ public:
                       int toPage = 0);
     // The one way a document becomes a PDF file: PdfWriter's own output;
     // the painter's PDF engine for documents the standard fonts cannot show.
+    // Like writeExcel, it writes no company file and makes no missing folder.
     static bool writePdf(const ReportDocument& doc, const QString& path, QString* error = nullptr);
     // The texts of every page placed in rows and columns by their positions,
     // page after page. Fields that show data give their values (numbers as

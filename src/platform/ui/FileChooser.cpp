@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 
 namespace kelo {
 
@@ -26,6 +27,29 @@ protected:
         if (!files) return true;
         const QModelIndex i = files->index(row, 0, parent);
         return files->isDir(i) || !IsDatabaseFileName(files->fileName(i));
+    }
+
+public:
+    // A file or folder renamed in the dialog (the new folder the dialog's own
+    // button makes is named this way) takes no name of a company file.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files && role == Qt::EditRole && index.isValid()) {
+            const QModelIndex source = mapToSource(index);
+            const QString target = QDir(files->filePath(source.parent())).filePath(value.toString());
+            const QString refused = files->isDir(source) ? CompanyFolderRefusal(target) : CompanyFileRefusal(target);
+            if (!refused.isEmpty()) {
+                // Said once the name editor has closed.
+                auto* dialog = qobject_cast<QWidget*>(parent());
+                const QString title = dialog ? dialog->windowTitle() : QString();
+                QTimer::singleShot(0, this, [refused, title] {
+                    UserDialogs::current().message(refused, title, UserDialogs::Icon::Exclamation, UserDialogs::Buttons::Ok);
+                });
+                return false;
+            }
+        }
+        return QSortFilterProxyModel::setData(index, value, role);
     }
 };
 
@@ -47,6 +71,14 @@ public:
         QFileDialog::accept();
     }
 };
+
+// folder, or the nearest folder above it that is no part of a company file.
+QString outsideCompanyFolders(const QString& folder)
+{
+    QString out = QFileInfo(folder).absoluteFilePath();
+    for (int depth = 0; depth < 64 && !CompanyFolderRefusal(out).isEmpty(); ++depth) out = QFileInfo(out).absolutePath();
+    return out;
+}
 
 } // namespace
 
@@ -91,15 +123,29 @@ std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title, con
     SaveDialog dialog(parent, title, QString(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setIconProvider(NameOnlyIconProvider::instance());
-    dialog.setProxyModel(new HideDatabaseFiles(&dialog));
+    auto* shown = new HideDatabaseFiles(&dialog);
+    dialog.setProxyModel(shown);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     const QFileInfo start(startPath);
     if (!startPath.isEmpty() && start.isDir()) {
-        dialog.setDirectory(startPath);
+        dialog.setDirectory(outsideCompanyFolders(startPath));
     } else if (!startPath.isEmpty()) {
-        if (start.dir().exists() && startPath.contains(QLatin1Char('/'))) dialog.setDirectory(start.absolutePath());
+        if (start.dir().exists() && startPath.contains(QLatin1Char('/')))
+            dialog.setDirectory(outsideCompanyFolders(start.absolutePath()));
         dialog.selectFile(start.fileName());
+    }
+    // The dialog does not stay in a folder that is part of a company file
+    // (its sessions folder, a folder named as its log): its own new folder
+    // would be made there.
+    if (auto* files = qobject_cast<QFileSystemModel*>(shown->sourceModel())) {
+        QObject::connect(files, &QFileSystemModel::rootPathChanged, &dialog, [&dialog](const QString& folder) {
+            const QString refused = CompanyFolderRefusal(folder);
+            if (refused.isEmpty()) return;
+            dialog.setDirectory(outsideCompanyFolders(folder));
+            UserDialogs::current().message(refused, dialog.windowTitle(), UserDialogs::Icon::Exclamation,
+                                           UserDialogs::Buttons::Ok);
+        }, Qt::QueuedConnection);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString path = dialog.selectedFiles().constFirst();
