@@ -93,16 +93,30 @@ struct Exchange {
     QString servicePath;
 };
 
-// What a certification must carry, each a JSON string of its own form:
-// the uuid in its 8-4-4-4-12 hexadecimal form, the certifier's series (up
-// to 20 characters), its number (up to 15 digits) and the date and time.
-bool certificationMemberFits(const QString& name, const QString& v)
+// The certifier's number of a document as its digits: a JSON string of
+// digits as it is, or a JSON number that is a whole number not below zero
+// (certifiers send either); at most 15 digits. Empty when it is neither.
+QString certifierNumber(const JsonReader& a)
 {
-    static const QRegularExpression uuid(QStringLiteral("^[0-9A-Fa-f]{8}-(?:[0-9A-Fa-f]{4}-){3}[0-9A-Fa-f]{12}$"));
-    static const QRegularExpression numero(QStringLiteral("^[0-9]{1,15}$"));
-    static const QRegularExpression serie(QStringLiteral("^\\S{1,20}$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,15}")));
+    const QString n = a.isString(QStringLiteral("numero")) ? a.text(QStringLiteral("numero"))
+                                                           : WholeNumberDigits(a.writtenValue(QStringLiteral("numero")));
+    return digits.match(n).hasMatch() ? n : QString();
+}
+
+// What a certification must carry, each of its own form, the whole text
+// (a final line end is no part of a uuid): the uuid in its 8-4-4-4-12
+// hexadecimal form, the certifier's series (up to 20 characters), its number
+// and the date and time, all but the number JSON strings.
+bool certificationMemberFits(const JsonReader& a, const QString& name)
+{
+    static const QRegularExpression uuid(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f]{8}-(?:[0-9A-Fa-f]{4}-){3}[0-9A-Fa-f]{12}")));
+    static const QRegularExpression serie(QRegularExpression::anchoredPattern(QStringLiteral("\\S{1,20}")));
+    if (name == QLatin1String("numero")) return !certifierNumber(a).isEmpty();
+    if (!a.isString(name)) return false;
+    const QString v = a.text(name);
     if (name == QLatin1String("uuid")) return uuid.match(v).hasMatch();
-    if (name == QLatin1String("numero")) return numero.match(v).hasMatch() && v.toLongLong() > 0;
     if (name == QLatin1String("serie")) return serie.match(v).hasMatch();
     return QDateTime::fromString(v, Qt::ISODateWithMs).isValid();
 }
@@ -115,7 +129,11 @@ QString certificationFault(const JsonReader& a)
         const QString name = QString::fromLatin1(m);
         const QString v = a.text(name);
         if (v.trimmed().isEmpty()) missing << name;
-        else if (!a.isString(name) || !certificationMemberFits(name, v)) malformed << QStringLiteral("%1 (%2)").arg(name, v);
+        else if (!certificationMemberFits(a, name)) {
+            // A number as it was written: read as a double it may no longer show its fraction.
+            const bool number = name == QLatin1String("numero") && !a.isString(name);
+            malformed << QStringLiteral("%1 (%2)").arg(name, number ? QString::fromUtf8(a.writtenValue(name)) : v);
+        }
     }
     if (!missing.isEmpty()) return QStringLiteral("no trae %1").arg(missing.join(QStringLiteral(", ")));
     if (!malformed.isEmpty()) return QStringLiteral("trae datos que no son validos: %1").arg(malformed.join(QStringLiteral(", ")));
@@ -213,7 +231,8 @@ bool runExchange(const Exchange& x, JsonReader* answer, QByteArray* rawAnswer)
 // "FESP-FE-1-20261214073005.json": the kept answers of one exchange.
 QStringList keptAnswerFiles(const QString& reference)
 {
-    const QRegularExpression name(QStringLiteral("^%1-\\d{14}\\.json$").arg(QRegularExpression::escape(reference)));
+    const QRegularExpression name(
+        QRegularExpression::anchoredPattern(QStringLiteral("%1-\\d{14}\\.json").arg(QRegularExpression::escape(reference))));
     QStringList out;
     const QDir folder(FelKeptAnswersFolder());
     for (const QString& f : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
@@ -237,11 +256,18 @@ QString keepAnswer(const QString& reference, const QByteArray& json)
     return path;
 }
 
+// The certifier's number as it is stored: its digits (a JSON number too).
+QString numberStored(const JsonReader& a)
+{
+    const QString n = certifierNumber(a);
+    return n.isEmpty() ? a.text(QStringLiteral("numero")) : n;
+}
+
 // Stores an outcome from the certifier's answer; the server's refusal text when it could not.
 QString storeAnswer(const Exchange& x, const JsonReader& a)
 {
     return GrabarResultadoFEL(x.outcome, x.kind, x.serie, x.numero, a.text(QStringLiteral("resultado")),
-                              a.text(QStringLiteral("descripcion")), a.text(QStringLiteral("numero")),
+                              a.text(QStringLiteral("descripcion")), numberStored(a),
                               a.text(QStringLiteral("serie")), a.text(QStringLiteral("uuid")),
                               a.text(QStringLiteral("xml_certificado")));
 }
@@ -271,7 +297,7 @@ bool storeSuccess(const Exchange& x, const JsonReader& a, const QByteArray& rawA
     // A note's annulment is left to the note's own caller to record.
     if (x.outcome == QLatin1String("ANU") && x.kind == QLatin1String("NCDA")) return true;
     const QString serieSat = a.text(QStringLiteral("serie"));
-    const QString numeroSat = a.text(QStringLiteral("numero"));
+    const QString numeroSat = numberStored(a);
     const QString uuid = a.text(QStringLiteral("uuid"));
     const QString err = storeAnswer(x, a);
     if (err.isEmpty()) return true;

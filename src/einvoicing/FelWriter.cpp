@@ -2,6 +2,7 @@
 #include "calls/ServerCalls.h"
 #include "shell/shared/DataAccess.h"
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace kelo {
@@ -225,6 +226,20 @@ QString xmlSafe(const QString& s, int maxLength, QStringList* dropped)
 }
 
 QString shortestNumber(double d) { return plainNumber(d); }
+
+bool blankInDocument(const QString& text)
+{
+    for (QChar c : text)
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return false;
+    return true;
+}
+
+bool identityFitsDocument(const QString& id)
+{
+    // Anchored on the whole text: "$" alone would take a final line end.
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{2,18}")));
+    return digits.match(id).hasMatch() && !(id.size() == 2 && id.startsWith(u'0'));
+}
 
 QString issueDateTime(const QDateTime& d)
 {
@@ -504,6 +519,21 @@ void DteWriter::writeAddendum()
     out.add(0, QStringLiteral("</dte:Adenda>"));
 }
 
+// The receiver of a special invoice as its document would carry it, by the
+// entry checks of the screen: each field the schema would refuse, named;
+// empty when none. Nothing goes to the certifier for a document it refuses.
+QString specialInvoiceReceiverRefusal(const RowSet& h)
+{
+    QStringList refused;
+    if (fel::blankInDocument(fel::xmlSafe(raw(h, 0, "tNombre"), kNameLength))) refused << QString::fromUtf8(fel::kNameBlank);
+    if (fel::blankInDocument(fel::xmlSafe(raw(h, 0, "tDireccion"), kAddressLength)))
+        refused << QString::fromUtf8(fel::kAddressBlank);
+    const QString identidad = fel::xmlSafe(raw(h, 0, "Identidad"), 0);
+    if (!fel::identityFitsDocument(identidad))
+        refused << QStringLiteral("%1; la factura tiene \"%2\"").arg(QString::fromUtf8(fel::kIdentityMalformed), identidad);
+    return refused.join(u'\n');
+}
+
 } // namespace
 
 DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, const RowSet& phrases,
@@ -513,6 +543,10 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
     if (h.size() == 0) {
         doc.error = QStringLiteral("No se encontraron los datos del documento en el servidor");
         return doc;
+    }
+    if (kind == QLatin1String("FESP")) {
+        doc.error = specialInvoiceReceiverRefusal(h);
+        if (!doc.error.isEmpty()) return doc;
     }
     DteWriter w(kind, h, lines, phrases, withAddendum);
     w.write();

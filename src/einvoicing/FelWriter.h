@@ -24,7 +24,7 @@ struct DteDocument {
     bool ok = false;
     QString text;    // lines ended by CR LF
     QString tipo;    // DTE type of the data ("FESP", "FACT", ...)
-    QString error;   // why there is no document (the server does not know it)
+    QString error;   // why there is no document (the server does not know it, a field the schema refuses)
     // Characters left out because an electronic document cannot hold them,
     // one line per field ("Nombre del receptor: U+000B"); shown to the user.
     QStringList dropped;
@@ -67,6 +67,16 @@ QString xmlSafe(const QString& s, int maxLength, QStringList* dropped = nullptr)
 QString characterName(char32_t c);
 QString shortestNumber(double d);           // at most 15 significant digits
 QString issueDateTime(const QDateTime& d);  // yyyy-MM-ddTHH:mm:ss-06:00
+
+// What the receiver of a special invoice must be for its document to pass
+// the schema: checked when the invoice is entered, and again when its
+// document is written (an invoice stored earlier, or a supplier changed since).
+bool blankInDocument(const QString& text);      // nothing but the blanks XML collapses away
+bool identityFitsDocument(const QString& id);   // the whole text 2 to 18 digits, two not from 0
+inline constexpr const char* kAddressBlank =
+    "La direccion del proveedor esta en blanco; corrijala en el catalogo de proveedores";
+inline constexpr const char* kNameBlank = "El nombre del proveedor esta en blanco; corrijalo en el catalogo de proveedores";
+inline constexpr const char* kIdentityMalformed = "La identidad debe llevar solo digitos, de 2 a 18";
 } // namespace fel
 
 } // namespace kelo

@@ -28,7 +28,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -64,22 +63,6 @@ char32_t forbiddenCharacter(const QString& text)
     for (char32_t c : text.toUcs4())
         if (fel::characterName(c) == dropped.first()) return c;
     return 0;
-}
-
-// Nothing but the blanks an XML text collapses away.
-bool blankInDocument(const QString& text)
-{
-    for (QChar c : text)
-        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return false;
-    return true;
-}
-
-// An identity number the electronic document's receiver id takes: digits
-// only, 2 to 18 of them, two of them not starting with 0.
-bool identityFitsDocument(const QString& id)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{2,18}$"));
-    return digits.match(id).hasMatch() && !(id.size() == 2 && id.startsWith(u'0'));
 }
 
 } // namespace
@@ -338,8 +321,8 @@ bool frmMov_FacturaEspecial::checkBeforeSave()
     // is saved, not by the certifier after it.
     if (GetParameter(QStringLiteral("FEL")) == QLatin1String("S")) {
         const Check fel[] = {
-            {blankInDocument(Direccion->text()), "La direccion del proveedor esta en blanco; corrijala en el catalogo de proveedores"},
-            {!identityFitsDocument(identidad), "La identidad debe llevar solo digitos, de 2 a 18"},
+            {fel::blankInDocument(Direccion->text()), fel::kAddressBlank},
+            {!fel::identityFitsDocument(identidad), fel::kIdentityMalformed},
         };
         for (const Check& c : fel) {
             if (c.fails) {

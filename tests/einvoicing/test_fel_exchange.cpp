@@ -325,9 +325,27 @@ private slots:
         const QByteArray uuid = "\"7C1A2B3D-AE0B-4E47-9C1D-5B2F6E8A9D10\"";
         QTest::newRow("serie a number") << with(uuid, "12345678") << bad + "serie (12345678)";
         QTest::newRow("serie an object") << with(uuid, "{\"a\": 1}") << bad + "serie ({\"a\":1})";
-        QTest::newRow("numero a number") << with(uuid, "\"7C1A2B3D\"", "2919711047") << bad + "numero (2919711047)";
         QTest::newRow("numero not digits") << with(uuid, "\"7C1A2B3D\"", "\"29197-11047\"") << bad + "numero (29197-11047)";
-        QTest::newRow("numero zero") << with(uuid, "\"7C1A2B3D\"", "\"0\"") << bad + "numero (0)";
+        // The number is a whole number not below zero, as a JSON number or a text of digits: nothing else.
+        const QByteArray serie = "\"7C1A2B3D\"";
+        QTest::newRow("numero a fraction") << with(uuid, serie, "2919711047.5") << bad + "numero (2919711047.5)";
+        QTest::newRow("numero a fraction a double cannot hold")
+            << with(uuid, serie, "2919711047.0000001") << bad + "numero (2919711047.0000001)";
+        QTest::newRow("numero negative") << with(uuid, serie, "-2919711047") << bad + "numero (-2919711047)";
+        QTest::newRow("numero negative zero") << with(uuid, serie, "-0") << bad + "numero (-0)";
+        QTest::newRow("numero an exponent giving a fraction") << with(uuid, serie, "2919711047e-3") << bad + "numero (2919711047e-3)";
+        QTest::newRow("numero of 16 digits") << with(uuid, serie, "1234567890123456") << bad + "numero (1234567890123456)";
+        QTest::newRow("numero of 301 digits") << with(uuid, serie, "1e300") << bad + "numero (1e300)";
+        QTest::newRow("numero a text with letters") << with(uuid, serie, "\"29197A1047\"") << bad + "numero (29197A1047)";
+        QTest::newRow("numero a text with a fraction") << with(uuid, serie, "\"2919711047.0\"") << bad + "numero (2919711047.0)";
+        QTest::newRow("numero a negative text") << with(uuid, serie, "\"-2919711047\"") << bad + "numero (-2919711047)";
+        QTest::newRow("numero an empty text") << with(uuid, serie, "\"\"") << "no trae numero";
+        QTest::newRow("numero true") << with(uuid, serie, "true") << bad + "numero (true)";
+        // A final line end is no part of a member: "^...$" would have taken it.
+        QTest::newRow("numero ending in a line end") << with(uuid, serie, "\"2919711047\\n\"") << bad + "numero (2919711047\n)";
+        QTest::newRow("uuid ending in a line end") << with("\"7C1A2B3D-AE0B-4E47-9C1D-5B2F6E8A9D10\\n\"")
+                                                   << bad + "uuid (7C1A2B3D-AE0B-4E47-9C1D-5B2F6E8A9D10\n)";
+        QTest::newRow("serie ending in a line end") << with(uuid, "\"7C1A2B3D\\n\"") << bad + "serie (7C1A2B3D\n)";
         QTest::newRow("fecha true") << with(uuid, "\"7C1A2B3D\"", "\"2919711047\"", "true") << bad + "fecha (true)";
         QTest::newRow("fecha not a date") << with(uuid, "\"7C1A2B3D\"", "\"2919711047\"", "\"ayer\"") << bad + "fecha (ayer)";
         QTest::newRow("uuid and fecha") << with("false", "\"7C1A2B3D\"", "\"2919711047\"", "[]") << bad + "uuid (false), fecha ([])";
@@ -358,6 +376,44 @@ private slots:
         QCOMPARE(sent[1].header("identificador"), QByteArray("FESP-FE-1"));
         QCOMPARE(existe(1), QStringLiteral("1"));
         QCOMPARE(c->scalar(QStringLiteral("SELECT Cae FROM FelResultado WHERE Resultado = 'true'")).size(), 36);
+    }
+
+    // Certifiers send the number as a JSON number or as a text of digits:
+    // either, a whole number not below zero, is a certification, stored as
+    // its digits; the next call finds it certified and sends nothing.
+    void numberAsTheCertifierSendsItIsStored_data()
+    {
+        QTest::addColumn<QByteArray>("numero");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a JSON number") << QByteArray("2919711047") << "2919711047";
+        QTest::newRow("a text of digits") << QByteArray("\"2919711047\"") << "2919711047";
+        QTest::newRow("zero") << QByteArray("0") << "0";
+        QTest::newRow("zero as a text") << QByteArray("\"0\"") << "0";
+        QTest::newRow("with a point and zeros") << QByteArray("2919711047.000") << "2919711047";
+        QTest::newRow("an exponent giving a whole number") << QByteArray("2.919711047E9") << "2919711047";
+        QTest::newRow("15 digits") << QByteArray("999999999999999") << "999999999999999";
+    }
+
+    void numberAsTheCertifierSendsItIsStored()
+    {
+        QFETCH(QByteArray, numero);
+        QFETCH(QString, stored);
+        const QByteArray answer = "{\"resultado\": true, \"descripcion\": \"Documento certificado\", "
+                                  "\"uuid\": \"ADE2E8C3-AE0B-4E47-9C1D-5B2F6E8A9D10\", \"serie\": \"ADE2E8C3\", \"numero\": "
+                                  + numero + ", \"fecha\": \"2021-02-04T15:08:10-06:00\", \"xml_certificado\": \"PGR0ZS8+\"}";
+        certifier->queue(CertifierStandIn::CertPath, jsonReply(answer));
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        QCOMPARE(dialogs->messages(), QStringList());
+        const RowSet r = c->query(QStringLiteral("SELECT Resultado, IdSat, IdSerieSat, Cae FROM FelResultado"));
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r.at(0, "Resultado").toString(), QStringLiteral("true"));
+        QCOMPARE(r.at(0, "IdSat").toString(), stored);
+        QCOMPARE(r.at(0, "IdSerieSat").toString(), QStringLiteral("ADE2E8C3"));
+        QCOMPARE(r.at(0, "Cae").toString(), QStringLiteral("ADE2E8C3-AE0B-4E47-9C1D-5B2F6E8A9D10"));
+        QCOMPARE(existe(1), QStringLiteral("1"));
+        const int sent = certifier->requests.size();
+        QVERIFY(CertificarDTE(QStringLiteral("FESP"), QStringLiteral("FE"), 1));
+        QCOMPARE(certifier->requests.size(), sent);
     }
 
     // Keys and documents never go out in clear: an address that is not

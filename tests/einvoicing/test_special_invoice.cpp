@@ -440,6 +440,115 @@ private slots:
                  QStringLiteral("1"));
     }
 
+    // An invoice stored before the entry checks, or whose supplier changed
+    // since, is checked again when its document is written: "ReImprimir"
+    // names the field and sends nothing; nothing is stored. Mended in the
+    // catalog, the same reprint certifies and prints it.
+    void reprintChecksTheStoredInvoice_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("mend");
+        const QString id = QStringLiteral("La identidad debe llevar solo digitos, de 2 a 18; la factura tiene ");
+        const QString name = QStringLiteral("El nombre del proveedor esta en blanco; corrijalo en el catalogo de proveedores");
+        const QString address = QStringLiteral("La direccion del proveedor esta en blanco; corrijala en el catalogo de proveedores");
+        QTest::newRow("identity with an exponent") << "UPDATE FacturaEspecial SET Identidad = '1e5' WHERE Numero = 1"
+                                                   << id + "\"1e5\"" << "";
+        QTest::newRow("identity ending in a line end")
+            << "UPDATE FacturaEspecial SET Identidad = '2546789010101' || char(10) WHERE Numero = 1"
+            << id + "\"2546789010101\n\"" << "";
+        QTest::newRow("identity empty") << "UPDATE FacturaEspecial SET Identidad = '' WHERE Numero = 1" << id + "\"\"" << "";
+        QTest::newRow("blank legal name and name")
+            << "UPDATE Proveedores SET RazonSocial = ' ', Nombre = char(9) WHERE IdProveedor = '00020'" << name
+            << "UPDATE Proveedores SET Nombre = 'PEDRO AJQUI TZOC' WHERE IdProveedor = '00020'";
+        QTest::newRow("address blanked after saving")
+            << "UPDATE Proveedores SET Direccion = '  ' || char(13) || char(10) WHERE IdProveedor = '00020'" << address
+            << "UPDATE Proveedores SET Direccion = 'Aldea Los Pinos' WHERE IdProveedor = '00020'";
+        QTest::newRow("address removed") << "UPDATE Proveedores SET Direccion = NULL WHERE IdProveedor = '00020'" << address
+                                         << "UPDATE Proveedores SET Direccion = 'Aldea Los Pinos' WHERE IdProveedor = '00020'";
+        QTest::newRow("name, address and identity")
+            << "UPDATE Proveedores SET RazonSocial = NULL, Nombre = '', Direccion = '' WHERE IdProveedor = '00020';"
+               "UPDATE FacturaEspecial SET Identidad = '-1' WHERE Numero = 1"
+            << name + u'\n' + address + u'\n' + id + "\"-1\"" << "";
+    }
+
+    void reprintChecksTheStoredInvoice()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        QFETCH(QString, mend);
+        c->sql(change);
+        auto* w = openScreen();
+        QVERIFY(w);
+        auto* reprint = w->findChild<QPushButton*>(QStringLiteral("cReImpre"));
+        dialogs->answerInput(QStringLiteral("FE"));
+        dialogs->answerInput(QStringLiteral("1"));
+        QTest::mouseClick(reprint, Qt::LeftButton);
+        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("FESP FE-1: ") + message});
+        QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
+        QVERIFY(certifier->requests.isEmpty());
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FelResultado")), QStringLiteral("0"));
+        QVERIFY(!openPreview());
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Estado FROM FacturaEspecial WHERE Numero = 1")), QStringLiteral("A"));
+        if (mend.isEmpty()) return;
+
+        c->sql(mend);
+        dialogs->clear();
+        dialogs->answerInput(QStringLiteral("FE"));
+        dialogs->answerInput(QStringLiteral("1"));
+        QTest::mouseClick(reprint, Qt::LeftButton);
+        QCOMPARE(dialogs->messages(), QStringList());
+        QVERIFY(openPreview());
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Resultado FROM FelResultado")), QStringLiteral("true"));
+    }
+
+    // A certification whose uuid, series or number ends in a line end is no
+    // certification: it is not stored, and cancelling the invoice then asks
+    // the certifier nothing (no annulment with that uuid goes out).
+    void certificationEndingInALineEndIsNotStored_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::newRow("uuid") << "uuid";
+        QTest::newRow("serie") << "serie";
+        QTest::newRow("numero") << "numero";
+    }
+
+    void certificationEndingInALineEndIsNotStored()
+    {
+        QFETCH(QString, member);
+        QJsonObject answer{{QStringLiteral("resultado"), true},
+                           {QStringLiteral("descripcion"), QStringLiteral("Documento certificado")},
+                           {QStringLiteral("uuid"), QStringLiteral("ADE2E8C3-AE0B-4E47-9C1D-5B2F6E8A9D10")},
+                           {QStringLiteral("serie"), QStringLiteral("ADE2E8C3")},
+                           {QStringLiteral("numero"), QStringLiteral("2919711047")},
+                           {QStringLiteral("fecha"), QStringLiteral("2021-02-04T15:08:10-06:00")},
+                           {QStringLiteral("xml_certificado"), QStringLiteral("PGR0ZS8+")}};
+        answer.insert(member, answer.value(member).toString() + u'\n');
+        certifier->queue(CertifierStandIn::CertPath,
+                         CertifierStandIn::Reply{200, QJsonDocument(answer).toJson(), 0, false, "application/json"});
+        auto* w = openScreen();
+        fill(w, QStringLiteral("500"), true);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cImprimir")), Qt::LeftButton);
+        const QStringList shown = dialogs->messages();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[0].startsWith(QStringLiteral("El certificador respondio que certifico el documento FESP-FE-3, pero su "
+                                                    "respuesta trae datos que no son validos: %1 (")
+                                         .arg(member)),
+                 qPrintable(shown[0]));
+        QVERIFY(shown[1].startsWith(QStringLiteral("La factura especial FE-3 quedo grabada pero NO fue certificada.")));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FelResultado WHERE Resultado = 'true'")), QStringLiteral("0"));
+        QVERIFY(!openPreview());
+
+        dialogs->clear();
+        dialogs->answerInput(QStringLiteral("FE"));
+        dialogs->answerInput(QStringLiteral("3"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btAnular")), Qt::LeftButton);
+        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("Factura anulada exitosamente")});
+        QVERIFY(certifier->requestsTo(CertifierStandIn::AnnulPath).isEmpty());
+        QCOMPARE(certifier->requestsTo(CertifierStandIn::SignPath).size(), 1);
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Estado FROM FacturaEspecial WHERE Numero = 3")), QStringLiteral("N"));
+    }
+
     void reprintAndCancelCheckWhatIsTyped_data()
     {
         QTest::addColumn<bool>("cancel");

@@ -35,11 +35,22 @@ public:
     bool isString(const QString& path) const;
     // The size of the array at path; -1 when absent or not an array.
     int arraySize(const QString& path) const;
+    // The value of a member of the top-level object as the text writes it
+    // ("2919711047", "2.5e3", "\"x\""); empty when absent. A number read as
+    // a double has lost digits its text still has (2919711047.0000001).
+    QByteArray writtenValue(const QString& member) const;
 
 private:
     QJsonValue at(const QString& path) const;
     QJsonDocument m_doc;
+    QByteArray m_text;
     bool m_loaded = false;
 };
+
+// The digits of a JSON number's text when it is a whole number not below
+// zero ("2.919711047e9" gives "2919711047", "0.0" gives "0"), taken from the
+// text, not through a double; empty for a fraction, a negative number, a
+// number of more than a thousand digits, or a text that is no number.
+QString WholeNumberDigits(const QByteArray& numberText);
 
 } // namespace kelo
