@@ -1,5 +1,6 @@
 #include "DemoCompany.h"
 #include "CompanyDb.h"
+#include "Statement.h"
 #include "platform/data/DbError.h"
 #include <QBuffer>
 #include <QDateTime>
@@ -102,17 +103,17 @@ void addYearOfBusiness(CompanyDb& db, int documents)
         if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
             const QString msg = QString::fromUtf8(err ? err : "");
             sqlite3_free(err);
-            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
             throw DbError(QStringLiteral("No se pudo preparar el año de la empresa de demostración: %1").arg(msg));
         }
     };
-    exec("BEGIN IMMEDIATE");
+    // Whatever fails on the way leaves no half year and no transaction open.
+    Transaction year(db);
     exec("CREATE TEMP TABLE kelo_volumen (Docs INTEGER, Desde TEXT)");
     db.execSql(QStringLiteral("INSERT INTO temp.kelo_volumen (Docs, Desde) VALUES (?, ?)"),
                {Value::number(documents), Value::text(QDate::currentDate().addDays(-364).toString(Qt::ISODate))});
     exec(script.toUtf8());
     exec("DROP TABLE temp.kelo_volumen");
-    exec("COMMIT");
+    year.commit();
 }
 
 void createDemoCompany(const QString& folder, int yearDocuments)

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace kelo {
 
@@ -121,6 +122,21 @@ QString dateLine(DateForm form, const QDate& d)
     return {};
 }
 
+// What one cheque prints, read from the server's answer.
+struct Cheque {
+    struct Entry {
+        QString account, name;
+        double amount;
+        bool debit;
+    };
+    bool found = false;
+    QDate today, fecha;
+    Value numero;
+    double valor = 0;
+    QString mark, payee, firma, remarks;
+    std::vector<Entry> entries;
+};
+
 } // namespace
 
 int ChequePrint::entryRoom(int idFormato)
@@ -139,22 +155,41 @@ bool ChequePrint::print(int idFormato, qint64 idMovBanco, double paperLength, co
                     QStringLiteral("Error"), UserDialogs::Icon::Information);
         return false;
     }
-    RowSet rows;
-    QDate today;
+    const Face& face = kFaces[size_t(idFormato - 1)];
+    const Voucher& voucher = kVouchers[size_t(idFormato - 1)];
+
+    // Everything the sheet shows is read before its first page is made: a
+    // value missing from the answer must not leave half a cheque to print.
+    Cheque c;
     const bool read = Guarded([&] {
-        rows = RunCommand(ExecText::call(calls::GetBancosMovimientos::ChequePrint)
-                              .num(QStringLiteral("IdTabla"), double(idMovBanco)));
-        today = ServerDate().date();
+        const RowSet rows = RunCommand(ExecText::call(calls::GetBancosMovimientos::ChequePrint)
+                                           .num(QStringLiteral("IdTabla"), double(idMovBanco)));
+        c.today = ServerDate().date();
+        if (rows.size() == 0) return;
+        const auto col = [&](int row, const char* name) { return rows.at(row, QString::fromLatin1(name)); };
+        c.found = true;
+        c.numero = col(0, "Numero");
+        c.fecha = col(0, "Fecha").toDateTime().date();
+        c.valor = col(0, "Valor").toDouble();
+        c.mark = col(0, "NoNegociable").toString();
+        c.payee = col(0, "NombreChequeCuenta").toString();
+        if (!voucher.numberReference) c.firma = col(0, "Firma").toString();
+        c.remarks = col(0, "Observaciones").toString().left(500);
+        for (int r = 0; r < rows.size(); ++r) {
+            if (col(r, "Idcuenta").isNull() && col(r, "Cuenta").toString().isEmpty()) continue;   // movement without entry
+            const QString code = col(r, "Idcuenta").toString();
+            // Without a company mask the code prints as the server keeps it.
+            c.entries.push_back({ls().ContaFormatoCuentas.isEmpty() ? code : FormatAccount(code),
+                                 col(r, "Cuenta").toString(), col(r, "ValorDetalle").toDouble(),
+                                 col(r, "Haber").toDouble() == 0});
+        }
     });
     if (!read) return false;
-    if (rows.size() == 0) {
+    if (!c.found) {
         showMessage(QStringLiteral("No se encontraron los datos del cheque %1 para imprimirlo.").arg(idMovBanco),
                     QStringLiteral("Error"), UserDialogs::Icon::Information);
         return false;
     }
-
-    const Face& face = kFaces[size_t(idFormato - 1)];
-    const Voucher& voucher = kVouchers[size_t(idFormato - 1)];
 
     const QString wanted = printer.trimmed();
     if (!wanted.isEmpty()) DirectPrinter::choosePrinter(wanted);
@@ -170,56 +205,48 @@ bool ChequePrint::print(int idFormato, qint64 idMovBanco, double paperLength, co
     p.setCurrentY(0);
     s.font(face.markFirst ? kDraft6 : kDraft17);
 
-    const auto col = [&](int row, const char* name) { return rows.at(row, QString::fromLatin1(name)); };
-    const Value numero = col(0, "Numero");
-    const QDate fecha = col(0, "Fecha").toDateTime().date();
-    const double valor = col(0, "Valor").toDouble();
-    const QString mark = col(0, "NoNegociable").toString();
-
     // The face.
     if (face.markFirst) {
-        s.at(face.mark, mark);
+        s.at(face.mark, c.mark);
         s.font(kDraft17);
     }
-    if (face.number) s.at(*face.number, printed(numero));
+    if (face.number) s.at(*face.number, printed(c.numero));
     if (face.form == DateForm::Apart) {
-        s.at(face.day, printed(Value::number(fecha.day())));
-        s.at(face.month, MonthName(fecha.month(), true).trimmed());
-        s.at(face.year, QString::number(fecha.year()));
+        s.at(face.day, printed(Value::number(c.fecha.day())));
+        s.at(face.month, MonthName(c.fecha.month(), true).trimmed());
+        s.at(face.year, QString::number(c.fecha.year()));
     } else {
-        s.at(face.date, dateLine(face.form, fecha));
+        s.at(face.date, dateLine(face.form, c.fecha));
     }
-    s.at(face.amount, FormatAmount(valor));
-    s.at(face.payee, col(0, "NombreChequeCuenta").toString());
-    s.at(face.words, QStringLiteral("***") + AmountInWords(valor) + QStringLiteral("***"));
+    s.at(face.amount, FormatAmount(c.valor));
+    s.at(face.payee, c.payee);
+    s.at(face.words, QStringLiteral("***") + AmountInWords(c.valor) + QStringLiteral("***"));
     if (!face.markFirst) {
         s.font(kDraft6);
-        s.at(face.mark, mark);
+        s.at(face.mark, c.mark);
         s.font(kDraft17);
     }
 
     // The voucher: reference, description, entry lines, footer. Lines that
     // do not fit above the footer go on to another sheet.
     const QString reference = voucher.numberReference
-        ? QStringLiteral("No.: ") + printed(numero) + QStringLiteral(" (") + QString::number(idMovBanco) + QLatin1Char(')')
-        : QString::number(idMovBanco) + QLatin1Char('(') + col(0, "Firma").toString() + QLatin1Char(')');
+        ? QStringLiteral("No.: ") + printed(c.numero) + QStringLiteral(" (") + QString::number(idMovBanco) + QLatin1Char(')')
+        : QString::number(idMovBanco) + QLatin1Char('(') + c.firma + QLatin1Char(')');
     const QString user = ls().CurrentUser;
     const auto footer = [&] {
-        if (voucher.numberReference) s.at(0.5, voucher.footerY, QStringLiteral("Numero: ") + printed(numero));
+        if (voucher.numberReference) s.at(0.5, voucher.footerY, QStringLiteral("Numero: ") + printed(c.numero));
         s.at(voucher.userX, voucher.footerY, user);
-        s.at(voucher.dayX, voucher.footerY, QString::number(today.day()));
-        s.at(voucher.monthX, voucher.footerY, QString::number(today.month()));
-        s.at(voucher.yearX, voucher.footerY, QString::number(today.year()));
+        s.at(voucher.dayX, voucher.footerY, QString::number(c.today.day()));
+        s.at(voucher.monthX, voucher.footerY, QString::number(c.today.month()));
+        s.at(voucher.yearX, voucher.footerY, QString::number(c.today.year()));
     };
     s.at(voucher.reference, reference);
-    const QString remarks = col(0, "Observaciones").toString().left(500);
-    for (int i = 0; i < 4; ++i) s.at(0.5, voucher.descriptionY + kLineStep * i, remarks.mid(125 * i, 125));
+    for (int i = 0; i < 4; ++i) s.at(0.5, voucher.descriptionY + kLineStep * i, c.remarks.mid(125 * i, 125));
 
     const int room = entryRoom(idFormato);
     double y = voucher.entryY;
     int onSheet = 0;
-    for (int r = 0; r < rows.size(); ++r) {
-        if (col(r, "Idcuenta").isNull() && col(r, "Cuenta").toString().isEmpty()) continue;   // movement without entry
+    for (const Cheque::Entry& e : c.entries) {
         if (onSheet == room) {
             footer();
             p.newPage();
@@ -228,19 +255,17 @@ bool ChequePrint::print(int idFormato, qint64 idMovBanco, double paperLength, co
             y = voucher.entryY;
             onSheet = 0;
         }
-        const QString code = col(r, "Idcuenta").toString();
-        // Without a company mask the code prints as the server keeps it.
-        s.at(voucher.accountX, y, ls().ContaFormatoCuentas.isEmpty() ? code : FormatAccount(code));
-        s.at(voucher.nameX, y, col(r, "Cuenta").toString());
-        const QString amount = FormatAmount(col(r, "ValorDetalle").toDouble());
+        s.at(voucher.accountX, y, e.account);
+        s.at(voucher.nameX, y, e.name);
+        const QString amount = FormatAmount(e.amount);
         const QString padded = amount.size() < 18 ? PadText(amount, 18, QStringLiteral("I")) : amount;
-        s.at(col(r, "Haber").toDouble() == 0 ? voucher.debeX : voucher.haberX, y, padded);
+        s.at(e.debit ? voucher.debeX : voucher.haberX, y, padded);
         y += kLineStep;
         ++onSheet;
     }
     footer();
 
-    p.setFallbackNote(QStringLiteral("El cheque %1 quedó registrado pero no se imprimió.").arg(printed(numero).trimmed()));
+    p.setFallbackNote(QStringLiteral("El cheque %1 quedó registrado pero no se imprimió.").arg(printed(c.numero).trimmed()));
     p.endDoc();
     return true;
 }

@@ -73,7 +73,7 @@ frmMov_PagosCheque::frmMov_PagosCheque(frmMov_PagosEmision* emission, QWidget* p
     buttons->addWidget(cSalida);
     main->addLayout(buttons);
 
-    connect(cImprimir, &QPushButton::clicked, this, &frmMov_PagosCheque::Imprimir);
+    connect(cImprimir, &QPushButton::clicked, this, GuardedSlot(this, &frmMov_PagosCheque::Imprimir));
     connect(cSalida, &QPushButton::clicked, this, &QWidget::close);
 
     adjustSize();
@@ -158,18 +158,20 @@ void frmMov_PagosCheque::Imprimir()
 qint64 frmMov_PagosCheque::chequeNumber()
 {
     if (UseSeries) {
-        RowSet rs;
+        QString error;
+        qint64 drawn = 0;
         if (!Guarded([&] {
-                rs = RunCommand(ExecText::call(calls::GetBancosCatalogo::DrawChequeNumber)
-                                    .num(QStringLiteral("IdTabla"), ValNoCommas(Correlativo->tag())));
+                const RowSet rs = RunCommand(ExecText::call(calls::GetBancosCatalogo::DrawChequeNumber)
+                                                 .num(QStringLiteral("IdTabla"), ValNoCommas(Correlativo->tag())));
+                error = ErrorText(rs);
+                if (error.isEmpty()) drawn = rs.at(0, QStringLiteral("Corre")).toInt();
             }))
             return 0;
-        const QString error = ErrorText(rs);
         if (!error.isEmpty()) {
             showMessage(error, QStringLiteral("Error"), UserDialogs::Icon::Information);
             return 0;
         }
-        return rs.at(0, QStringLiteral("Corre")).toInt();
+        return drawn;
     }
     const std::optional<QString> typed =
         UserDialogs::current().input(QStringLiteral("Ingrese Numero de Cheque"), QStringLiteral("Numero"), QString());
@@ -206,18 +208,19 @@ bool frmMov_PagosCheque::EmitCheques(int* issued)
                 });
             return false;
         }
-        IdMovBanco = answer.at(0, QStringLiteral("IdMovBanco")).toInt();
+        // Registered: an answer that cannot be read still leaves the cheque
+        // issued, and its number is not given back.
         ++*issued;
+        if (!Guarded([&] { IdMovBanco = answer.at(0, QStringLiteral("IdMovBanco")).toInt(); })) return false;
 
         if (DoPrint && UseSeries) {
-            RowSet layout;
             if (!Guarded([&] {
-                    layout = RunCommand(ExecText::call(calls::GetBancosMovimientos::SeriesLayout)
-                                            .num(QStringLiteral("IdTabla"), series));
+                    const RowSet layout = RunCommand(ExecText::call(calls::GetBancosMovimientos::SeriesLayout)
+                                                         .num(QStringLiteral("IdTabla"), series));
+                    IdFormato = layout.size() ? int(layout.at(0, QStringLiteral("IdFormato")).toInt()) : 0;
+                    Largo = layout.size() ? layout.at(0, QStringLiteral("Largo")).toDouble() : 0;
                 }))
                 return false;
-            IdFormato = layout.size() ? int(layout.at(0, QStringLiteral("IdFormato")).toInt()) : 0;
-            Largo = layout.size() ? layout.at(0, QStringLiteral("Largo")).toDouble() : 0;
             ChequePrint::print(IdFormato, IdMovBanco, Largo, prnCheques->currentText());
         }
     }

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -203,23 +204,31 @@ void frmCat_Conexiones::MoveDown()
     swapRows(row, row + 1);
 }
 
-void frmCat_Conexiones::SaveList()
+bool frmCat_Conexiones::SaveList()
 {
     const QString& ini = ls().IniPath;
     const int entries = vsData->rows() - 1;
+    // The count and the sections go out in one write: a failure leaves the
+    // file as it was, never a count that names the wrong sections.
+    IniEdit edit(ini);
     for (int n = 1; n <= entries; ++n) {
         const QString section = entrySection(n);
-        WriteIni(ini, section, QStringLiteral("NOMBRE"), vsData->textMatrix(n, ColName));
-        WriteIni(ini, section, QStringLiteral("SERVER"), vsData->textMatrix(n, ColServer));
-        WriteIni(ini, section, QStringLiteral("DATABASE"), QStringLiteral("CorvanaCore"));
-        WriteIni(ini, section, QStringLiteral("WS1"), vsData->textMatrix(n, ColWs1));
-        WriteIni(ini, section, QStringLiteral("WS2"), vsData->textMatrix(n, ColWs2));
-        WriteIni(ini, section, QStringLiteral("WEBSERVICE"),
-                 vsData->cellChecked(n, ColWebService) == FlexGrid::Checked ? QStringLiteral("1")
-                                                                          : QStringLiteral("0"));
+        edit.set(section, QStringLiteral("NOMBRE"), vsData->textMatrix(n, ColName));
+        edit.set(section, QStringLiteral("SERVER"), vsData->textMatrix(n, ColServer));
+        edit.set(section, QStringLiteral("DATABASE"), QStringLiteral("CorvanaCore"));
+        edit.set(section, QStringLiteral("WS1"), vsData->textMatrix(n, ColWs1));
+        edit.set(section, QStringLiteral("WS2"), vsData->textMatrix(n, ColWs2));
+        edit.set(section, QStringLiteral("WEBSERVICE"),
+                 vsData->cellChecked(n, ColWebService) == FlexGrid::Checked ? QStringLiteral("1") : QStringLiteral("0"));
     }
     // Sections beyond the new count stay as they are: only 1..CONEXIONES are read.
-    WriteIni(ini, kGeneral, kCount, QString::number(entries));
+    edit.set(kGeneral, kCount, QString::number(entries));
+    if (edit.commit()) return true;
+    showMessage(QStringLiteral("No se pudo guardar la lista de empresas en el archivo %1; el archivo quedó como "
+                               "estaba y los cambios siguen en la ventana.\nDetalle: %2")
+                    .arg(QDir::toNativeSeparators(ini), edit.errorText()),
+                QStringLiteral("Error"), UserDialogs::Icon::Critical);
+    return false;
 }
 
 void frmCat_Conexiones::closeEvent(QCloseEvent* e)
@@ -229,7 +238,12 @@ void frmCat_Conexiones::closeEvent(QCloseEvent* e)
         disconnect(m_detail, nullptr, this, nullptr);
         m_detail->close();
     }
-    if (tag() == QLatin1String("S")) SaveList();
+    // A list that could not be written stays open with its changes.
+    if (tag() == QLatin1String("S") && !SaveList()) {
+        e->ignore();
+        returnToOpener(this);
+        return;
+    }
     // The login window that opened the editor is enabled and reloads its list
     // when it hears closed().
     KeloWindow::closeEvent(e);

@@ -11,7 +11,8 @@ class FlexGrid;
 class frmCat_ConexionesData;
 
 // The company list editor: the entries of Kelo.ini in their order, changed in
-// the grid only and written to the file, all at once, when the window closes.
+// the grid only and written to the file, all at once, when the window closes;
+// when the file cannot be written the window stays open with the changes.
 // Tag is "N" while nothing has changed and "S" after any change. The login
 // window that opened it reloads its company list when it closes.
 class frmCat_Conexiones : public KeloWindow {
@@ -35,7 +36,9 @@ public:
     void DeleteEntry();       // "Eliminar"
     void MoveUp();            // "Subir"
     void MoveDown();          // "Bajar"
-    void SaveList();
+    // Writes the list to Kelo.ini; false, and the user told, when the file
+    // could not be written (it is left as it was).
+    bool SaveList();
 
     // Written by the detail window's "Grabar": a new row at the end, or the
     // entry of an existing row (its number stays).

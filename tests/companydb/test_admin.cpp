@@ -1,8 +1,10 @@
+#include "support/CompanyCalls.h"
 #include "support/ProgramEnds.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "admin/AdminCommands.h"
 #include "companydb/CompanyDb.h"
+#include "companydb/DemoCompany.h"
 #include "platform/os/Registry.h"
 #include "platform/ui/UserDialogs.h"
 #include "shell/SystemData.h"
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 using namespace kelo;
 
@@ -173,6 +176,32 @@ private slots:
         QCOMPARE(admin.run({"create", QDir(other.path()).filePath("nueva.db"), "--year"}), 2);
         QVERIFY2(admin.err.contains("--year"), qPrintable(admin.err));
         QVERIFY(!QFile::exists(QDir(other.path()).filePath("nueva.db")));
+    }
+
+    // A year that fails on its way leaves the demo company as it was, with
+    // no transaction open: another copy can write to it, and the year can
+    // be made again.
+    void aFailedYearLeavesNoHalfYearNorTransaction()
+    {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath("demo.db");
+        companydb::CompanyDb::create(path, true);
+        auto h = companydb::CompanyDb::open(path);
+        const QString documents = QStringLiteral("SELECT count(*) FROM PagosCxPEnc");
+        const int before = h->execSql(documents, {}).at(0, 0).toInt();
+        {
+            test::ScopedCall fails(QString(), QStringLiteral("INSERT INTO temp.kelo_volumen (Docs, Desde) VALUES (?, ?)"),
+                                   [](companydb::CompanyDb&, const companydb::Params&) -> RowSet {
+                                       throw DbError(QStringLiteral("disk I/O error"));
+                                   });
+            QVERIFY_THROWS_EXCEPTION(DbError, companydb::addYearOfBusiness(*h, 50));
+        }
+        QVERIFY(sqlite3_get_autocommit(h->handle()));
+        auto other = companydb::CompanyDb::open(path);
+        QCOMPARE(other->execSql(documents, {}).at(0, 0).toInt(), before);
+        other->execSql(QStringLiteral("UPDATE Parametros SET Valor = Valor WHERE Parametro = 'FEL'"), {});
+        companydb::addYearOfBusiness(*h, 50);
+        QVERIFY(other->execSql(documents, {}).at(0, 0).toInt() > before);
     }
 
     // The demo's first start goes straight on: creating it wrote the regional

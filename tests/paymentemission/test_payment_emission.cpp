@@ -97,6 +97,24 @@ void openChequeTab(frmMov_PagosEmision* w)
     chooseAccount(w->IdBancoCuentaChI);
 }
 
+// The answer without one of its columns, as a server of another version
+// might send it.
+RowSet withoutColumn(const RowSet& rs, const QString& column)
+{
+    const int gone = rs.columnIndex(column);
+    QStringList names = rs.columnNames();
+    if (gone >= 0) names.removeAt(gone);
+    RowSet out;
+    out.setColumns(names);
+    for (int r = 0; r < rs.size(); ++r) {
+        std::vector<Value> row;
+        for (int c = 0; c < rs.columnCount(); ++c)
+            if (c != gone) row.push_back(rs.at(r, c));
+        out.appendRow(std::move(row));
+    }
+    return out;
+}
+
 bool textOf(const ReportDocument& doc) { return !doc.findText(QStringLiteral("***QUINIENTOS CON 00/100***")).empty(); }
 
 } // namespace
@@ -675,6 +693,71 @@ private slots:
         const test::PdfFile pdf = test::readPdf(told);
         QVERIFY2(pdf.ok, qPrintable(pdf.error));
         QVERIFY(pdf.word(QStringLiteral("1002")));
+    }
+
+    void anAnswerWithoutAColumnPrintsNothing_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("registered");
+        QTest::newRow("of the face") << "07" << "NombreChequeCuenta" << "1001,1002";
+        QTest::newRow("of the voucher") << "07" << "Firma" << "1001,1002";
+        QTest::newRow("of an entry line") << "07" << "ValorDetalle" << "1001,1002";
+        // The series' layout unread: the run stops after the cheque issued.
+        QTest::newRow("of the series' layout") << "08" << "Largo" << "1001";
+    }
+
+    // A cheque's data that cannot be read whole prints nothing: no sheet
+    // half laid out reaches the cheque printer or a file, the clerk is told
+    // what is missing, and the cheques issued stay registered.
+    void anAnswerWithoutAColumnPrintsNothing()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, column);
+        QFETCH(QString, registered);
+        const QStringList numbers = registered.split(QLatin1Char(','));
+        CloseAll closer;
+        test::TestCompany co;
+        test::emissionFixture(co);
+        Printers printers;
+        auto w = openEmission();
+        QVERIFY(w);
+        openChequeTab(w);
+        QTest::mouseClick(w->cMarcar, Qt::LeftButton);
+        QTest::mouseClick(w->cImprimirCh, Qt::LeftButton);
+        frmMov_PagosCheque* d = chequeDialog();
+        QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        d->Correlativo->selectRow(0);
+        d->prnCheques->setEditText(QStringLiteral("CHEQUES EPSON"));
+        int answered = 0;
+        test::ScopedCall server(QStringLiteral("zebGetBancosMovimientos"), option,
+                                [&](companydb::CompanyDb& db, const companydb::Params& p) {
+                                    const RowSet usual =
+                                        test::ScopedCall::usual(db, QStringLiteral("zebGetBancosMovimientos"), p);
+                                    if (usual.hasColumn(column)) ++answered;
+                                    return withoutColumn(usual, column);
+                                });
+        ScriptedDialogs dialogs;
+        QPointer<frmMov_PagosCheque> guard = d;
+        QTest::mouseClick(d->cImprimir, Qt::LeftButton);
+        QCOMPARE(printers.sentTo(), QStringList());
+        QVERIFY(printers.savedFiles().isEmpty());
+        QCOMPARE(answered, numbers.size());
+        const QString missing = QStringLiteral("No se encontró el elemento en la colección: ") + column;
+        QCOMPARE(dialogs.messages(), QStringList(numbers.size(), missing));
+        QCOMPARE(co.scalar(QStringLiteral("SELECT group_concat(Numero) FROM BancosMovimientos WHERE IdTipoTransaccion = 1 "
+                                          "AND IdCorrelativo = 1")),
+                 registered);
+        if (numbers.size() == 2) {
+            QVERIFY(!guard || !guard->isVisible());
+            QVERIFY(w->isEnabled());
+        } else {
+            // The issued cheque left the list; the other keeps its tick.
+            QVERIFY(guard && guard->isVisible());
+            QCOMPARE(ids(w->vsChequesI), QStringList{"D12"});
+            QCOMPARE(w->vsChequesI->cellChecked(1, 6), FlexGrid::Checked);
+        }
     }
 
     // The four payment grids have seven columns: the payment's key hidden,

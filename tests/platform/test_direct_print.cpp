@@ -104,6 +104,32 @@ private slots:
         QCOMPARE(pdf.images[0].height, 100);
     }
 
+    void aDocumentNotEndedIsDiscarded_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::newRow("printer") << QStringList({"Cheques"});
+        QTest::newRow("no printer, no file either") << QStringList();
+    }
+
+    // A print that failed half-way never ends its document: the half-laid
+    // sheet goes neither to the printer nor to a file, and nothing is said.
+    void aDocumentNotEndedIsDiscarded()
+    {
+        QFETCH(QStringList, installed);
+        test::TestPrinters printers(installed);
+        ScriptedDialogs dlg;
+        {
+            DirectPrinter prn;
+            printReceiptHead(prn);
+            prn.newPage();
+            prn.print(QStringLiteral("Segunda hoja"));
+            QVERIFY(!prn.ended());
+        }
+        QVERIFY(printers.jobs.isEmpty());
+        QVERIFY(printers.savedFiles().isEmpty());
+        QVERIFY(dlg.shown.isEmpty());
+    }
+
     void linesMoveWithTheRest()
     {
         ReportDocument doc;

@@ -1,7 +1,9 @@
+#include "support/NoRoomToGrow.h"
 #include "support/TestMain.h"
 #include "platform/os/IniFile.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace kelo;
@@ -196,6 +198,34 @@ private slots:
         const QByteArray before = readRaw(ini);
         DeleteIniSection(ini, "NADA");
         QCOMPARE(readRaw(ini), before);
+    }
+
+    // A write the disk has no room for leaves the file as it was, never cut
+    // short; several values written together go in all or not at all.
+    void aWriteWithoutRoomLeavesTheFileAsItWas()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("Kelo.ini");
+        writeRaw(ini, kSample);
+        {
+            test::NoRoomToGrow full(kSample.size());
+            WriteIni(ini, "CONEXION2", "SERVER", "un-servidor-con-un-nombre-largo");
+            IniEdit edit(ini);
+            edit.set("GENERAL", "CONEXIONES", "3");
+            edit.set("CONEXION3", "NOMBRE", "Empresa Tres");
+            QVERIFY(!edit.commit());
+            QVERIFY(!edit.errorText().isEmpty());
+        }
+        QCOMPARE(readRaw(ini), kSample);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Kelo.ini"});
+
+        IniEdit edit(ini);
+        edit.set("GENERAL", "CONEXIONES", "3");
+        edit.set("CONEXION3", "NOMBRE", "Empresa Tres");
+        QVERIFY(edit.commit());
+        QCOMPARE(ReadIni(ini, "GENERAL", "CONEXIONES", ""), QString("3"));
+        QCOMPARE(ReadIni(ini, "CONEXION3", "NOMBRE", ""), QString("Empresa Tres"));
+        QCOMPARE(ReadIni(ini, "CONEXION1", "SERVER", ""), QString("srv1"));
     }
 
     void unreadablePathIsNotReplaced()

@@ -1,4 +1,5 @@
 #include "support/Screen.h"
+#include "support/NoRoomToGrow.h"
 #include "support/ProgramEnds.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -15,12 +16,15 @@
 #include "shell/shared/ProgramEnd.h"
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <optional>
 
 using namespace kelo;
 
@@ -465,6 +469,64 @@ private slots:
         const QByteArray text = readRaw(ini());
         QVERIFY(text.contains("NOMBRE=Linea uno Linea dos\r\n"));
         QCOMPARE(text.count("[CONEXION4]"), 1);
+    }
+
+    void aListThatCannotBeWrittenStaysOnScreen_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("Kelo.ini is a folder") << true;
+        // The old way wrote key by key: what did not grow the file went in.
+        QTest::newRow("no room for the file to grow") << false;
+    }
+
+    // Kelo.ini that cannot be written: the user is told, the file stays as
+    // it was (never a count out of step with its sections), and the window
+    // keeps the changes, written whole at the next close that can write.
+    void aListThatCannotBeWrittenStaysOnScreen()
+    {
+        QFETCH(bool, folder);
+        if (folder) {
+            QVERIFY(QFile::remove(ini()));
+            QVERIFY(QDir().mkdir(ini()));
+        }
+        frmCat_Conexiones* w = openEditor();
+        const int added = w->vsData->rows();
+        press(w, "N");
+        typeDetail(w->detailWindow(), QStringLiteral("Empresa Cuatro"), QStringLiteral("srv-nuevo"), QStringLiteral("a"),
+                   QStringLiteral("b"), true);
+        QVERIFY(dialogs->shown.isEmpty());
+        {
+            std::optional<test::NoRoomToGrow> full;
+            if (!folder) full.emplace(QFileInfo(ini()).size());
+            press(w, "S");
+        }
+        QCOMPARE(dialogs->messages().size(), 1);
+        QVERIFY2(dialogs->lastMessage().startsWith(QStringLiteral("No se pudo guardar la lista de empresas en el archivo ")
+                                                   + QDir::toNativeSeparators(ini())
+                                                   + QStringLiteral("; el archivo quedó como estaba y los cambios siguen "
+                                                                    "en la ventana.\nDetalle: ")),
+                 qPrintable(dialogs->lastMessage()));
+        QVERIFY(w->isVisible());
+        QVERIFY(w->isEnabled());
+        QCOMPARE(w->vsData->rows(), added + 1);
+        QCOMPARE(rowTexts(w->vsData, added),
+                 QStringList({QString::number(added), "Empresa Cuatro", "srv-nuevo", "a", "b", "[x]"}));
+        if (folder)
+            QVERIFY(QFileInfo(ini()).isDir());
+        else
+            QCOMPARE(readRaw(ini()), kThree);
+        QCOMPARE(QDir(co->dir()).entryList({QStringLiteral("Kelo.ini*")}), QStringList{QStringLiteral("Kelo.ini")});
+
+        if (folder) QVERIFY(QDir().rmdir(ini()));
+        QPointer<frmCat_Conexiones> guard = w;
+        press(w, "S");
+        QVERIFY(!guard || !guard->isVisible());
+        QCOMPARE(dialogs->messages().size(), 1);
+        QCOMPARE(ReadIni(ini(), "GENERAL", "CONEXIONES", ""), QString::number(added));
+        const QString section = QStringLiteral("CONEXION%1").arg(added);
+        QCOMPARE(ReadIni(ini(), section, "NOMBRE", ""), QStringLiteral("Empresa Cuatro"));
+        QCOMPARE(ReadIni(ini(), section, "WEBSERVICE", ""), QStringLiteral("1"));
+        if (!folder) QCOMPARE(ReadIni(ini(), "PAGOS", "PrnC", ""), QStringLiteral("EPSON TM-U220"));
     }
 
     void loginListReloaded()

@@ -140,17 +140,23 @@ IniCache& cache()
     return c;
 }
 
-void writeLines(const QString& file, const QStringList& lines)
+// Replaces the file whole, or leaves it as it was; false (and why) when it
+// could not be written.
+bool writeLines(const QString& file, const QStringList& lines, QString* error = nullptr)
 {
     cache().forget(file);
     QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    for (const QString& l : lines) {
-        f.write(l.toUtf8());
-        f.write("\r\n");
+    bool done = f.open(QIODevice::WriteOnly);
+    if (done) {
+        QByteArray text;
+        for (const QString& l : lines) text += l.toUtf8() + "\r\n";
+        // flush() first: commit() would not see a write that fails as the
+        // file is closed (a full disk) and would put a cut file in place.
+        done = f.write(text) == text.size() && f.flush() && f.commit();
     }
-    f.commit();
+    if (!done && error) *error = f.errorString();
     cache().forget(file);
+    return done;
 }
 
 } // namespace
@@ -166,13 +172,14 @@ QString ReadIni(const QString& file, const QString& section, const QString& key,
         v = v.mid(1, v.size() - 2);
     return v.left(254);
 }
-void WriteIni(const QString& file, const QString& section, const QString& key, const QString& value)
+IniEdit::IniEdit(const QString& file) : m_file(file) { m_readable = readLines(file, &m_lines); }
+
+void IniEdit::set(const QString& section, const QString& key, const QString& value)
 {
     QString v = value;
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QStringList lines;
-    if (!readLines(file, &lines)) return;
+    QStringList& lines = m_lines;
     int sectionAt = -1;
     int end = lines.size();
     for (int i = 0; i < lines.size(); ++i) {
@@ -187,7 +194,6 @@ void WriteIni(const QString& file, const QString& section, const QString& key, c
     }
     if (sectionAt < 0) {
         lines << QStringLiteral("[%1]").arg(section) << key + QLatin1Char('=') + v;
-        writeLines(file, lines);
         return;
     }
     int lastEntry = sectionAt;
@@ -197,12 +203,31 @@ void WriteIni(const QString& file, const QString& section, const QString& key, c
         if (eq < 0) continue;
         if (lines[i].left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
             lines[i] = lines[i].left(eq).trimmed() + QLatin1Char('=') + v;
-            writeLines(file, lines);
             return;
         }
     }
     lines.insert(lastEntry + 1, key + QLatin1Char('=') + v);
-    writeLines(file, lines);
+}
+
+bool IniEdit::commit()
+{
+    m_error.clear();
+    // A file that exists but cannot be read is never replaced by what was seen of it.
+    if (!m_readable) {
+        m_error = QStringLiteral("no se pudo leer el archivo");
+        return false;
+    }
+    QString why;
+    if (writeLines(m_file, m_lines, &why)) return true;
+    m_error = why.isEmpty() ? QStringLiteral("no se pudo escribir el archivo") : why;
+    return false;
+}
+
+void WriteIni(const QString& file, const QString& section, const QString& key, const QString& value)
+{
+    IniEdit edit(file);
+    edit.set(section, key, value);
+    edit.commit();
 }
 
 void DeleteIniSection(const QString& file, const QString& section)

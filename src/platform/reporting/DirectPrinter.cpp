@@ -64,16 +64,9 @@ DirectPrinter::DirectPrinter()
     m_doc.fromPrintableArea = true;
 }
 
-DirectPrinter::~DirectPrinter()
-{
-    // A document never ended would be lost: it goes out now.
-    if (!m_ended && !m_doc.pages.empty()) {
-        try {
-            endDoc();
-        } catch (...) {
-        }
-    }
-}
+// A document never ended is discarded: the print that made it failed
+// half-way, and a half-laid-out sheet on a pre-printed form is a form lost.
+DirectPrinter::~DirectPrinter() = default;
 
 double DirectPrinter::toTwips(double v) const { return m_scale == ScaleMode::Centimetres ? v * twips::perCm : v; }
 double DirectPrinter::fromTwips(double v) const { return m_scale == ScaleMode::Centimetres ? v / twips::perCm : v; }

@@ -17,6 +17,7 @@ namespace kelo {
 // printers are those of PrinterService::current(). A printer
 // takes the positions from its printable area, as its driver gives it; a PDF
 // page has no unprintable edge, so the file keeps the margin a printer keeps.
+// A document that is not ended is discarded when the printer object goes.
 class DirectPrinter {
 public:
     enum class ScaleMode { Twips, Centimetres };
