@@ -44,7 +44,8 @@ QLabel* EntryLinesWindow::caption(QWidget* parent, const QString& text, const QS
     return l;
 }
 
-EntryLinesWindow::EntryLinesWindow(const QString& name, QWidget* parent) : KeloWindow(parent)
+EntryLinesWindow::EntryLinesWindow(const QString& name, QWidget* parent, DateBox dateBox)
+    : KeloWindow(parent), m_dateBox(dateBox)
 {
     setObjectName(name);
     setWindowTitle(QStringLiteral("Validacion Contable"));
@@ -115,8 +116,13 @@ void EntryLinesWindow::buildLineForm(QVBoxLayout* root)
 {
     // The line being entered.
     auto* form = new QGridLayout;
-    FechaPol = new DatePicker(this);
-    FechaPol->setObjectName(QStringLiteral("FechaPol"));
+    if (m_dateBox == DateBox::Typed) {
+        FechaPol = DatePicker::typedBox(QStringLiteral("FechaPol"), this);
+        // The entry always has a date: an emptied box is refused.
+        FechaPol->setAllowEmpty(false);
+    } else {
+        FechaPol = new DatePicker(QStringLiteral("FechaPol"), this);
+    }
     form->addWidget(caption(this, QStringLiteral("Fecha Partida:")), 0, 0);
     form->addWidget(FechaPol, 0, 1);
 
@@ -207,7 +213,10 @@ void EntryLinesWindow::connectControls()
 
     connect(IdSucursal, &ComboList::rowChosen, this, GuardedSlot([this] { sucursalChosen(); }));
     connect(IdCentroCosto, &ComboList::rowChosen, this, GuardedSlot([this] { centroCostoChosen(); }));
-    connect(FechaPol, &DatePicker::dateChanged, this, [this] { fechaPolChanged(); });
+    if (m_dateBox == DateBox::Typed)
+        connect(FechaPol, &DatePicker::leaving, this, [this](QWidget* next) { fechaPolLeft(next); });
+    else
+        connect(FechaPol, &DatePicker::dateChanged, this, [this] { fechaPolChanged(); });
 
     connect(cAgregar, &QPushButton::clicked, this, &EntryLinesWindow::Agregar);
     connect(btRegresar, &QPushButton::clicked, this, &QWidget::close);
@@ -484,6 +493,14 @@ void EntryLinesWindow::setDateQuietly(const QDate& d)
     m_settingDate = true;
     FechaPol->setDate(d);
     m_settingDate = false;
+}
+
+void EntryLinesWindow::fechaPolLeft(QWidget* next)
+{
+    // What was typed has been taken (a text that is no date never gets here);
+    // "Salir" closes without it.
+    if (!m_dateArmed || next == btRegresar) return;
+    Guarded([this] { CheckErrorRow(RunCommand(setDateCommand())); });
 }
 
 void EntryLinesWindow::fechaPolChanged()

@@ -79,9 +79,14 @@ public slots:
     void EliminarLinea();
 
 protected:
+    // The entry date: a date picker whose every change is sent, or a box the
+    // date is typed into (day, month, year) and that sends its date each time
+    // it is left for another control than "Salir".
+    enum class DateBox { Picker, Typed };
+
     // Builds the common controls; the subclass adds its own, then sets the
     // tab order and connects the validate and clear buttons.
-    EntryLinesWindow(const QString& name, QWidget* parent);
+    EntryLinesWindow(const QString& name, QWidget* parent, DateBox dateBox = DateBox::Picker);
 
     void onLoad() override;
     void onActivate() override;
@@ -129,6 +134,7 @@ private:
     void clearSplit();
     void openSplit();
     void fechaPolChanged();
+    void fechaPolLeft(QWidget* next);
     void setDateQuietly(const QDate& d);
     void resetEntryFields();
     // A message from a check; inside a leave check it waits for the focus
@@ -137,6 +143,7 @@ private:
     bool isGT() const;
     void release();
 
+    const DateBox m_dateBox;
     QBoxLayout* m_root = nullptr;
     QBoxLayout* m_buttons = nullptr;
     QPointer<frmMov_LibroComprasData> m_split;

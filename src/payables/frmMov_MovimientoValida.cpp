@@ -29,7 +29,7 @@ QString windowName(const QWidget* w) { return w ? w->objectName() : QString(); }
 } // namespace
 
 frmMov_MovimientoValida::frmMov_MovimientoValida(QWidget* parent)
-    : EntryLinesWindow(WindowNames::frmMov_MovimientoValida, parent)
+    : EntryLinesWindow(WindowNames::frmMov_MovimientoValida, parent, DateBox::Typed)
 {
     btActualizar = new QPushButton(QStringLiteral("Grabar"), this);
     btActualizar->setObjectName(QStringLiteral("btActualizar"));

@@ -35,6 +35,7 @@ bool numericText(const QString& text, double* value)
 {
     AmountSpec any;
     any.negative = true;
+    any.moreDecimals = true;
     const AmountCheck c = checkAmountText(text, any, true);
     if (!c.ok || !c.number || text.trimmed().isEmpty()) return false;
     *value = c.value;
@@ -107,9 +108,11 @@ frmMov_ProgramacionPagos::frmMov_ProgramacionPagos(QWidget* parent) : KeloWindow
     }
     vsData->setColDataType(ColDescripcion, FlexGrid::ColType::Text);
     vsData->setEditableColumns({ColPor, ColProgramado, ColTotal});
-    // A text that is no number brings back the cell's earlier value (afterEdit).
+    // A text that is no number brings back the cell's earlier value (afterEdit);
+    // decimals beyond the second are taken and rounded as the cell is formatted.
     AmountSpec cell;
     cell.screenTakesNonNumbers = true;
+    cell.moreDecimals = true;
     vsData->setColAmountInput(ColPor, cell);
     vsData->setColAmountInput(ColProgramado, cell);
     connect(vsData, &FlexGrid::beforeEdit, this, &frmMov_ProgramacionPagos::beforeEdit);

@@ -1,3 +1,4 @@
+#include "support/OtherUser.h"
 #include "support/SentCall.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -10,6 +11,7 @@
 #include <QTextStream>
 #include <csignal>
 #include <grp.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
@@ -90,12 +92,13 @@ class OtherCopy {
 public:
     OtherCopy(const QString& path, double series, uid_t user = 0, gid_t group = 0)
     {
-        if (user != 0)
-            m_p.setChildProcessModifier([user, group] {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0) ::_exit(126);
-            });
-        m_p.start(QCoreApplication::applicationFilePath(),
-                  {QString::fromLatin1(kOtherProgram), path, QString::number(series)});
+        QString program = QCoreApplication::applicationFilePath();
+        if (user != 0) {
+            m_forOthers = std::make_unique<test::ProgramForOtherUsers>();
+            program = m_forOthers->program();
+            m_forOthers->runAs(m_p, user, group);
+        }
+        m_p.start(program, {QString::fromLatin1(kOtherProgram), path, QString::number(series)});
     }
     ~OtherCopy()
     {
@@ -126,7 +129,11 @@ public:
     }
     int exitCode() const { return m_p.exitCode(); }
 
+    // Why the copy of another user could not be made; empty when it was.
+    QString error() const { return m_forOthers ? m_forOthers->error() : QString(); }
+
 private:
+    std::unique_ptr<test::ProgramForOtherUsers> m_forOthers;   // outlives m_p
     QProcess m_p;
 };
 
@@ -374,6 +381,7 @@ private slots:
         QCOMPARE(drawn(RunCommand(catalog(QStringLiteral("14"), 1))), 100);
         {
             OtherCopy b(co.dbPath(), 1, other, shared);
+            QVERIFY2(b.error().isEmpty(), qPrintable(b.error()));
             QVERIFY(b.started());
             QCOMPARE(b.ask("14"), QStringLiteral("102"));
             QCOMPARE(numbersHeld(co), QStringLiteral("100R,102R"));

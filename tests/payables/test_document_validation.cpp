@@ -306,7 +306,8 @@ private slots:
         auto va = openFromRegister(reg, QStringLiteral("51"));
         QVERIFY(va);
         QCOMPARE(va->FechaPol->date(), QDate(2021, 3, 4));
-        va->FechaPol->setDate(QDate(2021, 3, 10));
+        typeInto(va->FechaPol, QStringLiteral("10-03-2021"));
+        QTest::keyClick(va->FechaPol, Qt::Key_Return);
         QCOMPARE(co.scalar(QStringLiteral("SELECT substr(FechaPol, 1, 10) FROM PagosCxPEnc WHERE IdCxP = 51")),
                  QStringLiteral("2021-03-10"));
         va->btValidar->click();
@@ -314,6 +315,72 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT substr(d.Fecha, 1, 10) FROM PagosCxPEnc x "
                                           "JOIN ContaDiario d ON d.IdDiario = x.IdDiario WHERE x.IdCxP = 51")),
                  QStringLiteral("2021-03-10"));
+    }
+
+    // The entry date is a box the date is typed into, day, month and year,
+    // with no calendar; its date is sent each time it is left for another
+    // field, changed or not, and not when "Salir" is clicked. A text that is
+    // no date is refused and the focus stays.
+    void entryDateIsTyped_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("toSalir");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("typed") << "10-03-2021" << false << "10-03-2021" << QStringList{"2021-03-10"} << "";
+        QTest::newRow("left as it was") << "" << false << "04-03-2021" << QStringList{"2021-03-04"} << "";
+        QTest::newRow("no such day") << "31-02-2021" << false << "04-03-2021" << QStringList{}
+                                     << "La fecha \"31-02-2021\" no es valida: escriba dia, mes y año, por ejemplo "
+                                        "05/12/2026 o 05-dic-2026.";
+        QTest::newRow("emptied") << "\b" << false << "04-03-2021" << QStringList{}
+                                 << "Escriba una fecha: dia, mes y año, por ejemplo 05/12/2026 o 05-dic-2026.";
+        QTest::newRow("then Salir") << "10-03-2021" << true << "" << QStringList{} << "";
+    }
+
+    void entryDateIsTyped()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, toSalir);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, sent);
+        QFETCH(QString, message);
+        CloseAll closeAll;
+        test::TestCompany co;
+        seed(co);
+        ScriptedDialogs dialogs;
+        co.sql(QStringLiteral("UPDATE PagosCxPEnc SET IdOrigen = '' WHERE IdCxP = 51"));
+        auto* reg = new frmMov_MovimientosCon;
+        reg->show();
+        QPointer<frmMov_MovimientoValida> va = openFromRegister(reg, QStringLiteral("51"));
+        QVERIFY(va);
+        QVERIFY(!va->FechaPol->hasCalendar());
+        QCOMPARE(va->FechaPol->text(), QStringLiteral("04-03-2021"));
+        test::CallLog log({{QStringLiteral("zebSetPagosCxP"), QStringLiteral("19")}});
+        va->FechaPol->setFocus(Qt::TabFocusReason);
+        if (keys == QStringLiteral("\b")) {
+            va->FechaPol->selectAll();
+            QTest::keyClick(va->FechaPol, Qt::Key_Backspace);
+        } else if (!keys.isEmpty()) {
+            va->FechaPol->selectAll();
+            QTest::keyClicks(va->FechaPol, keys);
+        }
+        if (toSalir) {
+            QTest::mouseClick(va->btRegresar, Qt::LeftButton);
+            QTRY_VERIFY(!va);
+        } else {
+            QTest::keyClick(va->FechaPol, Qt::Key_Return);
+            QCOMPARE(va->FechaPol->text(), shown);
+            QCOMPARE(QApplication::focusWidget(), message.isEmpty() ? static_cast<QWidget*>(va->IdGasto)
+                                                                    : static_cast<QWidget*>(va->FechaPol));
+        }
+        QCOMPARE(dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        QStringList dates;
+        for (const auto& c : log.callsOf(QStringLiteral("zebSetPagosCxP")))
+            dates << c.params.get(QStringLiteral("FechaPol")).toDateTime().date().toString(Qt::ISODate);
+        QCOMPARE(dates, sent);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT substr(FechaPol, 1, 10) FROM PagosCxPEnc WHERE IdCxP = 51")),
+                 sent.isEmpty() ? QStringLiteral("2021-03-04") : sent.constLast());
     }
 
     void leavingTheTaxedValueAsksForTheSplitInGT()

@@ -238,9 +238,13 @@ private slots:
                                           << "700.00";
         QTest::newRow("bad grouping") << 13 << amt << "1,00" << "25.00" << "200.00" << "x-" << "" << "200"
                                       << "700.00";
-        // More decimals than the amount keeps: the shared refusal, with its message.
-        QTest::newRow("more decimals") << 13 << amt << "0.005" << "25.00" << "200.00" << "x-"
-                                       << "El valor \"0.005\" tiene mas de 2 decimales." << "200" << "700.00";
+        // A third decimal is taken and rounded to the cent, half away from zero.
+        QTest::newRow("more decimals") << 13 << amt << "0.005" << "0.00" << "0.01" << "x-" << "" << "0.01"
+                                       << "500.01";
+        QTest::newRow("a half cent below in binary") << 13 << amt << "1.005" << "0.13" << "1.01" << "x-" << ""
+                                                     << "1.01" << "501.01";
+        QTest::newRow("percent, more decimals") << 13 << pct << "0.005" << "0.01" << "0.04" << "x-" << "" << "0.04"
+                                                << "500.04";
         QTest::newRow("zero amount") << 13 << amt << "0" << "0.00" << "0.00" << "--" << "" << "0" << "500.00";
     }
 
@@ -282,11 +286,7 @@ private slots:
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("message");
-        QTest::newRow("amount, third decimal") << int(Prog::ColProgramado) << "0.005"
-                                               << "El valor \"0.005\" tiene mas de 2 decimales.";
         QTest::newRow("amount, sign") << int(Prog::ColProgramado) << "-" << "El valor \"-\" no puede ser negativo.";
-        QTest::newRow("percent, third decimal") << int(Prog::ColPor) << "0.005"
-                                                << "El valor \"0.005\" tiene mas de 2 decimales.";
         QTest::newRow("percent, sign") << int(Prog::ColPor) << "-" << "El valor \"-\" no puede ser negativo.";
     }
 
@@ -327,6 +327,58 @@ private slots:
         typeCell(g, r, Prog::ColProgramado, QStringLiteral("100"));
         QCOMPARE(stored(co, 13), QStringLiteral("100"));
         QCOMPARE(w->Programado->text(), QStringLiteral("600.00"));
+    }
+
+    // A third decimal typed with real keys into the cell's editor is no
+    // refusal: no message box, the cell rounds it to the cent and that is sent.
+    void thirdDecimalIsRoundedAsTyped_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("amount") << int(Prog::ColProgramado) << "0.005" << "0.00" << "0.01" << "0.01";
+        QTest::newRow("amount, rounded down") << int(Prog::ColProgramado) << "12.344" << "1.54" << "12.34" << "12.34";
+        QTest::newRow("percent") << int(Prog::ColPor) << "12.345" << "12.35" << "98.76" << "98.76";
+    }
+
+    void thirdDecimalIsRoundedAsTyped()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, keys);
+        QFETCH(QString, percent);
+        QFETCH(QString, amount);
+        QFETCH(QString, stored);
+        CloseAll closer;
+        test::TestCompany co;
+        test::seedPaymentRequests(co);
+        test::MessageBoxAnswerer answerer;
+        QWidget menu;
+        auto w = openScreen(&menu);
+        QVERIFY(w);
+        chooseCurrency(w, QStringLiteral("Q"));
+        QTest::mouseClick(w->cAceptar, Qt::LeftButton);
+        FlexGrid* g = w->vsData;
+        const int r = rowOf(g, QStringLiteral("13"));
+        g->setFocus();
+        g->setRow(r);
+        g->setCol(col);
+        g->showCell(r, col);
+        QTest::keyClick(w->windowHandle(), Qt::Key_F2);
+        QLineEdit* ed = test::cellEditor(g);
+        QVERIFY(ed);
+        ed->selectAll();
+        test::typeToWindow(w, keys);
+        QCOMPARE(ed->text(), keys);
+        test::typeToWindow(w, QStringLiteral("\n"));
+        QTRY_VERIFY(!g->isEditing());
+        QVERIFY(answerer.texts.isEmpty());
+        QCOMPARE(g->textMatrix(r, Prog::ColPor), percent);
+        QCOMPARE(g->textMatrix(r, Prog::ColProgramado), amount);
+        QCOMPARE(checks(g, r), QStringLiteral("x-"));
+        QCOMPARE(::stored(co, 13), stored);
+        QCOMPARE(w->Programado->text(), FormatAmount(500 + ValNoCommas(amount)));
     }
 
     void totalBox()

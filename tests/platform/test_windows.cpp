@@ -14,7 +14,13 @@
 #include "platform/ui/Translations.h"
 #include "platform/ui/UserDialogs.h"
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -38,6 +44,25 @@ QStringList buttonTexts(QMessageBox* box)
               [](QAbstractButton* a, QAbstractButton* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
     QStringList out;
     for (QAbstractButton* b : buttons) out << plain(b->text());
+    return out;
+}
+
+// Every text a dialog holds, shown or not: window title, buttons, labels,
+// group boxes, tabs, list entries and tool tips.
+QStringList dialogTexts(QWidget* root)
+{
+    QStringList out{root->windowTitle()};
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) out << plain(b->text());
+        if (auto* l = qobject_cast<QLabel*>(w)) out << plain(l->text());
+        if (auto* g = qobject_cast<QGroupBox*>(w)) out << plain(g->title());
+        if (auto* t = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < t->count(); ++i) out << plain(t->tabText(i));
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+        out << w->toolTip();
+    }
+    out.removeAll(QString());
     return out;
 }
 
@@ -109,6 +134,63 @@ private slots:
         QCOMPARE(plain(box.button(QDialogButtonBox::Yes)->text()), QStringLiteral("Sí"));
         QCOMPARE(plain(box.button(QDialogButtonBox::No)->text()), QStringLiteral("No"));
         QCOMPARE(plain(box.button(QDialogButtonBox::Cancel)->text()), QStringLiteral("Cancelar"));
+    }
+
+    // The print dialog, its options and the printer's properties speak
+    // Spanish, also where Qt's own translation has no text; a page range
+    // written wrong is told in Spanish too.
+    void printDialogIsSpanish()
+    {
+        QVERIFY(installQtSpanish());
+        const QStringList english{
+            "Pages", "Double Sided Printing", "Off", "Long side binding", "Short side binding", "Advanced",
+            "There are conflicts in some options. Please fix them.",
+            "Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by a hyphen. "
+            "E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9."};
+        // As the program opens it for a report of three pages; no printer is
+        // installed here, so its file entry stands in for one.
+        QPrinter printer;
+        QPrintDialog dialog(&printer);
+        dialog.setMinMax(1, 3);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QStringList texts = dialogTexts(&dialog);
+        QPushButton* properties = nullptr;
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            if (plain(b->text()) == QStringLiteral("Propiedades")) properties = b;
+        QVERIFY(properties);
+        QStringList propertyTexts;
+        QTimer::singleShot(0, &dialog, [&] {
+            auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!shown || shown == &dialog) return;
+            propertyTexts = dialogTexts(shown);
+            shown->reject();
+        });
+        QTest::mouseClick(properties, Qt::LeftButton);
+        QVERIFY(!propertyTexts.isEmpty());
+        texts << propertyTexts;
+        for (const QString& e : english) QVERIFY2(!texts.contains(e), qPrintable(e));
+        for (const char* es : {"Páginas", "Impresión a doble cara", "Encuadernado por el lado largo",
+                               "Encuadernado por el lado corto", "Avanzadas", "Propiedades de impresora"})
+            QVERIFY2(texts.contains(QString::fromUtf8(es)), es);
+
+        // What only a printer of the system's print service shows: its page
+        // list, its conflicting options.
+        const QList<QPair<const char*, const char*>> printerOnly{
+            {"QPrintDialog", "Invalid Pages Definition"},
+            {"QPrintDialog", "Duplex Settings Conflicts"},
+            {"QPrintDialog", "There are conflicts in duplex settings. Do you want to fix them?"},
+            {"QPrintPropertiesDialog", "Page Setup Conflicts"},
+            {"QPrintPropertiesDialog", "Advanced Option Conflicts"}};
+        for (const auto& [context, text] : printerOnly) {
+            const QString shown = QCoreApplication::translate(context, text);
+            QVERIFY2(shown != QString::fromLatin1(text) && !shown.isEmpty(), text);
+        }
+        const QString range = QCoreApplication::translate(
+            "QPrintDialog", "%1 does not follow the correct syntax. Please use ',' to separate ranges and pages, '-' "
+                            "to define ranges and make sure ranges do not intersect with each other.");
+        QVERIFY2(range.startsWith(QStringLiteral("%1 no está bien escrito")), qPrintable(range));
     }
 
     void textBoxMenuIsSpanish()
