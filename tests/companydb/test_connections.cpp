@@ -1,3 +1,4 @@
+#include "support/OtherUser.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
 #include "companydb/CompanyDb.h"
@@ -133,17 +134,9 @@ class AsUser {
 public:
     AsUser(const QString& path, uid_t user, gid_t own, gid_t besides)
     {
-        m_bin.setAutoRemove(true);
-        const QString program = m_bin.filePath(QStringLiteral("programa"));
-        if (!QFile::copy(QCoreApplication::applicationFilePath(), program)
-            || ::chmod(QFile::encodeName(m_bin.path()).constData(), 0755) != 0
-            || ::chmod(QFile::encodeName(program).constData(), 0755) != 0)
-            return;
-        m_p.setChildProcessModifier([user, own, besides] {
-            const gid_t groups[] = {besides};
-            if (::setgroups(1, groups) != 0 || ::setgid(own) != 0 || ::setuid(user) != 0) ::_exit(126);
-        });
-        m_p.start(program, {QString::fromLatin1(kOtherUser), path});
+        if (m_bin.program().isEmpty()) return;
+        m_bin.runAs(m_p, user, own, besides);
+        m_p.start(m_bin.program(), {QString::fromLatin1(kOtherUser), path});
     }
     ~AsUser()
     {
@@ -171,7 +164,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_bin;
+    test::ProgramForOtherUsers m_bin;   // outlives m_p
     QProcess m_p;
 };
 

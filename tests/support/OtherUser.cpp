@@ -77,7 +77,7 @@ ProgramForOtherUsers::ProgramForOtherUsers()
     m_program = copy;
 }
 
-void ProgramForOtherUsers::runAs(QProcess& p, uid_t user, gid_t group) const
+void ProgramForOtherUsers::runAs(QProcess& p, uid_t user, gid_t group, gid_t besides) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString libs = env.value(QStringLiteral("LD_LIBRARY_PATH"));
@@ -87,8 +87,11 @@ void ProgramForOtherUsers::runAs(QProcess& p, uid_t user, gid_t group) const
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(m_dir.path());
-    p.setChildProcessModifier([user, group] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0) ::_exit(126);
+    p.setChildProcessModifier([user, group, besides] {
+        const gid_t groups[] = {besides};
+        const bool more = besides != gid_t(-1);
+        if (::setgroups(more ? 1 : 0, more ? groups : nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
+            ::_exit(126);
     });
 }
 

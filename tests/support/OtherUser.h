@@ -22,9 +22,10 @@ public:
     QString program() const { return m_program; }
     QString error() const { return m_error; }
 
-    // Makes p start this program as the user in the group, from the copy's
-    // folder, finding the copied libraries there.
-    void runAs(QProcess& p, uid_t user, gid_t group) const;
+    // Makes p start this program as the user in the group (and, when given,
+    // a second group besides), from the copy's folder, finding the copied
+    // libraries there.
+    void runAs(QProcess& p, uid_t user, gid_t group, gid_t besides = gid_t(-1)) const;
 
 private:
     QTemporaryDir m_dir;
