@@ -295,9 +295,16 @@ class TestCompanyFileLocks : public QObject {
     std::unique_ptr<test::TestCompany> co;
     QString previousFolder;
     QByteArray previousHome;
+    QTemporaryDir m_config;
 
 private slots:
-    void initTestCase() { registerReportsWindows(); }
+    void initTestCase()
+    {
+        registerReportsWindows();
+        // The file dialog keeps its own settings under the user's folder,
+        // which each test points at the company's folder: they go elsewhere.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    }
 
     void init()
     {
