@@ -73,22 +73,29 @@ QString otherProgram(const QString& db, const QString& sql)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The locks this process holds on a file, from /proc/locks.
+// Whether this process holds the reader's lock on a database file that
+// stays for as long as a connection is open (its shared range): 1, or 0 when
+// a close outside the database dropped it. Other locks come and go with each
+// call. /proc/locks is read in pieces while other threads lock and unlock,
+// so a line may show twice or not at all in one reading: a few are taken.
 int locksHeldOn(const QString& path)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
-    QFile f(QStringLiteral("/proc/locks"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
     const QString pid = QString::number(::getpid());
     const QString inode = QString::number(st.st_ino);
-    int n = 0;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const QStringList w = QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
-        if (w.size() < 6 || w.at(1) == QLatin1String("->")) continue;
-        if (w.at(4) == pid && w.at(5).section(QLatin1Char(':'), 2) == inode) ++n;
+    for (int reading = 0; reading < 5; ++reading) {
+        QFile f(QStringLiteral("/proc/locks"));
+        if (!f.open(QIODevice::ReadOnly)) return -1;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QStringList w = QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
+            if (w.size() < 8 || w.at(1) == QLatin1String("->")) continue;
+            if (w.at(4) == pid && w.at(5).section(QLatin1Char(':'), 2) == inode
+                && w.at(6) == QLatin1String("1073741826"))
+                return 1;
+        }
     }
-    return n;
+    return 0;
 }
 
 ReportDocument onePage()
