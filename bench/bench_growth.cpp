@@ -139,7 +139,7 @@ void ratio(const char* what, double small, double big)
 }
 
 // A part of a cost with an aim, shown beside it to tell where its growth is.
-void partRatio(const char* what, double small, double big)
+void shareRatio(const char* what, double small, double big)
 {
     std::printf("  %-40s %7.2f\n", what, small > 0 ? big / small : 0);
 }
@@ -168,7 +168,7 @@ int main(int argc, char** argv)
     ratio("ageing call, detailed", s.detailed, b.detailed);
     ratio("ageing call, summary", s.summary, b.summary);
     ratio("grid export to a new workbook", s.exportAll, b.exportAll);
-    partRatio("  of which the .xlsx file", s.exportFile, b.exportFile);
+    shareRatio("  of which the .xlsx file", s.exportFile, b.exportFile);
     std::printf("\n%d aims missed%s\n", g_missed, smoke ? " (a smoke run: the sizes are small, nothing is judged)" : "");
     return 0;
 }

@@ -1,5 +1,5 @@
 #include "arMovBanco.h"
-#include "BankLayoutParts.h"
+#include "BankLayoutBlocks.h"
 #include "calls/ServerCalls.h"
 #include "shell/shared/ReportOpener.h"
 

@@ -169,7 +169,7 @@ private slots:
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
     }
 
-    void commandParts()
+    void commandPieces()
     {
         test::TestCompany co;
         co.loginAs(QStringLiteral("ana"));

@@ -123,7 +123,7 @@ private slots:
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('|'))));
     }
 
-    void commandParts_data()
+    void commandPieces_data()
     {
         QTest::addColumn<QString>("user");
         QTest::addColumn<test::SentCall>("revoke");
@@ -140,7 +140,7 @@ private slots:
         row("injection", "x'; DELETE FROM Usuarios; --");
     }
 
-    void commandParts()
+    void commandPieces()
     {
         QFETCH(QString, user);
         QFETCH(test::SentCall, revoke);

@@ -64,7 +64,7 @@ Waiting waiting(CompanyDb& db, const Params& p)
 
 // What a payment pays: its documents with the amount of each (document
 // currency), or the advance.
-struct Part {
+struct PaidItem {
     qint64 idCxP = 0;
     qint64 idPago = 0;
     qint64 amount = 0;   // cents
@@ -72,8 +72,8 @@ struct Part {
     QString reference;
 };
 
-// The documents of a payment; an advance's part and entry come from its validation.
-QString partsProblem(CompanyDb& db, const Waiting& w, std::vector<Part>& parts)
+// The documents of a payment; an advance's item and entry come from its validation.
+QString paidItemsProblem(CompanyDb& db, const Waiting& w, std::vector<PaidItem>& items)
 {
     RowSet r = query(db,
                      "SELECT x.IdCxP, s.Cantidad, x.Saldo, x.Serie, x.Numero, "
@@ -85,19 +85,19 @@ QString partsProblem(CompanyDb& db, const Waiting& w, std::vector<Part>& parts)
                      "ORDER BY x.IdCxP",
                      params({{"T", Value::text(w.type)}, {"Id", key(w.id)}}));
     for (int i = 0; i < r.size(); ++i) {
-        Part part;
-        part.idCxP = r.at(i, QStringLiteral("IdCxP")).toInt();
-        part.amount = cents(r.at(i, QStringLiteral("Cantidad")).toDouble());
-        part.account = r.at(i, QStringLiteral("Cuenta")).toString();
+        PaidItem item;
+        item.idCxP = r.at(i, QStringLiteral("IdCxP")).toInt();
+        item.amount = cents(r.at(i, QStringLiteral("Cantidad")).toDouble());
+        item.account = r.at(i, QStringLiteral("Cuenta")).toString();
         const QString serie = r.at(i, QStringLiteral("Serie")).toString().trimmed();
-        part.reference = (serie.isEmpty() ? QString() : serie + QLatin1Char('-')) + r.at(i, QStringLiteral("Numero")).toString();
-        if (part.amount > cents(r.at(i, QStringLiteral("Saldo")).toDouble()))
-            return QStringLiteral("El saldo del documento %1 es menor que el valor a pagar.").arg(part.reference);
-        if (part.account.isEmpty())
+        item.reference = (serie.isEmpty() ? QString() : serie + QLatin1Char('-')) + r.at(i, QStringLiteral("Numero")).toString();
+        if (item.amount > cents(r.at(i, QStringLiteral("Saldo")).toDouble()))
+            return QStringLiteral("El saldo del documento %1 es menor que el valor a pagar.").arg(item.reference);
+        if (item.account.isEmpty())
             return QStringLiteral("El proveedor %1 no tiene cuenta contable por pagar.").arg(w.supplierName);
-        if (part.amount > 0) parts.push_back(part);
+        if (item.amount > 0) items.push_back(item);
     }
-    if (parts.empty()) return QStringLiteral("El pago ya no esta pendiente de emision.");
+    if (items.empty()) return QStringLiteral("El pago ya no esta pendiente de emision.");
     return {};
 }
 
@@ -197,7 +197,7 @@ IssueOrder checkIssue(CompanyDb& db, const Params& p, bool cheque)
 // What a checked payment pays and the entry of its movement.
 struct IssueEntry {
     QString problem;        // why the entry cannot be built; "" when it can
-    std::vector<Part> parts;
+    std::vector<PaidItem> items;
     double rate = 1;        // the movement's rate
     JournalEntry entry;     // all but its origin, the movement not written yet
 };
@@ -225,9 +225,9 @@ IssueEntry buildIssueEntry(CompanyDb& db, const IssueOrder& o)
         if (!e.problem.isEmpty()) return refusedEntry(e.problem);
         out.rate = a.rate;
         lines = std::move(e.lines);
-        out.parts.push_back({0, a.id, a.value, a.payableAccount, QStringLiteral("anticipo No. %1").arg(a.id)});
+        out.items.push_back({0, a.id, a.value, a.payableAccount, QStringLiteral("anticipo No. %1").arg(a.id)});
     } else {
-        if (const QString problem = partsProblem(db, w, out.parts); !problem.isEmpty()) return refusedEntry(problem);
+        if (const QString problem = paidItemsProblem(db, w, out.items); !problem.isEmpty()) return refusedEntry(problem);
         QString commissionAccount;
         if (w.commission > 0) {
             commissionAccount = bankCommissionAccount(db);
@@ -238,13 +238,13 @@ IssueEntry buildIssueEntry(CompanyDb& db, const IssueOrder& o)
         // credited for the part paid; the bank pays at the movement's rate.
         qint64 debit = 0;
         qint64 paid = 0;
-        for (const Part& part : out.parts) {
-            PayableDocument doc = readPayableDocument(db, part.idCxP);
-            doc.owner.payable = part.account;
-            const qint64 local = documentLedger(db, doc).localTaken(doc.balance, part.amount);
-            lines.push_back({part.account, local, 0});
+        for (const PaidItem& item : out.items) {
+            PayableDocument doc = readPayableDocument(db, item.idCxP);
+            doc.owner.payable = item.account;
+            const qint64 local = documentLedger(db, doc).localTaken(doc.balance, item.amount);
+            lines.push_back({item.account, local, 0});
             debit += local;
-            paid += std::llround(double(part.amount) * out.rate);
+            paid += std::llround(double(item.amount) * out.rate);
         }
         if (w.commission > 0) {
             const qint64 local = std::llround(double(w.commission) * out.rate);
@@ -281,7 +281,7 @@ qint64 applyIssue(CompanyDb& db, const IssueOrder& o, IssueEntry& built)
     const Value seriesId = o.cheque && series.size() ? series.at(0, 0) : Value();
 
     QStringList refs;
-    for (const Part& part : built.parts) refs << part.reference;
+    for (const PaidItem& item : built.items) refs << item.reference;
     const QString remarks = QStringLiteral("Pago de ") + refs.join(QStringLiteral(", "));
     query(db,
           "INSERT INTO BancosMovimientos (IdBancoCuenta, IdTipoTransaccion, Numero, IdInterno, Firma, Fecha, IdProveedor, "
@@ -314,19 +314,19 @@ qint64 applyIssue(CompanyDb& db, const IssueOrder& o, IssueEntry& built)
           params({{"D", key(posted.id)}, {"M", key(movement)}}));
 
     // What it paid: balances lowered, the schedule consumed, the advance issued.
-    for (const Part& part : built.parts) {
+    for (const PaidItem& item : built.items) {
         query(db, "INSERT INTO BancosMovimientosDet (IdMovBanco, IdCxP, IdPago, Valor) VALUES (@M, @C, @P, @V)",
               params({{"M", key(movement)},
-                      {"C", part.idCxP ? key(part.idCxP) : Value()},
-                      {"P", part.idPago ? key(part.idPago) : Value()},
-                      {"V", Value::number(money(part.amount))}}));
-        if (part.idCxP) {
+                      {"C", item.idCxP ? key(item.idCxP) : Value()},
+                      {"P", item.idPago ? key(item.idPago) : Value()},
+                      {"V", Value::number(money(item.amount))}}));
+        if (item.idCxP) {
             query(db, "UPDATE PagosCxPEnc SET Saldo = round(Saldo - @V, 2) WHERE IdCxP = @C",
-                  params({{"V", Value::number(money(part.amount))}, {"C", key(part.idCxP)}}));
+                  params({{"V", Value::number(money(item.amount))}, {"C", key(item.idCxP)}}));
             query(db,
                   "UPDATE PagosCxPProgramacion SET Cantidad = 0, IdTipoPago = 0, IdCuentaPago = 0, NombreChequeCuenta = '', "
                   "  NoNegociable = 'N', IdBancoCuenta = 0, Comision = 0, IdGrupo = 0 WHERE IdCxP = @C",
-                  params({{"C", key(part.idCxP)}}));
+                  params({{"C", key(item.idCxP)}}));
         }
     }
 

@@ -15,7 +15,7 @@ namespace kelo {
 namespace {
 
 // What SQLite keeps beside a database file, and the program's sessions folder.
-const char* const kPartSuffixes[] = {"-wal", "-shm", "-journal", "-sesiones"};
+const char* const kCompanionSuffixes[] = {"-wal", "-shm", "-journal", "-sesiones"};
 
 struct Registry {
     std::mutex mutex;
@@ -123,18 +123,18 @@ std::optional<Database> databaseAt(const QString& path, const QList<Database>& k
 }
 
 // The database whose log or sessions folder path is, if any.
-std::optional<Database> databaseOfPart(const QString& path, const QList<Database>& known)
+std::optional<Database> databaseOfCompanion(const QString& path, const QList<Database>& known)
 {
     const QFileInfo fi(path);
     struct stat st {};
     const bool exists = statOf(path, &st);
     for (const Database& d : known)
-        for (const char* s : kPartSuffixes) {
-            const QString part = d.path + QLatin1String(s);
-            if ((exists && sameEntry(path, part)) || sameName(fi, part)) return d;
+        for (const char* s : kCompanionSuffixes) {
+            const QString companion = d.path + QLatin1String(s);
+            if ((exists && sameEntry(path, companion)) || sameName(fi, companion)) return d;
         }
     const QString name = fi.fileName();
-    for (const char* s : kPartSuffixes) {
+    for (const char* s : kCompanionSuffixes) {
         const QLatin1String suffix(s);
         if (name.size() > suffix.size() && name.endsWith(suffix, Qt::CaseInsensitive))
             if (auto d = databaseAt(fi.absoluteFilePath().chopped(suffix.size()), known)) return d;
@@ -143,7 +143,7 @@ std::optional<Database> databaseOfPart(const QString& path, const QList<Database
 }
 
 struct Conflict {
-    enum class Kind { None, Whole, Part, Inside } kind = Kind::None;
+    enum class Kind { None, Whole, Companion, Inside } kind = Kind::None;
     Database database;
     QString folder;   // Inside: the folder that is part of the database
 };
@@ -156,11 +156,11 @@ Conflict conflictAt(const QString& path)
     for (const QString& candidate : names)
         if (auto d = databaseAt(candidate, known)) return {Conflict::Kind::Whole, *d, {}};
     for (const QString& candidate : names)
-        if (auto d = databaseOfPart(candidate, known)) return {Conflict::Kind::Part, *d, {}};
+        if (auto d = databaseOfCompanion(candidate, known)) return {Conflict::Kind::Companion, *d, {}};
     QStringList folders;
     for (const QString& candidate : names) addFolders(QFileInfo(candidate).absolutePath(), &folders);
     for (const QString& folder : folders)
-        if (auto d = databaseOfPart(folder, known)) return {Conflict::Kind::Inside, *d, QFileInfo(folder).fileName()};
+        if (auto d = databaseOfCompanion(folder, known)) return {Conflict::Kind::Inside, *d, QFileInfo(folder).fileName()};
     return {};
 }
 
@@ -213,7 +213,7 @@ QString CompanyFileRefusal(const QString& path)
     case Conflict::Kind::None: return {};
     case Conflict::Kind::Whole:
         return QStringLiteral("El archivo %1 es %2: elija otro nombre de archivo.").arg(shown, databaseWords(c.database, true));
-    case Conflict::Kind::Part:
+    case Conflict::Kind::Companion:
         return QStringLiteral("El archivo %1 es parte de %2: elija otro nombre de archivo.")
             .arg(shown, databaseWords(c.database, false));
     case Conflict::Kind::Inside:
@@ -231,7 +231,7 @@ QString CompanyFolderRefusal(const QString& path)
     case Conflict::Kind::None: return {};
     case Conflict::Kind::Whole:
         return QStringLiteral("La carpeta %1 tiene el nombre de %2: elija otra carpeta.").arg(shown, databaseWords(c.database, true));
-    case Conflict::Kind::Part:
+    case Conflict::Kind::Companion:
         return QStringLiteral("La carpeta %1 es parte de %2: elija otra carpeta.").arg(shown, databaseWords(c.database, false));
     case Conflict::Kind::Inside:
         return QStringLiteral("La carpeta %1 está en la carpeta %2, que es parte de %3: elija otra carpeta.")

@@ -294,7 +294,7 @@ enum class DateTok : unsigned char {
     Hour1, Hour2, Min1, Min2, Sec1, Sec2, AmPmUpper, AmPmLower, APUpper, APLower
 };
 
-struct DatePart {
+struct DateToken {
     DateTok tok;
     QString literal;
 };
@@ -305,9 +305,9 @@ bool isDateLetter(QChar c)
     return l == u'd' || l == u'm' || l == u'y' || l == u'h' || l == u'n' || l == u's';
 }
 
-std::vector<DatePart> compileDate(const QString& f, bool& twelveHour)
+std::vector<DateToken> compileDate(const QString& f, bool& twelveHour)
 {
-    std::vector<DatePart> parts;
+    std::vector<DateToken> parts;
     auto lit = [&](const QString& t) {
         if (!parts.empty() && parts.back().tok == DateTok::Literal) parts.back().literal += t;
         else parts.push_back({DateTok::Literal, t});
@@ -399,7 +399,7 @@ QString two(int n) { return QString::number(n).rightJustified(2, u'0'); }
 
 // From the date and time apart: a local QDateTime made only to be shown
 // costs a time-zone conversion.
-QString formatDate(const QDate& d, const QTime& t, const std::vector<DatePart>& parts, bool twelveHour)
+QString formatDate(const QDate& d, const QTime& t, const std::vector<DateToken>& parts, bool twelveHour)
 {
     int hour = t.hour();
     if (twelveHour) {
@@ -408,7 +408,7 @@ QString formatDate(const QDate& d, const QTime& t, const std::vector<DatePart>& 
     }
     QString out;
     out.reserve(24);
-    for (const DatePart& p : parts) {
+    for (const DateToken& p : parts) {
         switch (p.tok) {
         case DateTok::Literal: out += p.literal; break;
         case DateTok::Day1: out += QString::number(d.day()); break;
@@ -437,7 +437,7 @@ QString formatDate(const QDate& d, const QTime& t, const std::vector<DatePart>& 
     return out;
 }
 
-QString formatDate(const QDateTime& dt, const std::vector<DatePart>& parts, bool twelveHour)
+QString formatDate(const QDateTime& dt, const std::vector<DateToken>& parts, bool twelveHour)
 {
     return formatDate(dt.date(), dt.time(), parts, twelveHour);
 }
@@ -447,7 +447,7 @@ QString formatDate(const QDateTime& dt, const std::vector<DatePart>& parts, bool
 struct Compiled {
     enum Kind { Plain, Number, Date } kind = Plain;
     std::vector<NumSection> sections;
-    std::vector<DatePart> date;
+    std::vector<DateToken> date;
     bool twelveHour = false;
     bool mask = false;
 };
@@ -482,7 +482,7 @@ Compiled compile(const QString& format)
     if (c.kind == Compiled::Number) return c;
     c.sections.clear();
     c.date = compileDate(f, c.twelveHour);
-    for (const DatePart& p : c.date)
+    for (const DateToken& p : c.date)
         if (p.tok != DateTok::Literal) c.kind = Compiled::Date;
     if (c.kind != Compiled::Date) c.date.clear();
     return c;

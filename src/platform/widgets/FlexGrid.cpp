@@ -1,4 +1,4 @@
-#include "FlexGridParts.h"
+#include "FlexGridInternals.h"
 #include "KeptRecord.h"
 #include "platform/format/DisplayFormat.h"
 #include <QApplication>

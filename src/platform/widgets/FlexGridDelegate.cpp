@@ -1,4 +1,4 @@
-#include "FlexGridParts.h"
+#include "FlexGridInternals.h"
 #include "DatePicker.h"
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "FlexGridParts.h"
+#include "FlexGridInternals.h"
 #include "platform/format/DisplayFormat.h"
 #include <QBrush>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "FlexGridParts.h"
+#include "FlexGridInternals.h"
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalBlocker>

@@ -1,4 +1,4 @@
-#include "BankLayoutParts.h"
+#include "BankLayoutBlocks.h"
 #include "shell/shared/LoginState.h"
 #include "shell/shared/TextHelpers.h"
 
