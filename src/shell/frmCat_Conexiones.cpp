@@ -238,8 +238,10 @@ void frmCat_Conexiones::closeEvent(QCloseEvent* e)
         disconnect(m_detail, nullptr, this, nullptr);
         m_detail->close();
     }
-    // A list that could not be written stays open with its changes.
-    if (tag() == QLatin1String("S") && !SaveList()) {
+    // A list that could not be written stays open with its changes, unless
+    // the user would rather leave without them: the file stays as it was.
+    if (tag() == QLatin1String("S") && !SaveList()
+        && !askYesNo(QStringLiteral("¿Desea salir sin grabar los cambios?"), QStringLiteral("Error"))) {
         e->ignore();
         returnToOpener(this);
         return;

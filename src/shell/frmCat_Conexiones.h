@@ -12,7 +12,8 @@ class frmCat_ConexionesData;
 
 // The company list editor: the entries of Kelo.ini in their order, changed in
 // the grid only and written to the file, all at once, when the window closes;
-// when the file cannot be written the window stays open with the changes.
+// when the file cannot be written the user chooses between staying with the
+// changes and leaving without them.
 // Tag is "N" while nothing has changed and "S" after any change. The login
 // window that opened it reloads its company list when it closes.
 class frmCat_Conexiones : public KeloWindow {

@@ -113,6 +113,14 @@ class TestConexiones : public QObject {
         return w;
     }
 
+    // The editor the login window opened.
+    static frmCat_Conexiones* shownEditor()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* e = qobject_cast<frmCat_Conexiones*>(top); e && e->isVisible()) return e;
+        return nullptr;
+    }
+
     void press(frmCat_Conexiones* w, const char* key)
     {
         QAction* a = w->tool(QString::fromLatin1(key));
@@ -480,8 +488,9 @@ private slots:
     }
 
     // Kelo.ini that cannot be written: the user is told, the file stays as
-    // it was (never a count out of step with its sections), and the window
-    // keeps the changes, written whole at the next close that can write.
+    // it was (never a count out of step with its sections), and going back
+    // to the edits keeps the window with the changes, written whole at the
+    // next close that can write.
     void aListThatCannotBeWrittenStaysOnScreen()
     {
         QFETCH(bool, folder);
@@ -498,14 +507,17 @@ private slots:
         {
             std::optional<test::NoRoomToGrow> full;
             if (!folder) full.emplace(QFileInfo(ini()).size());
+            dialogs->answer(UserDialogs::Answer::Ok);
+            dialogs->answer(UserDialogs::Answer::No);   // back to the edits
             press(w, "S");
         }
-        QCOMPARE(dialogs->messages().size(), 1);
-        QVERIFY2(dialogs->lastMessage().startsWith(QStringLiteral("No se pudo guardar la lista de empresas en el archivo ")
+        QCOMPARE(dialogs->messages().size(), 2);
+        QCOMPARE(dialogs->lastMessage(), QStringLiteral("¿Desea salir sin grabar los cambios?"));
+        QVERIFY2(dialogs->messages().first().startsWith(QStringLiteral("No se pudo guardar la lista de empresas en el archivo ")
                                                    + QDir::toNativeSeparators(ini())
                                                    + QStringLiteral("; el archivo quedó como estaba y los cambios siguen "
                                                                     "en la ventana.\nDetalle: ")),
-                 qPrintable(dialogs->lastMessage()));
+                 qPrintable(dialogs->messages().first()));
         QVERIFY(w->isVisible());
         QVERIFY(w->isEnabled());
         QCOMPARE(w->vsData->rows(), added + 1);
@@ -521,12 +533,76 @@ private slots:
         QPointer<frmCat_Conexiones> guard = w;
         press(w, "S");
         QVERIFY(!guard || !guard->isVisible());
-        QCOMPARE(dialogs->messages().size(), 1);
+        QCOMPARE(dialogs->messages().size(), 2);
         QCOMPARE(ReadIni(ini(), "GENERAL", "CONEXIONES", ""), QString::number(added));
         const QString section = QStringLiteral("CONEXION%1").arg(added);
         QCOMPARE(ReadIni(ini(), section, "NOMBRE", ""), QStringLiteral("Empresa Cuatro"));
         QCOMPARE(ReadIni(ini(), section, "WEBSERVICE", ""), QStringLiteral("1"));
         if (!folder) QCOMPARE(ReadIni(ini(), "PAGOS", "PrnC", ""), QStringLiteral("EPSON TM-U220"));
+    }
+
+    void leavingAListThatCannotBeWritten_data() { aListThatCannotBeWrittenStaysOnScreen_data(); }
+
+    // The user may leave instead: the file stays byte for byte as it was and
+    // the login window comes back, enabled, with the list of the file.
+    void leavingAListThatCannotBeWritten()
+    {
+        QFETCH(bool, folder);
+        if (folder) {
+            QVERIFY(QFile::remove(ini()));
+            QVERIFY(QDir().mkdir(ini()));
+        }
+        registerShellWindows();
+        auto* login = new fLogin;
+        login->show();
+        const int companies = login->IdConexion->rowCount();
+        QTest::mouseClick(login->cEmpresas, Qt::LeftButton);
+        QPointer<frmCat_Conexiones> w = shownEditor();
+        QVERIFY(w);
+        QVERIFY(!login->isEnabled());
+        const int rows = w->vsData->rows();
+
+        press(w, "N");
+        typeDetail(w->detailWindow(), QStringLiteral("Empresa Cuatro"), QStringLiteral("srv-nuevo"), QString(),
+                   QString(), false);
+        QVERIFY(dialogs->shown.isEmpty());
+        {
+            std::optional<test::NoRoomToGrow> full;
+            if (!folder) full.emplace(QFileInfo(ini()).size());
+            dialogs->answer(UserDialogs::Answer::Ok);
+            dialogs->answer(UserDialogs::Answer::Yes);   // leave without saving
+            press(w, "S");
+        }
+        QCOMPARE(dialogs->shown.size(), 2);
+        QVERIFY2(dialogs->shown[0].text.startsWith(QStringLiteral("No se pudo guardar la lista de empresas")),
+                 qPrintable(dialogs->shown[0].text));
+        QCOMPARE(dialogs->shown[1].text, QStringLiteral("¿Desea salir sin grabar los cambios?"));
+        QCOMPARE(dialogs->shown[1].title, QStringLiteral("Error"));
+        QCOMPARE(dialogs->shown[1].icon, UserDialogs::Icon::Question);
+        QCOMPARE(dialogs->shown[1].buttons, UserDialogs::Buttons::YesNo);
+
+        QVERIFY(!w || !w->isVisible());
+        QTRY_VERIFY(login->isEnabled());
+        QVERIFY(login->isVisible());
+        QCOMPARE(login->IdConexion->rowCount(), companies);
+        if (folder)
+            QVERIFY(QFileInfo(ini()).isDir());
+        else
+            QCOMPARE(readRaw(ini()), kThree);
+        QCOMPARE(QDir(co->dir()).entryList({QStringLiteral("Kelo.ini*")}), QStringList{QStringLiteral("Kelo.ini")});
+        QCOMPARE(ends->count(), 0);
+
+        // The login window works again: the editor opens on the file as it is.
+        QTest::mouseClick(login->cEmpresas, Qt::LeftButton);
+        QPointer<frmCat_Conexiones> again = shownEditor();
+        QVERIFY(again);
+        QVERIFY(again != w);
+        QVERIFY(!login->isEnabled());
+        QCOMPARE(again->vsData->rows(), rows);
+        press(again, "S");
+        QVERIFY(!again || !again->isVisible());
+        QTRY_VERIFY(login->isEnabled());
+        QCOMPARE(dialogs->shown.size(), 2);
     }
 
     void loginListReloaded()
