@@ -3,6 +3,7 @@
 #include "support/TestMain.h"
 #include "companydb/CompanyDb.h"
 #include "companydb/ConnectionPool.h"
+#include "companydb/SharedAccess.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/UserDialogs.h"
 #include "shell/shared/DataAccess.h"
@@ -13,12 +14,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <sqlite3.h>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <grp.h>
 #include <iostream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace kelo;
@@ -479,6 +483,67 @@ private slots:
                             "WHERE Parametro LIKE 'De_' ORDER BY 1)"),
                      QStringLiteral("DeA,DeB"));
         }
+    }
+
+    // Where a log goes, another user of the file's group may put a link to a
+    // file of the user's own, before the log's access is given or while it
+    // is: the file linked keeps its own access, and a log that is the
+    // company's takes the file's.
+    void aLinkWhereALogGoesKeepsItsTargetsAccess_data()
+    {
+        QTest::addColumn<bool>("swapped");
+        QTest::newRow("a link swapped in meanwhile") << true;
+        QTest::newRow("a second name of the file") << false;
+    }
+
+    void aLinkWhereALogGoesKeepsItsTargetsAccess()
+    {
+        QFETCH(bool, swapped);
+        test::TestCompany co;
+        const QString path = co.dbPath();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
+        struct stat company {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &company), 0);
+        const QByteArray mine = QFile::encodeName(QDir(co.dir()).filePath(QStringLiteral("privado.txt")));
+        {
+            QFile f(QString::fromLocal8Bit(mine));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(::chmod(mine.constData(), 0600), 0);
+        const QByteArray log = QFile::encodeName(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-wal"));
+
+        if (swapped) {
+            // The log is swapped, over and over, for a link to the file and back.
+            const QByteArray file = log + ".nuevo", link = log + ".enlace";
+            std::atomic<bool> done{false};
+            std::thread other([&] {
+                while (!done) {
+                    ::close(::open(file.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+                    ::rename(file.constData(), log.constData());
+                    (void)::symlink(mine.constData(), link.constData());
+                    ::rename(link.constData(), log.constData());
+                }
+            });
+            int mode = 0600;
+            for (int i = 0; i < 20000 && mode == 0600; ++i) {
+                companydb::shareLikeCompanyFile(log, company);
+                mode = modeOf(QString::fromLocal8Bit(mine));
+            }
+            done = true;
+            other.join();
+            QCOMPARE(mode, 0600);
+        } else {
+            QCOMPARE(::link(mine.constData(), log.constData()), 0);
+            companydb::shareLikeCompanyFile(log, company);
+            QCOMPARE(modeOf(QString::fromLocal8Bit(mine)), 0600);
+        }
+
+        QCOMPARE(::unlink(log.constData()), 0);
+        ::close(::open(log.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
+        companydb::shareLikeCompanyFile(log, company);
+        QCOMPARE(modeOf(QString::fromLocal8Bit(log)), 0660);
+        QCOMPARE(modeOf(QString::fromLocal8Bit(mine)), 0600);
     }
 
     // Where the logs are another user's, of a group the user is not in, the
