@@ -180,6 +180,48 @@ gid_t groupOf(const QString& path)
     return st.st_gid;
 }
 
+// Leaves beside path a copy of source as a program writing it leaves it,
+// its log holding the currency written last and no index beside it; the
+// copy cannot be written.
+void leaveWithALogAlone(const QString& source, const QString& path, const char* currency)
+{
+    OtherProgram p(source);
+    QCOMPARE(p.exec("PRAGMA wal_autocheckpoint=0"), SQLITE_OK);
+    QCOMPARE(p.exec(currency), SQLITE_OK);
+    for (const QString& s : {QString(), QStringLiteral("-wal")}) {
+        QFile::remove(path + s);
+        QVERIFY(QFile::copy(source + s, path + s));
+    }
+    QVERIFY(!QFile::exists(path + QStringLiteral("-shm")));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+}
+
+// The folders and files in a folder, by name.
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The program's temporary folder, another one for as long as it lives.
+class TemporaryFolder {
+public:
+    TemporaryFolder() : m_before(qgetenv("TMPDIR")), m_had(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+    }
+    ~TemporaryFolder()
+    {
+        if (m_had) qputenv("TMPDIR", m_before);
+        else qunsetenv("TMPDIR");
+    }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_before;
+    bool m_had;
+};
+
 } // namespace
 
 class TestConnections : public QObject {
@@ -674,6 +716,106 @@ private slots:
         db->run(QStringLiteral("INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('EUR', 'EUROS', 'E', 9, 0)"),
                 {});
         QCOMPARE(db->run(QStringLiteral("SELECT count(*) FROM Monedas"), {}).at(0, 0).toInt(), 3);
+    }
+
+    // A read-only file whose log lies without its index is copied once for
+    // the program's session: every later call reads the same copy while the
+    // file and its log stay as they are, and a new copy, with what they hold
+    // then, once either changes.
+    void aFileWithALogAloneIsCopiedOnceWhileItStaysTheSame()
+    {
+        test::TestCompany co;
+        co.addUser(QStringLiteral("ana"), QStringLiteral("Ana"), QStringLiteral("secreta"));
+        co.sql("INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('Q', 'QUETZALES', 'Q', 1, 1);");
+        const QString source = copyOf(co, QStringLiteral("origen.db"), "WAL");
+        const QString path = QDir(co.dir()).filePath(QStringLiteral("copiada.db"));
+        leaveWithALogAlone(source, path,
+                           "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('US$', 'DOLARES', '$', 7.8, 0)");
+        TemporaryFolder temp;
+        ls().ConnectionString = connectionTo(path);
+        const auto currencies = [] { return RunCommand(ExecText::proc(QStringLiteral("zebGetMonedas")).opt(QStringLiteral("A"))).size(); };
+        // The inode of the one copy in the temporary folder; 0 when there is not one.
+        const auto copyNow = [&] {
+            const QStringList folders = namesIn(temp.path());
+            struct stat st {};
+            if (folders.size() != 1
+                || ::stat(QFile::encodeName(QDir(temp.path()).filePath(folders.first() + QStringLiteral("/copiada.db"))).constData(), &st) != 0)
+                return ino_t(0);
+            return st.st_ino;
+        };
+
+        QCOMPARE(currencies(), 2);
+        const ino_t first = copyNow();
+        QVERIFY2(first != 0, qPrintable(namesIn(temp.path()).join(' ')));
+        QCOMPARE(RunCommand(loginCall(QStringLiteral("ana"), QStringLiteral("secreta"))).at(0, QStringLiteral("Error")).toString(),
+                 QString());
+        QCOMPARE(currencies(), 2);
+        QCOMPARE(copyNow(), first);
+
+        // Its log written again by its program: read as it is now.
+        leaveWithALogAlone(source, path,
+                           "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('EUR', 'EUROS', 'E', 9, 0)");
+        QCOMPARE(currencies(), 3);
+        const ino_t second = copyNow();
+        QVERIFY2(second != 0, qPrintable(namesIn(temp.path()).join(' ')));
+        QCOMPARE(currencies(), 3);
+        QCOMPARE(copyNow(), second);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-shm")));
+        CloseConnection();
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // The copy a reader of such a file took is gone when the reader ends;
+    // one left by a reader that was killed is removed by the next reader
+    // that takes a copy, while those of readers still running are kept.
+    void aCopyLeftByAKilledReaderIsRemoved()
+    {
+        test::TestCompany co;
+        co.sql("INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('Q', 'QUETZALES', 'Q', 1, 1);");
+        const QString source = copyOf(co, QStringLiteral("origen.db"), "WAL");
+        const QString path = QDir(co.dir()).filePath(QStringLiteral("copiada.db"));
+        const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+        leaveWithALogAlone(source, path,
+                           "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('US$', 'DOLARES', '$', 7.8, 0)");
+        leaveWithALogAlone(source, other,
+                           "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('EUR', 'EUROS', 'E', 9, 0)");
+        QTemporaryDir temp;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        // This test's program as a reader of the file that keeps it open until told to end.
+        const auto start = [&](QProcess& p, const QString& file) {
+            p.setProcessEnvironment(env);
+            p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOtherUser), file});
+            while (!p.canReadLine())
+                if (!p.waitForReadyRead(30000)) return QStringLiteral("<sin respuesta>");
+            return QString::fromUtf8(p.readLine()).trimmed();
+        };
+
+        QProcess killed;
+        QCOMPARE(start(killed, path), QStringLiteral("abierta"));
+        const QStringList left = namesIn(temp.path());
+        QCOMPARE(left.size(), 1);
+        ::kill(pid_t(killed.processId()), SIGKILL);
+        killed.waitForFinished();
+        QCOMPARE(namesIn(temp.path()), left);
+
+        QProcess running, next;
+        QCOMPARE(start(running, path), QStringLiteral("abierta"));
+        const QStringList kept = namesIn(temp.path());
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(kept != left, qPrintable(kept.join(' ')));
+        QCOMPARE(start(next, other), QStringLiteral("abierta"));
+        const QStringList both = namesIn(temp.path());
+        QCOMPARE(both.size(), 2);
+        QVERIFY(both.contains(kept.first()));
+
+        for (QProcess* p : {&running, &next}) {
+            p->closeWriteChannel();
+            QVERIFY(p->waitForFinished());
+            QCOMPARE(p->exitCode(), 0);
+        }
+        QCOMPARE(namesIn(temp.path()), QStringList());
+        for (const QString& f : {path, other}) QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     // A company entry whose file cannot be opened is told by its name and file,
