@@ -243,8 +243,15 @@ QString CompanyDb::errorText(sqlite3* db)
             .arg(driver);
     case SQLITE_BUSY:
         return QStringLiteral("La base de datos de la empresa está ocupada grabando otra operación; intente de nuevo.\n"
-                              "Detalle: %1")
-            .arg(driver);
+                              "Detalle: la base de datos está bloqueada por otra conexión");
+    case SQLITE_LOCKED: {
+        // A statement of the same connection still reads what this one would change.
+        static const QLatin1String schema("database schema is locked");
+        const qsizetype colon = driver.indexOf(QLatin1Char(':'));
+        return (driver.startsWith(schema) ? QStringLiteral("El esquema de la base de datos está bloqueado")
+                                          : QStringLiteral("Una tabla de la base de datos está bloqueada"))
+            + (colon < 0 ? QString() : driver.mid(colon));
+    }
     default:
         return driver;
     }

@@ -818,6 +818,46 @@ private slots:
         for (const QString& f : {path, other}) QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
+    // A file busy with another program's write, or a table that a read of
+    // the same connection still holds, is told in Spanish, its detail too.
+    void aBusyFileIsToldInSpanish_data()
+    {
+        QTest::addColumn<bool>("otherProgram");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("another program writes")
+            << true
+            << "La base de datos de la empresa está ocupada grabando otra operación; intente de nuevo.\n"
+               "Detalle: la base de datos está bloqueada por otra conexión";
+        QTest::newRow("a read of the same connection") << false << "Una tabla de la base de datos está bloqueada";
+    }
+
+    void aBusyFileIsToldInSpanish()
+    {
+        QFETCH(bool, otherProgram);
+        QFETCH(QString, text);
+        test::TestCompany co;
+        co.sql("CREATE TABLE Marcas (Id INTEGER PRIMARY KEY); INSERT INTO Marcas VALUES (1), (2);");
+        auto db = CompanyDb::open(co.dbPath());
+        OtherProgram writer(co.dbPath());
+        sqlite3_stmt* reading = nullptr;
+        if (otherProgram) {
+            QCOMPARE(writer.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+            sqlite3_busy_timeout(db->handle(), 0);   // no wait for the writer
+        } else {
+            QCOMPARE(sqlite3_prepare_v2(db->handle(), "SELECT Id FROM Marcas", -1, &reading, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_step(reading), SQLITE_ROW);
+        }
+        QString message;
+        try {
+            db->run(otherProgram ? QStringLiteral("INSERT INTO Marcas VALUES (3)") : QStringLiteral("DROP TABLE Marcas"), {});
+        } catch (const DbError& e) {
+            message = e.text();
+        }
+        sqlite3_finalize(reading);
+        sqlite3_busy_timeout(db->handle(), 10000);
+        QCOMPARE(message, text);
+    }
+
     // A company entry whose file cannot be opened is told by its name and file,
     // with the database's own text as the detail.
     void anUnusableFileNamesTheCompanyEntry_data()
