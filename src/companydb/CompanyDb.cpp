@@ -3,6 +3,7 @@
 #include "HandlerRegistry.h"
 #include "LogCheck.h"
 #include "ProcedureBook.h"
+#include "ReadOnlyCopy.h"
 #include "SchemaUpgrade.h"
 #include "SqlFunctions.h"
 #include "SharedAccess.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <sqlite3.h>
 #include <cerrno>
@@ -173,38 +173,6 @@ QByteArray unchangedFileName(const QString& path)
         + "?immutable=1";
 }
 
-// A file that cannot be written, with a log and no index beside it: SQLite
-// would make the index there, the reader's own, and the file's owner could
-// then write no more. Both are read through a copy in a folder of the
-// program's own instead, taken while no program has them open (one that
-// has keeps the index beside them). None when the log is not so or no such
-// copy can be taken: SQLite reads the file where it lies.
-std::unique_ptr<QTemporaryDir> copyBesideItsLog(const QString& path)
-{
-    const QString wal = path + QStringLiteral("-wal"), shm = path + QStringLiteral("-shm");
-    struct stat log {};
-    if (::lstat(QFile::encodeName(wal).constData(), &log) != 0 || !S_ISREG(log.st_mode) || exists(shm)) return {};
-    const auto state = [&] {
-        struct stat f {}, l {};
-        if (::stat(QFile::encodeName(path).constData(), &f) != 0 || ::lstat(QFile::encodeName(wal).constData(), &l) != 0)
-            return QByteArray();
-        return QByteArray::number(qint64(f.st_ino)) + ' ' + QByteArray::number(qint64(f.st_size)) + ' '
-            + QByteArray::number(qint64(f.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(f.st_mtim.tv_nsec)) + ' '
-            + QByteArray::number(qint64(l.st_ino)) + ' ' + QByteArray::number(qint64(l.st_size)) + ' '
-            + QByteArray::number(qint64(l.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(l.st_mtim.tv_nsec));
-    };
-    const QByteArray before = state();
-    auto dir = std::make_unique<QTemporaryDir>();
-    const QString copy = dir->filePath(QFileInfo(path).fileName());
-    if (before.isEmpty() || !dir->isValid() || !QFile::copy(path, copy) || !QFile::copy(wal, copy + QStringLiteral("-wal"))
-        || state() != before || exists(shm))
-        return {};
-    // The copy is the program's own: SQLite reads its log as a log it may use.
-    for (const QString& f : QStringList{copy, copy + QStringLiteral("-wal")})
-        QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return dir;
-}
-
 // The statements of a script, prepared before any runs: a script that only
 // reads takes no write lock, so it never waits for a writer (the log gives it
 // the last committed state); one that writes is one transaction. A script
@@ -275,8 +243,15 @@ QString CompanyDb::errorText(sqlite3* db)
             .arg(driver);
     case SQLITE_BUSY:
         return QStringLiteral("La base de datos de la empresa está ocupada grabando otra operación; intente de nuevo.\n"
-                              "Detalle: %1")
-            .arg(driver);
+                              "Detalle: la base de datos está bloqueada por otra conexión");
+    case SQLITE_LOCKED: {
+        // A statement of the same connection still reads what this one would change.
+        static const QLatin1String schema("database schema is locked");
+        const qsizetype colon = driver.indexOf(QLatin1Char(':'));
+        return (driver.startsWith(schema) ? QStringLiteral("El esquema de la base de datos está bloqueado")
+                                          : QStringLiteral("Una tabla de la base de datos está bloqueada"))
+            + (colon < 0 ? QString() : driver.mid(colon));
+    }
     default:
         return driver;
     }
@@ -334,9 +309,9 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
     sqlite3* db = nullptr;
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX
         | (unchanged ? SQLITE_OPEN_URI : 0);
-    std::unique_ptr<QTemporaryDir> copy = writable || unchanged ? nullptr : copyBesideItsLog(path);
+    std::shared_ptr<const ReadOnlyCopy> copy = writable || unchanged ? nullptr : ReadOnlyCopy::of(path);
     const QByteArray name = unchanged ? unchangedFileName(path)
-        : copy                        ? QFile::encodeName(copy->filePath(QFileInfo(path).fileName()))
+        : copy                        ? QFile::encodeName(copy->file())
                                       : QFile::encodeName(path);
     if (sqlite3_open_v2(name.constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString msg = db ? dbError(db) : QStringLiteral("sin memoria");

@@ -8,9 +8,10 @@
 #include <source_location>
 
 struct sqlite3;
-class QTemporaryDir;
 
 namespace kelo::companydb {
+
+class ReadOnlyCopy;
 
 // The named, typed parameters of one call; names without "@", any case.
 class Params {
@@ -149,7 +150,7 @@ private:
     int m_callDepth = 0;   // calls under way (a handler may make calls of its own)
     quint64 m_device = 0;
     quint64 m_inode = 0;
-    std::unique_ptr<QTemporaryDir> m_copy;   // the folder of the copy read in the file's place, if any
+    std::shared_ptr<const ReadOnlyCopy> m_copy;   // the copy read in the file's place, if any
 };
 
 // Text of a date for the database ("yyyy-MM-dd HH:mm:ss").

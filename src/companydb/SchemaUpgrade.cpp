@@ -75,7 +75,10 @@ void execOrThrow(sqlite3* db, const QByteArray& sql, const QString& what)
 {
     char* err = nullptr;
     if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        const int code = sqlite3_errcode(db);
+        // A file busy with another writer is told in Spanish, as at any call.
+        const QString msg = code == SQLITE_BUSY || code == SQLITE_LOCKED ? CompanyDb::errorText(db)
+                                                                          : QString::fromUtf8(err ? err : sqlite3_errmsg(db));
         sqlite3_free(err);
         throw DbError(QStringLiteral("%1: %2").arg(what, msg));
     }

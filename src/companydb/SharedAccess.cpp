@@ -1,24 +1,31 @@
 #include "SharedAccess.h"
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace kelo::companydb {
 
 void shareLikeCompanyFile(const QByteArray& path, const struct stat& company)
 {
+    // Not blocking: a pipe put in a log's place is opened, seen and left.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || st.st_uid != ::geteuid()) return;
-    const bool folder = S_ISDIR(st.st_mode);
-    if (!folder && !S_ISREG(st.st_mode)) return;
-    mode_t wanted = folder ? S_IRWXU : S_IRUSR | S_IWUSR;
-    const mode_t group = company.st_mode & (S_IRGRP | S_IWGRP), others = company.st_mode & (S_IROTH | S_IWOTH);
-    if (group) wanted |= group | (folder ? S_IXGRP : 0);
-    if (others) wanted |= others | (folder ? S_IXOTH : 0);
-    if (wanted & (S_IRWXG | S_IRWXO)) {
-        if (st.st_gid != company.st_gid && ::chown(path.constData(), uid_t(-1), company.st_gid) == 0)
-            st.st_gid = company.st_gid;
-        if (folder && st.st_gid == company.st_gid) wanted |= S_ISGID;
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    // A file with another name too is also something else: a file of the
+    // user's linked into the company's folder keeps its own access.
+    const bool own = st.st_uid == ::geteuid() && (folder || (S_ISREG(st.st_mode) && st.st_nlink == 1));
+    if (own) {
+        mode_t wanted = folder ? S_IRWXU : S_IRUSR | S_IWUSR;
+        const mode_t group = company.st_mode & (S_IRGRP | S_IWGRP), others = company.st_mode & (S_IROTH | S_IWOTH);
+        if (group) wanted |= group | (folder ? S_IXGRP : 0);
+        if (others) wanted |= others | (folder ? S_IXOTH : 0);
+        if (wanted & (S_IRWXG | S_IRWXO)) {
+            if (st.st_gid != company.st_gid && ::fchown(fd, uid_t(-1), company.st_gid) == 0) st.st_gid = company.st_gid;
+            if (folder && st.st_gid == company.st_gid) wanted |= S_ISGID;
+        }
+        if ((st.st_mode & 07777) != wanted) (void)::fchmod(fd, wanted);
     }
-    if ((st.st_mode & 07777) != wanted) (void)::chmod(path.constData(), wanted);
+    ::close(fd);
 }
 
 } // namespace kelo::companydb

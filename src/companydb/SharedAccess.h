@@ -8,8 +8,10 @@ namespace kelo::companydb {
 // index, the sessions folder) the access the company file gives: read and
 // write where the file gives them (a folder with the search it needs), in the
 // file's group where the user may give it (a group the user is in). A folder
-// in the file's group passes the group on to what is made in it. Only what
-// the user owns is changed; anything else, or a link, is left as it is.
+// in the file's group passes the group on to what is made in it. The name is
+// opened without following a link and what was opened is changed, so a name
+// swapped meanwhile changes nothing else; only a folder or a file of one name
+// that the user owns is changed, anything else is left as it is.
 void shareLikeCompanyFile(const QByteArray& path, const struct stat& company);
 
 } // namespace kelo::companydb

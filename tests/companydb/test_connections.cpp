@@ -3,6 +3,7 @@
 #include "support/TestMain.h"
 #include "companydb/CompanyDb.h"
 #include "companydb/ConnectionPool.h"
+#include "companydb/SharedAccess.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/UserDialogs.h"
 #include "shell/shared/DataAccess.h"
@@ -13,12 +14,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <sqlite3.h>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <grp.h>
 #include <iostream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace kelo;
@@ -175,6 +179,48 @@ gid_t groupOf(const QString& path)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return gid_t(-1);
     return st.st_gid;
 }
+
+// Leaves beside path a copy of source as a program writing it leaves it,
+// its log holding the currency written last and no index beside it; the
+// copy cannot be written.
+void leaveWithALogAlone(const QString& source, const QString& path, const char* currency)
+{
+    OtherProgram p(source);
+    QCOMPARE(p.exec("PRAGMA wal_autocheckpoint=0"), SQLITE_OK);
+    QCOMPARE(p.exec(currency), SQLITE_OK);
+    for (const QString& s : {QString(), QStringLiteral("-wal")}) {
+        QFile::remove(path + s);
+        QVERIFY(QFile::copy(source + s, path + s));
+    }
+    QVERIFY(!QFile::exists(path + QStringLiteral("-shm")));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+}
+
+// The folders and files in a folder, by name.
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The program's temporary folder, another one for as long as it lives.
+class TemporaryFolder {
+public:
+    TemporaryFolder() : m_before(qgetenv("TMPDIR")), m_had(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+    }
+    ~TemporaryFolder()
+    {
+        if (m_had) qputenv("TMPDIR", m_before);
+        else qunsetenv("TMPDIR");
+    }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_before;
+    bool m_had;
+};
 
 } // namespace
 
@@ -481,6 +527,67 @@ private slots:
         }
     }
 
+    // Where a log goes, another user of the file's group may put a link to a
+    // file of the user's own, before the log's access is given or while it
+    // is: the file linked keeps its own access, and a log that is the
+    // company's takes the file's.
+    void aLinkWhereALogGoesKeepsItsTargetsAccess_data()
+    {
+        QTest::addColumn<bool>("swapped");
+        QTest::newRow("a link swapped in meanwhile") << true;
+        QTest::newRow("a second name of the file") << false;
+    }
+
+    void aLinkWhereALogGoesKeepsItsTargetsAccess()
+    {
+        QFETCH(bool, swapped);
+        test::TestCompany co;
+        const QString path = co.dbPath();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
+        struct stat company {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &company), 0);
+        const QByteArray mine = QFile::encodeName(QDir(co.dir()).filePath(QStringLiteral("privado.txt")));
+        {
+            QFile f(QString::fromLocal8Bit(mine));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(::chmod(mine.constData(), 0600), 0);
+        const QByteArray log = QFile::encodeName(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-wal"));
+
+        if (swapped) {
+            // The log is swapped, over and over, for a link to the file and back.
+            const QByteArray file = log + ".nuevo", link = log + ".enlace";
+            std::atomic<bool> done{false};
+            std::thread other([&] {
+                while (!done) {
+                    ::close(::open(file.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+                    ::rename(file.constData(), log.constData());
+                    (void)::symlink(mine.constData(), link.constData());
+                    ::rename(link.constData(), log.constData());
+                }
+            });
+            int mode = 0600;
+            for (int i = 0; i < 20000 && mode == 0600; ++i) {
+                companydb::shareLikeCompanyFile(log, company);
+                mode = modeOf(QString::fromLocal8Bit(mine));
+            }
+            done = true;
+            other.join();
+            QCOMPARE(mode, 0600);
+        } else {
+            QCOMPARE(::link(mine.constData(), log.constData()), 0);
+            companydb::shareLikeCompanyFile(log, company);
+            QCOMPARE(modeOf(QString::fromLocal8Bit(mine)), 0600);
+        }
+
+        QCOMPARE(::unlink(log.constData()), 0);
+        ::close(::open(log.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
+        companydb::shareLikeCompanyFile(log, company);
+        QCOMPARE(modeOf(QString::fromLocal8Bit(log)), 0660);
+        QCOMPARE(modeOf(QString::fromLocal8Bit(mine)), 0600);
+    }
+
     // Where the logs are another user's, of a group the user is not in, the
     // file cannot be opened: the message says it is a matter of access and
     // names the log, not that the file is not a company's.
@@ -609,6 +716,146 @@ private slots:
         db->run(QStringLiteral("INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('EUR', 'EUROS', 'E', 9, 0)"),
                 {});
         QCOMPARE(db->run(QStringLiteral("SELECT count(*) FROM Monedas"), {}).at(0, 0).toInt(), 3);
+    }
+
+    // A read-only file whose log lies without its index is copied once for
+    // the program's session: every later call reads the same copy while the
+    // file and its log stay as they are, and a new copy, with what they hold
+    // then, once either changes.
+    void aFileWithALogAloneIsCopiedOnceWhileItStaysTheSame()
+    {
+        test::TestCompany co;
+        co.addUser(QStringLiteral("ana"), QStringLiteral("Ana"), QStringLiteral("secreta"));
+        co.sql("INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('Q', 'QUETZALES', 'Q', 1, 1);");
+        const QString source = copyOf(co, QStringLiteral("origen.db"), "WAL");
+        const QString path = QDir(co.dir()).filePath(QStringLiteral("copiada.db"));
+        leaveWithALogAlone(source, path,
+                           "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('US$', 'DOLARES', '$', 7.8, 0)");
+        TemporaryFolder temp;
+        ls().ConnectionString = connectionTo(path);
+        const auto currencies = [] { return RunCommand(ExecText::proc(QStringLiteral("zebGetMonedas")).opt(QStringLiteral("A"))).size(); };
+        // The inode of the one copy in the temporary folder; 0 when there is not one.
+        const auto copyNow = [&] {
+            const QStringList folders = namesIn(temp.path());
+            struct stat st {};
+            if (folders.size() != 1
+                || ::stat(QFile::encodeName(QDir(temp.path()).filePath(folders.first() + QStringLiteral("/copiada.db"))).constData(), &st) != 0)
+                return ino_t(0);
+            return st.st_ino;
+        };
+
+        QCOMPARE(currencies(), 2);
+        const ino_t first = copyNow();
+        QVERIFY2(first != 0, qPrintable(namesIn(temp.path()).join(' ')));
+        QCOMPARE(RunCommand(loginCall(QStringLiteral("ana"), QStringLiteral("secreta"))).at(0, QStringLiteral("Error")).toString(),
+                 QString());
+        QCOMPARE(currencies(), 2);
+        QCOMPARE(copyNow(), first);
+
+        // Its log written again by its program: read as it is now.
+        leaveWithALogAlone(source, path,
+                           "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('EUR', 'EUROS', 'E', 9, 0)");
+        QCOMPARE(currencies(), 3);
+        const ino_t second = copyNow();
+        QVERIFY2(second != 0, qPrintable(namesIn(temp.path()).join(' ')));
+        QCOMPARE(currencies(), 3);
+        QCOMPARE(copyNow(), second);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-shm")));
+        CloseConnection();
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // The copy a reader of such a file took is gone when the reader ends;
+    // one left by a reader that was killed is removed by the next reader
+    // that takes a copy, while those of readers still running are kept.
+    void aCopyLeftByAKilledReaderIsRemoved()
+    {
+        test::TestCompany co;
+        co.sql("INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('Q', 'QUETZALES', 'Q', 1, 1);");
+        const QString source = copyOf(co, QStringLiteral("origen.db"), "WAL");
+        const QString path = QDir(co.dir()).filePath(QStringLiteral("copiada.db"));
+        const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+        leaveWithALogAlone(source, path,
+                           "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('US$', 'DOLARES', '$', 7.8, 0)");
+        leaveWithALogAlone(source, other,
+                           "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('EUR', 'EUROS', 'E', 9, 0)");
+        QTemporaryDir temp;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        // This test's program as a reader of the file that keeps it open until told to end.
+        const auto start = [&](QProcess& p, const QString& file) {
+            p.setProcessEnvironment(env);
+            p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOtherUser), file});
+            while (!p.canReadLine())
+                if (!p.waitForReadyRead(30000)) return QStringLiteral("<sin respuesta>");
+            return QString::fromUtf8(p.readLine()).trimmed();
+        };
+
+        QProcess killed;
+        QCOMPARE(start(killed, path), QStringLiteral("abierta"));
+        const QStringList left = namesIn(temp.path());
+        QCOMPARE(left.size(), 1);
+        ::kill(pid_t(killed.processId()), SIGKILL);
+        killed.waitForFinished();
+        QCOMPARE(namesIn(temp.path()), left);
+
+        QProcess running, next;
+        QCOMPARE(start(running, path), QStringLiteral("abierta"));
+        const QStringList kept = namesIn(temp.path());
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(kept != left, qPrintable(kept.join(' ')));
+        QCOMPARE(start(next, other), QStringLiteral("abierta"));
+        const QStringList both = namesIn(temp.path());
+        QCOMPARE(both.size(), 2);
+        QVERIFY(both.contains(kept.first()));
+
+        for (QProcess* p : {&running, &next}) {
+            p->closeWriteChannel();
+            QVERIFY(p->waitForFinished());
+            QCOMPARE(p->exitCode(), 0);
+        }
+        QCOMPARE(namesIn(temp.path()), QStringList());
+        for (const QString& f : {path, other}) QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // A file busy with another program's write, or a table that a read of
+    // the same connection still holds, is told in Spanish, its detail too.
+    void aBusyFileIsToldInSpanish_data()
+    {
+        QTest::addColumn<bool>("otherProgram");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("another program writes")
+            << true
+            << "La base de datos de la empresa está ocupada grabando otra operación; intente de nuevo.\n"
+               "Detalle: la base de datos está bloqueada por otra conexión";
+        QTest::newRow("a read of the same connection") << false << "Una tabla de la base de datos está bloqueada";
+    }
+
+    void aBusyFileIsToldInSpanish()
+    {
+        QFETCH(bool, otherProgram);
+        QFETCH(QString, text);
+        test::TestCompany co;
+        co.sql("CREATE TABLE Marcas (Id INTEGER PRIMARY KEY); INSERT INTO Marcas VALUES (1), (2);");
+        auto db = CompanyDb::open(co.dbPath());
+        OtherProgram writer(co.dbPath());
+        sqlite3_stmt* reading = nullptr;
+        if (otherProgram) {
+            QCOMPARE(writer.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+            sqlite3_busy_timeout(db->handle(), 0);   // no wait for the writer
+        } else {
+            QCOMPARE(sqlite3_prepare_v2(db->handle(), "SELECT Id FROM Marcas", -1, &reading, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_step(reading), SQLITE_ROW);
+        }
+        QString message;
+        try {
+            db->run(otherProgram ? QStringLiteral("INSERT INTO Marcas VALUES (3)") : QStringLiteral("DROP TABLE Marcas"), {});
+        } catch (const DbError& e) {
+            message = e.text();
+        }
+        sqlite3_finalize(reading);
+        sqlite3_busy_timeout(db->handle(), 10000);
+        QCOMPARE(message, text);
     }
 
     // A company entry whose file cannot be opened is told by its name and file,
