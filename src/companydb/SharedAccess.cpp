@@ -1,13 +1,16 @@
 #include "SharedAccess.h"
 #include <fcntl.h>
 #include <unistd.h>
+#include <string>
 
 namespace kelo::companydb {
 
 void shareLikeCompanyFile(const QByteArray& path, const struct stat& company)
 {
-    // Not blocking: a pipe put in a log's place is opened, seen and left.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Opened as a path only: no link is followed, a pipe does not block, and
+    // its close keeps the locks SQLite holds on the same file (a close of a
+    // real handle would drop them for every connection of the program).
+    const int fd = ::open(path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
     struct stat st {};
     const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
@@ -20,10 +23,13 @@ void shareLikeCompanyFile(const QByteArray& path, const struct stat& company)
         if (group) wanted |= group | (folder ? S_IXGRP : 0);
         if (others) wanted |= others | (folder ? S_IXOTH : 0);
         if (wanted & (S_IRWXG | S_IRWXO)) {
-            if (st.st_gid != company.st_gid && ::fchown(fd, uid_t(-1), company.st_gid) == 0) st.st_gid = company.st_gid;
+            if (st.st_gid != company.st_gid && ::fchownat(fd, "", uid_t(-1), company.st_gid, AT_EMPTY_PATH) == 0)
+                st.st_gid = company.st_gid;
             if (folder && st.st_gid == company.st_gid) wanted |= S_ISGID;
         }
-        if ((st.st_mode & 07777) != wanted) (void)::fchmod(fd, wanted);
+        // fchmod takes no path handle; its name under /proc is the object opened.
+        if ((st.st_mode & 07777) != wanted)
+            (void)::chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), wanted);
     }
     ::close(fd);
 }

@@ -1,3 +1,4 @@
+#include "support/HeldLocks.h"
 #include "support/OtherUser.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -586,6 +587,36 @@ private slots:
         companydb::shareLikeCompanyFile(log, company);
         QCOMPARE(modeOf(QString::fromLocal8Bit(log)), 0660);
         QCOMPARE(modeOf(QString::fromLocal8Bit(mine)), 0600);
+    }
+
+    // Giving the logs the file's access touches only their names: a second
+    // connection opened while the first reads keeps the locks the first holds
+    // on the file and its index (a close of a handle on either drops them).
+    void aSecondConnectionKeepsTheFirstsLocks_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("a file of its owner") << 0600;
+        QTest::newRow("a file of its group") << 0660;
+    }
+
+    void aSecondConnectionKeepsTheFirstsLocks()
+    {
+        QFETCH(int, mode);
+        test::TestCompany co;
+        const QString path = co.dbPath();
+        CloseConnection();
+        companydb::pool().release(path);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        auto first = companydb::CompanyDb::open(path);
+        first->execSql(QStringLiteral("SELECT count(*) FROM Proveedores"), {});
+        QCOMPARE(test::indexInUseHeld(path), 1);
+        QCOMPARE(test::locksHeldOn(path), 1);
+        auto second = companydb::CompanyDb::open(path);
+        QCOMPARE(test::indexInUseHeld(path), 1);
+        QCOMPARE(test::locksHeldOn(path), 1);
+        QCOMPARE(modeOf(path + QStringLiteral("-shm")), mode);
+        second.reset();
+        first.reset();
     }
 
     // Where the logs are another user's, of a group the user is not in, the

@@ -1,3 +1,4 @@
+#include "support/HeldLocks.h"
 #include "support/Screen.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -38,6 +39,7 @@
 #include <unistd.h>
 
 using namespace kelo;
+using test::locksHeldOn;
 
 namespace {
 
@@ -71,31 +73,6 @@ QString otherProgram(const QString& db, const QString& sql)
     p.start(QCoreApplication::applicationFilePath(), {});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<failed>");
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Whether this process holds the reader's lock on a database file that
-// stays for as long as a connection is open (its shared range): 1, or 0 when
-// a close outside the database dropped it. Other locks come and go with each
-// call. /proc/locks is read in pieces while other threads lock and unlock,
-// so a line may show twice or not at all in one reading: a few are taken.
-int locksHeldOn(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
-    const QString pid = QString::number(::getpid());
-    const QString inode = QString::number(st.st_ino);
-    for (int reading = 0; reading < 5; ++reading) {
-        QFile f(QStringLiteral("/proc/locks"));
-        if (!f.open(QIODevice::ReadOnly)) return -1;
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            const QStringList w = QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
-            if (w.size() < 8 || w.at(1) == QLatin1String("->")) continue;
-            if (w.at(4) == pid && w.at(5).section(QLatin1Char(':'), 2) == inode
-                && w.at(6) == QLatin1String("1073741826"))
-                return 1;
-        }
-    }
-    return 0;
 }
 
 ReportDocument onePage()
