@@ -425,6 +425,56 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Saldo) FROM PagosCxPEnc WHERE IdCxP = 60")),
                  QStringLiteral("3876.00"));
     }
+    // A dollar note (booked at 7.72) applied to document 60 twice, the first
+    // application removed, then the rest of the document paid by cheque:
+    // nothing of the document stays on the payable, only the note's open
+    // share (888.89 of its 7,720.00).
+    void aChequeForTheRestClearsADocumentWhoseApplicationWasRemoved()
+    {
+        test::TestCompany co;
+        test::emissionFixture(co);
+        dollarDocuments(co, 7.78, 3, false);
+        co.sql(QStringLiteral(R"(
+            INSERT INTO ContaCuentas (IdCuenta, Cuenta, Nivel, Detalle) VALUES ('510101001', 'DEVOLUCIONES', 5, 1);
+            INSERT INTO DocumentosGastos (IdDocGasto, Descripcion, IdCuenta, Impuesto, NotaCredito) VALUES
+                (6, 'NOTA DE CREDITO', '510101001', 'N', 1);
+            UPDATE Monedas SET Tasa = 7.72 WHERE IdMoneda = 'US$';
+        )"));
+        const RowSet saved = RunCommand(ExecText::proc(QStringLiteral("zebSetPagosCxP"))
+                                            .opt(QStringLiteral("16"))
+                                            .text(QStringLiteral("IdProveedor"), QStringLiteral("P0001"))
+                                            .text(QStringLiteral("IdMoneda"), QStringLiteral("US$"))
+                                            .text(QStringLiteral("Serie"), QStringLiteral("NC"))
+                                            .text(QStringLiteral("Numero"), QStringLiteral("1"))
+                                            .text(QStringLiteral("Fecha"), QStringLiteral("02-MAY-2024"))
+                                            .num(QStringLiteral("Valor"), 1000)
+                                            .num(QStringLiteral("IdDocGasto"), 6)
+                                            .text(QStringLiteral("CreditoFiscal"), QStringLiteral("N"))
+                                            .text(QStringLiteral("Observaciones"), QStringLiteral("Rebaja"))
+                                            .text(QStringLiteral("IdUsuario"), QStringLiteral("ana")));
+        QCOMPARE(err(saved), QString());
+        const double note = saved.at(0, QStringLiteral("IdCxP")).toDouble();
+        co.sql(QStringLiteral("UPDATE Monedas SET Tasa = 7.75 WHERE IdMoneda = 'US$'"));
+        for (double amount : {333.33, 111.11})
+            QCOMPARE(err(RunCommand(ExecText::proc(QStringLiteral("zebSetPagosCxP"))
+                                        .opt(QStringLiteral("17"))
+                                        .num(QStringLiteral("IdCxP"), note)
+                                        .num(QStringLiteral("IdCxPAbona"), 60)
+                                        .num(QStringLiteral("Valor"), amount)
+                                        .num(QStringLiteral("Tasa"), 0))),
+                     QString());
+        const double first = co.scalar(QStringLiteral("SELECT min(IdTabla) FROM PagosCxPAbonos")).toDouble();
+        QCOMPARE(err(RunCommand(ExecText::proc(QStringLiteral("zebSetPagosCxP"))
+                                    .opt(QStringLiteral("21"))
+                                    .num(QStringLiteral("IdTabla"), first)
+                                    .text(QStringLiteral("IdUsuario"), QStringLiteral("ana")))),
+                 QString());
+        co.sql(QStringLiteral("UPDATE PagosCxPProgramacion SET Cantidad = 3764.89 WHERE IdCxP = 60"));
+        QCOMPARE(err(RunCommand(chequeCall(5001, QStringLiteral("10-MAY-2024"), 60, 3764.89))), QString());
+        QCOMPARE(co.scalar(QStringLiteral("SELECT printf('%.2f', Saldo) FROM PagosCxPEnc WHERE IdCxP = 60")),
+                 QStringLiteral("0.00"));
+        QCOMPARE(owedOnPayables(co), -686223);
+    }
 };
 
 KELO_TEST_MAIN(TestEmissionProcedures)

@@ -154,6 +154,71 @@ QString openDocuments(test::TestCompany& co)
         "WHERE x.Estado = 'V'"));
 }
 
+// What the books and balances hold after a run of applications on invoice 20.
+struct Applied {
+    QString payable;     // the payable account
+    QString exchange;    // the exchange account
+    QString open;        // what the open documents stand at on it
+    double note = 0;     // balances
+    double invoice = 0;
+};
+
+// Books invoice 20 of P0001 with its entry, saves a note through the window
+// (the dollar at noteRate), applies each amount to the invoice in turn and
+// then removes the applications listed at the rows given, in that order.
+void runApplications(const QString& noteCurrency, double noteValue, double noteRate, const QString& invoiceCurrency,
+                     double invoiceValue, double invoiceBooked, const QString& rate, const QStringList& amounts,
+                     const QList<int>& removedRows, Applied* out)
+{
+    test::TestCompany co;
+    CloseAll closer;
+    seed(co);
+    co.sql(QStringLiteral(
+               "UPDATE Monedas SET Tasa = %1 WHERE IdMoneda = 'US$';"
+               "INSERT INTO ContaDiario (IdDiario, IdTipoPartida, Numero, Fecha, Detalle, Origen, IdOrigen) VALUES "
+               "    (900, 'CP', 900, '2024-03-20 00:00:00', 'FACTURA F-20', 'CXP', 20);"
+               "INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, Debe, Haber) VALUES "
+               "    (900, 1, '510101001', %4, 0), (900, 2, '210101001', 0, %4);"
+               "INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, "
+               "                         Saldo, Tasa, Estado, IdDiario) VALUES "
+               "    (20, 'P0001', 1, '%2', 'F', '20', '2024-03-20 00:00:00', '2024-04-20 00:00:00', %3, %3, %5, 'V', 900);")
+               .arg(noteRate)
+               .arg(invoiceCurrency)
+               .arg(invoiceValue)
+               .arg(invoiceBooked)
+               .arg(invoiceBooked / invoiceValue));
+    ScriptedDialogs dialogs;
+    auto w = openWindow();
+    QVERIFY(w);
+    fillNote(w);
+    chooseId(w->IdMoneda, noteCurrency);
+    w->Valor->setText(QString::number(noteValue, 'f', 2));
+    QTest::mouseClick(w->btActualizar, Qt::LeftButton);
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
+    const int note = w->idCxP();
+    QVERIFY(note > 20);
+
+    w->TabMain->setCurrentIndex(2);
+    for (const QString& amount : amounts) {
+        typeApplication(w, rowOf(w->vsSaldo, QStringLiteral("20")), rate, amount);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
+    }
+    w->TabMain->setCurrentIndex(1);
+    QCOMPARE(w->vsAbonos->rows(), int(amounts.size()) + 1);
+    for (int row : removedRows) {
+        w->vsAbonos->setRow(row);
+        w->vsAbonos->setFocus();
+        QTest::keyClick(w->vsAbonos, Qt::Key_Delete);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('|')));
+    }
+    QCOMPARE(w->vsAbonos->rows(), int(amounts.size() - removedRows.size()) + 1);
+    out->payable = ledger(co, QStringLiteral("210101001"));
+    out->exchange = ledger(co, QStringLiteral("610201001"));
+    out->open = openDocuments(co);
+    out->note = saldo(co, note);
+    out->invoice = saldo(co, 20);
+}
+
 // Answers as the scripted dialogs do and notes what a cell held when each
 // message showed.
 class CellAtMessage : public ScriptedDialogs {
@@ -838,6 +903,65 @@ private slots:
         QCOMPARE(ledger(co, QStringLiteral("210101001")), before);
         QCOMPARE(ledger(co, QStringLiteral("210101001")), openDocuments(co));
         QCOMPARE(ledger(co, QStringLiteral("610201001")), QStringLiteral("0.00"));
+    }
+
+    // Two applications, the first removed: the books stand as the second
+    // alone would have left them, whichever document's cents the first one's
+    // entry no longer matches.
+    void aRemovalLeavesWhatTheOtherAloneWouldHavePosted_data()
+    {
+        QTest::addColumn<QString>("noteCurrency");
+        QTest::addColumn<double>("noteValue");
+        QTest::addColumn<double>("noteRate");
+        QTest::addColumn<QString>("invoiceCurrency");
+        QTest::addColumn<double>("invoiceValue");
+        QTest::addColumn<double>("invoiceBooked");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("first");   // applied first, then removed
+        QTest::addColumn<QString>("second");
+        QTest::newRow("dollars, invoice's cents, 333.33 then 111.11")
+            << "US$" << 1000.0 << 7.72 << "US$" << 1000.0 << 7780.0 << "" << "333.33" << "111.11";
+        QTest::newRow("dollars, invoice's cents, 123.45 then 67.89")
+            << "US$" << 1000.0 << 7.72 << "US$" << 1000.0 << 7780.0 << "" << "123.45" << "67.89";
+        QTest::newRow("dollars, note's cents") << "US$" << 1000.0 << 7.72 << "US$" << 1000.0 << 7780.0 << ""
+                                              << "43.21" << "12.34";
+        QTest::newRow("dollars, cents that agree") << "US$" << 1000.0 << 7.72 << "US$" << 1000.0 << 7780.0 << ""
+                                                  << "250.00" << "100.01";
+        QTest::newRow("quetzales on dollars, 333.33 then 111.11")
+            << "Q" << 2000.0 << 7.75 << "US$" << 1000.0 << 7780.0 << "7.78" << "333.33" << "111.11";
+        QTest::newRow("quetzales on dollars, 777.77 then 333.33")
+            << "Q" << 2000.0 << 7.75 << "US$" << 1000.0 << 7780.0 << "7.78" << "777.77" << "333.33";
+        QTest::newRow("dollars on quetzales, 10.11 then 20.23")
+            << "US$" << 1000.0 << 7.72 << "Q" << 10000.0 << 10000.0 << "7.78" << "10.11" << "20.23";
+        QTest::newRow("dollars on quetzales, 43.21 then 12.34")
+            << "US$" << 1000.0 << 7.72 << "Q" << 10000.0 << 10000.0 << "7.78" << "43.21" << "12.34";
+    }
+
+    void aRemovalLeavesWhatTheOtherAloneWouldHavePosted()
+    {
+        QFETCH(QString, noteCurrency);
+        QFETCH(double, noteValue);
+        QFETCH(double, noteRate);
+        QFETCH(QString, invoiceCurrency);
+        QFETCH(double, invoiceValue);
+        QFETCH(double, invoiceBooked);
+        QFETCH(QString, rate);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        Applied both;
+        runApplications(noteCurrency, noteValue, noteRate, invoiceCurrency, invoiceValue, invoiceBooked, rate,
+                        {first, second}, {1}, &both);
+        if (QTest::currentTestFailed()) return;
+        Applied alone;
+        runApplications(noteCurrency, noteValue, noteRate, invoiceCurrency, invoiceValue, invoiceBooked, rate, {second},
+                        {}, &alone);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(both.note, noteValue - second.toDouble());
+        QCOMPARE(both.note, alone.note);
+        QCOMPARE(both.invoice, alone.invoice);
+        QCOMPARE(both.payable, alone.payable);
+        QCOMPARE(both.exchange, alone.exchange);
+        QCOMPARE(both.payable, both.open);
     }
 
     // Without an exchange account the application that needs it is refused

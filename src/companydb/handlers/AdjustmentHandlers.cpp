@@ -289,6 +289,10 @@ RowSet applyCreditNote(CompanyDb& db, const Params& p)
 
 // --- zebSetPagosCxP 21: removal of an application ------------------------------------
 
+// Each document's payable gets back what its ledger says the part returned
+// is worth now, not what the application took then: removed out of order,
+// the cents of the application's own entry would no longer cancel. So the
+// ledger ends as the applications still standing would have left it alone.
 RowSet removeApplication(CompanyDb& db, const Params& p)
 {
     Transaction tx(db);
@@ -302,16 +306,43 @@ RowSet removeApplication(CompanyDb& db, const Params& p)
     if (note.estado != QLatin1String("V") || doc.estado != QLatin1String("V") || note.balance + amount > note.value ||
         doc.balance + total > doc.value)
         return answer(QStringLiteral("El abono ya no se puede eliminar"));
+    const Value id = key(p.get(QStringLiteral("IdTabla")).toInt());
+    const QString user = p.text(QStringLiteral("IdUsuario")).trimmed();
+
+    const qint64 credit = documentLedger(db, doc).localTaken(doc.balance + total, total);
+    const qint64 debit = documentLedger(db, note).localTaken(note.balance + amount, amount);
+    if (debit != credit) {
+        if (doc.owner.payable.isEmpty())
+            return answer(QStringLiteral("El proveedor %1 no tiene cuenta contable para pagos asignada").arg(doc.supplierName));
+        RowSet posted = query(db,
+                              "SELECT Numero, Detalle FROM ContaDiario WHERE Origen = @O AND IdOrigen = @Id "
+                              "ORDER BY IdDiario LIMIT 1",
+                              params({{"O", Value::text(applicationOrigin)}, {"Id", id}}));
+        JournalEntry entry;
+        entry.kind = QStringLiteral("NC");
+        entry.date = Value::text(todayText());
+        entry.detail = posted.size() ? QStringLiteral("Anulacion de la partida No. %1: %2")
+                                           .arg(posted.at(0, 0).toInt())
+                                           .arg(posted.at(0, 1).toString())
+                                     : QStringLiteral("Anulacion de la aplicacion de %1 a %2, %3")
+                                           .arg(note.label, doc.label, doc.supplierName);
+        entry.origin = applicationOrigin;
+        entry.originId = id;
+        entry.user = user;
+        JournalLine owed{doc.owner.payable, 0, credit};
+        owed.detail = doc.label;
+        JournalLine open{doc.owner.payable, debit, 0};
+        open.detail = note.label;
+        entry.lines = {owed, open};
+        if (const QString problem = balanceByExchangeDifference(db, entry.lines, debit, credit, note.label);
+            !problem.isEmpty())
+            return answer(problem);
+        postJournalEntry(db, entry);
+    }
     query(db, "UPDATE PagosCxPEnc SET Saldo = @S WHERE IdCxP = @X",
           params({{"S", moneyValue(note.balance + amount)}, {"X", key(note.id)}}));
     query(db, "UPDATE PagosCxPEnc SET Saldo = @S WHERE IdCxP = @X",
           params({{"S", moneyValue(doc.balance + total)}, {"X", key(doc.id)}}));
-    // The exchange difference the application posted is taken back with it.
-    const Value id = key(p.get(QStringLiteral("IdTabla")).toInt());
-    RowSet posted = query(db, "SELECT IdDiario FROM ContaDiario WHERE Origen = @O AND IdOrigen = @Id ORDER BY IdDiario LIMIT 1",
-                          params({{"O", Value::text(applicationOrigin)}, {"Id", id}}));
-    if (posted.size())
-        reverseEntry(db, posted.at(0, 0).toInt(), applicationOrigin, id, p.text(QStringLiteral("IdUsuario")).trimmed());
     query(db, "DELETE FROM PagosCxPAbonos WHERE IdTabla = @Id", params({{"Id", id}}));
     tx.commit();
     return answer(QString());
