@@ -104,6 +104,15 @@ QString attr(const QString& name, const QString& value)
     return QStringLiteral(" %1=\"%2\"").arg(name, value);
 }
 
+// The text an item is described by: the export description, the code and
+// description, or the description.
+QString itemDescription(const RowSet& lines, int row, bool exportacion, bool withCode)
+{
+    if (exportacion) return raw(lines, row, "DescripcionP");
+    if (withCode) return raw(lines, row, "Codigo") + u'|' + raw(lines, row, "Descripcion");
+    return raw(lines, row, "Descripcion");
+}
+
 void exportBlock(Lines& out, const RowSet& h, Texts& t)
 {
     const QString address = t.cdata(raw(h, 0, "tDireccion"), QStringLiteral("Direccion del comprador"), 70);
@@ -383,10 +392,7 @@ void DteWriter::writeItems()
     // Items, with the two sums.
     out.add(8, QStringLiteral("<dte:Items>"));
     for (int r = 0; r < lines.size(); ++r) {
-        QString description;
-        if (exportacion) description = raw(lines, r, "DescripcionP");
-        else if (fac && withAddendum) description = raw(lines, r, "Codigo") + u'|' + raw(lines, r, "Descripcion");
-        else description = raw(lines, r, "Descripcion");
+        const QString description = itemDescription(lines, r, exportacion, fac && withAddendum);
         out.add(10, QStringLiteral("<dte:Item") + attr(QStringLiteral("BienOServicio"), QStringLiteral("B"))
                         + attr(QStringLiteral("NumeroLinea"), QString::number(r + 1)) + u'>');
         out.add(12, element(QStringLiteral("dte:Cantidad"), txt(lines, r, "Cantidad", "Cantidad")));
@@ -519,18 +525,54 @@ void DteWriter::writeAddendum()
     out.add(0, QStringLiteral("</dte:Adenda>"));
 }
 
-// The receiver of a special invoice as its document would carry it, by the
-// entry checks of the screen: each field the schema would refuse, named;
-// empty when none. Nothing goes to the certifier for a document it refuses.
-QString specialInvoiceReceiverRefusal(const RowSet& h)
+// Each text a special invoice's document must carry, as the writer would
+// write it, checked before it is written: the receiver by the entry checks
+// of the screen, the description, the issuer's data and, for an export, the
+// complement's codes. Each one missing is named; empty when none. Nothing
+// goes to the certifier for a document it refuses.
+QString specialInvoiceRefusal(const RowSet& h, const RowSet& lines)
 {
     QStringList refused;
-    if (fel::blankInDocument(fel::xmlSafe(raw(h, 0, "tNombre"), kNameLength))) refused << QString::fromUtf8(fel::kNameBlank);
-    if (fel::blankInDocument(fel::xmlSafe(raw(h, 0, "tDireccion"), kAddressLength)))
-        refused << QString::fromUtf8(fel::kAddressBlank);
+    // The schema collapses blanks away in these texts.
+    auto blank = [&](const char* column, int maxLength) {
+        return fel::blankInDocument(fel::xmlSafe(raw(h, 0, column), maxLength));
+    };
+    if (blank("tNombre", kNameLength)) refused << QString::fromUtf8(fel::kNameBlank);
+    if (blank("tDireccion", kAddressLength)) refused << QString::fromUtf8(fel::kAddressBlank);
     const QString identidad = fel::xmlSafe(raw(h, 0, "Identidad"), 0);
     if (!fel::identityFitsDocument(identidad))
         refused << QStringLiteral("%1; la factura tiene \"%2\"").arg(QString::fromUtf8(fel::kIdentityMalformed), identidad);
+
+    const bool exportacion = raw(h, 0, "Exportacion") == QLatin1String("SI");
+    for (int r = 0; r < lines.size(); ++r) {
+        if (fel::blankInDocument(fel::xmlSafe(itemDescription(lines, r, exportacion, false), kDescriptionLength))) {
+            refused << QStringLiteral("La descripcion de la factura esta en blanco; anulela e ingresela de nuevo");
+            break;
+        }
+    }
+
+    struct IssuerText {
+        const char* column;
+        int maxLength;
+        const char* field;
+    };
+    const IssuerText issuer[] = {
+        {"Nit", 0, "El NIT del emisor"},
+        {"NombreComercial", kNameLength, "El nombre comercial del emisor"},
+        {"RazonSocial", kNameLength, "La razon social del emisor"},
+        {"Direccion", kAddressLength, "La direccion del emisor"},
+    };
+    for (const IssuerText& t : issuer)
+        if (blank(t.column, t.maxLength))
+            refused << QStringLiteral("%1 esta en blanco en los datos de factura electronica de la empresa")
+                           .arg(QString::fromUtf8(t.field));
+
+    // The export complement keeps blanks: only an empty text is refused.
+    if (exportacion) {
+        auto empty = [&](const char* column) { return fel::xmlSafe(raw(h, 0, column), 0).isEmpty(); };
+        if (empty("tNit")) refused << QStringLiteral("El codigo del comprador de la exportacion esta vacio");
+        if (empty("CodigoE")) refused << QStringLiteral("El codigo del exportador esta vacio");
+    }
     return refused.join(u'\n');
 }
 
@@ -545,7 +587,7 @@ DteDocument WriteDte(const QString& kind, const RowSet& h, const RowSet& lines, 
         return doc;
     }
     if (kind == QLatin1String("FESP")) {
-        doc.error = specialInvoiceReceiverRefusal(h);
+        doc.error = specialInvoiceRefusal(h, lines);
         if (!doc.error.isEmpty()) return doc;
     }
     DteWriter w(kind, h, lines, phrases, withAddendum);

@@ -105,7 +105,7 @@ bool zJSON::eventFilter(QObject* watched, QEvent* e)
 void zJSON::saveFiles()
 {
     UserDialogs::SaveRequest req;
-    req.title = QStringLiteral("Select a directory");
+    req.title = QStringLiteral("Seleccione una carpeta");
     req.initDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     req.fileName = QStringLiteral("archivo");
     req.filter = QStringLiteral("*.xml");
@@ -123,8 +123,13 @@ void zJSON::saveFiles()
     for (const auto& [name, text] : files) {
         if (!MayWriteFile(QDir(folder).filePath(name))) continue;
         QString why;
-        if (!WriteTextFile(folder, name, text, &why))
-            showMessage(QStringLiteral("No se pudo grabar el archivo %1: %2").arg(name, why), QStringLiteral("Error"));
+        if (WriteTextFile(folder, name, text, &why)) continue;
+        // A folder that is not there refuses every file alike: said once.
+        if (!QFileInfo(folder).isDir()) {
+            showMessage(QStringLiteral("No se pudieron grabar los archivos: %1").arg(why), QStringLiteral("Error"));
+            return;
+        }
+        showMessage(QStringLiteral("No se pudo grabar el archivo %1: %2").arg(name, why), QStringLiteral("Error"));
     }
 }
 

@@ -15,10 +15,12 @@
 #include <sys/stat.h>
 #include <QRegularExpression>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTabWidget>
@@ -684,8 +686,11 @@ private slots:
         QCOMPARE(v->findChild<QTabWidget*>("SSTab1")->currentIndex(), 2);
 
         dialogs->answerSave(std::nullopt);
-        v->saveFiles();
+        QTest::mouseClick(v->findChild<QPushButton*>("cGrabar"), Qt::LeftButton);
         QVERIFY(QDir(dir.path()).isEmpty());
+        QCOMPARE(dialogs->shown.size(), 1);
+        QVERIFY(dialogs->shown[0].what == ScriptedDialogs::Shown::What::Save);
+        QCOMPARE(dialogs->shown[0].title, QStringLiteral("Seleccione una carpeta"));
 
         dialogs->answerSave(QDir(dir.path()).filePath(QStringLiteral("archivo")));
         v->saveFiles();
@@ -710,13 +715,14 @@ private slots:
         QCOMPARE(read("FESP-FE-1.xml"), QByteArray("<otro/>\r\n"));
         QCOMPARE(read("FESP-FE-1-JsonE.json"), QByteArray("{\"a\": 1}\r\n"));
 
-        // A folder that cannot be written is reported.
+        // A folder that is not there is reported once, for the three files; none is made.
         dialogs->clear();
         dialogs->answerSave(QDir(dir.path()).filePath(QStringLiteral("no/existe/archivo")));
-        v->saveFiles();
-        QCOMPARE(dialogs->messages().size(), 3);
-        QVERIFY(dialogs->lastMessage().startsWith(QStringLiteral("No se pudo grabar el archivo FESP-FE-1-JsonR.json")));
+        QTest::mouseClick(v->findChild<QPushButton*>("cGrabar"), Qt::LeftButton);
+        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("No se pudieron grabar los archivos: No existe la carpeta %1.")
+                                                      .arg(QDir(dir.path()).filePath(QStringLiteral("no/existe")))});
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
+        QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("no"))));
     }
 };
 

@@ -96,6 +96,30 @@ RowSet fespHeader(const char* column = nullptr, const QString& value = {})
     return h;
 }
 
+// A data set's row with cells replaced or added.
+RowSet withCells(const RowSet& rs, std::initializer_list<std::pair<QString, Value>> cells)
+{
+    QStringList cols;
+    std::vector<Value> row;
+    for (int c = 0; c < rs.columnCount(); ++c) {
+        cols << rs.columnName(c);
+        row.push_back(rs.at(0, c));
+    }
+    for (const auto& [name, value] : cells) {
+        const qsizetype at = cols.indexOf(name);
+        if (at >= 0) {
+            row[size_t(at)] = value;
+        } else {
+            cols << name;
+            row.push_back(value);
+        }
+    }
+    RowSet out;
+    out.setColumns(cols);
+    out.appendRow(std::move(row));
+    return out;
+}
+
 // The value a reader finds in a document: an element's text (the nth of
 // that name) or an attribute of the first element of that name.
 QString readBack(const QByteArray& latin1Document, const QString& element, const QString& attribute, int nth, QString* error)
@@ -461,6 +485,60 @@ private slots:
             QVERIFY(!d.dropped.isEmpty());
             for (const QString& place : d.dropped)
                 for (const QString& n : droppedNames) QVERIFY2(place.contains(n), qPrintable(place));
+        }
+    }
+
+    // A special invoice whose document would lack a text the schema requires
+    // is not written: the field is named. A text the schema takes, however
+    // short, is written and validates.
+    void specialInvoiceNeedsEveryRequiredText_data()
+    {
+        QTest::addColumn<bool>("exportacion");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("refusal");
+        const QString description = QStringLiteral("La descripcion de la factura esta en blanco; anulela e ingresela de nuevo");
+        const QString issuer = QStringLiteral(" esta en blanco en los datos de factura electronica de la empresa");
+        QTest::newRow("description empty") << false << "Descripcion" << "" << description;
+        QTest::newRow("description of blanks") << false << "Descripcion" << " \t\r\n " << description;
+        QTest::newRow("description of a character left out") << false << "Descripcion" << "\v" << description;
+        QTest::newRow("description blank up to its length")
+            << false << "Descripcion" << QString(10000, u' ') + QStringLiteral("MAIZ") << description;
+        QTest::newRow("description of a no-break space") << false << "Descripcion" << "\u00A0" << "";
+        QTest::newRow("description between blanks") << false << "Descripcion" << "  MAIZ \n" << "";
+        QTest::newRow("issuer's NIT") << false << "Nit" << " " << "El NIT del emisor" + issuer;
+        QTest::newRow("issuer's trade name") << false << "NombreComercial" << "\t" << "El nombre comercial del emisor" + issuer;
+        QTest::newRow("issuer's legal name") << false << "RazonSocial" << "" << "La razon social del emisor" + issuer;
+        QTest::newRow("issuer's address") << false << "Direccion" << "\r\n" << "La direccion del emisor" + issuer;
+        QTest::newRow("issuer's address of one letter") << false << "Direccion" << " Z " << "";
+        QTest::newRow("export description") << true << "DescripcionP" << "  " << description;
+        QTest::newRow("export, its own description written") << true << "Descripcion" << "  " << "";
+        QTest::newRow("export buyer's code empty") << true << "tNit" << ""
+                                                   << "El codigo del comprador de la exportacion esta vacio";
+        QTest::newRow("export buyer's code of a blank") << true << "tNit" << " " << "";
+        QTest::newRow("exporter's code empty") << true << "CodigoE" << "" << "El codigo del exportador esta vacio";
+    }
+
+    void specialInvoiceNeedsEveryRequiredText()
+    {
+        QFETCH(bool, exportacion);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(QString, refusal);
+        RowSet data = fespHeader();
+        if (exportacion)
+            data = withCells(data, {{QStringLiteral("Exportacion"), T("SI")}, {QStringLiteral("tNit"), T("CF")},
+                                    {QStringLiteral("Intcoterm"), T("FOB")}, {QStringLiteral("CodigoE"), T("EXP001")},
+                                    {QStringLiteral("DescripcionP"), T("CORN")}});
+        data = withCells(data, {{column, Value::text(value)}});
+        const DteDocument d = WriteDte(QStringLiteral("FESP"), data, data, RowSet(), true);
+        if (refusal.isEmpty()) {
+            QVERIFY2(d.ok, qPrintable(d.error));
+            QCOMPARE(validateSigned(d.text), QString());
+        } else {
+            QVERIFY(!d.ok);
+            QVERIFY(d.text.isEmpty());
+            QCOMPARE(d.error, refusal);
         }
     }
 

@@ -470,6 +470,36 @@ private slots:
             << "UPDATE Proveedores SET RazonSocial = NULL, Nombre = '', Direccion = '' WHERE IdProveedor = '00020';"
                "UPDATE FacturaEspecial SET Identidad = '-1' WHERE Numero = 1"
             << name + u'\n' + address + u'\n' + id + "\"-1\"" << "";
+        const QString description = QStringLiteral("La descripcion de la factura esta en blanco; anulela e ingresela de nuevo");
+        const QString restore = QStringLiteral("UPDATE FacturaEspecial SET Descripcion = 'COMPRA DE MAIZ' WHERE Numero = 1");
+        QTest::newRow("description of blanks")
+            << "UPDATE FacturaEspecial SET Descripcion = '  ' || char(9) || char(13) || char(10) || ' ' WHERE Numero = 1"
+            << description << restore;
+        QTest::newRow("description empty") << "UPDATE FacturaEspecial SET Descripcion = '' WHERE Numero = 1" << description << restore;
+        QTest::newRow("description removed") << "UPDATE FacturaEspecial SET Descripcion = NULL WHERE Numero = 1" << description
+                                             << restore;
+        QTest::newRow("description of a character the document leaves out")
+            << "UPDATE FacturaEspecial SET Descripcion = ' ' || char(11) || ' ' WHERE Numero = 1" << description << restore;
+        const QString issuer = QStringLiteral(" esta en blanco en los datos de factura electronica de la empresa");
+        QTest::newRow("issuer's NIT blank") << "UPDATE EmisorFEL SET Nit = ' '" << "El NIT del emisor" + issuer
+                                            << "UPDATE EmisorFEL SET Nit = '1234567K'";
+        QTest::newRow("issuer's trade name blank") << "UPDATE EmisorFEL SET NombreComercial = char(9)"
+                                                   << "El nombre comercial del emisor" + issuer
+                                                   << "UPDATE EmisorFEL SET NombreComercial = 'LA EMPRESA'";
+        QTest::newRow("issuer's legal name removed") << "UPDATE EmisorFEL SET RazonSocial = NULL"
+                                                     << "La razon social del emisor" + issuer
+                                                     << "UPDATE EmisorFEL SET RazonSocial = 'LA EMPRESA, S.A.'";
+        QTest::newRow("issuer's address blank") << "UPDATE EmisorFEL SET Direccion = '   '" << "La direccion del emisor" + issuer
+                                                << "UPDATE EmisorFEL SET Direccion = 'Zona 4'";
+        QTest::newRow("no issuer data") << "DELETE FROM EmisorFEL"
+                                        << QStringList{"El NIT del emisor" + issuer, "El nombre comercial del emisor" + issuer,
+                                                       "La razon social del emisor" + issuer, "La direccion del emisor" + issuer}
+                                               .join(u'\n')
+                                        << "";
+        QTest::newRow("address and description")
+            << "UPDATE Proveedores SET Direccion = ' ' WHERE IdProveedor = '00020';"
+               "UPDATE FacturaEspecial SET Descripcion = ' ' WHERE Numero = 1"
+            << address + u'\n' + description << "";
     }
 
     void reprintChecksTheStoredInvoice()
@@ -500,6 +530,26 @@ private slots:
         QCOMPARE(dialogs->messages(), QStringList());
         QVERIFY(openPreview());
         QCOMPARE(c->scalar(QStringLiteral("SELECT Resultado FROM FelResultado")), QStringLiteral("true"));
+    }
+
+    // A new invoice is saved, and its first certification refuses what its
+    // document cannot be without: nothing is sent, nothing is stored as a
+    // certification, and the invoice waits for "ReImprimir".
+    void firstCertificationChecksTheDocument()
+    {
+        c->sql(QStringLiteral("UPDATE EmisorFEL SET NombreComercial = '  ', Direccion = ''"));
+        auto* w = openScreen();
+        fill(w, QStringLiteral("500"), true);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cImprimir")), Qt::LeftButton);
+        const QString issuer = QStringLiteral(" esta en blanco en los datos de factura electronica de la empresa");
+        QCOMPARE(dialogs->messages(),
+                 (QStringList{"FESP FE-3: El nombre comercial del emisor" + issuer + "\nLa direccion del emisor" + issuer,
+                              "La factura especial FE-3 quedo grabada pero NO fue certificada. Puede certificarla e imprimirla "
+                              "despues con ReImprimir."}));
+        QVERIFY(certifier->requests.isEmpty());
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM FelResultado")), QStringLiteral("0"));
+        QCOMPARE(c->scalar(QStringLiteral("SELECT Descripcion FROM FacturaEspecial WHERE Numero = 3")), QStringLiteral("COMPRA DE MAIZ"));
+        QVERIFY(!openPreview());
     }
 
     // A certification whose uuid, series or number ends in a line end is no
