@@ -9,7 +9,7 @@
 #include "companydb/CompanyDb.h"
 #include "companydb/ConnectionPool.h"
 #include "companydb/DemoCompany.h"
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -78,7 +78,8 @@ int main(int argc, char** argv)
 {
     const bool smoke = bench::takeSmoke(argc, argv) || argc < 2;
     if (smoke) bench::g_runs = 1;
-    QCoreApplication app(argc, argv);
+    // The demo company's logo is drawn with a font.
+    QGuiApplication app(argc, argv);
     QTemporaryDir work;
     const QString path = QDir(work.path()).filePath(QStringLiteral("demo.db"));
     if (argc < 2) {
