@@ -147,17 +147,27 @@ Company companyOf(sqlite3* db)
     return out;
 }
 
-// The file as it lies, without its log (and without touching anything beside it).
-Company companyOfTheFileAlone(const QString& path)
+// The file as it lies, without its log (and without touching anything beside
+// it); null when it cannot be opened.
+sqlite3* openTheFileAlone(const QString& path)
 {
     const QByteArray uri =
         QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8() + "?immutable=1";
     sqlite3* db = nullptr;
-    Company out;
     if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
         == SQLITE_OK)
-        out = companyOf(db);
+        return db;
     sqlite3_close_v2(db);
+    return nullptr;
+}
+
+Company companyOfTheFileAlone(const QString& path)
+{
+    Company out;
+    if (sqlite3* db = openTheFileAlone(path)) {
+        out = companyOf(db);
+        sqlite3_close_v2(db);
+    }
     return out;
 }
 
@@ -168,33 +178,104 @@ bool damage(int code)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT || primary == SQLITE_RANGE;
 }
 
-// What the file read through the log says of the log, when it tells it is
-// not the file's: a damaged result, another company, another database; ""
-// when it is the file's. Errors that say nothing of the log (busy, input and
-// output, memory) give "" with cannotTell set.
-QString whatTheLogIs(sqlite3* reader, const Company& alone, bool* cannotTell)
+// What is wrong with the structure of the database db reads: the pages of
+// every table and index, their cells and links (quick_check; integrity_check
+// also looks up every row in each of its table's indexes, some five times the
+// time on a year's file, and none of the logs of another file needs that to
+// be told). "" when whole; cannotTell set when the answer says nothing of the
+// pages (busy, input and output, memory).
+QString treeDamage(sqlite3* db, bool* cannotTell)
 {
-    *cannotTell = false;
-    const Company merged = companyOf(reader);
-    if (!merged.read) {
-        if (damage(merged.code))
-            return QStringLiteral("con él el archivo quedaría dañado (%1)").arg(merged.error);
-        if ((merged.code & 0xff) == SQLITE_ERROR) return QStringLiteral("no es de una base de datos de empresa");
-        *cannotTell = true;
-        return {};
-    }
-    if (merged.name != alone.name)
-        return QStringLiteral("sus cambios son de la empresa \"%1\" y el archivo es de la empresa \"%2\"")
-            .arg(merged.name, alone.name);
-    Statement st(reader, "PRAGMA integrity_check(1)");
-    if (st.prepared() && st.next() && st.text(0) == QLatin1String("ok")) return {};
-    if (st.result() == SQLITE_ROW) return QStringLiteral("con él el archivo quedaría dañado (%1)").arg(st.text(0));
-    const int code = sqlite3_errcode(reader);
-    if (damage(code))
-        return QStringLiteral("con él el archivo quedaría dañado (%1)").arg(QString::fromUtf8(sqlite3_errmsg(reader)));
+    // Read through a map of the file: a file out of the system's cache comes
+    // in by large reads ahead, not page by page (a year's file in about a
+    // quarter of the time; in the cache, a little slower).
+    sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    Statement st(db, "PRAGMA quick_check(1)");
+    if (st.prepared() && st.next()) return st.text(0) == QLatin1String("ok") ? QString() : st.text(0);
+    const int code = sqlite3_errcode(db);
+    if (damage(code)) return QString::fromUtf8(sqlite3_errmsg(db));
     *cannotTell = true;
     return {};
 }
+
+// What the file read through the log says of the log.
+struct LogVerdict {
+    // Why it is not the file's: a damaged result, another company, another
+    // database; "" when it is the file's or nothing can be told of it.
+    QString notOwn;
+    // Errors that say nothing of the log (busy, input and output, memory).
+    bool cannotTell = false;
+    // notOwn is what the structure check found: the file alone may be so already.
+    bool byTree = false;
+};
+
+LogVerdict whatTheLogIs(sqlite3* reader, const Company& alone)
+{
+    LogVerdict out;
+    const Company merged = companyOf(reader);
+    if (!merged.read) {
+        if (damage(merged.code))
+            out.notOwn = QStringLiteral("con él el archivo quedaría dañado (%1)").arg(merged.error);
+        else if ((merged.code & 0xff) == SQLITE_ERROR)
+            out.notOwn = QStringLiteral("no es de una base de datos de empresa");
+        else
+            out.cannotTell = true;
+        return out;
+    }
+    if (merged.name != alone.name) {
+        out.notOwn = QStringLiteral("sus cambios son de la empresa \"%1\" y el archivo es de la empresa \"%2\"")
+                         .arg(merged.name, alone.name);
+        return out;
+    }
+    const QString wrong = treeDamage(reader, &out.cannotTell);
+    if (!wrong.isEmpty()) {
+        out.notOwn = QStringLiteral("con él el archivo quedaría dañado (%1)").arg(wrong);
+        out.byTree = true;
+    }
+    return out;
+}
+
+// True when the file read alone fails the structure check too (or cannot be read for it).
+bool damagedAlone(const QString& path)
+{
+    sqlite3* db = openTheFileAlone(path);
+    if (!db) return true;
+    bool cannotTell = false;
+    const bool damaged = !treeDamage(db, &cannotTell).isEmpty() || cannotTell;
+    sqlite3_close_v2(db);
+    return damaged;
+}
+
+// Shown while a log is checked.
+struct Shown {
+    std::mutex mutex;
+    std::function<void(bool)> shown;
+};
+
+Shown& shownWhileChecking()
+{
+    static Shown s;
+    return s;
+}
+
+class ShownWhile {
+public:
+    ShownWhile()
+    {
+        std::lock_guard<std::mutex> lock(shownWhileChecking().mutex);
+        m_shown = shownWhileChecking().shown;
+        if (m_shown) m_shown(true);
+    }
+    ~ShownWhile()
+    {
+        if (m_shown) m_shown(false);
+    }
+    ShownWhile(const ShownWhile&) = delete;
+    ShownWhile& operator=(const ShownWhile&) = delete;
+
+private:
+    std::function<void(bool)> m_shown;
+};
 
 // A name beside the file that SQLite never takes for a log.
 QString keptName(const QString& path)
@@ -255,6 +336,8 @@ void LogCheck::check(const QString& path)
     }
     if (m_logFd < 0 || !hasChanges(m_logFd) || heldElsewhere(path + QStringLiteral("-shm"))) return;
 
+    // Reading through the log reads the whole file: seconds on a year of data.
+    const ShownWhile shown;
     // Read before any connection is made (it opens and closes the file outside their locks).
     const Company alone = companyOfTheFileAlone(path);
     // Another kind of file: open() says what it is.
@@ -271,12 +354,12 @@ void LogCheck::check(const QString& path)
     }
     sqlite3_db_config(m_reader, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(m_reader, 10000);
-    bool cannotTell = false;
-    const QString what = whatTheLogIs(m_reader, alone, &cannotTell);
+    const LogVerdict verdict = whatTheLogIs(m_reader, alone);
+    const QString& what = verdict.notOwn;
     if (what.isEmpty()) {
         // The file's own (kept open: the first connection takes its index as read),
         // or nothing can be told of it: open() goes on as before.
-        if (cannotTell) {
+        if (verdict.cannotTell) {
             sqlite3_close_v2(m_reader);
             m_reader = nullptr;
         }
@@ -284,6 +367,9 @@ void LogCheck::check(const QString& path)
     }
     sqlite3_close_v2(m_reader);
     m_reader = nullptr;
+    // A file whose structure is already wrong is no worse for its log: the
+    // log is taken as its own, as far as can be told, and written back.
+    if (verdict.byTree && damagedAlone(path)) return;
     const QString kept = keptName(path);
     if (::rename(logName.constData(), QFile::encodeName(kept).constData()) != 0)
         throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: junto a ella hay un registro de "
@@ -296,6 +382,12 @@ void LogCheck::check(const QString& path)
             .arg(QDir::toNativeSeparators(path), what, QDir::toNativeSeparators(kept));
     std::lock_guard<std::mutex> lock(notices().mutex);
     notices().byFile[noticeKey(path)] << notice;
+}
+
+void setShownWhileChecking(std::function<void(bool)> shown)
+{
+    std::lock_guard<std::mutex> lock(shownWhileChecking().mutex);
+    shownWhileChecking().shown = std::move(shown);
 }
 
 QStringList takeLogNotices(const QString& path)

@@ -7,6 +7,7 @@
 #include "shell/shared/KeloApplication.h"
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
 #include <sqlite3.h>
@@ -147,6 +148,47 @@ QStringList keptLogs(const QString& path)
     return QDir(fi.absolutePath()).entryList({fi.fileName() + QStringLiteral("-wal.ajeno-*")}, QDir::Files);
 }
 
+// Runs sql on the file through a connection of its own, closed at once.
+QString runAlone(const QString& path, const QByteArray& sql)
+{
+    companydb::pool().release(path);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    char* err = nullptr;
+    const QString out = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err) == SQLITE_OK
+        ? QStringLiteral("ok")
+        : QString::fromUtf8(err ? err : "error");
+    sqlite3_free(err);
+    sqlite3_close_v2(db);
+    return out;
+}
+
+// Whether a wait cursor was up while any connection of this program ran a statement.
+bool g_waitCursorSeen = false;
+
+int seeCursor(void*)
+{
+    const QCursor* c = QGuiApplication::overrideCursor();
+    if (c && c->shape() == Qt::WaitCursor) g_waitCursorSeen = true;
+    return 0;
+}
+
+int watchCursor(sqlite3* db, const char**, const sqlite3_api_routines*)
+{
+    sqlite3_progress_handler(db, 1, seeCursor, nullptr);
+    return SQLITE_OK;
+}
+
+// Every connection opened meanwhile watches the cursor.
+struct CursorWatch {
+    CursorWatch()
+    {
+        g_waitCursorSeen = false;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchCursor));
+    }
+    ~CursorWatch() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(watchCursor)); }
+};
+
 } // namespace
 
 class TestForeignLogs : public QObject {
@@ -284,6 +326,78 @@ private slots:
         if (!killed) w.kill();
         QCOMPARE(integrityOf(a), QStringLiteral("ok"));
         QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3"));
+    }
+    // A file whose own check fails already, read alone, keeps its crash log:
+    // the work committed before the crash is written back, nothing is set aside.
+    void aFileDamagedAloneKeepsItsOwnLog_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::newRow("an index whose entries no longer match it")
+            << QByteArray("CREATE INDEX IxRevisada ON Proveedores (Nombre); PRAGMA writable_schema=ON; "
+                          "UPDATE sqlite_schema SET sql = sql || ' WHERE 0' WHERE name = 'IxRevisada';");
+        QTest::newRow("a null in a column that refuses one")
+            << QByteArray("CREATE TABLE Sobrante (Dato TEXT); INSERT INTO Sobrante VALUES (NULL); "
+                          "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = "
+                          "'CREATE TABLE Sobrante (Dato TEXT NOT NULL)' WHERE name = 'Sobrante';");
+    }
+    void aFileDamagedAloneKeepsItsOwnLog()
+    {
+        QFETCH(QByteArray, damage);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        QCOMPARE(runAlone(a, damage), QStringLiteral("ok"));
+        const QString before = integrityOf(a);
+        QVERIFY2(before != QLatin1String("ok"), qPrintable(before));
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2"));
+        companydb::pool().release(a);
+        {
+            Writer w(QStringLiteral("empresa"), a);
+            QCOMPARE(w.run("UPDATE SYSDATA SET TEL = '2222-0000'; INSERT INTO Proveedores (IdProveedor, Nombre) "
+                           "VALUES ('A3', 'ULTIMO')"),
+                     QStringLiteral("ok"));
+            w.kill();
+        }
+        QVERIFY(QFileInfo(a + QStringLiteral("-wal")).size() > 32);
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(RunCommand(ExecText::sql(QStringLiteral("SELECT TEL FROM SYSDATA"))).at(0, 0).toString(),
+                 QStringLiteral("2222-0000"));
+        QCOMPARE(dialogs.messages(), QStringList());
+        QCOMPARE(keptLogs(a), QStringList());
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3"));
+        QCOMPARE(keptLogs(a), QStringList());
+    }
+
+    // Opening after a crash reads the whole file: the wait cursor is up
+    // meanwhile, and down again when the company is open. An ordinary open
+    // shows nothing.
+    void theWaitCursorShowsWhileALogIsChecked_data()
+    {
+        QTest::addColumn<bool>("crashed");
+        QTest::newRow("after a crash") << true;
+        QTest::newRow("after a close") << false;
+    }
+    void theWaitCursorShowsWhileALogIsChecked()
+    {
+        QFETCH(bool, crashed);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        if (crashed) {
+            Writer w(QStringLiteral("empresa"), a);
+            QCOMPARE(w.run("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'ULTIMO')"),
+                     QStringLiteral("ok"));
+            w.kill();
+            QVERIFY(QFileInfo(a + QStringLiteral("-wal")).size() > 32);
+        }
+
+        ScriptedDialogs dialogs;
+        const CursorWatch watch;
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        QCOMPARE(g_waitCursorSeen, crashed);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(dialogs.messages(), QStringList());
     }
 };
 

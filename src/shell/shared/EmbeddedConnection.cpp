@@ -5,6 +5,8 @@
 #include "platform/data/DbError.h"
 #include "platform/os/IniFile.h"
 #include "platform/ui/UserDialogs.h"
+#include <QGuiApplication>
+#include <QThread>
 
 namespace kelo {
 
@@ -26,6 +28,16 @@ QString companyEntryName(const QString& server)
     return {};
 }
 
+void waitCursor(bool on)
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread()) return;
+    if (on)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
 } // namespace
 
 EmbeddedConnection::EmbeddedConnection() = default;
@@ -37,6 +49,8 @@ void EmbeddedConnection::open(const QString& connectionString, bool serverCursor
     const QString server = field(connectionString, QStringLiteral("Data Source"));
     // A file that cannot be opened is told with the name the user knows the company by.
     const QString path = embeddedPath(server);
+    // The first open after a crash reads the whole file to check its log.
+    companydb::setShownWhileChecking(waitCursor);
     m_db = companydb::CompanyDb::open(path, [&server] { return companyEntryName(server); });
     // What opening found beside the file and kept aside.
     for (const QString& notice : companydb::takeLogNotices(path))

@@ -1,0 +1,116 @@
+// The first open of a company file after a crash: its log is checked before
+// it is written into the file, which reads the whole file. Timed beside an
+// open after a close, warm (the file in the system's cache) and cold (the
+// file's pages dropped from it first), with the structure checks themselves
+// beside them. Each figure of the open is printed beside its aim. Not a test.
+//   bench_crashopen FOLDER       a copy of the demo.db of a company made by kelo-admin create-demo --year
+//   bench_crashopen [--smoke]    makes a small company first (a smoke run)
+#include "BenchSupport.h"
+#include "companydb/CompanyDb.h"
+#include "companydb/ConnectionPool.h"
+#include "companydb/DemoCompany.h"
+#include <QGuiApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace kelo;
+
+namespace {
+
+constexpr double kWarmAim = 1000;   // ms to open a year's company after a crash, the file in the cache
+constexpr double kColdAim = 3000;   // the same, its pages read from the disk
+
+// Leaves a log with one committed change beside the file, as a program
+// killed after writing leaves it.
+void crash(const QString& path)
+{
+    companydb::pool().release(path);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(db, "UPDATE SYSDATA SET TEL = printf('%d', random() % 10000)", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+}
+
+// Drops the file's pages from the system's cache.
+void uncache(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+double openMs(const QString& path, bool crashed, bool cold)
+{
+    double ms = 1e18;
+    for (int i = 0; i < bench::g_runs; ++i) {
+        companydb::pool().release(path);
+        if (crashed) crash(path);
+        if (cold) uncache(path);
+        QElapsedTimer t;
+        t.start();
+        companydb::CompanyDb::open(path);
+        ms = std::min(ms, t.nsecsElapsed() / 1e6);
+    }
+    companydb::pool().release(path);
+    return ms;
+}
+
+double pragmaMs(const QString& path, const char* sql)
+{
+    return bench::best(3, [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool smoke = bench::takeSmoke(argc, argv) || argc < 2;
+    if (smoke) bench::g_runs = 1;
+    // The demo company's logo is drawn with a font.
+    QGuiApplication app(argc, argv);
+    QTemporaryDir work;
+    const QString path = QDir(work.path()).filePath(QStringLiteral("demo.db"));
+    if (argc < 2) {
+        companydb::createDemoCompany(work.path(), 0);
+        std::printf("bench_crashopen: the small demo company; a smoke run\n");
+    } else {
+        const QString source = QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("demo.db"));
+        if (!QFile::copy(source, path)) {
+            std::fprintf(stderr, "bench_crashopen: no demo.db in %s (make one with kelo-admin create-demo --year)\n",
+                         argv[1]);
+            return 2;
+        }
+    }
+    // Opened once as the program opens it (its schema brought up to date), then closed.
+    companydb::CompanyDb::open(path);
+    companydb::pool().release(path);
+    std::printf("bench_crashopen: %s, %.0f MB\n", qPrintable(path), QFile(path).size() / 1048576.0);
+
+    const double closed = openMs(path, false, false);
+    const double warm = openMs(path, true, false);
+    const double cold = openMs(path, true, true);
+    std::printf("  open after a close                  %9.1f ms\n", closed);
+    std::printf("  open after a crash, warm            %9.1f ms\n", warm);
+    std::printf("  open after a crash, cold            %9.1f ms\n", cold);
+    std::printf("  quick_check alone, warm             %9.1f ms\n", pragmaMs(path, "PRAGMA quick_check(1)"));
+    std::printf("  integrity_check alone, warm         %9.1f ms\n", pragmaMs(path, "PRAGMA integrity_check(1)"));
+    if (smoke) {
+        std::printf("a smoke run: the company is small, nothing is judged\n");
+        return 0;
+    }
+    bench::aim("open after a crash, warm", warm, kWarmAim, "ms");
+    bench::aim("open after a crash, cold", cold, kColdAim, "ms");
+    return 0;
+}
