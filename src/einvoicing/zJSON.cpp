@@ -105,7 +105,7 @@ bool zJSON::eventFilter(QObject* watched, QEvent* e)
 void zJSON::saveFiles()
 {
     UserDialogs::SaveRequest req;
-    req.title = QStringLiteral("Seleccione una carpeta");
+    req.title = QStringLiteral("Select a directory");
     req.initDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     req.fileName = QStringLiteral("archivo");
     req.filter = QStringLiteral("*.xml");

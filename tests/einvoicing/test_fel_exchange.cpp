@@ -690,7 +690,7 @@ private slots:
         QVERIFY(QDir(dir.path()).isEmpty());
         QCOMPARE(dialogs->shown.size(), 1);
         QVERIFY(dialogs->shown[0].what == ScriptedDialogs::Shown::What::Save);
-        QCOMPARE(dialogs->shown[0].title, QStringLiteral("Seleccione una carpeta"));
+        QCOMPARE(dialogs->shown[0].title, QStringLiteral("Select a directory"));
 
         dialogs->answerSave(QDir(dir.path()).filePath(QStringLiteral("archivo")));
         v->saveFiles();
