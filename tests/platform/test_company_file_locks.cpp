@@ -402,7 +402,9 @@ private slots:
                                 QStringLiteral("company.db-sesiones/marca.pdf"),
                                 QStringLiteral("company.db-journal/x.pdf"),
                                 QStringLiteral("company.db-wal/x.pdf"),
-                                QStringLiteral("company.db-sesiones/sub/x.pdf")};
+                                QStringLiteral("company.db-sesiones/sub/x.pdf"),
+                                QStringLiteral("docs/L/../company.db-wal"),
+                                QStringLiteral("docs/L/../company.db-shm")};
         for (const char* dialog : {"print", "pdf", "excel", "export", "ageing", "json"})
             for (const QString& name : names)
                 for (bool replace : {true, false})
@@ -422,6 +424,11 @@ private slots:
         QCOMPARE(::link(QFile::encodeName(db).constData(),
                         QFile::encodeName(QDir(co->dir()).filePath(QStringLiteral("copia.pdf"))).constData()),
                  0);
+        // docs/L leads to a folder inside the company's: "docs/L/.." is the company's folder.
+        QVERIFY(QDir(co->dir()).mkpath(QStringLiteral("docs")));
+        QVERIFY(QDir(co->dir()).mkpath(QStringLiteral("informes")));
+        QVERIFY(QFile::link(QDir(co->dir()).filePath(QStringLiteral("informes")),
+                            QDir(co->dir()).filePath(QStringLiteral("docs/L"))));
         const int before = locksHeldOn(db);
         QVERIFY2(before > 0, "the program holds no lock on its company file");
         const FileId file = idOf(db), wal = idOf(db + QStringLiteral("-wal")), shm = idOf(db + QStringLiteral("-shm"));
@@ -500,6 +507,11 @@ private slots:
         QTest::newRow("a file named as a database") << QStringLiteral("falso.db") << QString();
         QTest::newRow("the log name of a file that is no database") << QStringLiteral("falso.db-journal/x.pdf") << QString();
         QTest::newRow("a folder named as a log of nothing") << QStringLiteral("mi-journal/x.pdf") << QString();
+        // docs/L leads to sub: the system takes "docs/L/.." as the company's folder.
+        QTest::newRow("up from a linked folder to the write-ahead log") << QStringLiteral("docs/L/../company.db-wal") << part;
+        QTest::newRow("up from a linked folder to the index") << QStringLiteral("docs/L/../company.db-shm") << part;
+        QTest::newRow("up from a linked folder to the file") << QStringLiteral("docs/L/../company.db") << whole;
+        QTest::newRow("up from a linked folder to a file of its own") << QStringLiteral("docs/L/../informe.pdf") << QString();
     }
 
     void namesOfTheCompanyFiles()
@@ -508,6 +520,8 @@ private slots:
         QFETCH(QString, refusal);
         const QDir dir(co->dir());
         QVERIFY(dir.mkdir(QStringLiteral("sub")));
+        QVERIFY(dir.mkdir(QStringLiteral("docs")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("sub")), dir.filePath(QStringLiteral("docs/L"))));
         QVERIFY(QFile::link(co->dir(), dir.filePath(QStringLiteral("carpeta"))));
         QVERIFY(QFile::link(co->dbPath(), dir.filePath(QStringLiteral("enlace.pdf"))));
         QVERIFY(QFile::link(co->dbPath() + QStringLiteral("-journal"), dir.filePath(QStringLiteral("enlace-diario"))));

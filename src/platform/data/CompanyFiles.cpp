@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -34,11 +35,38 @@ bool statOf(const QString& path, struct stat* st)
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), st) == 0;
 }
 
+// path as the system reaches it: the real path of its nearest existing
+// folder, links and ".." taken in the order the system takes them (a ".."
+// after a link goes up from where the link leads, not from the link's
+// folder), then the names below it not made yet. The last name is kept: a
+// link there is followed by namesBehind.
+QString systemPath(const QString& path)
+{
+    const QString whole = QDir::isRelativePath(path) ? QDir::currentPath() + u'/' + path : path;
+    QStringList folders = whole.split(u'/', Qt::SkipEmptyParts);
+    QString last;
+    if (!folders.isEmpty() && folders.constLast() != QLatin1String(".") && folders.constLast() != QLatin1String(".."))
+        last = folders.takeLast();
+    QStringList notMade;
+    for (;;) {
+        const QByteArray folder = QFile::encodeName(u'/' + folders.join(u'/'));
+        if (char* real = ::realpath(folder.constData(), nullptr)) {
+            QString out = QFile::decodeName(real);
+            ::free(real);
+            for (const QString& name : std::as_const(notMade)) out += u'/' + name;
+            if (!last.isEmpty()) out += u'/' + last;
+            return QDir::cleanPath(out);
+        }
+        if (folders.isEmpty()) return QDir::cleanPath(whole);
+        notMade.prepend(folders.takeLast());
+    }
+}
+
 bool sameEntry(const QString& a, const QString& b)
 {
     struct stat sa {}, sb {};
     if (statOf(a, &sa) && statOf(b, &sb)) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+    return systemPath(a).compare(systemPath(b), Qt::CaseInsensitive) == 0;
 }
 
 // The same name in the same folder: a file that does not exist yet is the
@@ -49,17 +77,26 @@ bool sameName(const QFileInfo& a, const QString& b)
     return a.fileName().compare(fb.fileName(), Qt::CaseInsensitive) == 0 && sameEntry(a.absolutePath(), fb.absolutePath());
 }
 
-// The path and, for a link, the paths it leads to (a link to a name not
-// created yet is written through).
+// What a link holds, as written in it; "" for no link.
+QString linkText(const QString& path)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+    return n > 0 && size_t(n) < sizeof buffer ? QFile::decodeName(QByteArray(buffer, int(n))) : QString();
+}
+
+// The path as the system reaches it and, for a link, the paths it leads to
+// (a link to a name not created yet is written through).
 QStringList namesBehind(const QString& path)
 {
-    QStringList out{QFileInfo(path).absoluteFilePath()};
-    QFileInfo link(out.constFirst());
-    for (int depth = 0; depth < 16 && link.isSymLink(); ++depth) {
-        const QString target = link.symLinkTarget();
-        if (target.isEmpty() || out.contains(target)) break;
-        out << target;
-        link = QFileInfo(target);
+    QStringList out{systemPath(path)};
+    for (int depth = 0; depth < 16; ++depth) {
+        const QString target = linkText(out.constLast());
+        if (target.isEmpty()) break;
+        const QString next =
+            systemPath(QDir::isRelativePath(target) ? QFileInfo(out.constLast()).absolutePath() + u'/' + target : target);
+        if (out.contains(next)) break;
+        out << next;
     }
     return out;
 }
