@@ -331,6 +331,7 @@ private slots:
         QDir::setCurrent(previousFolder);
         qputenv("HOME", previousHome);
         ListCompanyFiles({});
+        ProtectSettingsFile({});
         co.reset();
     }
 
@@ -512,6 +513,12 @@ private slots:
         QTest::newRow("up from a linked folder to the index") << QStringLiteral("docs/L/../company.db-shm") << part;
         QTest::newRow("up from a linked folder to the file") << QStringLiteral("docs/L/../company.db") << whole;
         QTest::newRow("up from a linked folder to a file of its own") << QStringLiteral("docs/L/../informe.pdf") << QString();
+        const QString settings = QStringLiteral("es el archivo de configuración del programa");
+        QTest::newRow("the settings file not made yet") << QStringLiteral("Kelo.ini") << settings;
+        QTest::newRow("the settings file in other case") << QStringLiteral("KELO.INI") << settings;
+        QTest::newRow("a link to the settings file") << QStringLiteral("ajustes") << settings;
+        QTest::newRow("the settings file up from a linked folder") << QStringLiteral("docs/L/../Kelo.ini") << settings;
+        QTest::newRow("the settings file's name elsewhere") << QStringLiteral("sub/Kelo.ini") << QString();
     }
 
     void namesOfTheCompanyFiles()
@@ -522,6 +529,8 @@ private slots:
         QVERIFY(dir.mkdir(QStringLiteral("sub")));
         QVERIFY(dir.mkdir(QStringLiteral("docs")));
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("sub")), dir.filePath(QStringLiteral("docs/L"))));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("Kelo.ini")), dir.filePath(QStringLiteral("ajustes"))));
+        ProtectSettingsFile(dir.filePath(QStringLiteral("Kelo.ini")));
         QVERIFY(QFile::link(co->dir(), dir.filePath(QStringLiteral("carpeta"))));
         QVERIFY(QFile::link(co->dbPath(), dir.filePath(QStringLiteral("enlace.pdf"))));
         QVERIFY(QFile::link(co->dbPath() + QStringLiteral("-journal"), dir.filePath(QStringLiteral("enlace-diario"))));
@@ -660,6 +669,62 @@ private slots:
         QCOMPARE(otherProgram(co->dbPath(), QStringLiteral("SELECT count(*) FROM Marcas")), QStringLiteral("0"));
     }
 
+    // The program's settings file (the company list, [FEL], [PAGOS]) takes
+    // no saved file, by any name that leads to it or made or not, even when
+    // the user says to replace it: it stays as it was.
+    void theSettingsFileIsKept_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("made");
+        for (const char* dialog : {"pdf", "excel"}) {
+            for (const char* typed : {"Kelo.ini", "ajustes.pdf", "docs/L/../Kelo.ini"})
+                QTest::addRow("%s %s", dialog, typed) << QString::fromLatin1(dialog) << QString::fromLatin1(typed) << true;
+            QTest::addRow("%s Kelo.ini not made yet", dialog)
+                << QString::fromLatin1(dialog) << QStringLiteral("Kelo.ini") << false;
+        }
+    }
+
+    void theSettingsFileIsKept()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, typed);
+        QFETCH(bool, made);
+        const QDir dir(co->dir());
+        const QString ini = co->iniPath();
+        const QByteArray text = "[GENERAL]\r\nCONEXIONES=1\r\n[CONEXION1]\r\nNOMBRE=Empresa\r\nSERVER=file:"
+            + QFile::encodeName(co->dbPath()) + "\r\n[FEL]\r\nDEBUG=1\r\n[PAGOS]\r\nPrnC=Recibos\r\n";
+        if (made) {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        QVERIFY(QFile::link(ini, dir.filePath(QStringLiteral("ajustes.pdf"))));
+        QVERIFY(dir.mkpath(QStringLiteral("docs")));
+        QVERIFY(dir.mkpath(QStringLiteral("informes")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("informes")), dir.filePath(QStringLiteral("docs/L"))));
+        // As the login window keeps the settings file of the program's folder.
+        ProtectSettingsFile(ini);
+        const FileId before = idOf(ini);
+        const QStringList entries = entriesOf(co->dir());
+
+        DialogUser user(co->dir(), typed, true);
+        QVERIFY(!writeThrough(dialog, typed, co->dir()));
+        QVERIFY(!user.messages.isEmpty());
+        QCOMPARE(user.messages.constFirst(),
+                 QStringLiteral("El archivo %1 es el archivo de configuración del programa: elija otro nombre de archivo.")
+                     .arg(QFileInfo(typed).fileName()));
+        QCOMPARE(entriesOf(co->dir()), entries);
+        if (made) {
+            QVERIFY(idOf(ini) == before);
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), text);
+        } else {
+            QVERIFY(!QFileInfo::exists(ini));
+        }
+    }
+
     // A company opened read-only (a file the user may only read) is kept
     // as well: no folder is made where its log would go, so it still opens
     // once it may be written again.
@@ -714,6 +779,9 @@ private slots:
         QTest::newRow("another database's journal")
             << QStringLiteral("datos.xlsx-journal")
             << QStringLiteral("La carpeta datos.xlsx-journal es parte de la base de datos datos.xlsx: elija otra carpeta.");
+        QTest::newRow("the program's settings file not made yet")
+            << QStringLiteral("Kelo.ini")
+            << QStringLiteral("La carpeta Kelo.ini tiene el nombre del archivo de configuración del programa: elija otra carpeta.");
     }
 
     void theDialogsNewFolderTakesNoLogName()
@@ -724,6 +792,7 @@ private slots:
         makeDatabase(dir.filePath(QStringLiteral("sucursal.db")), QStringLiteral("SUCURSAL"));
         makeDatabase(dir.filePath(QStringLiteral("datos.xlsx")), QStringLiteral("DATOS"));
         ListCompanyFiles({{dir.filePath(QStringLiteral("sucursal.db")), QStringLiteral("Sucursal Norte")}});
+        ProtectSettingsFile(co->iniPath());
         const QStringList entries = entriesOf(co->dir());
 
         QStringList messages;

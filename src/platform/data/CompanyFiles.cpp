@@ -22,6 +22,7 @@ struct Registry {
     std::mutex mutex;
     QStringList paths;   // absolute, and the real path behind links
     QList<ListedCompanyFile> listed;
+    QString settings;   // the program's settings file
 };
 
 Registry& registry()
@@ -179,8 +180,24 @@ std::optional<Database> databaseOfCompanion(const QString& path, const QList<Dat
     return std::nullopt;
 }
 
+QString settingsFile()
+{
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    return registry().settings;
+}
+
+// Whether path is the program's settings file, by any name that leads to it,
+// or its name in its folder while it is not made yet.
+bool isSettingsFile(const QString& path)
+{
+    const QString settings = settingsFile();
+    if (settings.isEmpty()) return false;
+    struct stat st {};
+    return (statOf(path, &st) && sameEntry(path, settings)) || sameName(QFileInfo(path), settings);
+}
+
 struct Conflict {
-    enum class Kind { None, Whole, Companion, Inside } kind = Kind::None;
+    enum class Kind { None, Whole, Companion, Inside, Settings } kind = Kind::None;
     Database database;
     QString folder;   // Inside: the folder that is part of the database
 };
@@ -192,6 +209,8 @@ Conflict conflictAt(const QString& path)
     const QStringList names = namesBehind(path);
     for (const QString& candidate : names)
         if (auto d = databaseAt(candidate, known)) return {Conflict::Kind::Whole, *d, {}};
+    for (const QString& candidate : names)
+        if (isSettingsFile(candidate)) return {Conflict::Kind::Settings, {}, {}};
     for (const QString& candidate : names)
         if (auto d = databaseOfCompanion(candidate, known)) return {Conflict::Kind::Companion, *d, {}};
     QStringList folders;
@@ -233,6 +252,13 @@ void ProtectCompanyFile(const QString& path)
         if (!registry().paths.contains(n)) registry().paths << n;
 }
 
+void ProtectSettingsFile(const QString& path)
+{
+    const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    registry().settings = absolute;
+}
+
 void ListCompanyFiles(const QList<ListedCompanyFile>& files)
 {
     QList<ListedCompanyFile> listed;
@@ -256,6 +282,9 @@ QString CompanyFileRefusal(const QString& path)
     case Conflict::Kind::Inside:
         return QStringLiteral("El archivo %1 está en la carpeta %2, que es parte de %3: elija otro nombre de archivo.")
             .arg(shown, c.folder, databaseWords(c.database, false));
+    case Conflict::Kind::Settings:
+        return QStringLiteral("El archivo %1 es el archivo de configuración del programa: elija otro nombre de archivo.")
+            .arg(shown);
     }
     return {};
 }
@@ -273,6 +302,9 @@ QString CompanyFolderRefusal(const QString& path)
     case Conflict::Kind::Inside:
         return QStringLiteral("La carpeta %1 está en la carpeta %2, que es parte de %3: elija otra carpeta.")
             .arg(shown, c.folder, databaseWords(c.database, false));
+    case Conflict::Kind::Settings:
+        return QStringLiteral("La carpeta %1 tiene el nombre del archivo de configuración del programa: elija otra carpeta.")
+            .arg(shown);
     }
     return {};
 }
