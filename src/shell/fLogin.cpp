@@ -161,8 +161,9 @@ void fLogin::CargarConexiones()
             files.append({Connection::embeddedPath(row.at(SERVER)), row.at(NOMBRE).trimmed()});
         IdConexion->addRow(row);
     }
-    // No file the program writes replaces one of them.
+    // No file the program writes replaces one of them, nor the list itself.
     ListCompanyFiles(files);
+    ProtectSettingsFile(ini);
     if (IdConexion->rowCount() > 0) IdConexion->selectRow(0);
 }
 

@@ -308,6 +308,7 @@ private slots:
         QDir::setCurrent(previousFolder);
         qputenv("HOME", previousHome);
         ListCompanyFiles({});
+        ProtectSettingsFile({});
         co.reset();
     }
 
@@ -379,7 +380,9 @@ private slots:
                                 QStringLiteral("company.db-sesiones/marca.pdf"),
                                 QStringLiteral("company.db-journal/x.pdf"),
                                 QStringLiteral("company.db-wal/x.pdf"),
-                                QStringLiteral("company.db-sesiones/sub/x.pdf")};
+                                QStringLiteral("company.db-sesiones/sub/x.pdf"),
+                                QStringLiteral("docs/L/../company.db-wal"),
+                                QStringLiteral("docs/L/../company.db-shm")};
         for (const char* dialog : {"print", "pdf", "excel", "export", "ageing", "json"})
             for (const QString& name : names)
                 for (bool replace : {true, false})
@@ -399,6 +402,11 @@ private slots:
         QCOMPARE(::link(QFile::encodeName(db).constData(),
                         QFile::encodeName(QDir(co->dir()).filePath(QStringLiteral("copia.pdf"))).constData()),
                  0);
+        // docs/L leads to a folder inside the company's: "docs/L/.." is the company's folder.
+        QVERIFY(QDir(co->dir()).mkpath(QStringLiteral("docs")));
+        QVERIFY(QDir(co->dir()).mkpath(QStringLiteral("informes")));
+        QVERIFY(QFile::link(QDir(co->dir()).filePath(QStringLiteral("informes")),
+                            QDir(co->dir()).filePath(QStringLiteral("docs/L"))));
         const int before = locksHeldOn(db);
         QVERIFY2(before > 0, "the program holds no lock on its company file");
         const FileId file = idOf(db), wal = idOf(db + QStringLiteral("-wal")), shm = idOf(db + QStringLiteral("-shm"));
@@ -477,6 +485,17 @@ private slots:
         QTest::newRow("a file named as a database") << QStringLiteral("falso.db") << QString();
         QTest::newRow("the log name of a file that is no database") << QStringLiteral("falso.db-journal/x.pdf") << QString();
         QTest::newRow("a folder named as a log of nothing") << QStringLiteral("mi-journal/x.pdf") << QString();
+        // docs/L leads to sub: the system takes "docs/L/.." as the company's folder.
+        QTest::newRow("up from a linked folder to the write-ahead log") << QStringLiteral("docs/L/../company.db-wal") << part;
+        QTest::newRow("up from a linked folder to the index") << QStringLiteral("docs/L/../company.db-shm") << part;
+        QTest::newRow("up from a linked folder to the file") << QStringLiteral("docs/L/../company.db") << whole;
+        QTest::newRow("up from a linked folder to a file of its own") << QStringLiteral("docs/L/../informe.pdf") << QString();
+        const QString settings = QStringLiteral("es el archivo de configuración del programa");
+        QTest::newRow("the settings file not made yet") << QStringLiteral("Kelo.ini") << settings;
+        QTest::newRow("the settings file in other case") << QStringLiteral("KELO.INI") << settings;
+        QTest::newRow("a link to the settings file") << QStringLiteral("ajustes") << settings;
+        QTest::newRow("the settings file up from a linked folder") << QStringLiteral("docs/L/../Kelo.ini") << settings;
+        QTest::newRow("the settings file's name elsewhere") << QStringLiteral("sub/Kelo.ini") << QString();
     }
 
     void namesOfTheCompanyFiles()
@@ -485,6 +504,10 @@ private slots:
         QFETCH(QString, refusal);
         const QDir dir(co->dir());
         QVERIFY(dir.mkdir(QStringLiteral("sub")));
+        QVERIFY(dir.mkdir(QStringLiteral("docs")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("sub")), dir.filePath(QStringLiteral("docs/L"))));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("Kelo.ini")), dir.filePath(QStringLiteral("ajustes"))));
+        ProtectSettingsFile(dir.filePath(QStringLiteral("Kelo.ini")));
         QVERIFY(QFile::link(co->dir(), dir.filePath(QStringLiteral("carpeta"))));
         QVERIFY(QFile::link(co->dbPath(), dir.filePath(QStringLiteral("enlace.pdf"))));
         QVERIFY(QFile::link(co->dbPath() + QStringLiteral("-journal"), dir.filePath(QStringLiteral("enlace-diario"))));
@@ -623,6 +646,62 @@ private slots:
         QCOMPARE(otherProgram(co->dbPath(), QStringLiteral("SELECT count(*) FROM Marcas")), QStringLiteral("0"));
     }
 
+    // The program's settings file (the company list, [FEL], [PAGOS]) takes
+    // no saved file, by any name that leads to it or made or not, even when
+    // the user says to replace it: it stays as it was.
+    void theSettingsFileIsKept_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("made");
+        for (const char* dialog : {"pdf", "excel"}) {
+            for (const char* typed : {"Kelo.ini", "ajustes.pdf", "docs/L/../Kelo.ini"})
+                QTest::addRow("%s %s", dialog, typed) << QString::fromLatin1(dialog) << QString::fromLatin1(typed) << true;
+            QTest::addRow("%s Kelo.ini not made yet", dialog)
+                << QString::fromLatin1(dialog) << QStringLiteral("Kelo.ini") << false;
+        }
+    }
+
+    void theSettingsFileIsKept()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, typed);
+        QFETCH(bool, made);
+        const QDir dir(co->dir());
+        const QString ini = co->iniPath();
+        const QByteArray text = "[GENERAL]\r\nCONEXIONES=1\r\n[CONEXION1]\r\nNOMBRE=Empresa\r\nSERVER=file:"
+            + QFile::encodeName(co->dbPath()) + "\r\n[FEL]\r\nDEBUG=1\r\n[PAGOS]\r\nPrnC=Recibos\r\n";
+        if (made) {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        QVERIFY(QFile::link(ini, dir.filePath(QStringLiteral("ajustes.pdf"))));
+        QVERIFY(dir.mkpath(QStringLiteral("docs")));
+        QVERIFY(dir.mkpath(QStringLiteral("informes")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("informes")), dir.filePath(QStringLiteral("docs/L"))));
+        // As the login window keeps the settings file of the program's folder.
+        ProtectSettingsFile(ini);
+        const FileId before = idOf(ini);
+        const QStringList entries = entriesOf(co->dir());
+
+        DialogUser user(co->dir(), typed, true);
+        QVERIFY(!writeThrough(dialog, typed, co->dir()));
+        QVERIFY(!user.messages.isEmpty());
+        QCOMPARE(user.messages.constFirst(),
+                 QStringLiteral("El archivo %1 es el archivo de configuración del programa: elija otro nombre de archivo.")
+                     .arg(QFileInfo(typed).fileName()));
+        QCOMPARE(entriesOf(co->dir()), entries);
+        if (made) {
+            QVERIFY(idOf(ini) == before);
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), text);
+        } else {
+            QVERIFY(!QFileInfo::exists(ini));
+        }
+    }
+
     // A company opened read-only (a file the user may only read) is kept
     // as well: no folder is made where its log would go, so it still opens
     // once it may be written again.
@@ -677,6 +756,9 @@ private slots:
         QTest::newRow("another database's journal")
             << QStringLiteral("datos.xlsx-journal")
             << QStringLiteral("La carpeta datos.xlsx-journal es parte de la base de datos datos.xlsx: elija otra carpeta.");
+        QTest::newRow("the program's settings file not made yet")
+            << QStringLiteral("Kelo.ini")
+            << QStringLiteral("La carpeta Kelo.ini tiene el nombre del archivo de configuración del programa: elija otra carpeta.");
     }
 
     void theDialogsNewFolderTakesNoLogName()
@@ -687,6 +769,7 @@ private slots:
         makeDatabase(dir.filePath(QStringLiteral("sucursal.db")), QStringLiteral("SUCURSAL"));
         makeDatabase(dir.filePath(QStringLiteral("datos.xlsx")), QStringLiteral("DATOS"));
         ListCompanyFiles({{dir.filePath(QStringLiteral("sucursal.db")), QStringLiteral("Sucursal Norte")}});
+        ProtectSettingsFile(co->iniPath());
         const QStringList entries = entriesOf(co->dir());
 
         QStringList messages;

@@ -223,6 +223,22 @@ private slots:
         ListCompanyFiles({});
     }
 
+    // The settings file of the program's folder, the company list itself, is
+    // kept from what the program writes at a user's choice.
+    void theSettingsFileIsKept()
+    {
+        writeIni(co->iniPath(), {QStringLiteral("Sucursal Norte|sucursal.db")}, QStringLiteral("[FEL]\r\nDEBUG=1\r\n"));
+        QCOMPARE(CompanyFileRefusal(co->iniPath()), QString());
+
+        openLogin();
+        QCOMPARE(CompanyFileRefusal(co->iniPath()),
+                 QStringLiteral("El archivo Kelo.ini es el archivo de configuración del programa: elija otro nombre de "
+                                "archivo."));
+        QCOMPARE(CompanyFileRefusal(QDir(co->dir()).filePath(QStringLiteral("informe.pdf"))), QString());
+        ListCompanyFiles({});
+        ProtectSettingsFile({});
+    }
+
     void missingFields_data()
     {
         QTest::addColumn<QString>("user");

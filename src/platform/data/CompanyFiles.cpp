@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -21,6 +22,7 @@ struct Registry {
     std::mutex mutex;
     QStringList paths;   // absolute, and the real path behind links
     QList<ListedCompanyFile> listed;
+    QString settings;   // the program's settings file
 };
 
 Registry& registry()
@@ -34,11 +36,38 @@ bool statOf(const QString& path, struct stat* st)
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), st) == 0;
 }
 
+// path as the system reaches it: the real path of its nearest existing
+// folder, links and ".." taken in the order the system takes them (a ".."
+// after a link goes up from where the link leads, not from the link's
+// folder), then the names below it not made yet. The last name is kept: a
+// link there is followed by namesBehind.
+QString systemPath(const QString& path)
+{
+    const QString whole = QDir::isRelativePath(path) ? QDir::currentPath() + u'/' + path : path;
+    QStringList folders = whole.split(u'/', Qt::SkipEmptyParts);
+    QString last;
+    if (!folders.isEmpty() && folders.constLast() != QLatin1String(".") && folders.constLast() != QLatin1String(".."))
+        last = folders.takeLast();
+    QStringList notMade;
+    for (;;) {
+        const QByteArray folder = QFile::encodeName(u'/' + folders.join(u'/'));
+        if (char* real = ::realpath(folder.constData(), nullptr)) {
+            QString out = QFile::decodeName(real);
+            ::free(real);
+            for (const QString& name : std::as_const(notMade)) out += u'/' + name;
+            if (!last.isEmpty()) out += u'/' + last;
+            return QDir::cleanPath(out);
+        }
+        if (folders.isEmpty()) return QDir::cleanPath(whole);
+        notMade.prepend(folders.takeLast());
+    }
+}
+
 bool sameEntry(const QString& a, const QString& b)
 {
     struct stat sa {}, sb {};
     if (statOf(a, &sa) && statOf(b, &sb)) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+    return systemPath(a).compare(systemPath(b), Qt::CaseInsensitive) == 0;
 }
 
 // The same name in the same folder: a file that does not exist yet is the
@@ -49,17 +78,26 @@ bool sameName(const QFileInfo& a, const QString& b)
     return a.fileName().compare(fb.fileName(), Qt::CaseInsensitive) == 0 && sameEntry(a.absolutePath(), fb.absolutePath());
 }
 
-// The path and, for a link, the paths it leads to (a link to a name not
-// created yet is written through).
+// What a link holds, as written in it; "" for no link.
+QString linkText(const QString& path)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+    return n > 0 && size_t(n) < sizeof buffer ? QFile::decodeName(QByteArray(buffer, int(n))) : QString();
+}
+
+// The path as the system reaches it and, for a link, the paths it leads to
+// (a link to a name not created yet is written through).
 QStringList namesBehind(const QString& path)
 {
-    QStringList out{QFileInfo(path).absoluteFilePath()};
-    QFileInfo link(out.constFirst());
-    for (int depth = 0; depth < 16 && link.isSymLink(); ++depth) {
-        const QString target = link.symLinkTarget();
-        if (target.isEmpty() || out.contains(target)) break;
-        out << target;
-        link = QFileInfo(target);
+    QStringList out{systemPath(path)};
+    for (int depth = 0; depth < 16; ++depth) {
+        const QString target = linkText(out.constLast());
+        if (target.isEmpty()) break;
+        const QString next =
+            systemPath(QDir::isRelativePath(target) ? QFileInfo(out.constLast()).absolutePath() + u'/' + target : target);
+        if (out.contains(next)) break;
+        out << next;
     }
     return out;
 }
@@ -142,8 +180,24 @@ std::optional<Database> databaseOfCompanion(const QString& path, const QList<Dat
     return std::nullopt;
 }
 
+QString settingsFile()
+{
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    return registry().settings;
+}
+
+// Whether path is the program's settings file, by any name that leads to it,
+// or its name in its folder while it is not made yet.
+bool isSettingsFile(const QString& path)
+{
+    const QString settings = settingsFile();
+    if (settings.isEmpty()) return false;
+    struct stat st {};
+    return (statOf(path, &st) && sameEntry(path, settings)) || sameName(QFileInfo(path), settings);
+}
+
 struct Conflict {
-    enum class Kind { None, Whole, Companion, Inside } kind = Kind::None;
+    enum class Kind { None, Whole, Companion, Inside, Settings } kind = Kind::None;
     Database database;
     QString folder;   // Inside: the folder that is part of the database
 };
@@ -155,6 +209,8 @@ Conflict conflictAt(const QString& path)
     const QStringList names = namesBehind(path);
     for (const QString& candidate : names)
         if (auto d = databaseAt(candidate, known)) return {Conflict::Kind::Whole, *d, {}};
+    for (const QString& candidate : names)
+        if (isSettingsFile(candidate)) return {Conflict::Kind::Settings, {}, {}};
     for (const QString& candidate : names)
         if (auto d = databaseOfCompanion(candidate, known)) return {Conflict::Kind::Companion, *d, {}};
     QStringList folders;
@@ -196,6 +252,13 @@ void ProtectCompanyFile(const QString& path)
         if (!registry().paths.contains(n)) registry().paths << n;
 }
 
+void ProtectSettingsFile(const QString& path)
+{
+    const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    registry().settings = absolute;
+}
+
 void ListCompanyFiles(const QList<ListedCompanyFile>& files)
 {
     QList<ListedCompanyFile> listed;
@@ -219,6 +282,9 @@ QString CompanyFileRefusal(const QString& path)
     case Conflict::Kind::Inside:
         return QStringLiteral("El archivo %1 está en la carpeta %2, que es parte de %3: elija otro nombre de archivo.")
             .arg(shown, c.folder, databaseWords(c.database, false));
+    case Conflict::Kind::Settings:
+        return QStringLiteral("El archivo %1 es el archivo de configuración del programa: elija otro nombre de archivo.")
+            .arg(shown);
     }
     return {};
 }
@@ -236,6 +302,9 @@ QString CompanyFolderRefusal(const QString& path)
     case Conflict::Kind::Inside:
         return QStringLiteral("La carpeta %1 está en la carpeta %2, que es parte de %3: elija otra carpeta.")
             .arg(shown, c.folder, databaseWords(c.database, false));
+    case Conflict::Kind::Settings:
+        return QStringLiteral("La carpeta %1 tiene el nombre del archivo de configuración del programa: elija otra carpeta.")
+            .arg(shown);
     }
     return {};
 }

@@ -17,6 +17,11 @@ namespace kelo {
 // Remembers a company file (done when it is opened).
 void ProtectCompanyFile(const QString& path);
 
+// The program's settings file (Kelo.ini, the company list and the program's
+// settings) is kept the same way, by any name or link that leads to it;
+// replaces the one given before ("" for none).
+void ProtectSettingsFile(const QString& path);
+
 // The company files of the company list (Kelo.ini) and the names the user
 // knows them by; replaces the list given before.
 struct ListedCompanyFile {
