@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QLocale>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -530,6 +531,46 @@ private slots:
         QCOMPARE(box->date(), QDate(2026, 12, 10));
         QCOMPARE(box->text(), QStringLiteral("10-12-2026"));
         QCOMPARE(answerer.texts.size(), 1);
+    }
+
+    // A click on a button the box is left unchecked for takes nothing and
+    // refuses nothing; the box shows its date again.
+    void dateBoxLeftUncheckedForAButton_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("no date") << "31/02/2026";
+        QTest::newRow("a date") << "10/12/2026";
+    }
+
+    void dateBoxLeftUncheckedForAButton()
+    {
+        QFETCH(QString, keys);
+        ScriptedDialogs dialogs;
+        DatePicker* box = DatePicker::typedBox(QStringLiteral("Fecha"), nullptr);
+        Form f(box);
+        auto* salir = new QPushButton(QStringLiteral("Salir"), &f.window);
+        f.window.layout()->addWidget(salir);
+        salir->show();
+        box->leaveUncheckedFor(salir);
+        int clicks = 0;
+        connect(salir, &QPushButton::clicked, this, [&] { ++clicks; });
+        box->setDate(QDate(2026, 11, 5));
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, keys);
+        QTest::mouseClick(salir, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(QApplication::focusWidget(), salir);
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(box->text(), QStringLiteral("05-11-2026"));
+        QCOMPARE(box->date(), QDate(2026, 11, 5));
+        // The next leave for another control checks again.
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("31/02/2026"));
+        leave(f);
+        QCOMPARE(dialogs.messages(), QStringList{kBadDate.arg("31/02/2026")});
+        QCOMPARE(box->text(), QStringLiteral("05-11-2026"));
     }
 
     void dateBoxStepsAndSignals()

@@ -108,6 +108,10 @@ bool DatePicker::commit()
     m_refused = true;
     setText(m_before);
     selectAll();
+    if (m_refusal) {
+        m_refusal();
+        return false;
+    }
     AmountInput::showRefusal(
         typed.isEmpty()
             ? QStringLiteral("Escriba una fecha: dia, mes y año, por ejemplo 05/12/2026 o 05-dic-2026.")
@@ -241,6 +245,16 @@ void DatePicker::focusOutEvent(QFocusEvent* e)
 {
     const Qt::FocusReason r = e->reason();
     const bool leave = r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason;
+    if (leave && m_unchecked.contains(QApplication::focusWidget())) {
+        // What was typed is dropped unchecked, so that a screen that stays
+        // open still shows its date.
+        if (m_editing) {
+            m_editing = false;
+            setText(m_before);
+        }
+        QLineEdit::focusOutEvent(e);
+        return;
+    }
     const bool kept = !leave || commit();
     QLineEdit::focusOutEvent(e);
     if (!kept) {

@@ -1,7 +1,10 @@
 #pragma once
 #include <QDate>
 #include <QLineEdit>
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <functional>
 
 class QAction;
 
@@ -52,6 +55,12 @@ public:
     // is shown, the earlier date comes back and false is returned.
     bool commit();
     bool refusedEdit() const { return m_refused; }
+    // A screen that words the refusal itself; it is shown in place of the
+    // box's own message.
+    void setRefusal(std::function<void()> show) { m_refusal = std::move(show); }
+    // Leaving the box for w (a button that closes the screen) checks and
+    // takes nothing: what was typed is dropped.
+    void leaveUncheckedFor(QWidget* w) { m_unchecked.append(w); }
     void setSelectedSection(Section s);
 
 signals:
@@ -88,6 +97,8 @@ private:
     bool m_refused = false;
     QDate m_last;
     QAction* m_calendar = nullptr;   // the drop-down; none in a typed box
+    std::function<void()> m_refusal;
+    QList<QPointer<QWidget>> m_unchecked;
     // The keys typed over a part so far, and the text and caret they left.
     QString m_overKeys, m_overText;
     Section m_overSection = DaySection;
