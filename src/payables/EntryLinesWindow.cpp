@@ -213,9 +213,11 @@ void EntryLinesWindow::connectControls()
 
     connect(IdSucursal, &ComboList::rowChosen, this, GuardedSlot([this] { sucursalChosen(); }));
     connect(IdCentroCosto, &ComboList::rowChosen, this, GuardedSlot([this] { centroCostoChosen(); }));
-    if (m_dateBox == DateBox::Typed)
+    if (m_dateBox == DateBox::Typed) {
+        FechaPol->setRefusal([] { ShowError(QStringLiteral("Error ingrese una fecha Válida")); });
+        FechaPol->leaveUncheckedFor(btRegresar);
         connect(FechaPol, &DatePicker::leaving, this, [this](QWidget* next) { fechaPolLeft(next); });
-    else
+    } else
         connect(FechaPol, &DatePicker::dateChanged, this, [this] { fechaPolChanged(); });
 
     connect(cAgregar, &QPushButton::clicked, this, &EntryLinesWindow::Agregar);

@@ -41,6 +41,7 @@ using test::shownWindow;
 using test::shownCount;
 using test::typeInto;
 
+const QString kNoDate = QStringLiteral("Error ingrese una fecha Válida");
 const QString kRefused = QStringLiteral("NO POSEE ACCESO A ESTA OPCION, CONSULTE CON EL ADMINISTRADOR DEL SISTEMA");
 
 class OpenerStandIn : public KeloWindow, public ReloadsPendingDocuments, public ReloadsAdvanceDocuments {
@@ -330,12 +331,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("typed") << "10-03-2021" << false << "10-03-2021" << QStringList{"2021-03-10"} << "";
         QTest::newRow("left as it was") << "" << false << "04-03-2021" << QStringList{"2021-03-04"} << "";
-        QTest::newRow("no such day") << "31-02-2021" << false << "04-03-2021" << QStringList{}
-                                     << "La fecha \"31-02-2021\" no es valida: escriba dia, mes y año, por ejemplo "
-                                        "05/12/2026 o 05-dic-2026.";
-        QTest::newRow("emptied") << "\b" << false << "04-03-2021" << QStringList{}
-                                 << "Escriba una fecha: dia, mes y año, por ejemplo 05/12/2026 o 05-dic-2026.";
+        QTest::newRow("no such day") << "31-02-2021" << false << "04-03-2021" << QStringList{} << kNoDate;
+        QTest::newRow("emptied") << "\b" << false << "04-03-2021" << QStringList{} << kNoDate;
         QTest::newRow("then Salir") << "10-03-2021" << true << "" << QStringList{} << "";
+        QTest::newRow("no date, then Salir") << "31-02-2021" << true << "" << QStringList{} << "";
     }
 
     void entryDateIsTyped()
@@ -381,6 +380,63 @@ private slots:
         QCOMPARE(dates, sent);
         QCOMPARE(co.scalar(QStringLiteral("SELECT substr(FechaPol, 1, 10) FROM PagosCxPEnc WHERE IdCxP = 51")),
                  sent.isEmpty() ? QStringLiteral("2021-03-04") : sent.constLast());
+    }
+
+    // A whole date typed into the entry date is taken after a click into the
+    // box, and after a refusal answered in a real message box.
+    void entryDateTakesAWholeDate_data()
+    {
+        QTest::addColumn<QString>("refusedFirst");
+        QTest::newRow("after a click") << "";
+        QTest::newRow("after a refusal") << "31/02/2021";
+    }
+
+    void entryDateTakesAWholeDate()
+    {
+        QFETCH(QString, refusedFirst);
+        CloseAll closeAll;
+        test::TestCompany co;
+        seed(co);
+        co.sql(QStringLiteral("UPDATE PagosCxPEnc SET IdOrigen = '' WHERE IdCxP = 51"));
+        auto* reg = new frmMov_MovimientosCon;
+        reg->show();
+        QPointer<frmMov_MovimientoValida> va;
+        {
+            ScriptedDialogs dialogs;
+            va = openFromRegister(reg, QStringLiteral("51"));
+        }
+        QVERIFY(va);
+        QCOMPARE(va->FechaPol->text(), QStringLiteral("04-03-2021"));
+        test::MessageBoxAnswerer answerer;
+        test::CallLog log({{QStringLiteral("zebSetPagosCxP"), QStringLiteral("19")}});
+        if (refusedFirst.isEmpty()) {
+            // A click at the end of the box puts the caret on the year.
+            QTest::mouseClick(va->FechaPol, Qt::LeftButton, {},
+                              QPoint(va->FechaPol->width() - 4, va->FechaPol->height() / 2));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(va->FechaPol));
+            QCOMPARE(va->FechaPol->cursorPosition(), va->FechaPol->text().size());
+        } else {
+            va->FechaPol->setFocus(Qt::TabFocusReason);
+            va->FechaPol->selectAll();
+            test::typeToWindow(va, refusedFirst + QLatin1Char('\n'));
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+            QCOMPARE(answerer.texts, QStringList{kNoDate});
+            // The desktop gives the window back its activation when the message closes.
+            va->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(va));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(va->FechaPol));
+            QCOMPARE(va->FechaPol->text(), QStringLiteral("04-03-2021"));
+        }
+        test::typeToWindow(va, QStringLiteral("10/03/2021\n"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(va->IdGasto));
+        QCOMPARE(va->FechaPol->text(), QStringLiteral("10-03-2021"));
+        QCOMPARE(answerer.texts.size(), refusedFirst.isEmpty() ? 0 : 1);
+        QStringList dates;
+        for (const auto& c : log.callsOf(QStringLiteral("zebSetPagosCxP")))
+            dates << c.params.get(QStringLiteral("FechaPol")).toDateTime().date().toString(Qt::ISODate);
+        QCOMPARE(dates, QStringList{"2021-03-10"});
+        QCOMPARE(co.scalar(QStringLiteral("SELECT substr(FechaPol, 1, 10) FROM PagosCxPEnc WHERE IdCxP = 51")),
+                 QStringLiteral("2021-03-10"));
     }
 
     void leavingTheTaxedValueAsksForTheSplitInGT()

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QLocale>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -46,6 +47,16 @@ void typeOver(QLineEdit* box, const QString& text)
     box->setFocus(Qt::TabFocusReason);
     box->selectAll();
     QTest::keyClicks(box, text);
+}
+
+// Clicks into a box before the character at pos, as the mouse does.
+void clickInto(QLineEdit* box, int pos)
+{
+    box->setCursorPosition(pos);
+    const QRect caret = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(caret.center().x(), box->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(box->cursorPosition(), pos);
 }
 
 void leave(Form& f)
@@ -412,7 +423,7 @@ private slots:
     }
 
     // A click on a part of the date and typing changes that part only.
-    void dateBoxPartUnderTheCaret_data()
+    void dateBoxFieldUnderTheCaret_data()
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<int>("clickAt");
@@ -427,7 +438,7 @@ private slots:
         QTest::newRow("month of a numeric box") << "dd-MM-yyyy" << 3 << "3" << QDate(2026, 3, 14);
     }
 
-    void dateBoxPartUnderTheCaret()
+    void dateBoxFieldUnderTheCaret()
     {
         QFETCH(QString, format);
         QFETCH(int, clickAt);
@@ -446,6 +457,120 @@ private slots:
         QCOMPARE(box->date(), date);
         QCOMPARE(box->text(), box->dateText());
         QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    // A whole date typed after a click into the box is taken, wherever the
+    // click put the caret.
+    void dateBoxTakesAWholeDateAfterAClick_data()
+    {
+        QTest::addColumn<bool>("typedBox");
+        QTest::addColumn<int>("clickAt");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("typed box, on the year") << true << 10 << "10/12/2026" << QDate(2026, 12, 10);
+        QTest::newRow("typed box, on the day") << true << 1 << "10-12-2026" << QDate(2026, 12, 10);
+        QTest::newRow("typed box, on the month") << true << 4 << "10122026" << QDate(2026, 12, 10);
+        QTest::newRow("typed box, one-digit day") << true << 0 << "5/1/2027" << QDate(2027, 1, 5);
+        QTest::newRow("picker, on the month") << false << 4 << "10-dic-2026" << QDate(2026, 12, 10);
+        QTest::newRow("picker, on the year") << false << 9 << "10.12.2026" << QDate(2026, 12, 10);
+    }
+
+    void dateBoxTakesAWholeDateAfterAClick()
+    {
+        QFETCH(bool, typedBox);
+        QFETCH(int, clickAt);
+        QFETCH(QString, keys);
+        QFETCH(QDate, date);
+        ScriptedDialogs dialogs;
+        DatePicker* box = typedBox ? DatePicker::typedBox(QStringLiteral("Fecha"), nullptr)
+                                   : new DatePicker(QStringLiteral("Fecha"), nullptr);
+        Form f(box);
+        box->setDate(QDate(2026, 11, 5));
+        f.other->setFocus(Qt::TabFocusReason);
+        clickInto(box, clickAt);
+        QTest::keyClicks(box, keys);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.other);
+        QCOMPARE(box->date(), date);
+        QCOMPARE(box->text(), box->dateText());
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    // After a refused date, answered in a real message box, a whole date
+    // typed again is taken, with or without another click into the box.
+    void dateBoxTakesAWholeDateAfterARefusal_data()
+    {
+        QTest::addColumn<int>("clickAgainAt");   // -1: no click
+        QTest::newRow("typed at once") << -1;
+        QTest::newRow("after a click on the day") << 1;
+        QTest::newRow("after a click on the year") << 10;
+    }
+
+    void dateBoxTakesAWholeDateAfterARefusal()
+    {
+        QFETCH(int, clickAgainAt);
+        test::MessageBoxAnswerer answerer;
+        DatePicker* box = DatePicker::typedBox(QStringLiteral("Fecha"), nullptr);
+        Form f(box);
+        box->setDate(QDate(2026, 11, 5));
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        test::typeToWindow(&f.window, QStringLiteral("31/02/2026"));
+        QTest::keyClick(f.window.windowHandle(), Qt::Key_Tab);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(answerer.texts, QStringList{kBadDate.arg("31/02/2026")});
+        // The desktop gives the window back its activation when the message closes.
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->text(), QStringLiteral("05-11-2026"));
+        if (clickAgainAt >= 0) clickInto(box, clickAgainAt);
+        test::typeToWindow(&f.window, QStringLiteral("10/12/2026"));
+        QTest::keyClick(f.window.windowHandle(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), f.other);
+        QCOMPARE(box->date(), QDate(2026, 12, 10));
+        QCOMPARE(box->text(), QStringLiteral("10-12-2026"));
+        QCOMPARE(answerer.texts.size(), 1);
+    }
+
+    // A click on a button the box is left unchecked for takes nothing and
+    // refuses nothing; the box shows its date again.
+    void dateBoxLeftUncheckedForAButton_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("no date") << "31/02/2026";
+        QTest::newRow("a date") << "10/12/2026";
+    }
+
+    void dateBoxLeftUncheckedForAButton()
+    {
+        QFETCH(QString, keys);
+        ScriptedDialogs dialogs;
+        DatePicker* box = DatePicker::typedBox(QStringLiteral("Fecha"), nullptr);
+        Form f(box);
+        auto* salir = new QPushButton(QStringLiteral("Salir"), &f.window);
+        f.window.layout()->addWidget(salir);
+        salir->show();
+        box->leaveUncheckedFor(salir);
+        int clicks = 0;
+        connect(salir, &QPushButton::clicked, this, [&] { ++clicks; });
+        box->setDate(QDate(2026, 11, 5));
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, keys);
+        QTest::mouseClick(salir, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(QApplication::focusWidget(), salir);
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(box->text(), QStringLiteral("05-11-2026"));
+        QCOMPARE(box->date(), QDate(2026, 11, 5));
+        // The next leave for another control checks again.
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("31/02/2026"));
+        leave(f);
+        QCOMPARE(dialogs.messages(), QStringList{kBadDate.arg("31/02/2026")});
+        QCOMPARE(box->text(), QStringLiteral("05-11-2026"));
     }
 
     void dateBoxStepsAndSignals()
@@ -678,7 +803,7 @@ private slots:
     }
 
     // In a date cell, a click on the day and "05" gives day 05.
-    void dateCellPartUnderTheCaret()
+    void dateCellFieldUnderTheCaret()
     {
         ScriptedDialogs dialogs;
         FlexGrid g;
@@ -695,6 +820,27 @@ private slots:
         QTest::keyClick(ed, Qt::Key_Return);
         QCoreApplication::processEvents();
         QCOMPARE(g.textMatrix(1, 3), QStringLiteral("05-Dec-2026"));
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    // In a date cell, a whole date typed with the caret on the day is taken.
+    void dateCellTakesAWholeDate()
+    {
+        ScriptedDialogs dialogs;
+        FlexGrid g;
+        fillGrid(g);
+        g.setFocus();
+        g.setRow(1);
+        g.setCol(3);
+        QTest::keyClick(&g, Qt::Key_F2);
+        QLineEdit* ed = editor(g);
+        QVERIFY(ed);
+        ed->deselect();
+        ed->setCursorPosition(1);
+        QTest::keyClicks(ed, QStringLiteral("10/11/2026"));
+        QTest::keyClick(ed, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(g.textMatrix(1, 3), QStringLiteral("10-Nov-2026"));
         QVERIFY(dialogs.shown.isEmpty());
     }
 };

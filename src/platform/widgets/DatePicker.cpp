@@ -50,6 +50,7 @@ void DatePicker::setDate(const QDate& d)
     if (!d.isValid() && !m_allowEmpty) return;
     m_editing = false;
     m_refused = false;
+    m_overKeys.clear();
     setText(d.isValid() ? DisplayFormat::dateTime(QDateTime(d, QTime(0, 0)), m_format) : QString());
 }
 
@@ -107,6 +108,10 @@ bool DatePicker::commit()
     m_refused = true;
     setText(m_before);
     selectAll();
+    if (m_refusal) {
+        m_refusal();
+        return false;
+    }
     AmountInput::showRefusal(
         typed.isEmpty()
             ? QStringLiteral("Escriba una fecha: dia, mes y año, por ejemplo 05/12/2026 o 05-dic-2026.")
@@ -154,6 +159,42 @@ bool DatePicker::showsWholeDate() const
 {
     const QString t = QLineEdit::text();
     return !t.isEmpty() && t == dateText();
+}
+
+bool DatePicker::fits(Section s, const QString& keys) const
+{
+    bool digits = true, letters = true;
+    for (QChar c : keys) {
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        letters = letters && c.isLetter();
+    }
+    if (digits) return keys.size() <= (s == YearSection ? 4 : 2);
+    return letters && s == MonthSection;
+}
+
+bool DatePicker::typeOverSection(const QString& key)
+{
+    const bool goesOn = !m_overKeys.isEmpty() && !hasSelectedText() && cursorPosition() == m_overCaret &&
+                        QLineEdit::text() == m_overText;
+    if (goesOn) {
+        const QString keys = m_overKeys + key;
+        if (fits(m_overSection, keys)) {
+            m_overKeys = keys;
+            return false;
+        }
+        // More than the part holds: the keys are a whole date being typed.
+        m_overKeys.clear();
+        selectAll();
+        insert(keys);
+        return true;
+    }
+    m_overKeys.clear();
+    // A key typed on a shown date replaces the part under the caret.
+    if (hasSelectedText() || !showsWholeDate()) return false;
+    m_overSection = sectionAt(cursorPosition());
+    m_overKeys = key;
+    setSelectedSection(m_overSection);
+    return false;
 }
 
 void DatePicker::step(int delta)
@@ -204,6 +245,16 @@ void DatePicker::focusOutEvent(QFocusEvent* e)
 {
     const Qt::FocusReason r = e->reason();
     const bool leave = r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason;
+    if (leave && m_unchecked.contains(QApplication::focusWidget())) {
+        // What was typed is dropped unchecked, so that a screen that stays
+        // open still shows its date.
+        if (m_editing) {
+            m_editing = false;
+            setText(m_before);
+        }
+        QLineEdit::focusOutEvent(e);
+        return;
+    }
     const bool kept = !leave || commit();
     QLineEdit::focusOutEvent(e);
     if (!kept) {
@@ -243,11 +294,16 @@ void DatePicker::keyPressEvent(QKeyEvent* e)
         popupCalendar();
         return;
     default: {
-        // A key typed on a shown date replaces the part under the caret.
         const QString t = e->text();
-        if (!mods && !isReadOnly() && t.size() == 1 && t.at(0).isPrint() && !hasSelectedText() && showsWholeDate())
-            setSelectedSection(sectionAt(cursorPosition()));
-        break;
+        if (mods || isReadOnly() || t.size() != 1 || !t.at(0).isPrint()) break;
+        if (typeOverSection(t)) {
+            e->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+        m_overText = QLineEdit::text();
+        m_overCaret = cursorPosition();
+        return;
     }
     }
     QLineEdit::keyPressEvent(e);

@@ -1,7 +1,10 @@
 #pragma once
 #include <QDate>
 #include <QLineEdit>
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <functional>
 
 class QAction;
 
@@ -12,8 +15,9 @@ namespace kelo {
 // machine's locale (or in the format a screen sets, such as "dd-MM-yyyy"),
 // has a calendar drop-down (not the typed box), and takes typing: the whole date in any form
 // parseTypedDate reads, or the part under the caret (a click on the day and
-// "05" gives day 05; Up and Down step that part). Leaving the box, or Enter,
-// takes what was typed; a text that is not a date is refused with a message
+// "05" gives day 05; Up and Down step that part). Keys typed over a part that
+// make more than that part hold are a whole date, wherever the caret was.
+// Leaving the box, or Enter, takes what was typed; a text that is not a date is refused with a message
 // and the earlier date comes back (the focus stays in the box). Its text can also be written as a date
 // text, as openers write hand-over values into controls by name.
 class DatePicker : public QLineEdit {
@@ -51,6 +55,12 @@ public:
     // is shown, the earlier date comes back and false is returned.
     bool commit();
     bool refusedEdit() const { return m_refused; }
+    // A screen that words the refusal itself; it is shown in place of the
+    // box's own message.
+    void setRefusal(std::function<void()> show) { m_refusal = std::move(show); }
+    // Leaving the box for w (a button that closes the screen) checks and
+    // takes nothing: what was typed is dropped.
+    void leaveUncheckedFor(QWidget* w) { m_unchecked.append(w); }
     void setSelectedSection(Section s);
 
 signals:
@@ -72,6 +82,8 @@ private:
     Span span(Section s) const;
     Section sectionAt(int pos) const;
     bool showsWholeDate() const;
+    bool fits(Section s, const QString& keys) const;
+    bool typeOverSection(const QString& key);
     void step(int delta);
     void popupCalendar();
     void changed(const QString& text);
@@ -85,6 +97,12 @@ private:
     bool m_refused = false;
     QDate m_last;
     QAction* m_calendar = nullptr;   // the drop-down; none in a typed box
+    std::function<void()> m_refusal;
+    QList<QPointer<QWidget>> m_unchecked;
+    // The keys typed over a part so far, and the text and caret they left.
+    QString m_overKeys, m_overText;
+    Section m_overSection = DaySection;
+    int m_overCaret = -1;
 };
 
 } // namespace kelo
