@@ -309,6 +309,27 @@ bool frmMov_NotaCredito::eventFilter(QObject* watched, QEvent* e)
     return KeloWindow::eventFilter(watched, e);
 }
 
+bool frmMov_NotaCredito::previewKey(QKeyEvent* e)
+{
+    // Enter in the open documents stays in the grid: it ends the cell's edit
+    // there, and the rate leads on to the amount of the same row.
+    m_rateEnteredRow = 0;
+    const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+                       !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    QWidget* f = focusWidget();
+    if (enter && f && (f == vsSaldo || vsSaldo->isAncestorOf(f))) {
+        if (vsSaldo->isEditing()) {
+            if (vsSaldo->col() == 7) m_rateEnteredRow = vsSaldo->row();
+            return false;   // the cell's editor takes it
+        }
+        if (vsSaldo->col() == 7) {
+            vsSaldo->setCol(8);
+            return true;
+        }
+    }
+    return KeloWindow::previewKey(e);
+}
+
 void frmMov_NotaCredito::openSupplierLookup()
 {
     if (!isEnabled() || m_idCxP != 0) return;
@@ -513,6 +534,13 @@ void frmMov_NotaCredito::afterSaldoEdit(int row, int col)
 {
     if (col == 7) {
         if (ValNoCommas(vsSaldo->textMatrix(row, 7)) == 0) vsSaldo->setTextMatrix(row, 7, QStringLiteral("0.00"));
+        if (row == m_rateEnteredRow) {
+            m_rateEnteredRow = 0;
+            // Once the editor is gone.
+            QTimer::singleShot(0, this, [this, row] {
+                if (vsSaldo->row() == row && vsSaldo->col() == 7 && !vsSaldo->isEditing()) vsSaldo->setCol(8);
+            });
+        }
         return;
     }
     if (col != 8) return;

@@ -64,6 +64,7 @@ public slots:
 protected:
     void onLoad() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    bool previewKey(QKeyEvent* e) override;
 
 private:
     // The tabs of the window and the wiring of its controls.
@@ -86,6 +87,7 @@ private:
     qint64 m_idCxP = 0;
     qint64 m_idDiario = 0;
     QString m_signo;
+    int m_rateEnteredRow = 0;   // the row whose rate Enter is ending
 };
 
 } // namespace kelo

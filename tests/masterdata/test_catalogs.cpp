@@ -488,6 +488,31 @@ private slots:
         QVERIFY(list->isEnabled());
     }
 
+    // Once the edit window closes, the list has the keys again on its row:
+    // Down chooses the next record, and Modify opens that one.
+    void keysGoBackToTheListOnItsRow()
+    {
+        test::TestCompany co;
+        seed(co);
+        test::Screens screens;
+        auto list = test::openWindow<frmCat_GruposGastosCon>(QStringLiteral("frmCat_GruposGastosCon"));
+        QVERIFY(list);
+        list->lvData->setFocus();
+        auto edit = openEdit<frmCat_GruposGastosData>(list, QStringLiteral("1"));
+        QVERIFY(edit);
+        QVERIFY(test::click(edit, QStringLiteral("btRegresar")));
+        QTRY_VERIFY(!edit);
+        QTRY_VERIFY(list->isActiveWindow());
+        QVERIFY(list->lvData->hasFocus());
+        QCOMPARE(list->lvData->text(list->lvData->selectedRow(), 0), QStringLiteral("1"));
+        QTest::keyClick(list->windowHandle(), Qt::Key_Down);
+        QCOMPARE(list->lvData->text(list->lvData->selectedRow(), 0), QStringLiteral("2"));
+        list->tool(QStringLiteral("M"))->trigger();
+        auto next = qobject_cast<frmCat_GruposGastosData*>(list->editWindow());
+        QVERIFY(next);
+        QCOMPARE(next->IdGrupoGastos->text(), QStringLiteral("2"));
+    }
+
     void groupDescriptionNeedsFourLetters_data()
     {
         QTest::addColumn<QString>("typed");

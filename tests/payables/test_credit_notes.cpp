@@ -771,6 +771,73 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPAbonos")), QString::number(applied ? 1 : 0));
     }
 
+    // The clerk types on the keyboard alone, the messages answered with Enter
+    // in real message boxes: Enter in the rate goes on to the amount of the
+    // same row, and after a message the next keys still land in the grid, on
+    // the cell the clerk was in ("<" and ">" stand for Left and Right).
+    void keysStayInTheOpenDocuments_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<int>("startCol");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<double>("balance");
+        const QString rateNeeded = QStringLiteral("La moneda a abonar es distinta al saldo, ingrese una tasa de cambio");
+        QTest::newRow("rate, then amount") << "2" << 7 << "7.75\n155\n" << QStringList{} << 180.0;
+        QTest::newRow("rate left empty, then amount") << "1" << 7 << "\n100\n" << QStringList{} << 900.0;
+        QTest::newRow("amount refused by the server, then another")
+            << "1" << 8 << "-5\n<>100\n" << QStringList{"El valor del abono debe ser mayor a cero"} << 900.0;
+        QTest::newRow("rate asked for, then typed") << "2" << 8 << "1<7.75\n155\n" << QStringList{rateNeeded} << 180.0;
+        QTest::newRow("amount refused as typed, then another")
+            << "1" << 8 << "12345678901234<>100\n"
+            << QStringList{"El valor \"12345678901234\" es mayor que el maximo que admite (9,999,999,999,999.99)."}
+            << 900.0;
+    }
+
+    void keysStayInTheOpenDocuments()
+    {
+        QFETCH(QString, document);
+        QFETCH(int, startCol);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, messages);
+        QFETCH(double, balance);
+        CloseAll closer;
+        test::TestCompany co;
+        seed(co);
+        test::MessageBoxAnswerer answerer;
+        auto w = openWindow();
+        QVERIFY(w);
+        findRecordedNote(w);
+        QTest::keyClick(w->vsAbonos, Qt::Key_F4);
+        QCOMPARE(w->TabMain->currentIndex(), 2);
+        FlexGrid* g = w->vsSaldo;
+        const int r = rowOf(g, document);
+        QVERIFY(r > 0);
+        g->setRow(r);
+        g->setCol(startCol);
+        QTRY_VERIFY(g->hasFocus());
+        QWindow* window = w->windowHandle();
+        for (QChar c : keys) {
+            // Each key goes where the keyboard sends it, once the last message is answered.
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+            QTRY_VERIFY(w->isActiveWindow());
+            if (c == QLatin1Char('\n')) QTest::keyClick(window, Qt::Key_Return);
+            else if (c == QLatin1Char('<')) QTest::keyClick(window, Qt::Key_Left);
+            else if (c == QLatin1Char('>')) QTest::keyClick(window, Qt::Key_Right);
+            else QTest::keyClick(window, c.toLatin1());
+            QCOMPARE(w->TabMain->currentIndex(), 2);
+        }
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCoreApplication::processEvents();
+        QCOMPARE(answerer.texts, messages);
+        QCOMPARE(saldo(co, document.toInt()), balance);
+        QCOMPARE(co.scalar(QStringLiteral("SELECT count(*) FROM PagosCxPAbonos")), QStringLiteral("1"));
+        // The clerk is still in the grid, on the amount of the same document.
+        QTRY_VERIFY(g->hasFocus());
+        QCOMPARE(g->row(), rowOf(g, document));
+        QCOMPARE(g->col(), 8);
+    }
+
     void serverApplicationRules_data()
     {
         QTest::addColumn<int>("target");

@@ -250,6 +250,59 @@ private slots:
         QVERIFY(list->isEnabled());
     }
 
+    // With the keyboard alone: once the receipt closes, or the journal shown
+    // after its validation, the list has the keys again on its row, and Down
+    // then Enter opens the next receipt.
+    void keysGoBackToTheListOnItsRow_data()
+    {
+        QTest::addColumn<bool>("validate");
+        QTest::addColumn<QString>("row");    // the list's row once it has the keys
+        QTest::addColumn<QString>("next");
+        QTest::newRow("receipt closed") << false << "15" << "16";
+        QTest::newRow("journal closed") << true << "16" << "17";
+    }
+
+    void keysGoBackToTheListOnItsRow()
+    {
+        QFETCH(bool, validate);
+        QFETCH(QString, row);
+        QFETCH(QString, next);
+        test::TestCompany co;
+        seed(co);
+        CloseAll closeAll;
+        ScriptedDialogs dialogs;
+        auto list = openList();
+        QVERIFY(list);
+        FlexGrid* g = list->vsData;
+        g->setRow(rowOf(g, QStringLiteral("15")));
+        g->setFocus();
+        QTest::keyClick(list->windowHandle(), Qt::Key_Return);
+        QPointer<frmMov_ContrasenasValidaData> d = list->detailWindow();
+        QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        if (validate) {
+            d->tool(QStringLiteral("V"))->trigger();
+            QTRY_VERIFY(!d);
+            QPointer<ReportPreview> journal = shownWindow<ReportPreview>();
+            QVERIFY(journal);
+            QTRY_VERIFY(journal->isActiveWindow());
+            journal->close();
+            QTRY_VERIFY(!journal);
+        } else {
+            d->tool(QStringLiteral("S"))->trigger();
+            QTRY_VERIFY(!d);
+        }
+        QTRY_VERIFY(list->isActiveWindow());
+        QVERIFY(g->hasFocus());
+        QCOMPARE(g->textMatrix(g->row(), 1), row);
+        QTest::keyClick(list->windowHandle(), Qt::Key_Down);
+        QTest::keyClick(list->windowHandle(), Qt::Key_Return);
+        d = list->detailWindow();
+        QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QCOMPARE(test::labelText(d, QStringLiteral("IdContrasena")), next);
+    }
+
     void headerRowOrEmptyListOpensNothing()
     {
         test::TestCompany co;

@@ -41,6 +41,10 @@ void KeloWindow::showEvent(QShowEvent* e)
     const bool first = !m_placed && !e->spontaneous();
     if (first) {
         m_placed = true;
+        if (auto* over = QApplication::activeWindow(); over && over != this) {
+            m_openedOver << over;
+            if (auto* kw = qobject_cast<KeloWindow*>(over)) m_openedOver << kw->m_openedOver;
+        }
         fitCaption(this);
         if (!testAttribute(Qt::WA_Moved) && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             centreOnScreen(this, QApplication::activeWindow());
@@ -134,6 +138,16 @@ void KeloWindow::closeEvent(QCloseEvent* e)
         m_closedEmitted = true;
         emit closed();
     }
+    // Without a window manager to choose one, no window would take the keys
+    // once the active one is gone: the window it was opened over takes them,
+    // unless what the close sets off brings another to the front.
+    if (QApplication::activeWindow() == this) {
+        for (const QPointer<QWidget>& w : m_openedOver) {
+            if (!w || !w->isVisible()) continue;
+            if (w->isEnabled()) w->activateWindow();
+            break;
+        }
+    }
 }
 
 int captionWidth(const QWidget* window)
@@ -194,7 +208,11 @@ void attachDialog(QWidget* opener, QWidget* child)
 void openChild(QWidget* opener, QWidget* child, OpenerWaits waits)
 {
     attachDialog(opener, child);
-    if (opener && waits == OpenerWaits::Yes) opener->setEnabled(false);
+    if (opener && waits == OpenerWaits::Yes) {
+        // Disabling forgets where the focus was; the opener gets it back there.
+        if (auto* w = qobject_cast<KeloWindow*>(opener->window())) w->m_focusBeforeWait = w->focusWidget();
+        opener->setEnabled(false);
+    }
     child->show();
     child->raise();
     child->activateWindow();
@@ -207,6 +225,16 @@ void returnToOpener(QWidget* opener)
     opener->show();
     opener->raise();
     opener->activateWindow();
+    // A window takes no keys itself: they go to the control that had them
+    // when it began to wait.
+    if (auto* w = qobject_cast<KeloWindow*>(opener)) {
+        QPointer<QWidget> f = w->m_focusBeforeWait;
+        w->m_focusBeforeWait = nullptr;
+        if (f && f->window() == w && f->isVisible() && f->isEnabled()) {
+            f->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     opener->setFocus();
 }
 

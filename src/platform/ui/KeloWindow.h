@@ -7,6 +7,10 @@ class QKeyEvent;
 
 namespace kelo {
 
+// Whether the opener waits for the child it opens (disabled until the child
+// gives it back) or goes on working beside it.
+enum class OpenerWaits { Yes, No };
+
 // Base of every screen: the record to work on travels in Tag; loading runs
 // once, on the first touch of Tag or the first show; with key preview the
 // window sees the keys before its controls, and Enter / Esc move the focus
@@ -14,7 +18,9 @@ namespace kelo {
 // and says so through closed(). The first time it shows, a window is made
 // wide enough for its caption, opens centred on the screen of the window
 // that opened it (unless its opener moved it or it opens maximised), and
-// comes to the front with the focus.
+// comes to the front with the focus. When it closes and leaves no window
+// active, the nearest window it was opened over that is still open is
+// active again.
 class KeloWindow : public QWidget {
     Q_OBJECT
 public:
@@ -71,6 +77,14 @@ private:
     bool m_placed = false;
     bool m_closing = false;   // its close was accepted
     QList<QPointer<QWidget>> m_dialogs;
+    // The windows it was opened over, nearest first: the one still open takes
+    // the keys back when it closes and nothing else has them.
+    QList<QPointer<QWidget>> m_openedOver;
+    // The control that had the focus when the window last waited for a child.
+    QPointer<QWidget> m_focusBeforeWait;
+
+    friend void openChild(QWidget* opener, QWidget* child, OpenerWaits waits);
+    friend void returnToOpener(QWidget* opener);
 };
 
 // The width a window needs for its caption in the title bar, with its icon
@@ -82,9 +96,6 @@ void fitCaption(QWidget* window);
 // mouse), inside that screen's free area.
 void centreOnScreen(QWidget* window, const QWidget* opener = nullptr);
 
-// Whether the opener waits for the child it opens (disabled until the child
-// gives it back) or goes on working beside it.
-enum class OpenerWaits { Yes, No };
 // How a window opens another: the window of opener keeps child as one of its
 // open dialogs, the opener is disabled when it waits, and the child shows in
 // front with the focus. Hand-over: when the child closes, it gives the opener

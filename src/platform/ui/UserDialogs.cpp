@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace kelo {
 
@@ -37,8 +38,37 @@ bool askYesNo(const QString& text, const QString& title)
         == UserDialogs::Answer::Yes;
 }
 
+namespace {
+
+// Without a window manager to hand it back, no window is active once a
+// message box closes, and the keys typed next go nowhere: the window the
+// message was shown over takes them again, at the control that had them.
+class GiveBackKeyboard {
+public:
+    GiveBackKeyboard() : m_window(QApplication::activeWindow())
+    {
+        if (m_window) m_focus = m_window->focusWidget();
+    }
+    ~GiveBackKeyboard()
+    {
+        if (!m_window || !m_window->isVisible() || !m_window->isEnabled()) return;
+        if (QApplication::activeWindow() && QApplication::activeWindow() != m_window) return;
+        if (!m_window->focusWidget() && m_focus && m_focus->window() == m_window && m_focus->isVisible() &&
+            m_focus->isEnabled())
+            m_focus->setFocus(Qt::ActiveWindowFocusReason);
+        m_window->activateWindow();
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+};
+
+} // namespace
+
 UserDialogs::Answer QtDialogs::message(const QString& text, const QString& title, Icon icon, Buttons buttons)
 {
+    GiveBackKeyboard giveBack;
     QMessageBox box(QApplication::activeWindow());
     box.setText(text);
     box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
