@@ -154,6 +154,26 @@ QString openDocuments(test::TestCompany& co)
         "WHERE x.Estado = 'V'"));
 }
 
+// Invoice 20 of P0001 with its entry, booked at invoiceBooked; the dollar at noteRate.
+void bookInvoice20(test::TestCompany& co, double noteRate, const QString& invoiceCurrency, double invoiceValue,
+                   double invoiceBooked)
+{
+    co.sql(QStringLiteral(
+               "UPDATE Monedas SET Tasa = %1 WHERE IdMoneda = 'US$';"
+               "INSERT INTO ContaDiario (IdDiario, IdTipoPartida, Numero, Fecha, Detalle, Origen, IdOrigen) VALUES "
+               "    (900, 'CP', 900, '2024-03-20 00:00:00', 'FACTURA F-20', 'CXP', 20);"
+               "INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, Debe, Haber) VALUES "
+               "    (900, 1, '510101001', %4, 0), (900, 2, '210101001', 0, %4);"
+               "INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, "
+               "                         Saldo, Tasa, Estado, IdDiario) VALUES "
+               "    (20, 'P0001', 1, '%2', 'F', '20', '2024-03-20 00:00:00', '2024-04-20 00:00:00', %3, %3, %5, 'V', 900);")
+               .arg(noteRate)
+               .arg(invoiceCurrency)
+               .arg(invoiceValue)
+               .arg(invoiceBooked)
+               .arg(invoiceBooked / invoiceValue));
+}
+
 // What the books and balances hold after a run of applications on invoice 20.
 struct Applied {
     QString payable;     // the payable account
@@ -173,20 +193,7 @@ void runApplications(const QString& noteCurrency, double noteValue, double noteR
     test::TestCompany co;
     CloseAll closer;
     seed(co);
-    co.sql(QStringLiteral(
-               "UPDATE Monedas SET Tasa = %1 WHERE IdMoneda = 'US$';"
-               "INSERT INTO ContaDiario (IdDiario, IdTipoPartida, Numero, Fecha, Detalle, Origen, IdOrigen) VALUES "
-               "    (900, 'CP', 900, '2024-03-20 00:00:00', 'FACTURA F-20', 'CXP', 20);"
-               "INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, Debe, Haber) VALUES "
-               "    (900, 1, '510101001', %4, 0), (900, 2, '210101001', 0, %4);"
-               "INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, "
-               "                         Saldo, Tasa, Estado, IdDiario) VALUES "
-               "    (20, 'P0001', 1, '%2', 'F', '20', '2024-03-20 00:00:00', '2024-04-20 00:00:00', %3, %3, %5, 'V', 900);")
-               .arg(noteRate)
-               .arg(invoiceCurrency)
-               .arg(invoiceValue)
-               .arg(invoiceBooked)
-               .arg(invoiceBooked / invoiceValue));
+    bookInvoice20(co, noteRate, invoiceCurrency, invoiceValue, invoiceBooked);
     ScriptedDialogs dialogs;
     auto w = openWindow();
     QVERIFY(w);
@@ -918,21 +925,7 @@ private slots:
         CloseAll closer;
         test::TestCompany co;
         seed(co);
-        // Invoice 20 with its entry.
-        co.sql(QStringLiteral(
-                   "UPDATE Monedas SET Tasa = %1 WHERE IdMoneda = 'US$';"
-                   "INSERT INTO ContaDiario (IdDiario, IdTipoPartida, Numero, Fecha, Detalle, Origen, IdOrigen) VALUES "
-                   "    (900, 'CP', 900, '2024-03-20 00:00:00', 'FACTURA F-20', 'CXP', 20);"
-                   "INSERT INTO ContaDiarioDet (IdDiario, Linea, IdCuenta, Debe, Haber) VALUES "
-                   "    (900, 1, '510101001', %4, 0), (900, 2, '210101001', 0, %4);"
-                   "INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, "
-                   "                         Saldo, Tasa, Estado, IdDiario) VALUES "
-                   "    (20, 'P0001', 1, '%2', 'F', '20', '2024-03-20 00:00:00', '2024-04-20 00:00:00', %3, %3, %5, 'V', 900);")
-                   .arg(noteRate)
-                   .arg(invoiceCurrency)
-                   .arg(invoiceValue)
-                   .arg(invoiceBooked)
-                   .arg(invoiceBooked / invoiceValue));
+        bookInvoice20(co, noteRate, invoiceCurrency, invoiceValue, invoiceBooked);
         ScriptedDialogs dialogs;
         auto w = openWindow();
         QVERIFY(w);
