@@ -181,6 +181,7 @@ struct Applied {
     QString open;        // what the open documents stand at on it
     double note = 0;     // balances
     double invoice = 0;
+    QStringList titles;  // of the entries the applications and their removals posted, in order
 };
 
 // Books invoice 20 of P0001 with its entry, saves a note through the window
@@ -224,6 +225,9 @@ void runApplications(const QString& noteCurrency, double noteValue, double noteR
     out->open = openDocuments(co);
     out->note = saldo(co, note);
     out->invoice = saldo(co, 20);
+    const RowSet t = co.query(QStringLiteral("SELECT Numero, Detalle FROM ContaDiario WHERE Origen = 'NCA' ORDER BY IdDiario"));
+    for (int i = 0; i < t.size(); ++i)
+        out->titles << QStringLiteral("%1 %2").arg(t.at(i, 0).toString(), t.at(i, 1).toString());
 }
 
 // Answers as the scripted dialogs do and notes what a cell held when each
@@ -970,6 +974,11 @@ private slots:
     // entry no longer matches.
     void aRemovalLeavesWhatTheOtherAloneWouldHavePosted_data()
     {
+        // The removal's entry (number and title) when the first application posted entry 2, and when it posted none.
+        const QString ofEntry2 = QStringLiteral("4 Anulacion de la aplicacion de NOTA DE CREDITO NC-9 a FACTURA F-20 "
+                                                "(partida No. 2) al valor actual en libros, DISTRIBUIDORA EL SOL");
+        const QString withoutEntry = QStringLiteral("3 Anulacion de la aplicacion de NOTA DE CREDITO NC-9 a FACTURA F-20 "
+                                                    "al valor actual en libros, DISTRIBUIDORA EL SOL");
         QTest::addColumn<QString>("noteCurrency");
         QTest::addColumn<double>("noteValue");
         QTest::addColumn<double>("noteRate");
@@ -979,22 +988,23 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("first");   // applied first, then removed
         QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("removal");
         QTest::newRow("dollars, invoice's cents, 333.33 then 111.11")
-            << "US$" << 1000.0 << 7.72 << "US$" << 1000.0 << 7780.0 << "" << "333.33" << "111.11";
+            << "US$" << 1000.0 << 7.72 << "US$" << 1000.0 << 7780.0 << "" << "333.33" << "111.11" << ofEntry2;
         QTest::newRow("dollars, invoice's cents, 123.45 then 67.89")
-            << "US$" << 1000.0 << 7.72 << "US$" << 1000.0 << 7780.0 << "" << "123.45" << "67.89";
+            << "US$" << 1000.0 << 7.72 << "US$" << 1000.0 << 7780.0 << "" << "123.45" << "67.89" << ofEntry2;
         QTest::newRow("dollars, note's cents") << "US$" << 1000.0 << 7.72 << "US$" << 1000.0 << 7780.0 << ""
-                                              << "43.21" << "12.34";
+                                              << "43.21" << "12.34" << ofEntry2;
         QTest::newRow("dollars, cents that agree") << "US$" << 1000.0 << 7.72 << "US$" << 1000.0 << 7780.0 << ""
-                                                  << "250.00" << "100.01";
+                                                  << "250.00" << "100.01" << ofEntry2;
         QTest::newRow("quetzales on dollars, 333.33 then 111.11")
-            << "Q" << 2000.0 << 7.75 << "US$" << 1000.0 << 7780.0 << "7.78" << "333.33" << "111.11";
+            << "Q" << 2000.0 << 7.75 << "US$" << 1000.0 << 7780.0 << "7.78" << "333.33" << "111.11" << ofEntry2;
         QTest::newRow("quetzales on dollars, 777.77 then 333.33")
-            << "Q" << 2000.0 << 7.75 << "US$" << 1000.0 << 7780.0 << "7.78" << "777.77" << "333.33";
+            << "Q" << 2000.0 << 7.75 << "US$" << 1000.0 << 7780.0 << "7.78" << "777.77" << "333.33" << withoutEntry;
         QTest::newRow("dollars on quetzales, 10.11 then 20.23")
-            << "US$" << 1000.0 << 7.72 << "Q" << 10000.0 << 10000.0 << "7.78" << "10.11" << "20.23";
+            << "US$" << 1000.0 << 7.72 << "Q" << 10000.0 << 10000.0 << "7.78" << "10.11" << "20.23" << ofEntry2;
         QTest::newRow("dollars on quetzales, 43.21 then 12.34")
-            << "US$" << 1000.0 << 7.72 << "Q" << 10000.0 << 10000.0 << "7.78" << "43.21" << "12.34";
+            << "US$" << 1000.0 << 7.72 << "Q" << 10000.0 << 10000.0 << "7.78" << "43.21" << "12.34" << ofEntry2;
     }
 
     void aRemovalLeavesWhatTheOtherAloneWouldHavePosted()
@@ -1008,6 +1018,7 @@ private slots:
         QFETCH(QString, rate);
         QFETCH(QString, first);
         QFETCH(QString, second);
+        QFETCH(QString, removal);
         Applied both;
         runApplications(noteCurrency, noteValue, noteRate, invoiceCurrency, invoiceValue, invoiceBooked, rate,
                         {first, second}, {1}, &both);
@@ -1022,6 +1033,9 @@ private slots:
         QCOMPARE(both.payable, alone.payable);
         QCOMPARE(both.exchange, alone.exchange);
         QCOMPARE(both.payable, both.open);
+        // The removal's entry is titled for what it posts, not as a reversal of the application's.
+        QVERIFY(!both.titles.isEmpty());
+        QCOMPARE(both.titles.last(), removal);
     }
 
     // Without an exchange account the application that needs it is refused

@@ -315,17 +315,18 @@ RowSet removeApplication(CompanyDb& db, const Params& p)
         if (doc.owner.payable.isEmpty())
             return answer(QStringLiteral("El proveedor %1 no tiene cuenta contable para pagos asignada").arg(doc.supplierName));
         RowSet posted = query(db,
-                              "SELECT Numero, Detalle FROM ContaDiario WHERE Origen = @O AND IdOrigen = @Id "
+                              "SELECT Numero FROM ContaDiario WHERE Origen = @O AND IdOrigen = @Id "
                               "ORDER BY IdDiario LIMIT 1",
                               params({{"O", Value::text(applicationOrigin)}, {"Id", id}}));
+        // Not the application's entry with its sides swapped: each side goes
+        // at what it is worth now, so the title says so and names that entry
+        // only for reference.
+        const QString applied = posted.size() ? QStringLiteral(" (partida No. %1)").arg(posted.at(0, 0).toInt()) : QString();
         JournalEntry entry;
         entry.kind = QStringLiteral("NC");
         entry.date = Value::text(todayText());
-        entry.detail = posted.size() ? QStringLiteral("Anulacion de la partida No. %1: %2")
-                                           .arg(posted.at(0, 0).toInt())
-                                           .arg(posted.at(0, 1).toString())
-                                     : QStringLiteral("Anulacion de la aplicacion de %1 a %2, %3")
-                                           .arg(note.label, doc.label, doc.supplierName);
+        entry.detail = QStringLiteral("Anulacion de la aplicacion de %1 a %2%3 al valor actual en libros, %4")
+                           .arg(note.label, doc.label, applied, doc.supplierName);
         entry.origin = applicationOrigin;
         entry.originId = id;
         entry.user = user;
