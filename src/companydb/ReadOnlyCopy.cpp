@@ -2,7 +2,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -35,6 +37,108 @@ QByteArray stateOf(const QString& path, const QString& wal)
         + QByteArray::number(qint64(l.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(l.st_mtim.tv_nsec));
 }
 
+// The log's layout: a 32-byte header, then frames of a 24-byte header and a page.
+constexpr qint64 kLogHeader = 32, kFrameHeader = 24;
+
+quint32 bigEndian32(const uchar* p)
+{
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+}
+
+// The page size the log's header gives; 0 when it is not a log's.
+qint64 pageSizeOf(const uchar* header)
+{
+    const quint32 magic = bigEndian32(header), size = bigEndian32(header + 8);
+    if ((magic & ~1u) != 0x377f0682u || size < 512 || size > 65536 || (size & (size - 1)) != 0) return 0;
+    return size;
+}
+
+// The log's running checksum over data, in the byte order its header names.
+void addToChecksum(bool bigEndianWords, const uchar* data, qint64 size, quint32 sum[2])
+{
+    for (qint64 i = 0; i + 8 <= size; i += 8) {
+        const uchar* p = data + i;
+        const quint32 a = bigEndianWords ? bigEndian32(p) : quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+        const quint32 b = bigEndianWords ? bigEndian32(p + 4)
+                                         : quint32(p[4]) | quint32(p[5]) << 8 | quint32(p[6]) << 16 | quint32(p[7]) << 24;
+        sum[0] += a + sum[1];
+        sum[1] += b + sum[0];
+    }
+}
+
+bool readAt(int fd, void* to, qint64 size, qint64 at)
+{
+    return ::pread(fd, to, size_t(size), off_t(at)) == ssize_t(size);
+}
+
+// How many frames SQLite takes from the log with no index beside it: those
+// up to the last commit whose checksums chain from the header and whose
+// salts are the header's. What lies after them is left from an earlier
+// write that was not committed, or from a longer log before it restarted.
+qint64 framesTaken(const QString& wal)
+{
+    const int fd = ::open(QFile::encodeName(wal).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat st {};
+    uchar header[kLogHeader] = {};
+    qint64 taken = 0;
+    const qint64 page = ::fstat(fd, &st) == 0 && readAt(fd, header, kLogHeader, 0) ? pageSizeOf(header) : 0;
+    quint32 sum[2] = {0, 0};
+    const bool bigEndianWords = header[3] & 1;
+    if (page != 0) addToChecksum(bigEndianWords, header, kLogHeader - 8, sum);
+    if (page != 0 && sum[0] == bigEndian32(header + 24) && sum[1] == bigEndian32(header + 28)) {
+        QByteArray frame(kFrameHeader + page, Qt::Uninitialized);
+        const uchar* f = reinterpret_cast<const uchar*>(frame.constData());
+        for (qint64 n = 1, at = kLogHeader; at + frame.size() <= st.st_size; ++n, at += frame.size()) {
+            if (!readAt(fd, frame.data(), frame.size(), at) || std::memcmp(f + 8, header + 16, 8) != 0 || bigEndian32(f) == 0)
+                break;
+            addToChecksum(bigEndianWords, f, 8, sum);
+            addToChecksum(bigEndianWords, f + kFrameHeader, page, sum);
+            if (sum[0] != bigEndian32(f + 16) || sum[1] != bigEndian32(f + 20)) break;
+            if (bigEndian32(f + 4) != 0) taken = n;   // a commit
+        }
+    }
+    ::close(fd);
+    return taken;
+}
+
+// What a reader reads of the file and its log, told by what they hold and
+// not by their times, which a write in the same second keeps: the file's
+// header, the log's size and header (its salts and checkpoint number change
+// each time it restarts), and the headers of the last frame taken and of
+// the frames after it that a new write would fill (the frames' checksums
+// chain, so the last one stands for all before it). A few small reads.
+QByteArray contentOf(const QString& path, const QString& wal, qint64 taken)
+{
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return {};
+    const int log = ::open(QFile::encodeName(wal).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    QByteArray out;
+    struct stat st {};
+    char fileHeader[100];
+    const ssize_t got = ::pread(file, fileHeader, sizeof fileHeader, 0);
+    if (log >= 0 && got >= 0 && ::fstat(log, &st) == 0) {
+        out = QByteArray(fileHeader, got) + QByteArray::number(qint64(st.st_size)) + ' ';
+        uchar header[kLogHeader] = {};
+        const qint64 page = readAt(log, header, kLogHeader, 0) ? pageSizeOf(header) : 0;
+        out += QByteArray(reinterpret_cast<const char*>(header), page != 0 ? kLogHeader : 0);
+        const qint64 frames = page != 0 ? (st.st_size - kLogHeader) / (kFrameHeader + page) : 0;
+        for (qint64 n = std::max<qint64>(taken, 1); n <= frames; ++n) {
+            uchar frame[kFrameHeader];
+            if (!readAt(log, frame, kFrameHeader, kLogHeader + (n - 1) * (kFrameHeader + page))) {
+                out.clear();
+                break;
+            }
+            out += QByteArray(reinterpret_cast<const char*>(frame), kFrameHeader);
+            // A frame of an earlier log is written over only after those before it.
+            if (n > taken && std::memcmp(frame + 8, header + 16, 8) != 0) break;
+        }
+    }
+    ::close(file);
+    if (log >= 0) ::close(log);
+    return out;
+}
+
 // Copies left by programs of the user's that were killed: their lock is free.
 void removeLeftCopies()
 {
@@ -55,6 +159,7 @@ void removeLeftCopies()
 
 struct Kept {
     QByteArray state;
+    qint64 taken = 0;   // the frames read of the copy's log
     std::shared_ptr<const ReadOnlyCopy> copy;
 };
 
@@ -74,8 +179,8 @@ std::shared_ptr<const ReadOnlyCopy> ReadOnlyCopy::of(const QString& path)
     if (it != kept.end()) {
         // Read again while the file and its log stay as they are, and while
         // nothing that cleans the temporary folder took it away.
-        if (!before.isEmpty() && it->second.state == before && exists(it->second.copy->file())
-            && exists(it->second.copy->file() + QStringLiteral("-wal")))
+        if (!before.isEmpty() && it->second.state == before + contentOf(path, wal, it->second.taken)
+            && exists(it->second.copy->file()) && exists(it->second.copy->file() + QStringLiteral("-wal")))
             return it->second.copy;
         // Removed once no connection reads it any more.
         kept.erase(it);
@@ -83,8 +188,14 @@ std::shared_ptr<const ReadOnlyCopy> ReadOnlyCopy::of(const QString& path)
     if (before.isEmpty()) return {};
     removeLeftCopies();
     std::shared_ptr<const ReadOnlyCopy> copy = take(path);
-    if (!copy || stateOf(path, wal) != before || exists(shm)) return {};
-    kept[key] = Kept{before, copy};
+    if (!copy) return {};
+    // The copy holds what the file and its log hold once it is taken.
+    const qint64 taken = framesTaken(copy->file() + QStringLiteral("-wal"));
+    const QByteArray content = contentOf(path, wal, taken);
+    if (content.isEmpty() || content != contentOf(copy->file(), copy->file() + QStringLiteral("-wal"), taken)
+        || stateOf(path, wal) != before || exists(shm))
+        return {};
+    kept[key] = Kept{before + content, taken, copy};
     return copy;
 }
 

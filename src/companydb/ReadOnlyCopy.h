@@ -12,7 +12,8 @@ namespace kelo::companydb {
 // has keeps the index beside them).
 //
 // The copy is taken once and read by every later open while the file and
-// its log stay as they are; a new one is taken when either changes. Its
+// its log stay as they are; a new one is taken when either changes, told by
+// what they hold and not by their times alone. Its
 // folder, in the system's temporary folder, holds a lock for as long as the
 // program keeps it: a folder whose lock is free was left by a program that
 // was killed, and is removed when the next copy is taken.

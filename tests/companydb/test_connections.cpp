@@ -197,6 +197,39 @@ void leaveWithALogAlone(const QString& source, const QString& path, const char* 
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
 }
 
+// Writes path in place as its program does when its log restarts: what the
+// log held goes into the file and the log is written again from its start,
+// within its size. Both are left as they were found, the same size, the
+// same times (as a file system that keeps whole seconds leaves them when
+// the write falls in the same second) and no index beside them.
+void restartLogInPlace(const QString& path, const char* currency)
+{
+    const QByteArray file = QFile::encodeName(path), log = QFile::encodeName(path + QStringLiteral("-wal"));
+    struct stat fileBefore {}, logBefore {};
+    QCOMPARE(::stat(file.constData(), &fileBefore), 0);
+    QCOMPARE(::stat(log.constData(), &logBefore), 0);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    {
+        OtherProgram p(path);
+        int keep = 1;
+        QCOMPARE(sqlite3_file_control(p.db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep), SQLITE_OK);
+        QCOMPARE(p.exec("PRAGMA wal_checkpoint(RESTART)"), SQLITE_OK);
+        QCOMPARE(p.exec(currency), SQLITE_OK);
+    }
+    QVERIFY(QFile::remove(path + QStringLiteral("-shm")));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    struct stat fileAfter {}, logAfter {};
+    QCOMPARE(::stat(file.constData(), &fileAfter), 0);
+    QCOMPARE(::stat(log.constData(), &logAfter), 0);
+    QCOMPARE(fileAfter.st_ino, fileBefore.st_ino);
+    QCOMPARE(fileAfter.st_size, fileBefore.st_size);
+    QCOMPARE(logAfter.st_ino, logBefore.st_ino);
+    QCOMPARE(logAfter.st_size, logBefore.st_size);
+    const struct timespec fileTimes[2] = {fileBefore.st_atim, fileBefore.st_mtim}, logTimes[2] = {logBefore.st_atim, logBefore.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, file.constData(), fileTimes, 0), 0);
+    QCOMPARE(::utimensat(AT_FDCWD, log.constData(), logTimes, 0), 0);
+}
+
 // The folders and files in a folder, by name.
 QStringList namesIn(const QString& folder)
 {
@@ -752,9 +785,17 @@ private slots:
     // A read-only file whose log lies without its index is copied once for
     // the program's session: every later call reads the same copy while the
     // file and its log stay as they are, and a new copy, with what they hold
-    // then, once either changes.
+    // then, once either changes, even where their sizes and times do not.
+    void aFileWithALogAloneIsCopiedOnceWhileItStaysTheSame_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("copied again from its program's") << false;
+        QTest::newRow("its log restarted in place, same sizes and times") << true;
+    }
+
     void aFileWithALogAloneIsCopiedOnceWhileItStaysTheSame()
     {
+        QFETCH(bool, inPlace);
         test::TestCompany co;
         co.addUser(QStringLiteral("ana"), QStringLiteral("Ana"), QStringLiteral("secreta"));
         co.sql("INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('Q', 'QUETZALES', 'Q', 1, 1);");
@@ -784,8 +825,10 @@ private slots:
         QCOMPARE(copyNow(), first);
 
         // Its log written again by its program: read as it is now.
-        leaveWithALogAlone(source, path,
-                           "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('EUR', 'EUROS', 'E', 9, 0)");
+        const char* euros = "INSERT INTO Monedas (IdMoneda, Descripcion, Signo, Tasa, Local) VALUES ('EUR', 'EUROS', 'E', 9, 0)";
+        if (inPlace) restartLogInPlace(path, euros);
+        else leaveWithALogAlone(source, path, euros);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(currencies(), 3);
         const ino_t second = copyNow();
         QVERIFY2(second != 0, qPrintable(namesIn(temp.path()).join(' ')));
