@@ -199,7 +199,7 @@ bool isSettingsFile(const QString& path)
 struct Conflict {
     enum class Kind { None, Whole, Companion, Inside, Settings } kind = Kind::None;
     Database database;
-    QString folder;   // Inside: the folder that is part of the database
+    QString folder;   // Inside: the log or sessions folder of the database it is in
 };
 
 Conflict conflictAt(const QString& path)

@@ -72,7 +72,8 @@ public:
     }
 };
 
-// folder, or the nearest folder above it that is no part of a company file.
+// folder, or the nearest folder above it that is no log or sessions folder of
+// a company file, nor inside one.
 QString outsideCompanyFolders(const QString& folder)
 {
     QString out = QFileInfo(folder).absoluteFilePath();
@@ -135,9 +136,9 @@ std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title, con
             dialog.setDirectory(outsideCompanyFolders(start.absolutePath()));
         dialog.selectFile(start.fileName());
     }
-    // The dialog does not stay in a folder that is part of a company file
-    // (its sessions folder, a folder named as its log): its own new folder
-    // would be made there.
+    // The dialog does not stay in a folder kept beside a company file (its
+    // sessions folder, a folder named as its log): its own new folder would
+    // be made there.
     if (auto* files = qobject_cast<QFileSystemModel*>(shown->sourceModel())) {
         QObject::connect(files, &QFileSystemModel::rootPathChanged, &dialog, [&dialog](const QString& folder) {
             const QString refused = CompanyFolderRefusal(folder);
