@@ -1,6 +1,5 @@
 #include "zJSON.h"
 #include "platform/data/CompanyFiles.h"
-#include "platform/ui/FileChooser.h"
 #include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
 #include <QDir>
