@@ -1,6 +1,5 @@
 #include "zJSON.h"
 #include "platform/data/CompanyFiles.h"
-#include "platform/ui/FileChooser.h"
 #include "platform/ui/FormLook.h"
 #include "platform/ui/UserDialogs.h"
 #include <QDir>
@@ -111,7 +110,9 @@ void zJSON::saveFiles()
     req.filter = QStringLiteral("*.xml");
     const std::optional<QString> chosen = UserDialogs::current().saveFile(req);
     if (!chosen || chosen->isEmpty()) return;
-    const QString folder = QFileInfo(*chosen).absolutePath();
+    // The folder the system takes the name to (a ".." after a link goes up
+    // from where the link leads).
+    const QString folder = QFileInfo(SystemPath(*chosen)).absolutePath();
     const QString ref = Referencia->text();
     // The boxes hold lines ended by LF; the files get CR LF, as the texts came.
     auto text = [](const QPlainTextEdit* t) { return t->toPlainText().replace(u'\n', QStringLiteral("\r\n")); };
@@ -135,14 +136,17 @@ void zJSON::saveFiles()
 
 bool WriteTextFile(const QString& folder, const QString& fileName, const QString& text, QString* error)
 {
-    const QString path = QDir(folder).filePath(fileName);
-    if (const QString refused = CompanyFileRefusal(path); !refused.isEmpty()) {
+    const QString typed = QDir(folder).filePath(fileName);
+    if (const QString refused = CompanyFileRefusal(typed); !refused.isEmpty()) {
         if (error) *error = refused;
         return false;
     }
-    // A folder is made only when the user asks for it, in the file dialog.
-    if (!QFileInfo(folder).isDir()) {
-        if (error) *error = QStringLiteral("No existe la carpeta %1.").arg(folder);
+    // Checked, named and written where the system takes the name. A folder
+    // is made only when the user asks for it, in the file dialog.
+    const QString path = SystemPath(typed);
+    const QString into = QFileInfo(path).absolutePath();
+    if (!QFileInfo(into).isDir()) {
+        if (error) *error = QStringLiteral("No existe la carpeta %1.").arg(into);
         return false;
     }
     QSaveFile f(path);

@@ -1,6 +1,5 @@
 #include "ReportExport.h"
 #include "platform/excel/Workbook.h"
-#include "platform/ui/FileChooser.h"
 #include "platform/ui/UserDialogs.h"
 #include <QFileInfo>
 #include <QLabel>

@@ -724,6 +724,54 @@ private slots:
         QCOMPARE(dialogs->lastTitle(), QStringLiteral("Error"));
         QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("no"))));
     }
+
+    // A name typed through a link and ".." is where the system takes it: up
+    // from where the link leads. The three files go there, or the folder
+    // said not to be there is the one the system looked for.
+    void viewerSavesWhereALinkAndUpLead_data()
+    {
+        QTest::addColumn<QString>("typed");     // below the test's folder
+        QTest::addColumn<QString>("written");   // the folder the files land in; "" when refused
+        QTest::addColumn<QString>("missing");   // the folder said not to be there
+        QTest::newRow("into a folder there") << "docs/L/../sub/archivo" << "real/sub" << "";
+        QTest::newRow("into a folder not there") << "docs/L/../falta/archivo" << "" << "real/falta";
+    }
+
+    void viewerSavesWhereALinkAndUpLead()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, missing);
+        QTemporaryDir tmp;
+        const QDir dir(QDir(tmp.path()).canonicalPath());
+        // docs/L leads to real/inner: "docs/L/.." is real. "docs/falta" is
+        // there, "real/falta" is not.
+        for (const char* folder : {"real/inner", "real/sub", "docs/falta"}) QVERIFY(dir.mkpath(QLatin1String(folder)));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("real/inner")), dir.filePath(QStringLiteral("docs/L"))));
+        zJSON::showExchange(QStringLiteral("FESP-FE-1"), QStringLiteral("<xml/>"), QStringLiteral("{\"a\": 1}"),
+                            QStringLiteral("{\"resultado\": false}"));
+        dialogs->answerSave(dir.filePath(typed));
+        QTest::mouseClick(zJSON::instance()->findChild<QPushButton*>("cGrabar"), Qt::LeftButton);
+        if (written.isEmpty()) {
+            QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("No se pudieron grabar los archivos: No existe la carpeta %1.")
+                                                          .arg(dir.filePath(missing))});
+            QVERIFY(!QFileInfo::exists(dir.filePath(missing)));
+        } else {
+            QCOMPARE(dialogs->messages(), QStringList());
+            const QDir into(dir.filePath(written));
+            QCOMPARE(into.entryList(QDir::Files), (QStringList{QStringLiteral("FESP-FE-1-JsonE.json"),
+                                                               QStringLiteral("FESP-FE-1-JsonR.json"),
+                                                               QStringLiteral("FESP-FE-1.xml")}));
+            QFile xml(into.filePath(QStringLiteral("FESP-FE-1.xml")));
+            QVERIFY(xml.open(QIODevice::ReadOnly));
+            QCOMPARE(xml.readAll(), QByteArray("<xml/>\r\n"));
+        }
+        // Nothing at the name with the link and ".." cut out, nor beside the link.
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("docs/falta"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("docs"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{QStringLiteral("falta"), QStringLiteral("L")}));
+    }
 };
 
 KELO_TEST_MAIN(TestFelExchange)

@@ -4,6 +4,7 @@
 #include "support/PdfFile.h"
 #include "support/XlsxReader.h"
 #include "platform/data/DbError.h"
+#include "platform/excel/Workbook.h"
 #include "platform/format/DisplayFormat.h"
 #include "platform/reporting/DirectPrinter.h"
 #include "platform/reporting/OutputFormat.h"
@@ -1852,6 +1853,77 @@ private slots:
         QCOMPARE(dlg.lastTitle(), QStringLiteral("Error"));
         QCOMPARE(dlg.lastMessage(), QStringLiteral("No existe la carpeta /proc/no."));
         w->close();
+    }
+
+    // A name typed through a link and ".." is where the system takes it: up
+    // from where the link leads, not from the link's folder. The folder is
+    // checked and named there, and the file is written there.
+    void typedNamesThroughALinkAndUp_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("typed");     // below the test's folder
+        QTest::addColumn<QString>("written");   // where the file lands; "" when refused
+        QTest::addColumn<QString>("missing");   // the folder said not to be there
+        for (const QString writer : {QStringLiteral("pdf"), QStringLiteral("excel"), QStringLiteral("workbook")}) {
+            const QString suffix = writer == QLatin1String("pdf") ? QStringLiteral(".pdf") : QStringLiteral(".xlsx");
+            QTest::addRow("%s into a folder there", qPrintable(writer))
+                << writer << QStringLiteral("docs/L/../sub/copia") + suffix << QStringLiteral("real/sub/copia") + suffix
+                << QString();
+            QTest::addRow("%s into a folder not there", qPrintable(writer))
+                << writer << QStringLiteral("docs/L/../falta/copia") + suffix << QString() << QStringLiteral("real/falta");
+        }
+    }
+
+    void typedNamesThroughALinkAndUp()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, missing);
+        QTemporaryDir tmp;
+        const QDir dir(QDir(tmp.path()).canonicalPath());
+        // docs/L leads to real/inner: "docs/L/.." is real. "docs/falta" is
+        // there, "real/falta" is not.
+        for (const char* folder : {"real/inner", "real/sub", "docs/falta"}) QVERIFY(dir.mkpath(QLatin1String(folder)));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("real/inner")), dir.filePath(QStringLiteral("docs/L"))));
+        const QString path = dir.filePath(typed);
+        QString message;
+        if (writer == QLatin1String("workbook")) {
+            Workbook wb;
+            wb.setText(0, 0, QStringLiteral("Proveedor"));
+            if (!wb.save(path)) message = wb.errorText();
+        } else {
+            ReportDocument doc;
+            ReportPage page{QSizeF(12240, 15840), {}};
+            ReportItem it;
+            it.setRect(QRectF(720, 720, 3000, 270));
+            it.text = QStringLiteral("Hola");
+            page.items.push_back(it);
+            doc.pages.push_back(page);
+            QPointer<ReportPreview> w = ReportPreview::open(doc, QStringLiteral("Reporte"));
+            ScriptedDialogs dlg;
+            dlg.answerSave(path);
+            if (writer == QLatin1String("pdf")) w->saveAsPdf();
+            else w->exportToExcel();
+            message = dlg.lastMessage();
+            delete w;
+        }
+        if (written.isEmpty()) {
+            const QString folder = dir.filePath(missing);
+            QCOMPARE(message, writer == QLatin1String("workbook")
+                                  ? QStringLiteral("No se pudo guardar el archivo %1: la carpeta no existe.")
+                                        .arg(QDir(folder).filePath(QFileInfo(typed).fileName()))
+                                  : QStringLiteral("No existe la carpeta %1.").arg(folder));
+            QVERIFY(!QFileInfo::exists(folder));
+        } else {
+            QCOMPARE(message, QString());
+            QCOMPARE(readStart(dir.filePath(written), 2), writer == QLatin1String("pdf") ? QStringLiteral("%P") : QStringLiteral("PK"));
+        }
+        // Nothing at the name with the link and ".." cut out, nor beside the link.
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("docs/falta"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("docs"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{QStringLiteral("falta"), QStringLiteral("L")}));
     }
 
     void layoutToolRebuildsAndClosesPreview()

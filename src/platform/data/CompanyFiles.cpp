@@ -36,38 +36,11 @@ bool statOf(const QString& path, struct stat* st)
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), st) == 0;
 }
 
-// path as the system reaches it: the real path of its nearest existing
-// folder, links and ".." taken in the order the system takes them (a ".."
-// after a link goes up from where the link leads, not from the link's
-// folder), then the names below it not made yet. The last name is kept: a
-// link there is followed by namesBehind.
-QString systemPath(const QString& path)
-{
-    const QString whole = QDir::isRelativePath(path) ? QDir::currentPath() + u'/' + path : path;
-    QStringList folders = whole.split(u'/', Qt::SkipEmptyParts);
-    QString last;
-    if (!folders.isEmpty() && folders.constLast() != QLatin1String(".") && folders.constLast() != QLatin1String(".."))
-        last = folders.takeLast();
-    QStringList notMade;
-    for (;;) {
-        const QByteArray folder = QFile::encodeName(u'/' + folders.join(u'/'));
-        if (char* real = ::realpath(folder.constData(), nullptr)) {
-            QString out = QFile::decodeName(real);
-            ::free(real);
-            for (const QString& name : std::as_const(notMade)) out += u'/' + name;
-            if (!last.isEmpty()) out += u'/' + last;
-            return QDir::cleanPath(out);
-        }
-        if (folders.isEmpty()) return QDir::cleanPath(whole);
-        notMade.prepend(folders.takeLast());
-    }
-}
-
 bool sameEntry(const QString& a, const QString& b)
 {
     struct stat sa {}, sb {};
     if (statOf(a, &sa) && statOf(b, &sb)) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return systemPath(a).compare(systemPath(b), Qt::CaseInsensitive) == 0;
+    return SystemPath(a).compare(SystemPath(b), Qt::CaseInsensitive) == 0;
 }
 
 // The same name in the same folder: a file that does not exist yet is the
@@ -90,12 +63,12 @@ QString linkText(const QString& path)
 // (a link to a name not created yet is written through).
 QStringList namesBehind(const QString& path)
 {
-    QStringList out{systemPath(path)};
+    QStringList out{SystemPath(path)};
     for (int depth = 0; depth < 16; ++depth) {
         const QString target = linkText(out.constLast());
         if (target.isEmpty()) break;
         const QString next =
-            systemPath(QDir::isRelativePath(target) ? QFileInfo(out.constLast()).absolutePath() + u'/' + target : target);
+            SystemPath(QDir::isRelativePath(target) ? QFileInfo(out.constLast()).absolutePath() + u'/' + target : target);
         if (out.contains(next)) break;
         out << next;
     }
@@ -199,7 +172,7 @@ bool isSettingsFile(const QString& path)
 struct Conflict {
     enum class Kind { None, Whole, Companion, Inside, Settings } kind = Kind::None;
     Database database;
-    QString folder;   // Inside: the folder that is part of the database
+    QString folder;   // Inside: the log or sessions folder of the database it is in
 };
 
 Conflict conflictAt(const QString& path)
@@ -266,6 +239,29 @@ void ListCompanyFiles(const QList<ListedCompanyFile>& files)
         if (!f.path.trimmed().isEmpty()) listed.append({QFileInfo(f.path.trimmed()).absoluteFilePath(), f.company});
     std::lock_guard<std::mutex> lock(registry().mutex);
     registry().listed = listed;
+}
+
+// A link as the last name is followed by namesBehind.
+QString SystemPath(const QString& path)
+{
+    const QString whole = QDir::isRelativePath(path) ? QDir::currentPath() + u'/' + path : path;
+    QStringList folders = whole.split(u'/', Qt::SkipEmptyParts);
+    QString last;
+    if (!folders.isEmpty() && folders.constLast() != QLatin1String(".") && folders.constLast() != QLatin1String(".."))
+        last = folders.takeLast();
+    QStringList notMade;
+    for (;;) {
+        const QByteArray folder = QFile::encodeName(u'/' + folders.join(u'/'));
+        if (char* real = ::realpath(folder.constData(), nullptr)) {
+            QString out = QFile::decodeName(real);
+            ::free(real);
+            for (const QString& name : std::as_const(notMade)) out += u'/' + name;
+            if (!last.isEmpty()) out += u'/' + last;
+            return QDir::cleanPath(out);
+        }
+        if (folders.isEmpty()) return QDir::cleanPath(whole);
+        notMade.prepend(folders.takeLast());
+    }
 }
 
 QString CompanyFileRefusal(const QString& path)

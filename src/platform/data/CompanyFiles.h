@@ -41,4 +41,11 @@ QString CompanyFileRefusal(const QString& path);
 // folder and the folder it shows).
 QString CompanyFolderRefusal(const QString& path);
 
+// path as the system reaches it: the real path of its nearest existing
+// folder, links and ".." taken in the order the system takes them (a ".."
+// after a link goes up from where the link leads, not from the link's
+// folder), then the names below it not made yet. The last name is kept as
+// given. A name the user types is checked, named and written as this path.
+QString SystemPath(const QString& path);
+
 } // namespace kelo

@@ -941,9 +941,10 @@ bool Workbook::save(const QString& path)
                       .arg(kMaxCols);
         return false;
     }
-    const QFileInfo target(path);
-    if (target.fileName().isEmpty() || !target.dir().exists()) {
-        m_error = QStringLiteral("No se pudo guardar el archivo %1: la carpeta no existe.").arg(path);
+    // The folder is checked, named and written where the system takes the name.
+    const QString target = SystemPath(path);
+    if (QFileInfo(path).fileName().isEmpty() || !QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
+        m_error = QStringLiteral("No se pudo guardar el archivo %1: la carpeta no existe.").arg(target);
         return false;
     }
 
@@ -960,7 +961,7 @@ bool Workbook::save(const QString& path)
 
     // Written under a temporary name beside the target and put in its place
     // only when complete: a failed save leaves the old file as it was.
-    QSaveFile file(path);
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
         m_error = QStringLiteral("No se pudo crear el archivo %1: %2").arg(path, file.errorString());
         return false;

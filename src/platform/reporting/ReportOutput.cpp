@@ -189,16 +189,18 @@ QPageLayout pageLayoutFor(const QSizeF& twipsSize)
 
 // No company file is written, and no folder is made: one is made only when
 // the user asks for it (the file dialog's own button), never one named as
-// the log of a database.
-bool mayWriteInto(const QString& path, QString* error)
+// the log of a database. target: where the system takes path, the file the
+// folder is checked for and that is written.
+bool mayWriteInto(const QString& path, QString* target, QString* error)
 {
     if (const QString refused = CompanyFileRefusal(path); !refused.isEmpty()) {
         if (error) *error = refused;
         return false;
     }
-    const QFileInfo fi(path);
-    if (!QFileInfo(fi.absolutePath()).isDir()) {
-        if (error) *error = QStringLiteral("No existe la carpeta %1.").arg(fi.absolutePath());
+    *target = SystemPath(path);
+    const QString folder = QFileInfo(*target).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        if (error) *error = QStringLiteral("No existe la carpeta %1.").arg(folder);
         return false;
     }
     return true;
@@ -330,10 +332,11 @@ bool ReportOutput::print(const ReportDocument& doc, QPrinter& printer, QString* 
 
 bool ReportOutput::writePdf(const ReportDocument& doc, const QString& path, QString* error)
 {
-    if (!mayWriteInto(path, error)) return false;
-    if (PdfWriter::canWrite(doc)) return PdfWriter::write(doc, path, error);
+    QString target;
+    if (!mayWriteInto(path, &target, error)) return false;
+    if (PdfWriter::canWrite(doc)) return PdfWriter::write(doc, target, error);
     // Other scripts and fonts: the painter's PDF engine embeds what they need.
-    QPdfWriter w(path);
+    QPdfWriter w(target);
     w.setResolution(1200);
     w.setTitle(doc.title);
     w.setCreator(QStringLiteral("Kelo"));
@@ -356,7 +359,7 @@ bool ReportOutput::writePdf(const ReportDocument& doc, const QString& path, QStr
         p.restore();
     }
     p.end();
-    if (!QFileInfo(path).exists() || QFileInfo(path).size() == 0) {
+    if (!QFileInfo(target).exists() || QFileInfo(target).size() == 0) {
         if (error) *error = QStringLiteral("No se pudo escribir el archivo %1.").arg(path);
         return false;
     }
@@ -463,7 +466,8 @@ std::vector<ReportOutput::SheetCell> ReportOutput::sheetCells(const ReportDocume
 
 bool ReportOutput::writeExcel(const ReportDocument& doc, const QString& path, QString* error)
 {
-    if (!mayWriteInto(path, error)) return false;
+    QString target;
+    if (!mayWriteInto(path, &target, error)) return false;
     std::vector<double> widths;
     const std::vector<SheetCell> cells = sheetCells(doc, &widths);
     Workbook wb;
@@ -480,7 +484,7 @@ bool ReportOutput::writeExcel(const ReportDocument& doc, const QString& path, QS
         }
         if (c.bold) wb.setBold(c.row, c.column, c.row, c.column);
     }
-    if (!wb.save(path)) {
+    if (!wb.save(target)) {
         if (error) *error = wb.errorText();
         return false;
     }

@@ -1,5 +1,4 @@
 #include "FileChooser.h"
-#include "UserDialogs.h"
 #include "platform/data/CompanyFiles.h"
 #include <QDir>
 #include <QFileDialog>
@@ -18,7 +17,7 @@ namespace {
 // Leaves database files and their logs out of a file dialog's list.
 class HideDatabaseFiles : public QSortFilterProxyModel {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    HideDatabaseFiles(QObject* dialog, const TellRefusal& tell) : QSortFilterProxyModel(dialog), m_tell(tell) {}
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override
@@ -43,36 +42,43 @@ public:
                 // Said once the name editor has closed.
                 auto* dialog = qobject_cast<QWidget*>(parent());
                 const QString title = dialog ? dialog->windowTitle() : QString();
-                QTimer::singleShot(0, this, [refused, title] {
-                    UserDialogs::current().message(refused, title, UserDialogs::Icon::Exclamation, UserDialogs::Buttons::Ok);
-                });
+                QTimer::singleShot(0, this, [this, refused, title] { m_tell(refused, title); });
                 return false;
             }
         }
         return QSortFilterProxyModel::setData(index, value, role);
     }
+
+private:
+    TellRefusal m_tell;
 };
 
 // Refuses a file of the company's database before the dialog asks whether to
 // replace it, and stays open for another name.
 class SaveDialog : public QFileDialog {
 public:
-    using QFileDialog::QFileDialog;
+    SaveDialog(QWidget* parent, const QString& title, const QString& filter, const TellRefusal& tell)
+        : QFileDialog(parent, title, QString(), filter), m_tell(tell)
+    {
+    }
 
     void accept() override
     {
         const QStringList chosen = selectedFiles();
         const QString refused = chosen.isEmpty() ? QString() : CompanyFileRefusal(chosen.constFirst());
         if (!refused.isEmpty()) {
-            UserDialogs::current().message(refused, windowTitle(), UserDialogs::Icon::Exclamation,
-                                           UserDialogs::Buttons::Ok);
+            m_tell(refused, windowTitle());
             return;
         }
         QFileDialog::accept();
     }
+
+private:
+    TellRefusal m_tell;
 };
 
-// folder, or the nearest folder above it that is no part of a company file.
+// folder, or the nearest folder above it that is no log or sessions folder of
+// a company file, nor inside one.
 QString outsideCompanyFolders(const QString& folder)
 {
     QString out = QFileInfo(folder).absoluteFilePath();
@@ -116,14 +122,14 @@ bool IsDatabaseFileName(const QString& fileName)
 }
 
 std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title, const QString& startPath,
-                                      const QString& filter)
+                                      const QString& filter, const TellRefusal& tell)
 {
     // Qt's own dialog, where the list can be told how to show files; a
     // desktop's dialog would read them in this process all the same.
-    SaveDialog dialog(parent, title, QString(), filter);
+    SaveDialog dialog(parent, title, filter, tell);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setIconProvider(NameOnlyIconProvider::instance());
-    auto* shown = new HideDatabaseFiles(&dialog);
+    auto* shown = new HideDatabaseFiles(&dialog, tell);
     dialog.setProxyModel(shown);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -135,33 +141,21 @@ std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title, con
             dialog.setDirectory(outsideCompanyFolders(start.absolutePath()));
         dialog.selectFile(start.fileName());
     }
-    // The dialog does not stay in a folder that is part of a company file
-    // (its sessions folder, a folder named as its log): its own new folder
-    // would be made there.
+    // The dialog does not stay in a folder kept beside a company file (its
+    // sessions folder, a folder named as its log): its own new folder would
+    // be made there.
     if (auto* files = qobject_cast<QFileSystemModel*>(shown->sourceModel())) {
-        QObject::connect(files, &QFileSystemModel::rootPathChanged, &dialog, [&dialog](const QString& folder) {
+        QObject::connect(files, &QFileSystemModel::rootPathChanged, &dialog, [&dialog, &tell](const QString& folder) {
             const QString refused = CompanyFolderRefusal(folder);
             if (refused.isEmpty()) return;
             dialog.setDirectory(outsideCompanyFolders(folder));
-            UserDialogs::current().message(refused, dialog.windowTitle(), UserDialogs::Icon::Exclamation,
-                                           UserDialogs::Buttons::Ok);
+            tell(refused, dialog.windowTitle());
         }, Qt::QueuedConnection);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty()) return std::nullopt;
     return path;
-}
-
-bool MayWriteFile(const QString& path)
-{
-    if (const QString refused = CompanyFileRefusal(path); !refused.isEmpty()) {
-        showMessage(refused, QStringLiteral("Guardar"), UserDialogs::Icon::Exclamation);
-        return false;
-    }
-    return !QFileInfo::exists(path)
-        || askYesNo(QStringLiteral("El archivo %1 ya existe. Desea reemplazarlo?").arg(QFileInfo(path).fileName()),
-                    QStringLiteral("Reemplazar?"));
 }
 
 void GuardPrintDialog(QPrintDialog* dialog)

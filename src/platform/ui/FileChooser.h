@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractFileIconProvider>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QPrintDialog;
@@ -26,17 +27,16 @@ public:
 // "-wal", "-shm", "-journal"): the files a file dialog does not list.
 bool IsDatabaseFileName(const QString& fileName);
 
-// Asks for the name of a file to save in a dialog that never reads the files
-// it lists and does not take a file of the company's database (it says so and
-// stays open). startPath: folder, or folder and proposed name. Nothing when
-// cancelled.
-std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title, const QString& startPath,
-                                      const QString& filter);
+// Tells the user why a name or folder is refused: the text, and the title of
+// the dialog it is refused in.
+using TellRefusal = std::function<void(const QString& text, const QString& title)>;
 
-// Whether the program may write path now: a file of the company's database
-// is refused with a message; a file that exists is replaced only when the
-// user says so.
-bool MayWriteFile(const QString& path);
+// Asks for the name of a file to save in a dialog that never reads the files
+// it lists and does not take a file of the company's database (it says so
+// through tell and stays open). startPath: folder, or folder and proposed
+// name. Nothing when cancelled.
+std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title, const QString& startPath,
+                                      const QString& filter, const TellRefusal& tell);
 
 // A print dialog prints on printers only: its own print to a file opens the
 // file it names before it asks anything (a company file among them), so

@@ -2,6 +2,7 @@
 #include "FileChooser.h"
 #include "platform/data/CompanyFiles.h"
 #include <QApplication>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -36,6 +37,17 @@ bool askYesNo(const QString& text, const QString& title)
 {
     return UserDialogs::current().message(text, title, UserDialogs::Icon::Question, UserDialogs::Buttons::YesNo)
         == UserDialogs::Answer::Yes;
+}
+
+bool MayWriteFile(const QString& path)
+{
+    if (const QString refused = CompanyFileRefusal(path); !refused.isEmpty()) {
+        showMessage(refused, QStringLiteral("Guardar"), UserDialogs::Icon::Exclamation);
+        return false;
+    }
+    return !QFileInfo::exists(path)
+        || askYesNo(QStringLiteral("El archivo %1 ya existe. Desea reemplazarlo?").arg(QFileInfo(path).fileName()),
+                    QStringLiteral("Reemplazar?"));
 }
 
 namespace {
@@ -108,7 +120,10 @@ std::optional<QString> QtDialogs::askSaveFile(const SaveRequest& r)
 {
     QString start = r.initDir;
     if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + QLatin1Char('/') + r.fileName;
-    return ChooseSaveFile(QApplication::activeWindow(), r.title, start, r.filter);
+    return ChooseSaveFile(QApplication::activeWindow(), r.title, start, r.filter,
+                          [this](const QString& text, const QString& title) {
+                              message(text, title, Icon::Exclamation, Buttons::Ok);
+                          });
 }
 
 ScriptedDialogs::ScriptedDialogs() : m_previous(g_current) { install(this); }

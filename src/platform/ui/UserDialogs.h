@@ -44,6 +44,11 @@ protected:
 void showMessage(const QString& text, const QString& title, UserDialogs::Icon icon = UserDialogs::Icon::Information);
 bool askYesNo(const QString& text, const QString& title);
 
+// Whether the program may write path now: a file of the company's database
+// is refused with a message; a file that exists is replaced only when the
+// user says so.
+bool MayWriteFile(const QString& path);
+
 // Qt implementation: real, application-modal message boxes.
 class QtDialogs : public UserDialogs {
 public:
