@@ -1,7 +1,9 @@
 // The first open of a company file after a crash: its log is checked before
-// it is written into the file, which reads the whole file. Timed beside an
-// open after a close, warm (the file in the system's cache) and cold (the
-// file's pages dropped from it first), with the structure checks themselves
+// it is written into the file, which reads the whole file (integrity_check
+// through the log; for a log that is not the file's, once more on the file
+// alone). Timed beside an open after a close, with the file's own log and with
+// the newer log of a copy put back, warm (the file in the system's cache) and
+// cold (the file's pages dropped from it first), with the checks themselves
 // beside them. Each figure of the open is printed beside its aim. Not a test.
 //   bench_crashopen FOLDER       a copy of the demo.db of a company made by kelo-admin create-demo --year
 //   bench_crashopen [--smoke]    makes a small company first (a smoke run)
@@ -21,20 +23,49 @@ using namespace kelo;
 
 namespace {
 
-constexpr double kWarmAim = 1000;   // ms to open a year's company after a crash, the file in the cache
-constexpr double kColdAim = 3000;   // the same, its pages read from the disk
+constexpr double kWarmAim = 2500;          // ms to open a year's company after a crash, the file in the cache
+constexpr double kColdAim = 4000;          // the same, its pages read from the disk
+constexpr double kForeignWarmAim = 5000;   // the same with a log that is not the file's, which is checked twice
+constexpr double kForeignColdAim = 6500;
+constexpr double kClosedAim = 10;          // ms to open it after a close
+
+void exec(const QString& path, const char* sql, bool crash)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (crash) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+}
 
 // Leaves a log with one committed change beside the file, as a program
 // killed after writing leaves it.
 void crash(const QString& path)
 {
     companydb::pool().release(path);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_exec(db, "UPDATE SYSDATA SET TEL = printf('%d', random() % 10000)", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(db);
+    exec(path, "UPDATE SYSDATA SET TEL = printf('%d', random() % 10000)", true);
 }
+
+// Leaves beside the file the newer log of a copy of it put back in its
+// place: after the copy was taken the program wrote an entry's origin (its
+// row and its index) and closed, then rewrote the entry's text (its row
+// only) and was killed. Through that log the row disagrees with its index.
+void crashBesideACopyPutBack(const QString& path)
+{
+    companydb::pool().release(path);
+    const QString copy = path + QStringLiteral(".respaldo");
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+    exec(path, "UPDATE ContaDiario SET IdOrigen = IdOrigen + 1 WHERE IdDiario = (SELECT max(IdDiario) FROM ContaDiario)",
+         false);
+    exec(path,
+         "UPDATE ContaDiario SET Detalle = printf('%d', random()) WHERE IdDiario = (SELECT max(IdDiario) FROM ContaDiario)",
+         true);
+    QFile::remove(path);
+    QFile::rename(copy, path);
+}
+
+enum class Log { None, Own, Foreign };
 
 // Drops the file's pages from the system's cache.
 void uncache(const QString& path)
@@ -46,12 +77,13 @@ void uncache(const QString& path)
     ::close(fd);
 }
 
-double openMs(const QString& path, bool crashed, bool cold)
+double openMs(const QString& path, Log log, bool cold)
 {
     double ms = 1e18;
     for (int i = 0; i < bench::g_runs; ++i) {
         companydb::pool().release(path);
-        if (crashed) crash(path);
+        if (log == Log::Own) crash(path);
+        if (log == Log::Foreign) crashBesideACopyPutBack(path);
         if (cold) uncache(path);
         QElapsedTimer t;
         t.start();
@@ -98,19 +130,27 @@ int main(int argc, char** argv)
     companydb::pool().release(path);
     std::printf("bench_crashopen: %s, %.0f MB\n", qPrintable(path), QFile(path).size() / 1048576.0);
 
-    const double closed = openMs(path, false, false);
-    const double warm = openMs(path, true, false);
-    const double cold = openMs(path, true, true);
+    const double closed = openMs(path, Log::None, false);
+    const double warm = openMs(path, Log::Own, false);
+    const double cold = openMs(path, Log::Own, true);
+    const double foreignWarm = openMs(path, Log::Foreign, false);
+    const double foreignCold = openMs(path, Log::Foreign, true);
     std::printf("  open after a close                  %9.1f ms\n", closed);
     std::printf("  open after a crash, warm            %9.1f ms\n", warm);
     std::printf("  open after a crash, cold            %9.1f ms\n", cold);
+    std::printf("  the same, a copy's log, warm        %9.1f ms\n", foreignWarm);
+    std::printf("  the same, a copy's log, cold        %9.1f ms\n", foreignCold);
     std::printf("  quick_check alone, warm             %9.1f ms\n", pragmaMs(path, "PRAGMA quick_check(1)"));
-    std::printf("  integrity_check alone, warm         %9.1f ms\n", pragmaMs(path, "PRAGMA integrity_check(1)"));
+    std::printf("  integrity_check alone, warm         %9.1f ms\n",
+                pragmaMs(path, "PRAGMA mmap_size=268435456; PRAGMA integrity_check(2147483647)"));
     if (smoke) {
         std::printf("a smoke run: the company is small, nothing is judged\n");
         return 0;
     }
+    bench::aim("open after a close", closed, kClosedAim, "ms");
     bench::aim("open after a crash, warm", warm, kWarmAim, "ms");
     bench::aim("open after a crash, cold", cold, kColdAim, "ms");
+    bench::aim("open after a crash, a copy's log, warm", foreignWarm, kForeignWarmAim, "ms");
+    bench::aim("open after a crash, a copy's log, cold", foreignCold, kForeignColdAim, "ms");
     return 0;
 }

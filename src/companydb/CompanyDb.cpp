@@ -323,7 +323,7 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
     try {
         // A file is known for a company file of this program (or an older
         // one) before anything is written to it.
-        checkHeader(db, path);
+        checkHeader(db, path, logCheck.pageOneHeader());
         applySchema(db, schemaScripts(), path, false);
     } catch (const DbError& e) {
         // A file that cannot be read for want of its logs is not called another kind of file.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QUrl>
 #include <sqlite3.h>
 #include <cerrno>
@@ -62,30 +63,45 @@ void addChecksum(bool bigEndian, const uchar* p, qint64 bytes, quint32 sum[2])
     }
 }
 
-// True when the log holds a transaction SQLite would write into the file:
-// a valid header, then frames of its salts in an unbroken checksum chain up
-// to a commit (as SQLite reads it back).
-bool hasChanges(int fd)
+// What SQLite would write from the log into the file: whether the log holds
+// a committed transaction (a valid header, then frames of its salts in an
+// unbroken checksum chain up to a commit, as SQLite reads it back), and the
+// header of page 1 as the newest committed frame of it has it ("" when no
+// committed frame holds page 1).
+struct LogContents {
+    bool changes = false;
+    QByteArray pageOneHeader;
+};
+
+constexpr int kHeaderBytes = 100;
+
+LogContents readLog(int fd)
 {
+    LogContents out;
     uchar h[kLogHeader];
-    if (::pread(fd, h, sizeof h, 0) != ssize_t(sizeof h)) return false;
+    if (::pread(fd, h, sizeof h, 0) != ssize_t(sizeof h)) return out;
     const quint32 magic = be32(h);
     const quint32 pageSize = be32(h + 8);
-    if ((magic & ~1u) != 0x377f0682u || be32(h + 4) != 3007000u) return false;
-    if (pageSize < kSmallestPage || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return false;
+    if ((magic & ~1u) != 0x377f0682u || be32(h + 4) != 3007000u) return out;
+    if (pageSize < kSmallestPage || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return out;
     const bool bigEndian = magic & 1;
     quint32 sum[2] = {0, 0};
     addChecksum(bigEndian, h, 24, sum);
-    if (sum[0] != be32(h + 24) || sum[1] != be32(h + 28)) return false;
+    if (sum[0] != be32(h + 24) || sum[1] != be32(h + 28)) return out;
     std::vector<uchar> frame(size_t(kFrameHeader + pageSize));
+    QByteArray pendingPageOne;
     for (qint64 at = kLogHeader;; at += qint64(frame.size())) {
-        if (::pread(fd, frame.data(), frame.size(), at) != ssize_t(frame.size())) return false;
+        if (::pread(fd, frame.data(), frame.size(), at) != ssize_t(frame.size())) return out;
         const uchar* f = frame.data();
-        if (be32(f) == 0 || std::memcmp(f + 8, h + 16, 8) != 0) return false;
+        if (be32(f) == 0 || std::memcmp(f + 8, h + 16, 8) != 0) return out;
         addChecksum(bigEndian, f, 8, sum);
         addChecksum(bigEndian, f + kFrameHeader, pageSize, sum);
-        if (sum[0] != be32(f + 16) || sum[1] != be32(f + 20)) return false;
-        if (be32(f + 4) != 0) return true;
+        if (sum[0] != be32(f + 16) || sum[1] != be32(f + 20)) return out;
+        if (be32(f) == 1) pendingPageOne = QByteArray(reinterpret_cast<const char*>(f + kFrameHeader), kHeaderBytes);
+        if (be32(f + 4) != 0) {
+            out.changes = true;
+            if (!pendingPageOne.isEmpty()) out.pageOneHeader = pendingPageOne;
+        }
     }
 }
 
@@ -178,44 +194,80 @@ bool damage(int code)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT || primary == SQLITE_RANGE;
 }
 
-// What is wrong with the structure of the database db reads: the pages of
-// every table and index, their cells and links (quick_check; integrity_check
-// also looks up every row in each of its table's indexes, some five times the
-// time on a year's file, and none of the logs of another file needs that to
-// be told). "" when whole; cannotTell set when the answer says nothing of the
-// pages (busy, input and output, memory).
-QString treeDamage(sqlite3* db, bool* cannotTell)
+// What integrity_check finds wrong in the database db reads: every finding
+// (not the first hundred only: a damaged file's own log was seen with
+// hundreds), each line as SQLite words it, in the order found. An answer that
+// stops it for damage is a finding too. cannotTell set when the answer says
+// nothing of the pages (busy, input and output, memory).
+struct Findings {
+    QStringList lines;
+    bool cannotTell = false;
+};
+
+Findings findingsOf(sqlite3* db)
 {
     // Read through a map of the file: a file out of the system's cache comes
-    // in by large reads ahead, not page by page (a year's file in about a
-    // quarter of the time; in the cache, a little slower).
+    // in by large reads ahead, not page by page.
     sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
-    Statement st(db, "PRAGMA quick_check(1)");
-    if (st.prepared() && st.next()) return st.text(0) == QLatin1String("ok") ? QString() : st.text(0);
+    Findings out;
+    Statement st(db, "PRAGMA integrity_check(2147483647)");
+    while (st.prepared() && st.next()) {
+        const QString row = st.text(0);
+        if (row == QLatin1String("ok")) continue;
+        for (const QString& line : row.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            // Which database a finding is in: always the one read.
+            if (!line.startsWith(QLatin1String("*** in database "))) out.lines << line;
+    }
+    if (st.prepared() && st.result() == SQLITE_DONE) return out;
     const int code = sqlite3_errcode(db);
-    if (damage(code)) return QString::fromUtf8(sqlite3_errmsg(db));
-    *cannotTell = true;
-    return {};
+    if (damage(code))
+        out.lines << QString::fromUtf8(sqlite3_errmsg(db));
+    else
+        out.cannotTell = true;
+    return out;
+}
+
+// What the file read alone finds wrong (cannotTell when it cannot be read for it).
+Findings findingsAlone(const QString& path)
+{
+    Findings out;
+    sqlite3* db = openTheFileAlone(path);
+    if (!db) {
+        out.cannotTell = true;
+        return out;
+    }
+    out = findingsOf(db);
+    sqlite3_close_v2(db);
+    return out;
 }
 
 // What the file read through the log says of the log.
 struct LogVerdict {
-    // Why it is not the file's: a damaged result, another company, another
-    // database; "" when it is the file's or nothing can be told of it.
+    // Why it is not the file's: another company, another database, a finding
+    // the file alone does not show; "" when it is the file's or nothing can be
+    // told of it.
     QString notOwn;
     // Errors that say nothing of the log (busy, input and output, memory).
     bool cannotTell = false;
-    // notOwn is what the structure check found: the file alone may be so already.
-    bool byTree = false;
 };
 
-LogVerdict whatTheLogIs(sqlite3* reader, const Company& alone)
+QString damagedText(const QString& finding)
+{
+    return QStringLiteral("con él el archivo quedaría dañado (%1)").arg(finding);
+}
+
+// The log is the file's when the file read through it is the same company
+// and every finding through it is found in the file alone, word for word:
+// the log adds no damage of its own. A log of another copy leaves pages of
+// its state among the file's, which integrity_check tells (an index against
+// its table, a tree against its pages); a damaged file keeps its own log.
+LogVerdict whatTheLogIs(sqlite3* reader, const Company& alone, const QString& path)
 {
     LogVerdict out;
     const Company merged = companyOf(reader);
     if (!merged.read) {
         if (damage(merged.code))
-            out.notOwn = QStringLiteral("con él el archivo quedaría dañado (%1)").arg(merged.error);
+            out.notOwn = damagedText(merged.error);
         else if ((merged.code & 0xff) == SQLITE_ERROR)
             out.notOwn = QStringLiteral("no es de una base de datos de empresa");
         else
@@ -227,23 +279,21 @@ LogVerdict whatTheLogIs(sqlite3* reader, const Company& alone)
                          .arg(merged.name, alone.name);
         return out;
     }
-    const QString wrong = treeDamage(reader, &out.cannotTell);
-    if (!wrong.isEmpty()) {
-        out.notOwn = QStringLiteral("con él el archivo quedaría dañado (%1)").arg(wrong);
-        out.byTree = true;
+    const Findings through = findingsOf(reader);
+    if (through.cannotTell) {
+        out.cannotTell = true;
+        return out;
+    }
+    if (through.lines.isEmpty()) return out;
+    const Findings fileAlone = findingsAlone(path);
+    const QSet<QString> found(fileAlone.lines.cbegin(), fileAlone.lines.cend());
+    for (const QString& line : through.lines) {
+        if (!found.contains(line)) {
+            out.notOwn = damagedText(line);
+            return out;
+        }
     }
     return out;
-}
-
-// True when the file read alone fails the structure check too (or cannot be read for it).
-bool damagedAlone(const QString& path)
-{
-    sqlite3* db = openTheFileAlone(path);
-    if (!db) return true;
-    bool cannotTell = false;
-    const bool damaged = !treeDamage(db, &cannotTell).isEmpty() || cannotTell;
-    sqlite3_close_v2(db);
-    return damaged;
 }
 
 // Shown while a log is checked.
@@ -276,6 +326,18 @@ public:
 private:
     std::function<void(bool)> m_shown;
 };
+
+// True when the file begins as an SQLite database does (read before any
+// connection to it is made).
+bool databaseHeader(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    char h[16] = {};
+    const bool database = ::pread(fd, h, sizeof h, 0) == ssize_t(sizeof h) && std::memcmp(h, "SQLite format 3", 16) == 0;
+    ::close(fd);
+    return database;
+}
 
 // A name beside the file that SQLite never takes for a log.
 QString keptName(const QString& path)
@@ -334,14 +396,19 @@ void LogCheck::check(const QString& path)
             ::close(fd);
         }
     }
-    if (m_logFd < 0 || !hasChanges(m_logFd) || heldElsewhere(path + QStringLiteral("-shm"))) return;
+    if (m_logFd < 0) return;
+    const LogContents log = readLog(m_logFd);
+    if (!log.changes || heldElsewhere(path + QStringLiteral("-shm"))) return;
 
     // Reading through the log reads the whole file: seconds on a year of data.
     const ShownWhile shown;
     // Read before any connection is made (it opens and closes the file outside their locks).
     const Company alone = companyOfTheFileAlone(path);
-    // Another kind of file: open() says what it is.
-    if (!alone.read) return;
+    // A file whose first page is lost, with a copy of that page in its log,
+    // is read as it will be after the log; another kind of file is not: open()
+    // says what it is.
+    const bool pageOneLost = !alone.read && !log.pageOneHeader.isEmpty() && !databaseHeader(path);
+    if (!alone.read && !pageOneLost) return;
 
     // The log read through a connection that cannot write the file: nothing is
     // merged into it until what comes out is known.
@@ -354,7 +421,24 @@ void LogCheck::check(const QString& path)
     }
     sqlite3_db_config(m_reader, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(m_reader, 10000);
-    const LogVerdict verdict = whatTheLogIs(m_reader, alone);
+    if (pageOneLost) {
+        // Nothing to compare with: the log is taken as the file's when the file
+        // read through it is a company's, whole. Otherwise it is left as it is,
+        // and open() refuses the file without writing into it.
+        bool whole = companyOf(m_reader).read;
+        if (whole) {
+            const Findings through = findingsOf(m_reader);
+            whole = through.lines.isEmpty() && !through.cannotTell;
+        }
+        if (whole) {
+            m_pageOneHeader = log.pageOneHeader;
+            return;
+        }
+        sqlite3_close_v2(m_reader);
+        m_reader = nullptr;
+        return;
+    }
+    const LogVerdict verdict = whatTheLogIs(m_reader, alone, path);
     const QString& what = verdict.notOwn;
     if (what.isEmpty()) {
         // The file's own (kept open: the first connection takes its index as read),
@@ -367,9 +451,6 @@ void LogCheck::check(const QString& path)
     }
     sqlite3_close_v2(m_reader);
     m_reader = nullptr;
-    // A file whose structure is already wrong is no worse for its log: the
-    // log is taken as its own, as far as can be told, and written back.
-    if (verdict.byTree && damagedAlone(path)) return;
     const QString kept = keptName(path);
     if (::rename(logName.constData(), QFile::encodeName(kept).constData()) != 0)
         throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: junto a ella hay un registro de "

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <sqlite3.h>
 #include <cstring>
+#include <exception>
 #include <sys/stat.h>
 
 namespace kelo::companydb {
@@ -188,8 +189,19 @@ QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scrip
 // program never opens and closes a company file outside SQLite (closing any
 // other handle on it would drop the locks SQLite holds). Refuses an empty
 // file, another kind of file and a cut one, before anything is written to it.
-void checkHeader(sqlite3* db, const QString& path)
+void checkHeader(sqlite3* db, const QString& path, const QByteArray& pageOneHeader)
 {
+    // A connection may have read through a log beside the file already: a
+    // file refused here is closed without that log written into it.
+    struct NoLogWrittenUnlessAccepted {
+        sqlite3* db;
+        int unwinding = std::uncaught_exceptions();
+        ~NoLogWrittenUnlessAccepted()
+        {
+            if (std::uncaught_exceptions() == unwinding) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        }
+    } guard{db};
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_file* f = nullptr;
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) return;
     sqlite3_int64 size = 0;
@@ -199,8 +211,12 @@ void checkHeader(sqlite3* db, const QString& path)
     };
     if (size == 0) throw notCompany(QStringLiteral("el archivo está vacío"));
     unsigned char h[100] = {};
-    const int rc = f->pMethods->xRead(f, h, int(sizeof h), 0);
-    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return;   // SQLite reports it when it reads
+    if (pageOneHeader.size() >= int(sizeof h)) {
+        std::memcpy(h, pageOneHeader.constData(), sizeof h);
+    } else {
+        const int rc = f->pMethods->xRead(f, h, int(sizeof h), 0);
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return;   // SQLite reports it when it reads
+    }
     if (std::memcmp(h, "SQLite format 3", 16) != 0) {
         if (size < 16 && std::memcmp(h, "SQLite format 3", size_t(size)) == 0)
             throw DbError(damagedText(path, QStringLiteral("el archivo está incompleto")));

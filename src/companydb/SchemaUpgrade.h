@@ -10,7 +10,8 @@ namespace kelo::companydb {
 QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scripts, const QString& path, bool fresh);
 
 // Refuses a file that is not a whole company file (empty, of another kind,
-// cut short), before anything is written to it.
-void checkHeader(sqlite3* db, const QString& path);
+// cut short), before anything is written to it. pageOneHeader: the header
+// as the file's own log will write it, when the file's is lost.
+void checkHeader(sqlite3* db, const QString& path, const QByteArray& pageOneHeader = {});
 
 } // namespace kelo::companydb

@@ -1,4 +1,5 @@
 #include "support/TestCompany.h"
+#include "paymentemission/EmissionFixture.h"
 #include "companydb/CompanyDb.h"
 #include "companydb/ConnectionPool.h"
 #include "platform/data/DbError.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 #include <sqlite3.h>
@@ -22,10 +25,29 @@ namespace {
 
 const char* const kWriter = "--escritor";
 
+// A line "CALL procedure option {parameters}" made as the program makes the
+// call; "" when it went through, else what was wrong.
+QString callOf(CompanyDb& company, const std::string& line)
+{
+    const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '));
+    companydb::Params params;
+    params.set(QStringLiteral("Opcion"), Value::text(words.value(2)));
+    const QJsonObject values =
+        QJsonDocument::fromJson(words.mid(3).join(QLatin1Char(' ')).toUtf8()).object();
+    for (auto v = values.begin(); v != values.end(); ++v)
+        params.set(v.key(), v->isString() ? Value::text(v->toString()) : Value::number(v->toDouble()));
+    try {
+        const RowSet answer = company.call(words.value(1), params);
+        return answer.hasColumn(QStringLiteral("Error")) ? answer.at(0, QStringLiteral("Error")).toString() : QString();
+    } catch (const DbError& e) {
+        return e.text();
+    }
+}
+
 // The program that writes in the tests (this test run again with kWriter,
 // "empresa" or "base" and a file): it opens the file, as the program does or
-// as any program using SQLite does, runs each line it reads and answers
-// "ok", until it is killed.
+// as any program using SQLite does, runs each line it reads (a statement, or
+// a call of the program's) and answers "ok", until it is killed.
 int writer(const QString& kind, const QString& path)
 {
     std::unique_ptr<CompanyDb> company;
@@ -39,6 +61,11 @@ int writer(const QString& kind, const QString& path)
     }
     std::string line;
     while (std::getline(std::cin, line)) {
+        if (company && line.rfind("CALL ", 0) == 0) {
+            const QString error = callOf(*company, line);
+            std::cout << (error.isEmpty() ? std::string("ok") : "error " + error.toStdString()) << std::endl;
+            continue;
+        }
         char* err = nullptr;
         const bool ok = sqlite3_exec(db, line.c_str(), nullptr, nullptr, &err) == SQLITE_OK;
         std::cout << (ok ? std::string("ok") : std::string("error ") + (err ? err : "")) << std::endl;
@@ -188,6 +215,158 @@ struct CursorWatch {
     }
     ~CursorWatch() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(watchCursor)); }
 };
+
+// A company whose bank account 1 (Q) pays: documents 101 to 100 + documents
+// of 100.00 each wait for a cheque (series 1, from 1001), and customs-duty
+// payments 1 to 3 of 93.00 wait to be applied. Some months of transfers of
+// account 2 before them, and long remarks, spread its tables and indexes
+// over many pages, as a company's in use are.
+void paymentsCompany(test::TestCompany& co, int documents)
+{
+    test::emissionFixture(co);
+    co.sql(QStringLiteral(
+               "UPDATE BancosCorrelativos SET Final = 9999 WHERE IdTabla = 1;"
+               "UPDATE BancosCuentas SET PagaImpuestos = 1;"
+               "INSERT INTO ContaCuentas (IdCuenta, Cuenta, Nivel, Detalle) VALUES ('510101002', 'IMPORTACIONES', 5, 1), "
+               "  ('110202001', 'IVA CREDITO FISCAL', 5, 1);"
+               "INSERT INTO Parametros (Parametro, Valor) VALUES ('CuentaDAI', '510101002'), ('CuentaIVA', '110202001');"
+               "INSERT INTO PagosImpuestosRegimenes (IdRegimen, Descripcion, OC) VALUES (2, 'TEMPORAL', 'N');"
+               "INSERT INTO PagosImpuestos (IdPagoImpuesto, NumeroPoliza, Fecha, IdRegimen, FOB, Flete, Seguro, Tasa, Base, "
+               "  Dai, Iva, IdBancoCuenta, Numero, FechaDebito, Observaciones, Estado) "
+               "  SELECT value, 'T-' || value, '2024-03-12 00:00:00', 2, 100, 0, 0, 7.75, 775, 0, 93, 1, '45' || value, "
+               "  '2024-03-12 00:00:00', 'Equipo en importacion temporal', 'P' FROM json_each('[1,2,3]');"
+               "WITH RECURSIVE n(i) AS (SELECT 101 UNION ALL SELECT i + 1 FROM n WHERE i < 100 + %1) "
+               "INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, Valor, Saldo, "
+               "  Estado) SELECT i, 'P0001', 1, 'Q', 'D', i, '2024-05-01', date('2024-06-01', printf('+%d days', 2 * (i - 100))), "
+               "  100, 100, 'V' FROM n;"
+               "WITH RECURSIVE n(i) AS (SELECT 101 UNION ALL SELECT i + 1 FROM n WHERE i < 100 + %1) "
+               "INSERT INTO PagosCxPProgramacion (IdCxP, Cantidad, IdTipoPago, IdCuentaPago, NombreChequeCuenta, NoNegociable, "
+               "  IdBancoCuenta, Comision, IdGrupo) SELECT i, 100, 3, 0, 'DISTRIBUIDORA EL SOL, S.A.', 'N', 1, 0, 0 FROM n;"
+               "UPDATE PagosCxPEnc SET Observaciones = printf('%0400d', IdCxP);"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+               "INSERT INTO BancosMovimientos (IdMovBanco, IdBancoCuenta, IdTipoTransaccion, Numero, IdInterno, Firma, Fecha, "
+               "  IdProveedor, NombreChequeCuenta, NoNegociable, IdMoneda, Valor, Comision, Observaciones, IdDiario, "
+               "  IdUsuarioAplica, FechaAplica) SELECT 100 + i, 2, 2, i * 7, 1, 'ANA', '2020-01-01 00:00:00', 'P0001', "
+               "  'CTA USD 1', 'N', 'US$', 10, 0, printf('Historial %0200d', i), 2, 'ana', '2020-01-01 09:00:00' FROM n;")
+               .arg(documents));
+    companydb::pool().release(co.dbPath());
+}
+
+// The cheque of a document, as the cheque dialog registers it.
+std::string chequeCall(int document, int number)
+{
+    return QStringLiteral("CALL zebSetPagosCxP 06 {\"NumChe\": %1, \"Fecha\": \"2024-06-03\", \"IdOrigen\": \"P\", "
+                          "\"IdTipo\": \"D\", \"IdTabla\": %2, \"IdUsuario\": \"ana\", \"Valor\": 100}")
+        .arg(number)
+        .arg(document)
+        .toStdString();
+}
+
+// A customs-duty payment applied, as its list applies it.
+std::string customsCall(int payment)
+{
+    return QStringLiteral("CALL zebSetPagosImpuestos 04 {\"IdUsuario\": \"ana\", \"IdPagoImpuesto\": %1}")
+        .arg(payment)
+        .toStdString();
+}
+
+// Runs the calls through the program, which then closes as it does.
+QString runClosed(const QString& path, const std::vector<std::string>& calls)
+{
+    QString out = QStringLiteral("ok");
+    {
+        auto db = CompanyDb::open(path);
+        for (const std::string& c : calls)
+            if (const QString error = callOf(*db, c); !error.isEmpty()) out = error;
+    }
+    companydb::pool().release(path);
+    return out;
+}
+
+// Runs the calls through a copy of the program that is then killed: they stay in its log.
+QString runAndCrash(const QString& path, const std::vector<std::string>& calls)
+{
+    Writer w(QStringLiteral("empresa"), path);
+    QString out = QStringLiteral("ok");
+    for (const std::string& c : calls)
+        if (const QString answer = w.run(QByteArray::fromStdString(c)); answer != QLatin1String("ok")) out = answer;
+    w.kill();
+    return out;
+}
+
+std::vector<std::string> cheques(int firstDocument, int firstNumber, int count)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) out.push_back(chequeCall(firstDocument + i, firstNumber + i));
+    return out;
+}
+
+// The company's bank movements and documents still owed, as a fresh connection reads them.
+QString paymentsOf(const QString& path)
+try {
+    auto db = CompanyDb::open(path);
+    return db->run(QStringLiteral("SELECT (SELECT NOMCORP FROM SYSDATA) || ': ' || "
+                                  "(SELECT group_concat(IdTipoTransaccion || '-' || Numero, ',') FROM (SELECT "
+                                  "IdTipoTransaccion, Numero FROM BancosMovimientos WHERE Observaciones NOT LIKE "
+                                  "'Historial%' ORDER BY IdMovBanco)) || '; ' || "
+                                  "(SELECT count(*) FROM PagosCxPEnc WHERE Saldo > 0)"),
+                   {})
+        .at(0, 0)
+        .toString();
+} catch (const DbError& e) {
+    return QStringLiteral("<error> ") + e.text();
+}
+
+// The page size of an SQLite file, from its header.
+int pageSizeOf(const QString& path)
+{
+    const QByteArray h = contents(path).left(18);
+    if (h.size() < 18) return 0;
+    const int size = uchar(h[16]) << 8 | uchar(h[17]);
+    return size == 1 ? 65536 : size;
+}
+
+// True when a committed frame of the log holds page 1.
+bool logHoldsPageOne(const QString& log)
+{
+    const QByteArray l = contents(log);
+    if (l.size() < 32) return false;
+    const auto be32 = [&l](qsizetype at) {
+        return quint32(uchar(l[at])) << 24 | quint32(uchar(l[at + 1])) << 16 | quint32(uchar(l[at + 2])) << 8
+            | uchar(l[at + 3]);
+    };
+    const qsizetype page = be32(8);
+    for (qsizetype at = 32; at + 24 + page <= l.size(); at += 24 + page)
+        if (be32(at) == 1) return true;
+    return false;
+}
+
+// Writes bytes over a page of the file, as a fault of the disk does.
+void overwritePage(const QString& path, qint64 page, char byte)
+{
+    const int size = pageSizeOf(path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek((page - 1) * size));
+    QCOMPARE(f.write(QByteArray(size, byte)), qint64(size));
+}
+
+// The first page of a table or index in the file.
+qint64 rootPageOf(const QString& path, const char* name)
+{
+    companydb::pool().release(path);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    qint64 page = 0;
+    if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = ?", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW) page = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    return page;
+}
 
 } // namespace
 
@@ -367,6 +546,146 @@ private slots:
         QCOMPARE(keptLogs(a), QStringList());
         QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3"));
         QCOMPARE(keptLogs(a), QStringList());
+    }
+
+
+    // The log of another copy of the company's file, made by the program as a
+    // user works, is not merged into the file: pages of the copy's cheques
+    // among the file's own leave its indexes against its tables, which a
+    // structure check alone does not tell. The company opens as its file
+    // says, byte for byte, and the log is kept aside and told.
+    void aCopysPaymentsLogIsKeptAside_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("crashedCheques");
+        QTest::newRow("a backup put back, its program crashed 10 cheques later") << "respaldo" << 10;
+        QTest::newRow("a backup put back, its program crashed 3 cheques later") << "respaldo" << 3;
+        QTest::newRow("a backup put back, its program crashed 1 cheque later") << "respaldo" << 1;
+        QTest::newRow("a damaged backup put back, its program crashed 40 cheques later") << "respaldo dañado" << 40;
+        QTest::newRow("another company's, given the file's name") << "otra empresa" << 3;
+        QTest::newRow("the branch company's, beside the central's file") << "sucursal" << 3;
+        QTest::newRow("the central company's, beside the branch's file") << "central" << 3;
+        QTest::newRow("an earlier copy's three cheques, the file's three customs payments") << "copia anterior" << 3;
+    }
+    void aCopysPaymentsLogIsKeptAside()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, crashedCheques);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+        paymentsCompany(co, 60);
+        QString name = QStringLiteral("COMERCIAL KELO, S.A.");
+        const bool backup = source.startsWith(QLatin1String("respaldo"));
+        const qint64 detailPage = rootPageOf(a, "PagosCxPDet");
+        QVERIFY(detailPage > 1);
+
+        QString expected;
+        if (backup) {
+            // Copied while the company was closed; the program then issued
+            // cheques and closed, and later crashed with more in its log.
+            QCOMPARE(runClosed(a, cheques(101, 1001, 2)), QStringLiteral("ok"));
+            expected = paymentsOf(a);
+            companydb::pool().release(a);
+            QVERIFY(QFile::copy(a, other));
+            QCOMPARE(runClosed(a, cheques(103, 1003, 3)), QStringLiteral("ok"));
+            QCOMPARE(runAndCrash(a, cheques(120, 1006, crashedCheques)), QStringLiteral("ok"));
+            // The copy put back in the file's place; the log left there.
+            QVERIFY(QFile::remove(a));
+            QVERIFY(QFile::copy(other, a));
+            if (source == QLatin1String("respaldo dañado")) overwritePage(a, detailPage, 'Z');
+        } else {
+            QVERIFY(QFile::copy(a, other));
+            if (source == QLatin1String("otra empresa")) {
+                // Made from the same start: its own name, a transfer of its own numbered otherwise.
+                QCOMPARE(runAlone(other, "UPDATE SYSDATA SET NOMCORP = 'IMPORTADORA DEL NORTE, S.A.'; "
+                                         "UPDATE BancosMovimientos SET Numero = '10018' WHERE Numero = '10017';"),
+                         QStringLiteral("ok"));
+            } else if (source == QLatin1String("sucursal")) {
+                QCOMPARE(runAlone(other, "UPDATE SYSDATA SET NOMCORP = 'COMERCIAL KELO, S.A. - SUCURSAL'"),
+                         QStringLiteral("ok"));
+                QCOMPARE(runClosed(a, cheques(150, 2001, 2)), QStringLiteral("ok"));
+            } else if (source == QLatin1String("central")) {
+                QCOMPARE(runAlone(a, "UPDATE SYSDATA SET NOMCORP = 'COMERCIAL KELO, S.A. - SUCURSAL'"),
+                         QStringLiteral("ok"));
+                QCOMPARE(runClosed(a, cheques(150, 2001, 2)), QStringLiteral("ok"));
+            } else {
+                QCOMPARE(runClosed(a, {customsCall(1), customsCall(2), customsCall(3)}), QStringLiteral("ok"));
+            }
+            expected = paymentsOf(a);
+            companydb::pool().release(a);
+            QCOMPARE(runAndCrash(other, cheques(101, 1001, crashedCheques)), QStringLiteral("ok"));
+            QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
+        }
+        if (source == QLatin1String("central")) name = QStringLiteral("COMERCIAL KELO, S.A. - SUCURSAL");
+        const QByteArray log = contents(a + QStringLiteral("-wal"));
+        QVERIFY(log.size() > 32);
+        const QByteArray file = contents(a);
+        const QString integrityBefore = source == QLatin1String("respaldo dañado") ? QString() : QStringLiteral("ok");
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), name);
+        CloseConnection();
+        QVERIFY(contents(a) == file);
+        QCOMPARE(paymentsOf(a), expected);
+        if (!integrityBefore.isEmpty()) QCOMPARE(integrityOf(a), integrityBefore);
+        const QStringList kept = keptLogs(a);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(contents(QDir(co.dir()).filePath(kept.constFirst())), log);
+        QCOMPARE(dialogs.messages().size(), 1);
+        const QString told = dialogs.messages().constFirst();
+        QVERIFY2(told.contains(QStringLiteral("con él el archivo quedaría dañado")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("la empresa se abrió como está en su archivo")), qPrintable(told));
+    }
+
+    // A file whose first page is lost, with that page in its own crash log,
+    // opens at the first try with every change committed before the crash;
+    // a file of another kind beside a company's log is refused, and neither
+    // it nor the log is touched.
+    void aLostFirstPageIsReadFromItsOwnLog_data()
+    {
+        QTest::addColumn<bool>("companyFile");
+        QTest::newRow("the company's file, its first page zeroed") << true;
+        QTest::newRow("a file of another kind") << false;
+    }
+    void aLostFirstPageIsReadFromItsOwnLog()
+    {
+        QFETCH(bool, companyFile);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        paymentsCompany(co, 40);
+        QCOMPARE(runAndCrash(a, cheques(101, 1001, 40)), QStringLiteral("ok"));
+        QVERIFY(logHoldsPageOne(a + QStringLiteral("-wal")));
+        const QByteArray log = contents(a + QStringLiteral("-wal"));
+        if (companyFile) {
+            overwritePage(a, 1, '\0');
+        } else {
+            QFile f(a);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray("Notas de la reunion\n").repeated(4096));
+        }
+        const QByteArray file = contents(a);
+
+        ScriptedDialogs dialogs;
+        if (companyFile) {
+            QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
+            CloseConnection();
+            QCOMPARE(dialogs.messages(), QStringList());
+            QCOMPARE(keptLogs(a), QStringList());
+            const QString paid = paymentsOf(a);
+            QVERIFY2(paid.contains(QStringLiteral(",1-1040;")), qPrintable(paid));
+            QVERIFY2(paid.endsWith(QStringLiteral("; 8")), qPrintable(paid));
+            QCOMPARE(integrityOf(a), QStringLiteral("ok"));
+        } else {
+            nameShown();
+            CloseConnection();
+            const QString told = dialogs.messages().join(QLatin1Char('\n'));
+            QVERIFY2(told.contains(QStringLiteral("no es una base de datos de empresa")), qPrintable(told));
+            companydb::pool().release(a);
+            QVERIFY(contents(a) == file);
+            QVERIFY(contents(a + QStringLiteral("-wal")) == log);
+            QCOMPARE(keptLogs(a), QStringList());
+        }
     }
 
     // Opening after a crash reads the whole file: the wait cursor is up
