@@ -47,7 +47,7 @@ QString fileCause(sqlite3* db)
         return QStringLiteral("es una cuestión de acceso; el usuario no tiene permiso para usar el archivo");
     switch (code) {
     case SQLITE_CANTOPEN:
-        return sys == EISDIR ? QStringLiteral("en su lugar hay una carpeta") : QStringLiteral("no se pudo abrir el archivo");
+        return QStringLiteral("no se pudo abrir el archivo");
     case SQLITE_IOERR:
         return QStringLiteral("falló la lectura o la escritura del archivo en el disco");
     case SQLITE_READONLY:
