@@ -35,6 +35,42 @@ namespace {
 
 QString dbError(sqlite3* db) { return CompanyDb::errorText(db); }
 
+// What the database met outside the statement (the file, the disk, the
+// system), in Spanish: SQLite's own texts for it are English. "" for the
+// other answers, whose texts are the statement's or the program's own (a
+// trigger's, a function's).
+QString fileCause(sqlite3* db)
+{
+    const int code = sqlite3_errcode(db) & 0xff;
+    const int sys = code == SQLITE_CANTOPEN || code == SQLITE_IOERR ? sqlite3_system_errno(db) : 0;
+    if (code == SQLITE_PERM || sys == EACCES || sys == EPERM)
+        return QStringLiteral("es una cuestión de acceso; el usuario no tiene permiso para usar el archivo");
+    switch (code) {
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("no se pudo abrir el archivo");
+    case SQLITE_IOERR:
+        return QStringLiteral("falló la lectura o la escritura del archivo en el disco");
+    case SQLITE_READONLY:
+        return QStringLiteral("no se puede escribir en el archivo");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("el contenido del archivo no es válido");
+    case SQLITE_NOTADB:
+        return QStringLiteral("el archivo no es una base de datos");
+    case SQLITE_FULL:
+        return QStringLiteral("el disco está lleno");
+    case SQLITE_AUTH:
+        return QStringLiteral("el acceso no está autorizado");
+    case SQLITE_NOMEM:
+        return QStringLiteral("sin memoria");
+    case SQLITE_PROTOCOL:
+        return QStringLiteral("no se pudo bloquear el archivo; intente de nuevo");
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("la operación fue interrumpida");
+    default:
+        return {};
+    }
+}
+
 // Reads go through a memory map of the file (see the constructor).
 constexpr sqlite3_int64 kMapBytes = 268435456;
 
@@ -230,17 +266,19 @@ QString CompanyDb::errorText(sqlite3* db)
 {
     const QString driver = QString::fromUtf8(sqlite3_errmsg(db));
     switch (sqlite3_errcode(db)) {
-    case SQLITE_READONLY:
+    case SQLITE_READONLY: {
+        const QString cause = fileCause(db);
         if (const char* file = sqlite3_db_filename(db, "main"); file && *file) {
             const QString path = QString::fromUtf8(file);
-            if (!folderWritable(folderOf(path))) return readOnlyFolderText(path) + QStringLiteral("\nDetalle: %1").arg(driver);
+            if (!folderWritable(folderOf(path))) return readOnlyFolderText(path) + QStringLiteral("\nDetalle: %1").arg(cause);
             if (::access(file, W_OK) == 0)
                 if (const QString logs = logsRefusal(path, true); !logs.isEmpty())
                     return QStringLiteral("No se pueden grabar cambios en la base de datos de la empresa %1: %2\nDetalle: %3")
-                        .arg(path, logs, driver);
+                        .arg(path, logs, cause);
         }
         return QStringLiteral("La base de datos de la empresa es de solo lectura: no se pueden grabar cambios.\nDetalle: %1")
-            .arg(driver);
+            .arg(cause);
+    }
     case SQLITE_BUSY:
         return QStringLiteral("La base de datos de la empresa está ocupada grabando otra operación; intente de nuevo.\n"
                               "Detalle: la base de datos está bloqueada por otra conexión");
@@ -252,8 +290,10 @@ QString CompanyDb::errorText(sqlite3* db)
                                           : QStringLiteral("Una tabla de la base de datos está bloqueada"))
             + (colon < 0 ? QString() : driver.mid(colon));
     }
-    default:
-        return driver;
+    default: {
+        const QString cause = fileCause(db);
+        return cause.isEmpty() ? driver : cause;
+    }
     }
 }
 
@@ -321,6 +361,9 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
     std::unique_ptr<CompanyDb> out(new CompanyDb(db, path));
     out->m_copy = std::move(copy);
     try {
+        // Setting the connection up waited for a file another program
+        // holds: it is not waited for again.
+        if (sqlite3_errcode(db) == SQLITE_BUSY) throw DbError(unreadText(db, path));
         // A file is known for a company file of this program (or an older
         // one) before anything is written to it.
         checkHeader(db, path, logCheck.pageOneHeader());
@@ -332,9 +375,9 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
         const QString logs = forWantOfLogs ? logsRefusal(path, writable) : QString();
         const QString text = !folderOpen && forWantOfLogs
             ? QStringLiteral("No se puede abrir la base de datos de la empresa %1.\n%2\nDetalle: %3")
-                  .arg(path, readOnlyFolderText(path), QString::fromUtf8(sqlite3_errmsg(db)))
+                  .arg(path, readOnlyFolderText(path), fileCause(db))
             : !logs.isEmpty() ? QStringLiteral("No se puede abrir la base de datos de la empresa %1: %2\nDetalle: %3")
-                                    .arg(path, logs, QString::fromUtf8(sqlite3_errmsg(db)))
+                                    .arg(path, logs, fileCause(db))
             : e.text();
         const QString name = named();
         if (name.isEmpty()) throw DbError(text);

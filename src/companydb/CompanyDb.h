@@ -136,7 +136,8 @@ public:
     static PasswordHashRuns passwordHashRuns();
 
     // The database's text for its last error, in Spanish where the user can
-    // act on it (a read-only file, a file busy with another writer).
+    // act on it (a read-only file, a file busy with another writer) and
+    // wherever it is of the file, the disk or the system.
     static QString errorText(sqlite3* db);
 
 private:

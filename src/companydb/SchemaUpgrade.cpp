@@ -74,15 +74,9 @@ QSet<QString> appliedScripts(sqlite3* db)
 
 void execOrThrow(sqlite3* db, const QByteArray& sql, const QString& what)
 {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const int code = sqlite3_errcode(db);
-        // A file busy with another writer is told in Spanish, as at any call.
-        const QString msg = code == SQLITE_BUSY || code == SQLITE_LOCKED ? CompanyDb::errorText(db)
-                                                                          : QString::fromUtf8(err ? err : sqlite3_errmsg(db));
-        sqlite3_free(err);
-        throw DbError(QStringLiteral("%1: %2").arg(what, msg));
-    }
+    // Told as at any call: a busy file, a full disk in Spanish.
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("%1: %2").arg(what, CompanyDb::errorText(db)));
 }
 
 // Records a script as applied and keeps user_version at the count of them.
@@ -128,17 +122,26 @@ void refuseNewerSchema(sqlite3* db, const QSet<QString>& applied, const QList<Co
 
 } // namespace
 
+QString unreadText(sqlite3* db, const QString& path)
+{
+    return QStringLiteral("No se puede abrir la base de datos de la empresa %1.\n%2").arg(path, CompanyDb::errorText(db));
+}
+
 QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scripts, const QString& path, bool fresh)
 {
     QStringList done;
-    // Any other database is left untouched.
-    if (!fresh && !hasTable(db, "kelo_schema") && !hasTable(db, "SYSDATA")) {
+    // Any other database is left untouched. A file whose tables could not be
+    // read (busy with another program, out of reach) is not called another
+    // kind of file, nor read for them a second time.
+    const auto unread = [db] {
+        const int code = sqlite3_errcode(db);
+        return code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW;
+    };
+    if (!fresh && !hasTable(db, "kelo_schema") && (unread() || !hasTable(db, "SYSDATA"))) {
         const int code = sqlite3_errcode(db);
         if (isDamage(code)) throw DbError(damagedText(path, CompanyDb::errorText(db)));
-        const QString detail = code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW
-            ? CompanyDb::errorText(db)
-            : QStringLiteral("no tiene la tabla SYSDATA");
-        throw DbError(QStringLiteral("El archivo %1 no es una base de datos de empresa.\nDetalle: %2").arg(path, detail));
+        if (unread()) throw DbError(unreadText(db, path));
+        throw DbError(QStringLiteral("El archivo %1 no es una base de datos de empresa.\nDetalle: no tiene la tabla SYSDATA").arg(path));
     }
     QSet<QString> applied = appliedScripts(db);
     if (!fresh) refuseNewerSchema(db, applied, scripts, path);

@@ -932,6 +932,109 @@ private slots:
         QCOMPARE(message, text);
     }
 
+    // A file that cannot be opened is told by its own cause, in Spanish: busy
+    // while another program holds it, a matter of access, damaged; "not a
+    // company database" only where its content says so.
+    void aFailedOpenTellsItsCause_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("told");
+        const QString busy = QStringLiteral("La base de datos de la empresa está ocupada");
+        const QString notCompany = QStringLiteral("no es una base de datos de empresa");
+        QTest::newRow("another program holds the file with its log") << "exclusive log" << busy;
+        QTest::newRow("another program holds the file with a journal") << "exclusive journal" << busy;
+        QTest::newRow("a text file") << "text" << notCompany;
+        QTest::newRow("another program's database") << "other database" << notCompany;
+        QTest::newRow("a damaged file") << "damaged" << QStringLiteral("está dañada");
+        QTest::newRow("a file the user may not read") << "unreadable" << QStringLiteral("cuestión de acceso");
+        QTest::newRow("logs the user may only read") << "read-only logs" << QStringLiteral("cuestión de acceso");
+    }
+
+    void aFailedOpenTellsItsCause()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, told);
+        test::TestCompany co;
+        QString path = co.dbPath();
+        QString message;
+        if (cause.startsWith(QLatin1String("exclusive"))) {
+            path = copyOf(co, QStringLiteral("tomada.db"), cause.endsWith(QLatin1String("log")) ? "WAL" : "DELETE");
+            // Held by the other program from before the open until after it.
+            OtherProgram other(path);
+            QCOMPARE(other.exec("PRAGMA locking_mode=EXCLUSIVE"), SQLITE_OK);
+            QCOMPARE(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+            QCOMPARE(other.exec("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'x')"), SQLITE_OK);
+            ls().ConnectionString = connectionTo(path);
+            ScriptedDialogs dialogs;
+            OpenConnection();
+            CloseConnection();
+            QCOMPARE(dialogs.shown.size(), 1);
+            message = dialogs.lastMessage();
+        } else if (cause == QLatin1String("unreadable") || cause == QLatin1String("read-only logs")) {
+            if (::geteuid() != 0) QSKIP("only the administrator can run a copy as another user");
+            const gid_t shared = 64100, own = 64102;
+            CloseConnection();
+            companydb::pool().release(path);
+            QCOMPARE(::chown(QFile::encodeName(co.dir()).constData(), 0, shared), 0);
+            QCOMPARE(::chmod(QFile::encodeName(co.dir()).constData(), 0770), 0);
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), 0, shared), 0);
+            if (cause == QLatin1String("unreadable")) {
+                QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+            } else {
+                QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
+                OtherProgram p(path);
+                int keep = 1;
+                sqlite3_file_control(p.db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+                QCOMPARE(p.exec("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'x')"), SQLITE_OK);
+                for (const char* log : {"-wal", "-shm"})
+                    QCOMPARE(::chmod(QFile::encodeName(path + QLatin1String(log)).constData(), 0640), 0);
+            }
+            AsUser user(path, own, own, shared);
+            message = user.answer();
+            // Logs that can be read let the file be read: its first write is refused.
+            if (cause == QLatin1String("read-only logs") && message == QLatin1String("abierta"))
+                message = user.ask("escribe Otra");
+            QVERIFY2(message.startsWith(QStringLiteral("error ")), qPrintable(message));
+        } else {
+            path = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+            if (cause == QLatin1String("text")) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(QByteArray("esto no es una base de datos ").repeated(200));
+            } else if (cause == QLatin1String("other database")) {
+                sqlite3* other = nullptr;
+                QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+                QCOMPARE(sqlite3_exec(other, "CREATE TABLE Notas (Texto TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+                sqlite3_close(other);
+            } else {
+                path = copyOf(co, QStringLiteral("danada.db"), "DELETE");
+                // The first page's tree, after the file's header, overwritten.
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.seek(100));
+                f.write(QByteArray(64, '\xff'));
+            }
+            ls().ConnectionString = connectionTo(path);
+            ScriptedDialogs dialogs;
+            OpenConnection();
+            CloseConnection();
+            QCOMPARE(dialogs.shown.size(), 1);
+            message = dialogs.lastMessage();
+        }
+        QVERIFY2(message.contains(told), qPrintable(message));
+        QVERIFY2(message.contains(path), qPrintable(message));
+        if (told != QLatin1String("no es una base de datos de empresa"))
+            QVERIFY2(!message.contains(QStringLiteral("no es una base de datos de empresa")), qPrintable(message));
+        else
+            QVERIFY2(message.startsWith(QStringLiteral("El archivo %1 no es una base de datos de empresa.").arg(path)),
+                     qPrintable(message));
+        // None of the database's own English texts.
+        for (int code = SQLITE_ERROR; code <= SQLITE_NOTADB; ++code) {
+            const QString english = QString::fromUtf8(sqlite3_errstr(code));
+            QVERIFY2(!message.contains(english, Qt::CaseInsensitive), qPrintable(english + QStringLiteral(": ") + message));
+        }
+    }
+
     // A company entry whose file cannot be opened is told by its name and file,
     // with the database's own text as the detail.
     void anUnusableFileNamesTheCompanyEntry_data()
