@@ -7,6 +7,7 @@
 #include "SchemaUpgrade.h"
 #include "SqlFunctions.h"
 #include "SharedAccess.h"
+#include "SharedLogs.h"
 #include "Statement.h"
 #include "platform/data/CompanyFiles.h"
 #include "platform/data/DbError.h"
@@ -21,8 +22,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The class's core: opening and creating a company file, and answering a
@@ -114,6 +117,7 @@ void configureLibrary()
 {
     static const bool done = [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        shareLogsAsTheyAreMade();
         return true;
     }();
     (void)done;
@@ -164,9 +168,7 @@ void makeLogsWritable(const QString& path)
         if (::lstat(log.constData(), &st) != 0) {
             if (!shared) continue;
             // Empty: SQLite takes them as a log with nothing in it and an index to build.
-            const int fd = ::open(log.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
-            if (fd < 0) continue;
-            ::close(fd);
+            makeLikeCompanyFile(log, db);
         }
         shareLikeCompanyFile(log, db);
     }
@@ -198,6 +200,35 @@ QString logsRefusal(const QString& path, bool toWrite)
                 .arg(toWrite ? QStringLiteral("leer y escribir") : QStringLiteral("leer"), shown);
     }
     return {};
+}
+
+// Whether a log or index beside the file is another user's that its program
+// may still be giving the file's access: not yet in the file's group or
+// mode, or given them since (this user may read and write it now). Another
+// user's log that has them, which this user still may not write, is not
+// made any better by waiting.
+bool logsBeingShared(const QString& path)
+{
+    struct stat db {};
+    if (::stat(QFile::encodeName(path).constData(), &db) != 0) return false;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QByteArray log = QFile::encodeName(path + QLatin1String(suffix));
+        struct stat st {};
+        if (::lstat(log.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid == ::geteuid()) continue;
+        if (st.st_gid != db.st_gid || (st.st_mode & 0666) != (db.st_mode & 0666)
+            || ::access(log.constData(), R_OK | W_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether the connection's first read found its logs refused (or opened them
+// read-only) while another user's program is giving them the file's access.
+bool logsRefusedWhileShared(sqlite3* db, const QString& path)
+{
+    const int read = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) & 0xff;
+    const bool refused = read == SQLITE_CANTOPEN || read == SQLITE_READONLY || logsCameReadOnly(db);
+    return refused && logsBeingShared(path);
 }
 
 // The name SQLite opens a file by without touching anything beside it: a
@@ -367,6 +398,17 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
         // A file is known for a company file of this program (or an older
         // one) before anything is written to it.
         checkHeader(db, path, logCheck.pageOneHeader());
+        // Logs another user's program has just made get the file's access
+        // from it at once (SharedLogs.h): opened in between, they are opened
+        // again, for up to half a second, before they are told as refused.
+        for (int wait = 1; writable && wait < 512 && logsRefusedWhileShared(db, path); wait *= 2) {
+            out.reset();
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+            db = nullptr;
+            const bool opened = sqlite3_open_v2(name.constData(), &db, flags, nullptr) == SQLITE_OK;
+            out.reset(new CompanyDb(db, path, opened));
+            if (!opened) throw DbError(dbError(db));
+        }
         applySchema(db, schemaScripts(), path, false);
     } catch (const DbError& e) {
         // A file that cannot be read for want of its logs is not called another kind of file.

@@ -5,6 +5,23 @@
 
 namespace kelo::companydb {
 
+namespace {
+
+// The mode a file or folder beside the company file takes: read and write
+// where the file gives them (a folder with the search it needs), for the
+// owner always. In the file's group, a folder also passes the group on.
+mode_t modeLikeCompanyFile(const struct stat& company, bool folder, bool inItsGroup)
+{
+    mode_t wanted = folder ? S_IRWXU : S_IRUSR | S_IWUSR;
+    const mode_t group = company.st_mode & (S_IRGRP | S_IWGRP), others = company.st_mode & (S_IROTH | S_IWOTH);
+    if (group) wanted |= group | (folder ? S_IXGRP : 0);
+    if (others) wanted |= others | (folder ? S_IXOTH : 0);
+    if (folder && inItsGroup && (wanted & (S_IRWXG | S_IRWXO))) wanted |= S_ISGID;
+    return wanted;
+}
+
+} // namespace
+
 void shareLikeCompanyFile(const QByteArray& path, const struct stat& company)
 {
     // Opened as a path only: no link is followed, a pipe does not block, and
@@ -18,20 +35,46 @@ void shareLikeCompanyFile(const QByteArray& path, const struct stat& company)
     // user's linked into the company's folder keeps its own access.
     const bool own = st.st_uid == ::geteuid() && (folder || (S_ISREG(st.st_mode) && st.st_nlink == 1));
     if (own) {
-        mode_t wanted = folder ? S_IRWXU : S_IRUSR | S_IWUSR;
-        const mode_t group = company.st_mode & (S_IRGRP | S_IWGRP), others = company.st_mode & (S_IROTH | S_IWOTH);
-        if (group) wanted |= group | (folder ? S_IXGRP : 0);
-        if (others) wanted |= others | (folder ? S_IXOTH : 0);
-        if (wanted & (S_IRWXG | S_IRWXO)) {
+        if (modeLikeCompanyFile(company, folder, false) & (S_IRWXG | S_IRWXO)) {
             if (st.st_gid != company.st_gid && ::fchownat(fd, "", uid_t(-1), company.st_gid, AT_EMPTY_PATH) == 0)
                 st.st_gid = company.st_gid;
-            if (folder && st.st_gid == company.st_gid) wanted |= S_ISGID;
         }
+        const mode_t wanted = modeLikeCompanyFile(company, folder, st.st_gid == company.st_gid);
         // fchmod takes no path handle; its name under /proc is the object opened.
         if ((st.st_mode & 07777) != wanted)
             (void)::chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), wanted);
     }
     ::close(fd);
+}
+
+void makeLikeCompanyFile(const QByteArray& path, const struct stat& company)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    const int made = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (made < 0) {
+        // A file system that cannot make a file without a name: made under its
+        // name, then given the access.
+        const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+        if (fd < 0) return;
+        ::close(fd);
+        shareLikeCompanyFile(path, company);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(made, &st) == 0 && st.st_gid != company.st_gid
+        && (modeLikeCompanyFile(company, false, false) & (S_IRWXG | S_IRWXO)))
+        (void)::fchown(made, uid_t(-1), company.st_gid);
+    (void)::fchmod(made, modeLikeCompanyFile(company, false, false));
+    // Its handle is closed before it has a name (a path handle keeps it): once
+    // named, a connection of the program may lock it, and a close of a real
+    // handle would drop that lock.
+    const int kept = ::open(("/proc/self/fd/" + std::to_string(made)).c_str(), O_PATH | O_CLOEXEC);
+    ::close(made);
+    if (kept < 0) return;
+    // A name already there is not replaced: whoever made it first made the log.
+    (void)::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(kept)).c_str(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW);
+    ::close(kept);
 }
 
 } // namespace kelo::companydb

@@ -14,4 +14,10 @@ namespace kelo::companydb {
 // that the user owns is changed, anything else is left as it is.
 void shareLikeCompanyFile(const QByteArray& path, const struct stat& company);
 
+// Where nothing has the name, makes an empty file there that has the access
+// shareLikeCompanyFile gives from the start: it is given it before it has its
+// name (where the file system can make a file without one), so no other user
+// finds it without. Whatever is there already is left as it is.
+void makeLikeCompanyFile(const QByteArray& path, const struct stat& company);
+
 } // namespace kelo::companydb

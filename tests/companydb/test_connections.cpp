@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
@@ -105,6 +107,7 @@ double mappedMb(const QString& path)
 }
 
 const char* const kOtherUser = "--otro-usuario";
+const char* const kInTurn = "--abre-y-cierra";
 
 // The program of another user of the machine (this test run again with
 // kOtherUser and the company file): it opens the file and writes "abierta"
@@ -133,15 +136,38 @@ int otherUser(const QString& path)
     return 0;
 }
 
+// The program of another user that opens the file, writes it and closes it
+// (its last connection ends) the times given, and then writes "rechazos"
+// and how many of them were refused, after the first refusal's text.
+int openAndCloseInTurn(const QString& path, int times)
+{
+    const QString mark = QStringLiteral("Turno%1").arg(::geteuid());
+    int refused = 0;
+    for (int i = 0; i < times; ++i) {
+        try {
+            auto db = CompanyDb::open(path);
+            db->execSql(QStringLiteral("INSERT OR REPLACE INTO Parametros (Parametro, Valor) VALUES (?, ?)"),
+                        {Value::text(mark), Value::text(QString::number(i))});
+            // Sessions of some lengths: the other user's opens and closes fall anywhere in them.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1 + i % 7));
+        } catch (const DbError& e) {
+            if (refused++ == 0) std::cout << "error " << e.text().simplified().toStdString() << std::endl;
+        }
+        companydb::pool().release(path);
+    }
+    std::cout << "rechazos " << refused << std::endl;
+    return 0;
+}
+
 // This test's program, in a folder every user may enter, run as a user of
 // the system with its own group and, besides, the group given.
 class AsUser {
 public:
-    AsUser(const QString& path, uid_t user, gid_t own, gid_t besides)
+    AsUser(const QString& path, uid_t user, gid_t own, gid_t besides, const QStringList& more = {})
     {
         if (m_bin.program().isEmpty()) return;
         m_bin.runAs(m_p, user, own, besides);
-        m_p.start(m_bin.program(), {QString::fromLatin1(kOtherUser), path});
+        m_p.start(m_bin.program(), QStringList{QString::fromLatin1(more.isEmpty() ? kOtherUser : kInTurn), path} + more);
     }
     ~AsUser()
     {
@@ -379,8 +405,9 @@ private slots:
         const QString path = copyOf(co, QStringLiteral("de-nuevo.db"), "WAL");
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         {
+            // Through SQLite's own way to the files, as an older program's.
             sqlite3* old = nullptr;
-            QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &old, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &old, SQLITE_OPEN_READONLY, "unix"), SQLITE_OK);
             QCOMPARE(sqlite3_exec(old, "SELECT count(*) FROM SYSDATA", nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close_v2(old);
         }
@@ -521,13 +548,16 @@ private slots:
     void usersOfTheFilesGroupShareItsLogs_data()
     {
         QTest::addColumn<bool>("firstKilled");
-        QTest::newRow("while the first has it open") << false;
-        QTest::newRow("after the first was killed") << true;
+        QTest::addColumn<bool>("logsGone");
+        QTest::newRow("while the first has it open") << false << false;
+        QTest::newRow("after the first was killed") << true << false;
+        QTest::newRow("its logs gone again before its SQLite opens them") << false << true;
     }
 
     void usersOfTheFilesGroupShareItsLogs()
     {
         QFETCH(bool, firstKilled);
+        QFETCH(bool, logsGone);
         if (::geteuid() != 0) QSKIP("only the administrator can run a copy as another user");
         const gid_t shared = 64100, ownA = 64101, ownB = 64102;
         const uid_t userA = 64101, userB = 64102;
@@ -541,7 +571,26 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
         QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
 
+        // The last close of another user's program removes the logs while it
+        // holds the file (a lock none may read beside): an open that made
+        // them already waits for the file, and its SQLite then makes them again.
+        const int closing = logsGone ? ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC) : -1;
+        if (logsGone) {
+            struct flock pending {};
+            pending.l_type = F_WRLCK;
+            pending.l_whence = SEEK_SET;
+            pending.l_start = 0x40000000;   // SQLite's "pending" byte
+            pending.l_len = 1;
+            QCOMPARE(::fcntl(closing, F_OFD_SETLK, &pending), 0);
+        }
         AsUser a(path, userA, ownA, shared);
+        if (logsGone) {
+            const QString wal = path + QStringLiteral("-wal"), shm = path + QStringLiteral("-shm");
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(wal) && QFile::exists(shm), 30000);
+            QVERIFY(QFile::remove(wal));
+            QVERIFY(QFile::remove(shm));
+            ::close(closing);
+        }
         QCOMPARE(a.answer(), QStringLiteral("abierta"));
         QCOMPARE(a.ask("escribe DeA"), QStringLiteral("ok"));
         for (const char* log : {"-wal", "-shm"}) {
@@ -558,6 +607,45 @@ private slots:
             QCOMPARE(p.text("SELECT group_concat(Parametro, ',') FROM (SELECT Parametro FROM Parametros "
                             "WHERE Parametro LIKE 'De_' ORDER BY 1)"),
                      QStringLiteral("DeA,DeB"));
+        }
+    }
+
+    // Two users of the file's group open, write and close it over and over:
+    // one's last close removes the logs while the other's open may have made
+    // them already, and its SQLite makes them again. Neither is refused.
+    void usersOpeningAndClosingInTurnAreNotRefused_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("a folder of the group") << 0775;
+        QTest::newRow("a folder that passes its group on") << 02775;
+    }
+
+    void usersOpeningAndClosingInTurnAreNotRefused()
+    {
+        QFETCH(int, folderMode);
+        if (::geteuid() != 0) QSKIP("only the administrator can run a copy as another user");
+        const gid_t shared = 64100, ownA = 64101, ownB = 64102;
+        test::TestCompany co;
+        const QString path = co.dbPath();
+        CloseConnection();
+        companydb::pool().release(path);
+        QCOMPARE(::chown(QFile::encodeName(co.dir()).constData(), 0, shared), 0);
+        QCOMPARE(::chmod(QFile::encodeName(co.dir()).constData(), mode_t(folderMode)), 0);
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), ownA, shared), 0);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
+
+        const QStringList times{QStringLiteral("300")};
+        // The users' usual default access: SQLite gives it to what it makes, for a moment.
+        const mode_t before = ::umask(022);
+        AsUser a(path, ownA, ownA, shared, times), b(path, ownB, ownB, shared, times);
+        ::umask(before);
+        for (AsUser* user : {&a, &b}) {
+            QString line = user->answer();
+            if (line.startsWith(QStringLiteral("error "))) {
+                const QString count = user->answer();
+                QFAIL(qPrintable(count + QStringLiteral(": ") + line));
+            }
+            QCOMPARE(line, QStringLiteral("rechazos 0"));
         }
     }
 
@@ -1086,6 +1174,10 @@ int main(int argc, char** argv)
     if (argc == 3 && qstrcmp(argv[1], kOtherUser) == 0) {
         QCoreApplication app(argc, argv);
         return otherUser(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 4 && qstrcmp(argv[1], kInTurn) == 0) {
+        QCoreApplication app(argc, argv);
+        return openAndCloseInTurn(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     }
     kelo::FixProcessTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
