@@ -51,6 +51,8 @@ frmMov_ContrasenasValidaCon::frmMov_ContrasenasValidaCon(QWidget* parent) : Kelo
     }
     vsData->setColDataType(2, FlexGrid::ColType::Date);
     vsData->move(12, 48);
+    // The keys go to the list when the window opens, not to the button before it.
+    vsData->setFocus();
 
     connect(cExcel, &QPushButton::clicked, this, &frmMov_ContrasenasValidaCon::exportToExcel);
     connect(vsData, &FlexGrid::dblClick, this, &frmMov_ContrasenasValidaCon::openReceipt);

@@ -9,8 +9,12 @@
 #include "masterdata/MasterDataWindows.h"
 #include "payables/PayablesWindows.h"
 #include "payables/frmMov_AnulacionDocumentos.h"
+#include "payables/frmMov_ContrasenasValidaCon.h"
+#include "payables/frmMov_ContrasenasValidaConta.h"
+#include "payables/frmMov_ContrasenasValidaData.h"
 #include "payables/frmMov_MovimientoData.h"
 #include "payables/frmMov_MovimientoValida.h"
+#include "payables/frmMov_MovimientosCon.h"
 #include "platform/widgets/AmountInput.h"
 #include "platform/widgets/ComboList.h"
 #include "platform/widgets/DatePicker.h"
@@ -171,6 +175,14 @@ class TestEveryMenuCode : public QObject {
         return test::shownMenuScreen(code);
     }
 
+    // Down then Enter as typed, to the window once it has become the active one.
+    static void pressDownThenEnter(QWidget* window)
+    {
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -314,6 +326,66 @@ private slots:
         QTRY_VERIFY(screen->isEnabled());
         QVERIFY(screen->close());
         QTRY_VERIFY(frmMenu::instance()->isVisible());
+    }
+
+    // Opened from the menu, a list has the keys on the row it shows chosen,
+    // with no click: Down then Enter opens the second record, and once that
+    // closes, Down then Enter opens the third.
+    void aListOpenedFromTheMenuTakesTheKeys()
+    {
+        ScriptedDialogs dialogs;
+        QPointer<KeloWindow> screen = openFromMenu(QStringLiteral("AB"), QStringLiteral("AM00"));
+        auto* list = qobject_cast<frmMov_MovimientosCon*>(screen.data());
+        QVERIFY(list);
+        FlexGrid* g = list->vsData;
+        QVERIFY(g->rows() > 3);
+        QCOMPARE(g->row(), 1);
+        pressDownThenEnter(list);
+        QPointer<frmMov_MovimientoData> record;
+        QTRY_VERIFY((record = test::shownWindow<frmMov_MovimientoData>()));
+        QCOMPARE(record->tag(), g->textMatrix(2, 1));
+        QVERIFY(QTest::qWaitForWindowActive(record));
+        QVERIFY(test::click(record, QStringLiteral("btRegresar")));
+        QTRY_VERIFY(!record);
+        pressDownThenEnter(list);
+        QTRY_VERIFY((record = test::shownWindow<frmMov_MovimientoData>()));
+        QCOMPARE(record->tag(), g->textMatrix(3, 1));
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastMessage()));
+    }
+
+    // The receipts to validate take the keys the same way, and so does the
+    // list of documents of the receipt that Enter opens.
+    void theReceiptsToValidateTakeTheKeys()
+    {
+        ScriptedDialogs dialogs;
+        QPointer<KeloWindow> screen = openFromMenu(QStringLiteral("AB"), QStringLiteral("AM08"));
+        auto* list = qobject_cast<frmMov_ContrasenasValidaCon*>(screen.data());
+        QVERIFY(list);
+        FlexGrid* g = list->vsData;
+        QVERIFY(g->rows() > 2);
+        QCOMPARE(g->row(), 1);
+        pressDownThenEnter(list);
+        QPointer<frmMov_ContrasenasValidaData> receipt;
+        QTRY_VERIFY((receipt = list->detailWindow()));
+        QCOMPARE(test::labelText(receipt, QStringLiteral("IdContrasena")), g->textMatrix(2, 1));
+        QVERIFY(QTest::qWaitForWindowActive(receipt));
+        receipt->tool(QStringLiteral("S"))->trigger();
+        QTRY_VERIFY(!receipt);
+
+        // Back on the second receipt: Up then Enter opens the first, whose documents are two.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(list));
+        QTest::keyClick(list->windowHandle(), Qt::Key_Up);
+        QTest::keyClick(list->windowHandle(), Qt::Key_Return);
+        QTRY_VERIFY((receipt = list->detailWindow()));
+        QCOMPARE(test::labelText(receipt, QStringLiteral("IdContrasena")), g->textMatrix(1, 1));
+        ListView* documents = receipt->lvData;
+        QTRY_VERIFY(documents->rowCount() > 1);
+        QCOMPARE(documents->selectedRow(), 0);
+        pressDownThenEnter(receipt);
+        QPointer<frmMov_ContrasenasValidaConta> entry;
+        QTRY_VERIFY((entry = test::shownWindow<frmMov_ContrasenasValidaConta>()));
+        QCOMPARE(entry->tag(), documents->text(1, frmMov_ContrasenasValidaData::ColIdTabla));
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastMessage()));
     }
 
     // Closing the menu closes the screens as their own close boxes do; a

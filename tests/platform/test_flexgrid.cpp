@@ -722,6 +722,29 @@ private slots:
         QCOMPARE(downs.last(), int(Qt::Key_F8));
     }
 
+    // A list whose current column is its hidden key column, as a fresh list
+    // starts: the arrow keys still move over its rows, and the current column
+    // stays the key column.
+    void arrowKeysMoveFromAHiddenColumn()
+    {
+        FlexGrid g;
+        g.setSelectionMode(FlexGrid::SelectionMode::ByRow);
+        fillList(g);
+        g.setColHidden(1, true);
+        showGrid(g);
+        g.setFocus();
+        QCOMPARE(g.row(), 1);
+        QCOMPARE(g.col(), 1);
+        QTest::keyClick(&g, Qt::Key_Down);
+        QCOMPARE(g.row(), 2);
+        QTest::keyClick(&g, Qt::Key_Down);
+        QCOMPARE(g.row(), 3);
+        QTest::keyClick(&g, Qt::Key_Up);
+        QCOMPARE(g.row(), 2);
+        QCOMPARE(g.col(), 1);
+        QCOMPARE(g.textMatrix(g.row(), g.col()), QStringLiteral("2"));
+    }
+
     void editingOnlyInEditableColumns()
     {
         FlexGrid g;

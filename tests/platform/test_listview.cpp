@@ -131,6 +131,27 @@ private slots:
         QCOMPARE(lv.rowRect(7), QRect());
     }
 
+    // A row chosen by the program in a list whose first column has no width
+    // (a key's): Up and Down move from it at once.
+    void arrowKeysMoveFromAChosenRow()
+    {
+        ListView lv;
+        lv.addColumn(QStringLiteral("Id"), 0);
+        lv.addColumn(QStringLiteral("Nombre"), 3000);
+        for (int i = 0; i < 3; ++i) lv.addRow({QString::number(i), QStringLiteral("fila %1").arg(i)});
+        lv.resize(300, 300);
+        lv.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lv));
+        lv.setFocus();
+        lv.selectRow(0);
+        QTest::keyClick(&lv, Qt::Key_Down);
+        QCOMPARE(lv.selectedRow(), 1);
+        QTest::keyClick(&lv, Qt::Key_Down);
+        QCOMPARE(lv.selectedRow(), 2);
+        QTest::keyClick(&lv, Qt::Key_Up);
+        QCOMPARE(lv.selectedRow(), 1);
+    }
+
     void autoSizeFitsTheWidestItem()
     {
         ListView lv;

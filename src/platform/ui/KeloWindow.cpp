@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QHash>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -144,7 +145,7 @@ void KeloWindow::closeEvent(QCloseEvent* e)
     if (QApplication::activeWindow() == this) {
         for (const QPointer<QWidget>& w : m_openedOver) {
             if (!w || !w->isVisible()) continue;
-            if (w->isEnabled()) w->activateWindow();
+            if (w->isEnabled()) giveKeysBack(w);
             break;
         }
     }
@@ -205,12 +206,61 @@ void attachDialog(QWidget* opener, QWidget* child)
     if (auto* w = qobject_cast<KeloWindow*>(opener->window())) w->adoptDialog(child);
 }
 
+namespace {
+
+// The control each window had the keys on when it handed them over.
+QHash<const QWidget*, QPointer<QWidget>>& keptKeys()
+{
+    static QHash<const QWidget*, QPointer<QWidget>> h;
+    return h;
+}
+
+bool takesKeys(const QWidget* control, const QWidget* window)
+{
+    return control && control != window && control->window() == window && control->isVisible() &&
+           control->isEnabled() && control->focusPolicy() != Qt::NoFocus;
+}
+
+QWidget* firstControl(QWidget* window)
+{
+    QWidget* n = window->nextInFocusChain();
+    for (int guard = 0; n && n != window && guard < 500; ++guard, n = n->nextInFocusChain())
+        if (takesKeys(n, window) && (n->focusPolicy() & Qt::TabFocus)) return n;
+    return nullptr;
+}
+
+} // namespace
+
+void keepKeys(QWidget* window)
+{
+    if (!window) return;
+    window = window->window();
+    QWidget* f = window->focusWidget();
+    if (!f || f == window) return;
+    auto& h = keptKeys();
+    h.removeIf([](const auto& it) { return it.value().isNull(); });
+    h.insert(window, f);
+}
+
+void giveKeysBack(QWidget* window, QWidget* fallback)
+{
+    if (!window) return;
+    window = window->window();
+    window->activateWindow();
+    QWidget* f = keptKeys().take(window);
+    if (!takesKeys(f, window)) f = window->focusWidget();
+    if (!takesKeys(f, window)) f = fallback;
+    if (!takesKeys(f, window)) f = firstControl(window);
+    // Before the window manager has made it active, this chooses the control
+    // that the activation focuses.
+    if (f) f->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void openChild(QWidget* opener, QWidget* child, OpenerWaits waits)
 {
     attachDialog(opener, child);
     if (opener && waits == OpenerWaits::Yes) {
-        // Disabling forgets where the focus was; the opener gets it back there.
-        if (auto* w = qobject_cast<KeloWindow*>(opener->window())) w->m_focusBeforeWait = w->focusWidget();
+        keepKeys(opener);
         opener->setEnabled(false);
     }
     child->show();
@@ -224,18 +274,7 @@ void returnToOpener(QWidget* opener)
     opener->setEnabled(true);
     opener->show();
     opener->raise();
-    opener->activateWindow();
-    // A window takes no keys itself: they go to the control that had them
-    // when it began to wait.
-    if (auto* w = qobject_cast<KeloWindow*>(opener)) {
-        QPointer<QWidget> f = w->m_focusBeforeWait;
-        w->m_focusBeforeWait = nullptr;
-        if (f && f->window() == w && f->isVisible() && f->isEnabled()) {
-            f->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    opener->setFocus();
+    giveKeysBack(opener, opener);
 }
 
 void focusNext(QWidget* window)

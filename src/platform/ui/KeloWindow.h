@@ -80,11 +80,6 @@ private:
     // The windows it was opened over, nearest first: the one still open takes
     // the keys back when it closes and nothing else has them.
     QList<QPointer<QWidget>> m_openedOver;
-    // The control that had the focus when the window last waited for a child.
-    QPointer<QWidget> m_focusBeforeWait;
-
-    friend void openChild(QWidget* opener, QWidget* child, OpenerWaits waits);
-    friend void returnToOpener(QWidget* opener);
 };
 
 // The width a window needs for its caption in the title bar, with its icon
@@ -96,11 +91,20 @@ void fitCaption(QWidget* window);
 // mouse), inside that screen's free area.
 void centreOnScreen(QWidget* window, const QWidget* opener = nullptr);
 
+// The one way the keys go back to a window that handed them over for a while
+// (to a child it waits for, to a message box): keepKeys notes the control of
+// the window that has them (disabling a window makes Qt forget it), and
+// giveKeysBack makes the window active with the keys on that control; failing
+// it, on the control that has the window's focus, on fallback, or on the
+// window's first control.
+void keepKeys(QWidget* window);
+void giveKeysBack(QWidget* window, QWidget* fallback = nullptr);
+
 // How a window opens another: the window of opener keeps child as one of its
-// open dialogs, the opener is disabled when it waits, and the child shows in
-// front with the focus. Hand-over: when the child closes, it gives the opener
-// back (enabled and focused) and runs the opener's reload operation, where it
-// has one.
+// open dialogs, the opener is disabled when it waits (its keys kept), and the
+// child shows in front with the focus. Hand-over: when the child closes, it
+// gives the opener back (returnToOpener: enabled, in front, with its keys)
+// and runs the opener's reload operation, where it has one.
 void openChild(QWidget* opener, QWidget* child, OpenerWaits waits = OpenerWaits::Yes);
 // The window of opener keeps child as one of its open dialogs (see adoptDialog).
 void attachDialog(QWidget* opener, QWidget* child);

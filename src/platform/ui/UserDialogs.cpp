@@ -1,6 +1,7 @@
 #include "UserDialogs.h"
 #include "FileChooser.h"
 #include "platform/data/CompanyFiles.h"
+#include "KeloWindow.h"
 #include <QApplication>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -57,23 +58,16 @@ namespace {
 // message was shown over takes them again, at the control that had them.
 class GiveBackKeyboard {
 public:
-    GiveBackKeyboard() : m_window(QApplication::activeWindow())
-    {
-        if (m_window) m_focus = m_window->focusWidget();
-    }
+    GiveBackKeyboard() : m_window(QApplication::activeWindow()) { keepKeys(m_window); }
     ~GiveBackKeyboard()
     {
         if (!m_window || !m_window->isVisible() || !m_window->isEnabled()) return;
         if (QApplication::activeWindow() && QApplication::activeWindow() != m_window) return;
-        if (!m_window->focusWidget() && m_focus && m_focus->window() == m_window && m_focus->isVisible() &&
-            m_focus->isEnabled())
-            m_focus->setFocus(Qt::ActiveWindowFocusReason);
-        m_window->activateWindow();
+        giveKeysBack(m_window);
     }
 
 private:
     QPointer<QWidget> m_window;
-    QPointer<QWidget> m_focus;
 };
 
 } // namespace

@@ -402,8 +402,13 @@ void FlexGrid::setColHidden(int col, bool hidden)
 {
     if (col < 0 || col >= cols()) return;
     m_cols[size_t(col)].hidden = hidden;
-    if (col < m_fixedCols) verticalHeader()->setVisible(!hidden);
-    else QTableView::setColumnHidden(col - m_fixedCols, hidden || scrolledOff(col));
+    if (col < m_fixedCols) {
+        verticalHeader()->setVisible(!hidden);
+        return;
+    }
+    QTableView::setColumnHidden(col - m_fixedCols, hidden || scrolledOff(col));
+    // The view's current cell moves out of a column that hides.
+    syncView();
 }
 
 // --- columns ---------------------------------------------------------------
@@ -1019,7 +1024,7 @@ void FlexGrid::syncView()
     m_syncing = true;
     QModelIndex current;
     const int mr = modelRowOf(m_row);
-    if (mr >= 0 && m_col >= m_fixedCols && m_col < cols()) current = m_model->index(mr, m_col - m_fixedCols);
+    if (mr >= 0 && m_col >= m_fixedCols && m_col < cols()) current = m_model->index(mr, viewCol(m_col) - m_fixedCols);
 
     // The data part of the selected block, over the rows in sight.
     QItemSelection sel;
@@ -1047,6 +1052,15 @@ void FlexGrid::syncView()
     else sm->clearCurrentIndex();
     sm->select(sel, QItemSelectionModel::ClearAndSelect);
     m_syncing = false;
+}
+
+int FlexGrid::viewCol(int col) const
+{
+    for (int c = col; c < cols(); ++c)
+        if (!isColumnHidden(c - m_fixedCols)) return c;
+    for (int c = col - 1; c >= m_fixedCols; --c)
+        if (!isColumnHidden(c - m_fixedCols)) return c;
+    return col;
 }
 
 void FlexGrid::setCurrent(int r, int c, int rs, int cs, bool)
@@ -1079,7 +1093,8 @@ void FlexGrid::onViewCurrentChanged()
     const QModelIndex i = selectionModel()->currentIndex();
     if (!i.isValid()) return;
     const int r = gridRowOf(i.row());
-    const int c = i.column() + m_fixedCols;
+    // The keys moved the row only: the current column stays the hidden one it stood in for.
+    const int c = i.column() + m_fixedCols == viewCol(m_col) ? m_col : i.column() + m_fixedCols;
     if (r < 1) return;
     setCurrent(r, c, r, m_selMode == SelectionMode::Free ? c : cols() - 1, true);
 }

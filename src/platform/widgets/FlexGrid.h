@@ -296,6 +296,9 @@ private:
     void afterRowCountChange(int oldRows);
 
     void syncView();
+    // The column the view's current cell stands in: col, or the nearest
+    // shown one when col is hidden (the view moves from a hidden cell to none).
+    int viewCol(int col) const;
     void onViewCurrentChanged();
     void onViewSelectionChanged();
     void setCurrent(int r, int c, int rs, int cs, bool fromUser);

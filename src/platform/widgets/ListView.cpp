@@ -205,7 +205,11 @@ int ListView::selectedRow() const
 void ListView::selectRow(int row)
 {
     if (QTreeWidgetItem* it = item(row)) {
-        setCurrentItem(it);
+        // The keys move the current item only from a column in sight: a
+        // zero-width first column (a key's) would leave Up and Down dead.
+        int shown = 0;
+        while (shown < columnCount() - 1 && isColumnHidden(shown)) ++shown;
+        setCurrentItem(it, shown);
         it->setSelected(true);
         scrollToItem(it);
     } else {

@@ -5,13 +5,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTextEdit>
 #include <QVariant>
 
@@ -21,43 +17,7 @@ namespace {
 
 const char* const kTagProperty = "Tag";
 
-// Remembers, for each window, the control that got the focus last. Qt
-// forgets it when a window is disabled, and an opener disables itself before
-// it shows a look-up, yet the focus must come back to that control.
-QHash<const QWidget*, QPointer<QWidget>>& lastFocus()
-{
-    static QHash<const QWidget*, QPointer<QWidget>> h;
-    return h;
-}
-
-class FocusMemory : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusIn && watched->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(watched);
-            const QWidget* window = w->window();
-            if (window != w) {
-                auto& h = lastFocus();
-                // Windows come and go: entries of closed ones are dropped now and then.
-                if (h.size() > 256) h.removeIf([](const auto& it) { return it.value().isNull(); });
-                h.insert(window, w);
-            }
-        }
-        return false;
-    }
-};
-
-void installFocusMemory()
-{
-    auto* m = new FocusMemory;
-    m->setParent(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(m);
-}
-
 } // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(installFocusMemory)
 
 void setControlText(QWidget* control, const QString& text)
 {
@@ -139,13 +99,6 @@ QWidget* liveWindow(const QString& name)
     return nullptr;
 }
 
-QWidget* lastFocusedControl(const QWidget* window)
-{
-    if (!window) return nullptr;
-    QWidget* w = lastFocus().value(window);
-    return w && w->window() == window ? w : nullptr;
-}
-
 void releaseOpener(QWidget* opener)
 {
     if (!opener) return;
@@ -155,8 +108,6 @@ void releaseOpener(QWidget* opener)
         return;
     }
     returnToOpener(opener);
-    QWidget* f = lastFocusedControl(opener->window());
-    if (f && f->isVisible() && f->isEnabled()) f->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace kelo

@@ -31,12 +31,8 @@ bool isLiveControl(const QWidget* control);
 QWidget* liveWindow(const QString& name);
 
 // Gives a window that waited for a dialog its controls back: enabled, and,
-// when it is still on screen, active with the focus on the control of it that
-// had the focus last (as a form's active control), else on the window itself.
+// when it is still on screen, active with the keys where it had them
+// (returnToOpener).
 void releaseOpener(QWidget* opener);
-
-// The control of a window that had the focus last; nullptr when none has had
-// it or it is gone.
-QWidget* lastFocusedControl(const QWidget* window);
 
 } // namespace kelo
