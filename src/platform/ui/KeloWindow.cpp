@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 
 namespace kelo {
@@ -215,6 +216,39 @@ QHash<const QWidget*, QPointer<QWidget>>& keptKeys()
     return h;
 }
 
+// The control of each window that got the focus last: disabling a window
+// (as an opener does while a look-up is open) makes Qt forget it.
+QHash<const QWidget*, QPointer<QWidget>>& lastFocus()
+{
+    static QHash<const QWidget*, QPointer<QWidget>> h;
+    return h;
+}
+
+class FocusMemory : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            const QWidget* window = w->window();
+            if (window != w) {
+                auto& h = lastFocus();
+                // Windows come and go: entries of closed ones are dropped now and then.
+                if (h.size() > 256) h.removeIf([](const auto& it) { return it.value().isNull(); });
+                h.insert(window, w);
+            }
+        }
+        return false;
+    }
+};
+
+void installFocusMemory()
+{
+    auto* m = new FocusMemory;
+    m->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(m);
+}
+
 bool takesKeys(const QWidget* control, const QWidget* window)
 {
     return control && control != window && control->window() == window && control->isVisible() &&
@@ -230,6 +264,8 @@ QWidget* firstControl(QWidget* window)
 }
 
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installFocusMemory)
 
 void keepKeys(QWidget* window)
 {
@@ -249,6 +285,7 @@ void giveKeysBack(QWidget* window, QWidget* fallback)
     window->activateWindow();
     QWidget* f = keptKeys().take(window);
     if (!takesKeys(f, window)) f = window->focusWidget();
+    if (!takesKeys(f, window)) f = lastFocus().value(window);
     if (!takesKeys(f, window)) f = fallback;
     if (!takesKeys(f, window)) f = firstControl(window);
     // Before the window manager has made it active, this chooses the control

@@ -95,8 +95,9 @@ void centreOnScreen(QWidget* window, const QWidget* opener = nullptr);
 // (to a child it waits for, to a message box): keepKeys notes the control of
 // the window that has them (disabling a window makes Qt forget it), and
 // giveKeysBack makes the window active with the keys on that control; failing
-// it, on the control that has the window's focus, on fallback, or on the
-// window's first control.
+// it, on the control that has the window's focus, on the one that had it
+// last (a window that disabled itself), on fallback, or on the window's
+// first control.
 void keepKeys(QWidget* window);
 void giveKeysBack(QWidget* window, QWidget* fallback = nullptr);
 
