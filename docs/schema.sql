@@ -717,6 +717,8 @@ CREATE TABLE Usuarios (
     LastLogin DATETIME
 );
 
+CREATE TABLE kelo_cadena (Id INTEGER PRIMARY KEY CHECK (Id = 1), Anterior BLOB NOT NULL, Actual BLOB NOT NULL);
+
 CREATE TABLE kelo_schema (Archivo TEXT PRIMARY KEY, Aplicado DATETIME NOT NULL);
 
 -- indexs

@@ -1,4 +1,5 @@
 #include "CompanyDb.h"
+#include "CommitChain.h"
 #include "ConnectionPool.h"
 #include "HandlerRegistry.h"
 #include "LogCheck.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <sqlite3.h>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -289,6 +291,24 @@ void bindParameters(Statement& st, const Params* named, const std::vector<Value>
     }
 }
 
+// The first word of a statement, in capitals.
+QByteArray firstWord(const Statement& st)
+{
+    const QByteArray text = QByteArray(sqlite3_sql(st.handle())).trimmed().left(10).toUpper();
+    qsizetype end = 0;
+    while (end < text.size() && std::isalpha(uchar(text[end]))) ++end;
+    return text.left(end);
+}
+
+// A statement that may commit a transaction a caller began with a statement
+// of its own (a RELEASE of its first savepoint does too).
+bool mayEndTransaction(sqlite3* db, const Statement& st)
+{
+    if (sqlite3_get_autocommit(db)) return false;
+    const QByteArray word = firstWord(st);
+    return word == "COMMIT" || word == "END" || word == "RELEASE";
+}
+
 } // namespace
 
 QString sqlDateTime(const QDateTime& d) { return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
@@ -331,6 +351,7 @@ QString CompanyDb::errorText(sqlite3* db)
 CompanyDb::CompanyDb(sqlite3* db, const QString& path, bool setUp) : m_db(db), m_path(path)
 {
     if (!setUp) return;
+    guardCommits(m_db);
     sqlite3_busy_timeout(m_db, 10000);
     addSqlFunctions(m_db);
     sqlite3_exec(m_db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
@@ -391,6 +412,8 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
     }
     std::unique_ptr<CompanyDb> out(new CompanyDb(db, path));
     out->m_copy = std::move(copy);
+    // A file refused on the way is closed without the log beside it written into it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     try {
         // Setting the connection up waited for a file another program
         // holds: it is not waited for again.
@@ -408,6 +431,7 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
             const bool opened = sqlite3_open_v2(name.constData(), &db, flags, nullptr) == SQLITE_OK;
             out.reset(new CompanyDb(db, path, opened));
             if (!opened) throw DbError(dbError(db));
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         }
         applySchema(db, schemaScripts(), path, false);
     } catch (const DbError& e) {
@@ -426,6 +450,7 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
         throw DbError(QStringLiteral("Empresa%1: %2").arg(name, text));
     }
     if (!writable) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         // Not kept for the next open: a file made writable again is then
         // written, and a file read as it lies is read as it lies then.
         return out;
@@ -437,7 +462,17 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
         if (st.prepared() && st.next()) mode = st.text(0).toLower();
     }
     // Changed only once the statement that read it is finalized.
-    if (mode != QLatin1String("wal")) sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (mode != QLatin1String("wal")) {
+        const UnlinkedCommit journal(db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    }
+    try {
+        keepChain(db);
+    } catch (const DbError& e) {
+        const QString name = named();
+        throw DbError(name.isEmpty() ? e.text() : QStringLiteral("Empresa%1: %2").arg(name, e.text()));
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     out->m_kept = true;
     out->m_device = quint64(id.device);
     out->m_inode = quint64(id.inode);
@@ -467,12 +502,16 @@ void CompanyDb::create(const QString& path, bool withDemo)
         throw DbError(QStringLiteral("No se puede crear la base de datos: %1").arg(msg));
     }
     std::unique_ptr<CompanyDb> db(new CompanyDb(raw, path));
-    sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    {
+        const UnlinkedCommit journal(raw);
+        sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    }
     // A new file is worth nothing until it is whole: no flush to disk per
     // statement while it is built, one full flush when it is closed.
     sqlite3_exec(raw, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     applySchema(raw, schemaScripts(), path, true);
     if (withDemo) {
+        Transaction demo(raw);
         QDir dir(QStringLiteral(":/companydb/demo"));
         for (const QString& f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
             const QByteArray sql = readResource(dir.filePath(f)).toUtf8();
@@ -483,6 +522,7 @@ void CompanyDb::create(const QString& path, bool withDemo)
                 throw DbError(QStringLiteral("%1: %2").arg(f, msg));
             }
         }
+        demo.commit();
     }
     sqlite3_exec(raw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
 }
@@ -559,8 +599,12 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
             if (st.empty()) continue;
         }
         bindParameters(st, named, positional, positionalUsed);
+        // The caller's own transaction may end here: its record goes in first.
+        if (mayEndTransaction(m_db, st)) linkCommit(m_db);
         RowSet rs;
         if (st.readAll(rs) != SQLITE_DONE) throw DbError(dbError(m_db));
+        // A rollback to a savepoint may have taken the record away again.
+        if (!sqlite3_get_autocommit(m_db) && firstWord(st) == "ROLLBACK") forgetLink(m_db);
         if (st.columns() > 0) answer = rs;
     }
     // A statement with more or fewer values than places would run with wrong data.

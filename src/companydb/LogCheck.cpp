@@ -1,4 +1,6 @@
 #include "LogCheck.h"
+#include "CommitChain.h"
+#include "LogReader.h"
 #include "Statement.h"
 #include "platform/data/DbError.h"
 #include <QDateTime>
@@ -16,6 +18,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace kelo::companydb {
@@ -44,65 +48,106 @@ Notices& notices()
 
 QString noticeKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
-// The write-ahead log's layout: a header, then frames of a header and a page.
-constexpr qint64 kLogHeader = 32;
-constexpr qint64 kFrameHeader = 24;
 constexpr qint64 kSmallestPage = 512;
 // SQLite's index file: every connection that has it open keeps a read lock
 // on this byte (the first one takes it whole to know it is the first).
 constexpr off_t kIndexInUseByte = 128;
-
-quint32 be32(const uchar* p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
-quint32 le32(const uchar* p) { return quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0]; }
-
-void addChecksum(bool bigEndian, const uchar* p, qint64 bytes, quint32 sum[2])
-{
-    for (qint64 i = 0; i + 8 <= bytes; i += 8) {
-        sum[0] += (bigEndian ? be32(p + i) : le32(p + i)) + sum[1];
-        sum[1] += (bigEndian ? be32(p + i + 4) : le32(p + i + 4)) + sum[0];
-    }
-}
-
-// What SQLite would write from the log into the file: whether the log holds
-// a committed transaction (a valid header, then frames of its salts in an
-// unbroken checksum chain up to a commit, as SQLite reads it back), and the
-// header of page 1 as the newest committed frame of it has it ("" when no
-// committed frame holds page 1).
-struct LogContents {
-    bool changes = false;
-    QByteArray pageOneHeader;
-};
-
 constexpr int kHeaderBytes = 100;
+
+// What SQLite would write from the log into the file: its committed
+// transactions, each with the records of the chain it sets (by page), and
+// the header of page 1 as the newest committed frame of it has it ("" when
+// no committed frame holds page 1).
+struct LogContents {
+    qint64 pageSize = 0;
+    QByteArray pageOneHeader;
+    using Links = std::vector<std::pair<quint32, ChainLink>>;
+    std::vector<Links> transactions;
+    bool changes() const { return !transactions.empty(); }
+};
 
 LogContents readLog(int fd)
 {
     LogContents out;
-    uchar h[kLogHeader];
-    if (::pread(fd, h, sizeof h, 0) != ssize_t(sizeof h)) return out;
-    const quint32 magic = be32(h);
-    const quint32 pageSize = be32(h + 8);
-    if ((magic & ~1u) != 0x377f0682u || be32(h + 4) != 3007000u) return out;
-    if (pageSize < kSmallestPage || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return out;
-    const bool bigEndian = magic & 1;
-    quint32 sum[2] = {0, 0};
-    addChecksum(bigEndian, h, 24, sum);
-    if (sum[0] != be32(h + 24) || sum[1] != be32(h + 28)) return out;
-    std::vector<uchar> frame(size_t(kFrameHeader + pageSize));
+    LogReader log(fd);
+    out.pageSize = log.pageSize();
     QByteArray pendingPageOne;
-    for (qint64 at = kLogHeader;; at += qint64(frame.size())) {
-        if (::pread(fd, frame.data(), frame.size(), at) != ssize_t(frame.size())) return out;
-        const uchar* f = frame.data();
-        if (be32(f) == 0 || std::memcmp(f + 8, h + 16, 8) != 0) return out;
-        addChecksum(bigEndian, f, 8, sum);
-        addChecksum(bigEndian, f + kFrameHeader, pageSize, sum);
-        if (sum[0] != be32(f + 16) || sum[1] != be32(f + 20)) return out;
-        if (be32(f) == 1) pendingPageOne = QByteArray(reinterpret_cast<const char*>(f + kFrameHeader), kHeaderBytes);
-        if (be32(f + 4) != 0) {
-            out.changes = true;
+    LogContents::Links links;
+    while (log.next()) {
+        if (log.page() == 1) pendingPageOne = QByteArray(reinterpret_cast<const char*>(log.data()), kHeaderBytes);
+        if (std::optional<ChainLink> link = linkIn(log.data(), log.pageSize())) {
+            // A page written again in one transaction: its last frame holds.
+            auto same = std::find_if(links.begin(), links.end(), [&](const auto& l) { return l.first == log.page(); });
+            if (same != links.end()) links.erase(same);
+            links.emplace_back(log.page(), std::move(*link));
+        }
+        if (log.commits()) {
+            out.transactions.push_back(std::move(links));
+            links.clear();
             if (!pendingPageOne.isEmpty()) out.pageOneHeader = pendingPageOne;
         }
     }
+    return out;
+}
+
+// The page size a file's header gives; 0 when it gives none.
+qint64 pageSizeIn(const uchar* header)
+{
+    if (std::memcmp(header, "SQLite format 3", 16) != 0) return 0;
+    const qint64 size = (header[16] << 8 | header[17]) == 1 ? 65536 : (header[16] << 8 | header[17]);
+    return size >= kSmallestPage && (size & (size - 1)) == 0 ? size : 0;
+}
+
+// Whether the log continues the file's own history, told by the chain of
+// records: its transactions' records link one to the next, and the file's
+// own record (read from the file alone) is the first one's previous value or
+// the value of one of them (a checkpoint wrote part of the log before the
+// crash). Unknown when a transaction of the log carries no record, or the
+// file's own record cannot be read: the chain cannot tell then.
+enum class Lineage { Own, NotOwn, Unknown };
+
+struct FileStart {
+    uchar header[kHeaderBytes] = {};
+    bool read = false;
+    // The header says how the file is read (it begins as a database's, with a page size).
+    bool usable() const { return read && pageSizeIn(header) != 0; }
+};
+
+FileStart fileStartOf(int fd)
+{
+    FileStart out;
+    out.read = ::pread(fd, out.header, kHeaderBytes, 0) == kHeaderBytes;
+    return out;
+}
+
+Lineage lineageOf(int fd, const FileStart& file, const LogContents& log)
+{
+    if (!file.read || log.pageSize == 0) return Lineage::Unknown;
+    // A damaged page-size field is read past with the log's, which a file's own log has.
+    const qint64 pageSize = pageSizeIn(file.header) != 0 ? pageSizeIn(file.header) : log.pageSize;
+    if (pageSize != log.pageSize) return Lineage::Unknown;
+    std::vector<quint32> places{chainPage(file.header)};
+    if (log.pageOneHeader.size() == kHeaderBytes)
+        places.push_back(chainPage(reinterpret_cast<const uchar*>(log.pageOneHeader.constData())));
+    std::vector<uchar> page(size_t(pageSize), 0);
+    for (const quint32 place : places) {
+        if (place < 2 || ::pread(fd, page.data(), page.size(), off_t(place - 1) * pageSize) != ssize_t(pageSize)) continue;
+        const std::optional<ChainLink> own = linkIn(page.data(), pageSize);
+        if (!own) continue;
+        std::vector<const ChainLink*> links;
+        for (const LogContents::Links& t : log.transactions) {
+            auto it = std::find_if(t.begin(), t.end(), [&](const auto& l) { return l.first == place; });
+            if (it == t.end()) return Lineage::Unknown;
+            links.push_back(&it->second);
+        }
+        for (size_t i = 1; i < links.size(); ++i)
+            if (links[i]->previous != links[i - 1]->value) return Lineage::NotOwn;
+        if (own->value == links.front()->previous) return Lineage::Own;
+        for (const ChainLink* l : links)
+            if (own->value == l->value) return Lineage::Own;
+        return Lineage::NotOwn;
+    }
+    return Lineage::Unknown;
 }
 
 // True when this program has the file open: the log is then its own
@@ -251,10 +296,9 @@ struct LogVerdict {
     bool cannotTell = false;
 };
 
-QString damagedText(const QString& finding)
-{
-    return QStringLiteral("con él el archivo quedaría dañado (%1)").arg(finding);
-}
+// Why a log is not the file's when the file would read damaged through it.
+// SQLite's own words for what it finds are English: they are not passed on.
+const QString kDamagedText = QStringLiteral("con él el archivo quedaría dañado");
 
 // The log is the file's when the file read through it is the same company
 // and every finding through it is found in the file alone, word for word:
@@ -267,7 +311,7 @@ LogVerdict whatTheLogIs(sqlite3* reader, const Company& alone, const QString& pa
     const Company merged = companyOf(reader);
     if (!merged.read) {
         if (damage(merged.code))
-            out.notOwn = damagedText(merged.error);
+            out.notOwn = kDamagedText;
         else if ((merged.code & 0xff) == SQLITE_ERROR)
             out.notOwn = QStringLiteral("no es de una base de datos de empresa");
         else
@@ -289,7 +333,8 @@ LogVerdict whatTheLogIs(sqlite3* reader, const Company& alone, const QString& pa
     const QSet<QString> found(fileAlone.lines.cbegin(), fileAlone.lines.cend());
     for (const QString& line : through.lines) {
         if (!found.contains(line)) {
-            out.notOwn = damagedText(line);
+            out.notOwn = kDamagedText + QStringLiteral(": la revisión de su estructura encuentra errores que el archivo "
+                                                       "solo no tiene");
             return out;
         }
     }
@@ -350,6 +395,25 @@ QString keptName(const QString& path)
     return name;
 }
 
+// Why the log could not be moved aside, in the user's words.
+QString moveFailure(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("el usuario no tiene permiso para cambiar el nombre del registro en esa carpeta (es de otro "
+                              "usuario, o la carpeta solo deja hacerlo a su dueño)");
+    case EROFS:
+        return QStringLiteral("la carpeta es de solo lectura");
+    case ENOSPC:
+        return QStringLiteral("el disco está lleno");
+    case EBUSY:
+        return QStringLiteral("el registro está en uso");
+    default:
+        return QStringLiteral("el sistema no lo permitió (error %1)").arg(error);
+    }
+}
+
 } // namespace
 
 LogCheck::LogCheck(const QString& path, bool writable)
@@ -359,7 +423,7 @@ LogCheck::LogCheck(const QString& path, bool writable)
     struct stat log {};
     const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
     if (::lstat(logName.constData(), &log) != 0 || !S_ISREG(log.st_mode)
-        || log.st_size < kLogHeader + kFrameHeader + kSmallestPage)
+        || log.st_size < LogReader::kHeaderBytes + LogReader::kFrameHeaderBytes + kSmallestPage)
         return;
     m_lock = std::unique_lock<std::mutex>(checkMutex());
     try {
@@ -398,17 +462,37 @@ void LogCheck::check(const QString& path)
     }
     if (m_logFd < 0) return;
     const LogContents log = readLog(m_logFd);
-    if (!log.changes || heldElsewhere(path + QStringLiteral("-shm"))) return;
+    if (!log.changes() || heldElsewhere(path + QStringLiteral("-shm"))) return;
 
-    // Reading through the log reads the whole file: seconds on a year of data.
     const ShownWhile shown;
-    // Read before any connection is made (it opens and closes the file outside their locks).
+    // Read before any connection is made (they open and close the file outside their locks).
+    FileStart start;
+    Lineage lineage = Lineage::Unknown;
+    if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        start = fileStartOf(fd);
+        lineage = lineageOf(fd, start, log);
+        ::close(fd);
+    }
+    if (lineage == Lineage::Own) {
+        // Its first page, when the file's own cannot be read, is the log's.
+        if (!start.usable()) m_pageOneHeader = log.pageOneHeader;
+        return;
+    }
+    if (lineage == Lineage::NotOwn) {
+        setAside(path, QStringLiteral("sus cambios no continúan los que tiene el archivo: son de otra copia de la "
+                                      "base de datos"));
+        return;
+    }
+
+    // The chain cannot tell (a transaction of the log carries no record: a
+    // tool's, or an older program's; or the file's own record cannot be
+    // read): what the file reads as, alone and through the log, tells.
     const Company alone = companyOfTheFileAlone(path);
-    // A file whose first page is lost, with a copy of that page in its log,
-    // is read as it will be after the log; another kind of file is not: open()
-    // says what it is.
-    const bool pageOneLost = !alone.read && !log.pageOneHeader.isEmpty() && !databaseHeader(path);
-    if (!alone.read && !pageOneLost) return;
+    if (!alone.read && (alone.code & 0xff) == SQLITE_ERROR)
+        // Another program's database with its own log: refused before anything is written into it.
+        throw DbError(QStringLiteral("El archivo %1 no es una base de datos de empresa.\nDetalle: no tiene la tabla SYSDATA")
+                          .arg(path));
+    if (!alone.read && !damage(alone.code)) return;   // busy, out of reach: open() says so
 
     // The log read through a connection that cannot write the file: nothing is
     // merged into it until what comes out is known.
@@ -421,21 +505,24 @@ void LogCheck::check(const QString& path)
     }
     sqlite3_db_config(m_reader, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(m_reader, 10000);
-    if (pageOneLost) {
-        // Nothing to compare with: the log is taken as the file's when the file
-        // read through it is a company's, whole. Otherwise it is left as it is,
-        // and open() refuses the file without writing into it.
+    if (!alone.read) {
+        // Nothing to compare with: the log is taken when the file read through
+        // it is a company's, whole. Otherwise a database's file keeps as it
+        // is, the log set aside; a file of another kind is left as it is with
+        // its log, and open() refuses it.
         bool whole = companyOf(m_reader).read;
         if (whole) {
             const Findings through = findingsOf(m_reader);
             whole = through.lines.isEmpty() && !through.cannotTell;
         }
         if (whole) {
-            m_pageOneHeader = log.pageOneHeader;
+            if (!start.usable()) m_pageOneHeader = log.pageOneHeader;
             return;
         }
         sqlite3_close_v2(m_reader);
         m_reader = nullptr;
+        if (databaseHeader(path))
+            setAside(path, QStringLiteral("el archivo no se puede leer y con él tampoco se lee entero"));
         return;
     }
     const LogVerdict verdict = whatTheLogIs(m_reader, alone, path);
@@ -451,11 +538,17 @@ void LogCheck::check(const QString& path)
     }
     sqlite3_close_v2(m_reader);
     m_reader = nullptr;
+    setAside(path, what);
+}
+
+void LogCheck::setAside(const QString& path, const QString& what)
+{
+    const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
     const QString kept = keptName(path);
     if (::rename(logName.constData(), QFile::encodeName(kept).constData()) != 0)
         throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: junto a ella hay un registro de "
                                      "cambios sin aplicar que no es suyo (%2), y no se pudo apartar.\nDetalle: %3")
-                          .arg(QDir::toNativeSeparators(path), what, QString::fromLocal8Bit(std::strerror(errno))));
+                          .arg(QDir::toNativeSeparators(path), what, moveFailure(errno)));
     const QString notice =
         QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar que no "
                        "es suyo: %2.\nEse registro no se aplicó: la empresa se abrió como está en su archivo, que no se "

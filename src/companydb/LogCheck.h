@@ -15,30 +15,34 @@ namespace kelo::companydb {
 // one of another company, of another database, or of a later state of a copy
 // that was put back: merged, any of them mixes or cuts the file.
 //
-// Held while open() makes the first connection to a file it may write: a log
-// with changes that no running program holds is first read through a
-// connection that cannot write, and written into the file only when it is the
-// file's own: what it shows is the same company as the file alone says, and
-// integrity_check on the file read through it finds nothing that the same
-// check on the file alone does not find, word for word (every finding, not
-// the first hundred): the log adds no damage of its own. A log of another
-// copy leaves pages of its state among the file's, and so indexes that
-// disagree with their tables, which integrity_check tells (quick_check does
-// not). So a damaged file keeps its own log, and a damaged file beside
-// another copy's log still has that log set aside. Otherwise the file is left
-// as it is, the log is moved aside under a name that says what it is, and a
-// notice tells the user (takeLogNotices). A log this program holds, or
-// another running one, is theirs and is not looked at.
+// Held while open() makes the first connection to a file it may write: a
+// log with changes that no running program holds is written into the file
+// only when it continues the file's own history (CommitChain.h). Each
+// committed transaction of the log sets the chain's record; they link one to
+// the next, and the value the file alone holds is the first one's previous
+// value, or the value of one of them (a checkpoint wrote part of the log
+// before the crash). That is told from the log and two pages of the file
+// (its header and the record's page), whatever damage the rest of the file
+// has: a file's own log is written in with every committed write, damaged
+// file or not, and the log of another copy of it, or of a copy put back in
+// its place, is set aside, however alike their pages are. A file whose own
+// first page cannot be read takes its log's (pageOneHeader).
 //
-// A file whose first page cannot be read, with a committed copy of that page
-// in its log, is read as it will be after the log (pageOneHeader) when the
-// file read through the log is a company's with nothing found wrong; a file
-// of another kind beside a log is left as it is, and open() refuses it.
+// Only a log with a transaction that carries no record (another tool's, or
+// an older program's), or beside a file whose own record cannot be read, is
+// told otherwise, by what the file reads as: through the log it must be the
+// same company as alone, and integrity_check through it must find nothing
+// that the same check on the file alone does not find, word for word. Beside
+// a file that cannot be read alone, only a log through which it reads as a
+// whole company's file, with nothing found wrong, is written in. That rule
+// cannot tell every log of another copy of the same company from the file's
+// own: one that only rewrites rows where they lie is written in.
 //
-// It cannot tell every log of another copy of the same company from the
-// file's own: one that only rewrites rows where they lie, touching nothing
-// its pages disagree with, and one whose damage the file alone already shows,
-// word for word, are written into the file as its own.
+// A log that is not the file's is moved aside under a name that says what it
+// is, the file left byte for byte as it was, and a notice tells the user
+// (takeLogNotices). Another program's database beside a log is refused
+// before anything is written into it. A log this program holds, or another
+// running one, is theirs and is not looked at.
 class LogCheck {
 public:
     LogCheck(const QString& path, bool writable);
@@ -52,6 +56,7 @@ public:
 
 private:
     void check(const QString& path);
+    void setAside(const QString& path, const QString& what);
 
     std::unique_lock<std::mutex> m_lock;
     int m_logFd = -1;          // the log, locked against other programs checking it meanwhile
@@ -59,8 +64,8 @@ private:
     QByteArray m_pageOneHeader;
 };
 
-// What the program shows while a log is checked (the first open after a
-// crash reads the whole file: seconds on a year of data): called with true
+// What the program shows while a log is checked (a log the chain cannot
+// tell reads the whole file: seconds on a year of data): called with true
 // before, false after. Nothing by default.
 void setShownWhileChecking(std::function<void(bool)> shown);
 

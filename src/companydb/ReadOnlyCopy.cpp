@@ -1,4 +1,5 @@
 #include "ReadOnlyCopy.h"
+#include "LogReader.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,67 +38,16 @@ QByteArray stateOf(const QString& path, const QString& wal)
         + QByteArray::number(qint64(l.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(l.st_mtim.tv_nsec));
 }
 
-// The log's layout: a 32-byte header, then frames of a 24-byte header and a page.
-constexpr qint64 kLogHeader = 32, kFrameHeader = 24;
-
-quint32 bigEndian32(const uchar* p)
-{
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
-}
-
-// The page size the log's header gives; 0 when it is not a log's.
-qint64 pageSizeOf(const uchar* header)
-{
-    const quint32 magic = bigEndian32(header), size = bigEndian32(header + 8);
-    if ((magic & ~1u) != 0x377f0682u || size < 512 || size > 65536 || (size & (size - 1)) != 0) return 0;
-    return size;
-}
-
-// The log's running checksum over data, in the byte order its header names.
-void addToChecksum(bool bigEndianWords, const uchar* data, qint64 size, quint32 sum[2])
-{
-    for (qint64 i = 0; i + 8 <= size; i += 8) {
-        const uchar* p = data + i;
-        const quint32 a = bigEndianWords ? bigEndian32(p) : quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-        const quint32 b = bigEndianWords ? bigEndian32(p + 4)
-                                         : quint32(p[4]) | quint32(p[5]) << 8 | quint32(p[6]) << 16 | quint32(p[7]) << 24;
-        sum[0] += a + sum[1];
-        sum[1] += b + sum[0];
-    }
-}
-
-bool readAt(int fd, void* to, qint64 size, qint64 at)
-{
-    return ::pread(fd, to, size_t(size), off_t(at)) == ssize_t(size);
-}
-
 // How many frames SQLite takes from the log with no index beside it: those
-// up to the last commit whose checksums chain from the header and whose
-// salts are the header's. What lies after them is left from an earlier
-// write that was not committed, or from a longer log before it restarted.
+// up to the last commit. What lies after them is left from an earlier write
+// that was not committed, or from a longer log before it restarted.
 qint64 framesTaken(const QString& wal)
 {
     const int fd = ::open(QFile::encodeName(wal).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return 0;
-    struct stat st {};
-    uchar header[kLogHeader] = {};
     qint64 taken = 0;
-    const qint64 page = ::fstat(fd, &st) == 0 && readAt(fd, header, kLogHeader, 0) ? pageSizeOf(header) : 0;
-    quint32 sum[2] = {0, 0};
-    const bool bigEndianWords = header[3] & 1;
-    if (page != 0) addToChecksum(bigEndianWords, header, kLogHeader - 8, sum);
-    if (page != 0 && sum[0] == bigEndian32(header + 24) && sum[1] == bigEndian32(header + 28)) {
-        QByteArray frame(kFrameHeader + page, Qt::Uninitialized);
-        const uchar* f = reinterpret_cast<const uchar*>(frame.constData());
-        for (qint64 n = 1, at = kLogHeader; at + frame.size() <= st.st_size; ++n, at += frame.size()) {
-            if (!readAt(fd, frame.data(), frame.size(), at) || std::memcmp(f + 8, header + 16, 8) != 0 || bigEndian32(f) == 0)
-                break;
-            addToChecksum(bigEndianWords, f, 8, sum);
-            addToChecksum(bigEndianWords, f + kFrameHeader, page, sum);
-            if (sum[0] != bigEndian32(f + 16) || sum[1] != bigEndian32(f + 20)) break;
-            if (bigEndian32(f + 4) != 0) taken = n;   // a commit
-        }
-    }
+    for (LogReader log(fd); log.next();)
+        if (log.commits()) taken = log.number();
     ::close(fd);
     return taken;
 }
@@ -112,30 +62,28 @@ QByteArray contentOf(const QString& path, const QString& wal, qint64 taken)
 {
     const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (file < 0) return {};
-    const int log = ::open(QFile::encodeName(wal).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(wal).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     QByteArray out;
     struct stat st {};
     char fileHeader[100];
     const ssize_t got = ::pread(file, fileHeader, sizeof fileHeader, 0);
-    if (log >= 0 && got >= 0 && ::fstat(log, &st) == 0) {
-        out = QByteArray(fileHeader, got) + QByteArray::number(qint64(st.st_size)) + ' ';
-        uchar header[kLogHeader] = {};
-        const qint64 page = readAt(log, header, kLogHeader, 0) ? pageSizeOf(header) : 0;
-        out += QByteArray(reinterpret_cast<const char*>(header), page != 0 ? kLogHeader : 0);
-        const qint64 frames = page != 0 ? (st.st_size - kLogHeader) / (kFrameHeader + page) : 0;
+    if (fd >= 0 && got >= 0 && ::fstat(fd, &st) == 0) {
+        const LogReader log(fd);
+        out = QByteArray(fileHeader, got) + QByteArray::number(qint64(st.st_size)) + ' ' + log.header();
+        const qint64 frames = log.valid() ? (st.st_size - LogReader::kHeaderBytes) / log.frameBytes() : 0;
         for (qint64 n = std::max<qint64>(taken, 1); n <= frames; ++n) {
-            uchar frame[kFrameHeader];
-            if (!readAt(log, frame, kFrameHeader, kLogHeader + (n - 1) * (kFrameHeader + page))) {
+            char frame[LogReader::kFrameHeaderBytes];
+            if (::pread(fd, frame, sizeof frame, log.frameOffset(n)) != ssize_t(sizeof frame)) {
                 out.clear();
                 break;
             }
-            out += QByteArray(reinterpret_cast<const char*>(frame), kFrameHeader);
+            out += QByteArray(frame, sizeof frame);
             // A frame of an earlier log is written over only after those before it.
-            if (n > taken && std::memcmp(frame + 8, header + 16, 8) != 0) break;
+            if (n > taken && std::memcmp(frame + 8, log.header().constData() + 16, 8) != 0) break;
         }
     }
     ::close(file);
-    if (log >= 0) ::close(log);
+    if (fd >= 0) ::close(fd);
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "SchemaUpgrade.h"
+#include "CommitChain.h"
 #include "ProcedureBook.h"
 #include "Statement.h"
 #include "platform/data/DbError.h"
@@ -9,7 +10,6 @@
 #include <QSet>
 #include <sqlite3.h>
 #include <cstring>
-#include <exception>
 #include <sys/stat.h>
 
 namespace kelo::companydb {
@@ -169,6 +169,7 @@ QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scrip
                     for (const auto& s : scripts)
                         if (looksApplied(db, s.sql)) recordScript(db, s.name);
             }
+            linkCommit(db);
             execOrThrow(db, "COMMIT", QStringLiteral("kelo_schema"));
         }
         for (const auto& s : scripts) {
@@ -180,6 +181,7 @@ QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scrip
                 recordScript(db, s.name);
                 done << s.name;
             }
+            linkCommit(db);
             execOrThrow(db, "COMMIT", s.name);
         }
     } catch (const DbError& e) {
@@ -194,17 +196,6 @@ QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scrip
 // file, another kind of file and a cut one, before anything is written to it.
 void checkHeader(sqlite3* db, const QString& path, const QByteArray& pageOneHeader)
 {
-    // A connection may have read through a log beside the file already: a
-    // file refused here is closed without that log written into it.
-    struct NoLogWrittenUnlessAccepted {
-        sqlite3* db;
-        int unwinding = std::uncaught_exceptions();
-        ~NoLogWrittenUnlessAccepted()
-        {
-            if (std::uncaught_exceptions() == unwinding) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-        }
-    } guard{db};
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_file* f = nullptr;
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) return;
     sqlite3_int64 size = 0;
@@ -263,8 +254,13 @@ QStringList CompanyDb::upgrade(const QString& path, const QList<SchemaScript>& s
         throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa: %1").arg(msg));
     }
     std::unique_ptr<CompanyDb> holder(new CompanyDb(db, path));
+    // A file refused here is closed without a log beside it written into it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     checkHeader(db, path);
-    return applySchema(db, scripts, path, false);
+    QStringList done = applySchema(db, scripts, path, false);
+    keepChain(db);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return done;
 }
 
 } // namespace kelo::companydb

@@ -1,4 +1,5 @@
 #include "Statement.h"
+#include "CommitChain.h"
 #include "CompanyDb.h"
 #include "platform/data/DbError.h"
 #include <sqlite3.h>
@@ -198,6 +199,7 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     if (!m_own) return;
+    linkCommit(m_db);
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) throw DbError(CompanyDb::errorText(m_db));
     m_own = false;
 }

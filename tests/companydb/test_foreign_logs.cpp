@@ -24,6 +24,8 @@ using companydb::CompanyDb;
 namespace {
 
 const char* const kWriter = "--escritor";
+// Why a log of another copy of the file is not its own.
+const QString kNotContinued = QStringLiteral("sus cambios no continúan los que tiene el archivo");
 
 // A line "CALL procedure option {parameters}" made as the program makes the
 // call; "" when it went through, else what was wrong.
@@ -47,7 +49,8 @@ QString callOf(CompanyDb& company, const std::string& line)
 // The program that writes in the tests (this test run again with kWriter,
 // "empresa" or "base" and a file): it opens the file, as the program does or
 // as any program using SQLite does, runs each line it reads (a statement, or
-// a call of the program's) and answers "ok", until it is killed.
+// a call of the program's; with "empresa" both are the program's writes) and
+// answers "ok", until it is killed.
 int writer(const QString& kind, const QString& path)
 {
     std::unique_ptr<CompanyDb> company;
@@ -64,6 +67,17 @@ int writer(const QString& kind, const QString& path)
         if (company && line.rfind("CALL ", 0) == 0) {
             const QString error = callOf(*company, line);
             std::cout << (error.isEmpty() ? std::string("ok") : "error " + error.toStdString()) << std::endl;
+            continue;
+        }
+        // The program's statements are written as the program writes; a
+        // pragma (a checkpoint) is the database's own.
+        if (company && line.rfind("PRAGMA ", 0) != 0) {
+            try {
+                company->run(QString::fromStdString(line), {});
+                std::cout << "ok" << std::endl;
+            } catch (const DbError& e) {
+                std::cout << "error " << e.text().toStdString() << std::endl;
+            }
             continue;
         }
         char* err = nullptr;
@@ -283,6 +297,20 @@ QString runClosed(const QString& path, const std::vector<std::string>& calls)
     return out;
 }
 
+// Writes through the program, which then closes as it does.
+QString writeClosed(const QString& path, const char* sql)
+{
+    QString out = QStringLiteral("ok");
+    try {
+        auto db = CompanyDb::open(path);
+        db->run(QString::fromUtf8(sql), {});
+    } catch (const DbError& e) {
+        out = e.text();
+    }
+    companydb::pool().release(path);
+    return out;
+}
+
 // Runs the calls through a copy of the program that is then killed: they stay in its log.
 QString runAndCrash(const QString& path, const std::vector<std::string>& calls)
 {
@@ -381,10 +409,10 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("because");
-        QTest::newRow("another company's") << "otra empresa" << "sus cambios son de la empresa \"EMPRESA B\"";
-        QTest::newRow("a smaller company's") << "otra empresa menor" << "con él el archivo quedaría dañado";
+        QTest::newRow("another company's") << "otra empresa" << kNotContinued;
+        QTest::newRow("a smaller company's") << "otra empresa menor" << kNotContinued;
         QTest::newRow("another database's") << "otra base" << "no es de una base de datos de empresa";
-        QTest::newRow("a later state of a copy put back") << "respaldo" << "con él el archivo quedaría dañado";
+        QTest::newRow("a later state of a copy put back") << "respaldo" << kNotContinued;
     }
     void aLogThatIsNotTheFilesIsKeptAside()
     {
@@ -598,15 +626,15 @@ private slots:
             QVERIFY(QFile::copy(a, other));
             if (source == QLatin1String("otra empresa")) {
                 // Made from the same start: its own name, a transfer of its own numbered otherwise.
-                QCOMPARE(runAlone(other, "UPDATE SYSDATA SET NOMCORP = 'IMPORTADORA DEL NORTE, S.A.'; "
-                                         "UPDATE BancosMovimientos SET Numero = '10018' WHERE Numero = '10017';"),
+                QCOMPARE(writeClosed(other, "UPDATE SYSDATA SET NOMCORP = 'IMPORTADORA DEL NORTE, S.A.'; "
+                                            "UPDATE BancosMovimientos SET Numero = '10018' WHERE Numero = '10017';"),
                          QStringLiteral("ok"));
             } else if (source == QLatin1String("sucursal")) {
-                QCOMPARE(runAlone(other, "UPDATE SYSDATA SET NOMCORP = 'COMERCIAL KELO, S.A. - SUCURSAL'"),
+                QCOMPARE(writeClosed(other, "UPDATE SYSDATA SET NOMCORP = 'COMERCIAL KELO, S.A. - SUCURSAL'"),
                          QStringLiteral("ok"));
                 QCOMPARE(runClosed(a, cheques(150, 2001, 2)), QStringLiteral("ok"));
             } else if (source == QLatin1String("central")) {
-                QCOMPARE(runAlone(a, "UPDATE SYSDATA SET NOMCORP = 'COMERCIAL KELO, S.A. - SUCURSAL'"),
+                QCOMPARE(writeClosed(a, "UPDATE SYSDATA SET NOMCORP = 'COMERCIAL KELO, S.A. - SUCURSAL'"),
                          QStringLiteral("ok"));
                 QCOMPARE(runClosed(a, cheques(150, 2001, 2)), QStringLiteral("ok"));
             } else {
@@ -634,7 +662,7 @@ private slots:
         QCOMPARE(contents(QDir(co.dir()).filePath(kept.constFirst())), log);
         QCOMPARE(dialogs.messages().size(), 1);
         const QString told = dialogs.messages().constFirst();
-        QVERIFY2(told.contains(QStringLiteral("con él el archivo quedaría dañado")), qPrintable(told));
+        QVERIFY2(told.contains(kNotContinued), qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("la empresa se abrió como está en su archivo")), qPrintable(told));
     }
 
@@ -688,13 +716,13 @@ private slots:
         }
     }
 
-    // Opening after a crash reads the whole file: the wait cursor is up
-    // meanwhile, and down again when the company is open. An ordinary open
-    // shows nothing.
+    // A crash log whose writes carry no record of the program's (a tool's)
+    // is checked by reading the whole file: the wait cursor is up meanwhile,
+    // and down again when the company is open. An ordinary open shows nothing.
     void theWaitCursorShowsWhileALogIsChecked_data()
     {
         QTest::addColumn<bool>("crashed");
-        QTest::newRow("after a crash") << true;
+        QTest::newRow("after a tool's crash") << true;
         QTest::newRow("after a close") << false;
     }
     void theWaitCursorShowsWhileALogIsChecked()
@@ -704,7 +732,7 @@ private slots:
         const QString a = co.dbPath();
         makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
         if (crashed) {
-            Writer w(QStringLiteral("empresa"), a);
+            Writer w(QStringLiteral("base"), a);
             QCOMPARE(w.run("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'ULTIMO')"),
                      QStringLiteral("ok"));
             w.kill();

@@ -1,0 +1,68 @@
+#pragma once
+#include <QByteArray>
+#include <QtGlobal>
+#include <optional>
+
+struct sqlite3;
+
+namespace kelo::companydb {
+
+// Every write transaction the program commits to a company file sets one
+// record in the same transaction: the value the file held until then and a
+// new random one. The program's committed writes of a file so form a chain,
+// and a crash log continues the file's own history exactly when the records
+// of its transactions link on from the value the file holds (LogCheck). Two
+// copies of one file part at their first writes; a new file starts with a
+// value of its own. Other tools may still write a company file: their
+// transactions carry no record.
+//
+// The record is the one row of the table kelo_cadena. The file's header
+// names the page that holds it (its application id), so that it is found in
+// the file alone and in a log without reading the rest of the file, however
+// damaged the rest is.
+struct ChainLink {
+    QByteArray previous;   // 8 bytes each
+    QByteArray value;
+};
+
+// A connection of the program that may write a company file refuses to
+// commit a write of it that did not set the record: the commit fails and the
+// transaction is rolled back.
+void guardCommits(sqlite3* db);
+
+// Sets the record in the write transaction under way on the file, right
+// before it commits (making the table at the first write of a file without
+// it); nothing when the transaction does not write the file. Raises DbError.
+void linkCommit(sqlite3* db);
+
+// A rollback to a savepoint may have taken the record away: it is set again
+// before the commit.
+void forgetLink(sqlite3* db);
+
+// A change SQLite commits on its own, not a write of the company's (the
+// switch of a file's journal to a log), goes through without a record while
+// one of these lives.
+class UnlinkedCommit {
+public:
+    explicit UnlinkedCommit(sqlite3* db);
+    ~UnlinkedCommit();
+    UnlinkedCommit(const UnlinkedCommit&) = delete;
+    UnlinkedCommit& operator=(const UnlinkedCommit&) = delete;
+
+private:
+    sqlite3* m_db;
+};
+
+// Gives a file its record when it has none (a file of an older program), and
+// points its header at the record again when it points elsewhere (a file a
+// tool rebuilt); in a transaction of its own. Nothing to do costs one look.
+void keepChain(sqlite3* db);
+
+// The page that holds the record, as a file's first 100 bytes name it; 0 when
+// they are not a database's or name none.
+quint32 chainPage(const uchar* header);
+
+// The record a page holds, when it is the record's page.
+std::optional<ChainLink> linkIn(const uchar* page, qint64 pageSize);
+
+} // namespace kelo::companydb

@@ -1,0 +1,64 @@
+#include "LogReader.h"
+#include <cstring>
+#include <unistd.h>
+
+namespace kelo::companydb {
+
+namespace {
+
+quint32 readLittleEndian32(const uchar* p)
+{
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+// The log's running checksum over data, in the byte order its header names.
+void addToChecksum(bool bigEndian, const uchar* data, qint64 size, quint32 sum[2])
+{
+    for (qint64 i = 0; i + 8 <= size; i += 8) {
+        const uchar* p = data + i;
+        sum[0] += (bigEndian ? readBigEndian32(p) : readLittleEndian32(p)) + sum[1];
+        sum[1] += (bigEndian ? readBigEndian32(p + 4) : readLittleEndian32(p + 4)) + sum[0];
+    }
+}
+
+} // namespace
+
+LogReader::LogReader(int fd) : m_fd(fd), m_header(kHeaderBytes, '\0')
+{
+    uchar* h = reinterpret_cast<uchar*>(m_header.data());
+    if (fd < 0 || ::pread(fd, h, kHeaderBytes, 0) != ssize_t(kHeaderBytes)) {
+        m_header.fill('\0');
+        return;
+    }
+    const quint32 magic = readBigEndian32(h), size = readBigEndian32(h + 8);
+    if ((magic & ~1u) != 0x377f0682u || readBigEndian32(h + 4) != 3007000u) return;
+    if (size < 512 || size > 65536 || (size & (size - 1)) != 0) return;
+    m_bigEndian = magic & 1;
+    addToChecksum(m_bigEndian, h, kHeaderBytes - 8, m_sum);
+    if (m_sum[0] != readBigEndian32(h + 24) || m_sum[1] != readBigEndian32(h + 28)) return;
+    m_pageSize = size;
+    m_frame.resize(size_t(frameBytes()));
+}
+
+bool LogReader::next()
+{
+    if (!valid()) return false;
+    const qint64 at = frameOffset(m_number + 1);
+    if (::pread(m_fd, m_frame.data(), m_frame.size(), at) != ssize_t(m_frame.size())) return false;
+    const uchar* f = m_frame.data();
+    if (readBigEndian32(f) == 0 || std::memcmp(f + 8, m_header.constData() + 16, 8) != 0) return false;
+    quint32 sum[2] = {m_sum[0], m_sum[1]};
+    addToChecksum(m_bigEndian, f, 8, sum);
+    addToChecksum(m_bigEndian, data(), m_pageSize, sum);
+    if (sum[0] != readBigEndian32(f + 16) || sum[1] != readBigEndian32(f + 20)) return false;
+    m_sum[0] = sum[0];
+    m_sum[1] = sum[1];
+    ++m_number;
+    return true;
+}
+
+quint32 LogReader::page() const { return readBigEndian32(m_frame.data()); }
+
+bool LogReader::commits() const { return readBigEndian32(m_frame.data() + 4) != 0; }
+
+} // namespace kelo::companydb

@@ -1,0 +1,55 @@
+#pragma once
+#include <QByteArray>
+#include <QtGlobal>
+#include <vector>
+
+namespace kelo::companydb {
+
+// A write-ahead log as SQLite reads it back with no index beside it: a
+// header whose checksum holds, then frames (a header and a page) with the
+// header's salts in an unbroken checksum chain. A frame whose commit field is
+// set ends a transaction; frames after the last such one were never
+// committed, and frames of an earlier log that the current one did not
+// overwrite yet have other salts and end the reading.
+class LogReader {
+public:
+    // Reads the log's header; the frames are read by next().
+    explicit LogReader(int fd);
+
+    static constexpr qint64 kHeaderBytes = 32;
+    static constexpr qint64 kFrameHeaderBytes = 24;
+
+    bool valid() const { return m_pageSize != 0; }
+    // The page size the header gives; 0 when it is not a log's.
+    qint64 pageSize() const { return m_pageSize; }
+    // The header as read (32 bytes), whether it is a log's or not.
+    const QByteArray& header() const { return m_header; }
+    qint64 frameBytes() const { return kFrameHeaderBytes + m_pageSize; }
+    qint64 frameOffset(qint64 number) const { return kHeaderBytes + (number - 1) * frameBytes(); }
+
+    // Steps to the next frame SQLite takes; false at the end of them.
+    bool next();
+    // The frame stepped to: its number (from 1), page number, commit, page.
+    qint64 number() const { return m_number; }
+    quint32 page() const;
+    bool commits() const;
+    const uchar* data() const { return m_frame.data() + kFrameHeaderBytes; }
+    const uchar* frameHeader() const { return m_frame.data(); }
+
+private:
+    int m_fd;
+    QByteArray m_header;
+    qint64 m_pageSize = 0;
+    bool m_bigEndian = false;
+    quint32 m_sum[2] = {0, 0};
+    qint64 m_number = 0;
+    std::vector<uchar> m_frame;
+};
+
+// Big-endian numbers as SQLite's files hold them.
+inline quint32 readBigEndian32(const uchar* p)
+{
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+}
+
+} // namespace kelo::companydb
