@@ -586,19 +586,26 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<int>("crashedCheques");
-        QTest::newRow("a backup put back, its program crashed 10 cheques later") << "respaldo" << 10;
-        QTest::newRow("a backup put back, its program crashed 3 cheques later") << "respaldo" << 3;
-        QTest::newRow("a backup put back, its program crashed 1 cheque later") << "respaldo" << 1;
-        QTest::newRow("a damaged backup put back, its program crashed 40 cheques later") << "respaldo dañado" << 40;
-        QTest::newRow("another company's, given the file's name") << "otra empresa" << 3;
-        QTest::newRow("the branch company's, beside the central's file") << "sucursal" << 3;
-        QTest::newRow("the central company's, beside the branch's file") << "central" << 3;
-        QTest::newRow("an earlier copy's three cheques, the file's three customs payments") << "copia anterior" << 3;
+        QTest::addColumn<int>("fileCheques");
+        QTest::newRow("a backup put back, its program crashed 10 cheques later") << "respaldo" << 10 << 0;
+        QTest::newRow("a backup put back, its program crashed 3 cheques later") << "respaldo" << 3 << 0;
+        QTest::newRow("a backup put back, its program crashed 1 cheque later") << "respaldo" << 1 << 0;
+        QTest::newRow("a damaged backup put back, its program crashed 40 cheques later") << "respaldo dañado" << 40 << 0;
+        QTest::newRow("another company's, given the file's name") << "otra empresa" << 3 << 0;
+        QTest::newRow("the branch company's, beside the central's file") << "sucursal" << 3 << 0;
+        QTest::newRow("the central company's, beside the branch's file") << "central" << 3 << 0;
+        QTest::newRow("an earlier copy's three cheques, the file's three customs payments") << "copia anterior" << 3 << 0;
+        QTest::newRow("an earlier copy's three cheques, the file's own three of the same series")
+            << "misma serie" << 3 << 3;
+        QTest::newRow("an earlier copy's five cheques, the file's own one of the same series") << "misma serie" << 5 << 1;
+        QTest::newRow("an earlier copy's amounts to pay rewritten in place, the file's own rewritten too")
+            << "montos" << 0 << 0;
     }
     void aCopysPaymentsLogIsKeptAside()
     {
         QFETCH(QString, source);
         QFETCH(int, crashedCheques);
+        QFETCH(int, fileCheques);
         test::TestCompany co;
         const QString a = co.dbPath();
         const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
@@ -621,7 +628,7 @@ private slots:
             // The copy put back in the file's place; the log left there.
             QVERIFY(QFile::remove(a));
             QVERIFY(QFile::copy(other, a));
-            if (source == QLatin1String("respaldo dañado")) overwritePage(a, detailPage, 'Z');
+            if (source == QStringLiteral("respaldo dañado")) overwritePage(a, detailPage, 'Z');
         } else {
             QVERIFY(QFile::copy(a, other));
             if (source == QLatin1String("otra empresa")) {
@@ -637,19 +644,27 @@ private slots:
                 QCOMPARE(writeClosed(a, "UPDATE SYSDATA SET NOMCORP = 'COMERCIAL KELO, S.A. - SUCURSAL'"),
                          QStringLiteral("ok"));
                 QCOMPARE(runClosed(a, cheques(150, 2001, 2)), QStringLiteral("ok"));
+            } else if (source == QLatin1String("misma serie")) {
+                QCOMPARE(runClosed(a, cheques(130, 1001, fileCheques)), QStringLiteral("ok"));
+            } else if (source == QLatin1String("montos")) {
+                QCOMPARE(writeClosed(a, "UPDATE PagosCxPProgramacion SET Cantidad = 60 WHERE IdCxP IN (101, 102, 103)"),
+                         QStringLiteral("ok"));
             } else {
                 QCOMPARE(runClosed(a, {customsCall(1), customsCall(2), customsCall(3)}), QStringLiteral("ok"));
             }
             expected = paymentsOf(a);
             companydb::pool().release(a);
-            QCOMPARE(runAndCrash(other, cheques(101, 1001, crashedCheques)), QStringLiteral("ok"));
+            QCOMPARE(source == QLatin1String("montos")
+                         ? runAndCrash(other, {"UPDATE PagosCxPProgramacion SET Cantidad = 40 WHERE IdCxP IN (104, 105, 106)"})
+                         : runAndCrash(other, cheques(101, 1001, crashedCheques)),
+                     QStringLiteral("ok"));
             QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
         }
         if (source == QLatin1String("central")) name = QStringLiteral("COMERCIAL KELO, S.A. - SUCURSAL");
         const QByteArray log = contents(a + QStringLiteral("-wal"));
         QVERIFY(log.size() > 32);
         const QByteArray file = contents(a);
-        const QString integrityBefore = source == QLatin1String("respaldo dañado") ? QString() : QStringLiteral("ok");
+        const QString integrityBefore = source == QStringLiteral("respaldo dañado") ? QString() : QStringLiteral("ok");
 
         ScriptedDialogs dialogs;
         QCOMPARE(nameShown(), name);
@@ -666,27 +681,197 @@ private slots:
         QVERIFY2(told.contains(QStringLiteral("la empresa se abrió como está en su archivo")), qPrintable(told));
     }
 
-    // A file whose first page is lost, with that page in its own crash log,
-    // opens at the first try with every change committed before the crash;
-    // a file of another kind beside a company's log is refused, and neither
-    // it nor the log is touched.
+    // Every write the program commits links on from the file's last record:
+    // through a call, a transaction a caller begins and commits with
+    // statements, or savepoints. A write that goes round it through the
+    // program's connection fails, and nothing of it is kept.
+    void everyCommittedWriteLinksOn_data()
+    {
+        QTest::addColumn<QStringList>("statements");   // run through the program, one call each
+        QTest::addColumn<QByteArray>("around");        // else run on its connection, round the program
+        QTest::newRow("a call") << QStringList{"INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')"}
+                                << QByteArray();
+        QTest::newRow("a caller's transaction")
+            << QStringList{"BEGIN IMMEDIATE TRANSACTION", "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')",
+                           "COMMIT TRANSACTION"}
+            << QByteArray();
+        QTest::newRow("savepoints, one rolled back")
+            << QStringList{"SAVEPOINT uno", "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')",
+                           "SAVEPOINT dos", "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A4', 'CUATRO')",
+                           "RELEASE dos", "ROLLBACK TO uno",
+                           "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')", "RELEASE uno"}
+            << QByteArray();
+        QTest::newRow("a statement round the program") << QStringList()
+            << QByteArray("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')");
+        QTest::newRow("a transaction round the program") << QStringList()
+            << QByteArray("BEGIN; INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES'); COMMIT");
+    }
+    void everyCommittedWriteLinksOn()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QByteArray, around);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        auto db = CompanyDb::open(a);
+        const auto link = [&] {
+            return db->run(QStringLiteral("SELECT hex(Anterior) || '>' || hex(Actual) FROM kelo_cadena"), {}).at(0, 0).toString();
+        };
+        const QString before = link();
+        for (const QString& s : statements) db->run(s, {});
+        if (!around.isEmpty()) {
+            char* err = nullptr;
+            QVERIFY(sqlite3_exec(db->handle(), around.constData(), nullptr, nullptr, &err) != SQLITE_OK);
+            sqlite3_free(err);
+            sqlite3_exec(db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        const QString after = link();
+        const QString suppliers =
+            db->run(QStringLiteral("SELECT group_concat(IdProveedor, ',') FROM (SELECT IdProveedor FROM Proveedores "
+                                   "ORDER BY IdProveedor)"),
+                    {})
+                .at(0, 0)
+                .toString();
+        if (around.isEmpty()) {
+            QCOMPARE(suppliers, QStringLiteral("A1,A2,A3"));
+            QCOMPARE(after.section(QLatin1Char('>'), 0, 0), before.section(QLatin1Char('>'), 1));
+            QCOMPARE(after.size(), 33);
+        } else {
+            QCOMPARE(suppliers, QStringLiteral("A1,A2"));
+            QCOMPARE(after, before);
+        }
+    }
+
+    // Files made from one template part at their first writes; a file made
+    // before the record was kept gets it at its first open that may write.
+    void filesPartAtTheirFirstWrite()
+    {
+        test::TestCompany one, two;
+        const auto valueOf = [](const QString& path) {
+            auto db = CompanyDb::open(path);
+            return db->run(QStringLiteral("SELECT hex(Actual) FROM kelo_cadena"), {}).at(0, 0).toString();
+        };
+        QCOMPARE(valueOf(one.dbPath()), valueOf(two.dbPath()));
+        makeCompany(one.dbPath(), QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\""), 0);
+        makeCompany(two.dbPath(), QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\""), 0);
+        QVERIFY(valueOf(one.dbPath()) != valueOf(two.dbPath()));
+
+        QCOMPARE(runAlone(one.dbPath(), "DROP TABLE kelo_cadena; PRAGMA application_id = 0"), QStringLiteral("ok"));
+        const QString value = valueOf(one.dbPath());
+        QCOMPARE(value.size(), 16);
+        companydb::pool().release(one.dbPath());
+        const QByteArray header = contents(one.dbPath()).left(72);
+        const quint32 named = quint32(uchar(header[68])) << 24 | quint32(uchar(header[69])) << 16
+            | quint32(uchar(header[70])) << 8 | uchar(header[71]);
+        QCOMPARE(qint64(named), rootPageOf(one.dbPath(), "kelo_cadena"));
+    }
+
+    // The log of another copy is set aside beside a file that cannot be read
+    // alone as well: what decides is the chain of the file's commits, read
+    // from two of its pages, not what the rest of it reads as. The file stays
+    // byte for byte as it was.
+    void aCopysLogBesideADamagedFileIsKeptAside_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("its first page garbled past its first 16 bytes") << "primera página";
+        QTest::newRow("its company's page zeroed") << "SYSDATA";
+    }
+    void aCopysLogBesideADamagedFileIsKeptAside()
+    {
+        QFETCH(QString, damage);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+        paymentsCompany(co, 60);
+        const qint64 companyPage = rootPageOf(a, "SYSDATA");
+        QVERIFY(QFile::copy(a, other));
+        QCOMPARE(runClosed(a, cheques(130, 1001, 3)), QStringLiteral("ok"));
+        QCOMPARE(runAndCrash(other, cheques(101, 1001, 3)), QStringLiteral("ok"));
+        if (damage == QLatin1String("SYSDATA")) {
+            overwritePage(a, companyPage, '\0');
+        } else {
+            QFile f(a);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(100));
+            QCOMPARE(f.write(QByteArray(8, 'Z')), qint64(8));
+        }
+        QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
+        const QByteArray log = contents(a + QStringLiteral("-wal"));
+        const QByteArray file = contents(a);
+
+        ScriptedDialogs dialogs;
+        nameShown();
+        CloseConnection();
+        companydb::pool().release(a);
+        QVERIFY(contents(a) == file);
+        const QStringList kept = keptLogs(a);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(contents(QDir(co.dir()).filePath(kept.constFirst())), log);
+        const QString told = dialogs.messages().join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(kNotContinued), qPrintable(told));
+    }
+
+    // Another program's database beside its own crash log is refused before
+    // anything is written into it: the file and its log stay as they were.
+    void anotherProgramsDatabaseWithItsLogIsRefused()
+    {
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        companydb::pool().release(a);
+        QVERIFY(QFile::remove(a));
+        {
+            Writer w(QStringLiteral("base"), a);
+            QCOMPARE(w.run("PRAGMA journal_mode=WAL"), QStringLiteral("ok"));
+            QCOMPARE(w.run("CREATE TABLE Notas (Texto TEXT); INSERT INTO Notas VALUES ('primera')"), QStringLiteral("ok"));
+            QCOMPARE(w.run("PRAGMA wal_checkpoint(TRUNCATE)"), QStringLiteral("ok"));
+            QCOMPARE(w.run("INSERT INTO Notas VALUES ('segunda')"), QStringLiteral("ok"));
+            w.kill();
+        }
+        const QByteArray file = contents(a);
+        const QByteArray log = contents(a + QStringLiteral("-wal"));
+        QVERIFY(file.size() > 0);
+        QVERIFY(log.size() > 32);
+
+        ScriptedDialogs dialogs;
+        nameShown();
+        CloseConnection();
+        const QString told = dialogs.messages().join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(QStringLiteral("no es una base de datos de empresa")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("no tiene la tabla SYSDATA")), qPrintable(told));
+        companydb::pool().release(a);
+        QVERIFY(contents(a) == file);
+        QVERIFY(contents(a + QStringLiteral("-wal")) == log);
+        QCOMPARE(keptLogs(a), QStringList());
+    }
+
+    // A file whose first page is lost or damaged, with that page in its own
+    // crash log, opens at the first try with every change committed before
+    // the crash; a file of another kind beside a company's log is refused,
+    // and neither it nor the log is touched.
     void aLostFirstPageIsReadFromItsOwnLog_data()
     {
-        QTest::addColumn<bool>("companyFile");
-        QTest::newRow("the company's file, its first page zeroed") << true;
-        QTest::newRow("a file of another kind") << false;
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("the company's file, its first page zeroed") << "ceros";
+        QTest::newRow("the company's file, the page size of its first page damaged") << "tamaño";
+        QTest::newRow("a file of another kind") << "otro tipo";
     }
     void aLostFirstPageIsReadFromItsOwnLog()
     {
-        QFETCH(bool, companyFile);
+        QFETCH(QString, damage);
+        const bool companyFile = damage != QLatin1String("otro tipo");
         test::TestCompany co;
         const QString a = co.dbPath();
         paymentsCompany(co, 40);
         QCOMPARE(runAndCrash(a, cheques(101, 1001, 40)), QStringLiteral("ok"));
         QVERIFY(logHoldsPageOne(a + QStringLiteral("-wal")));
         const QByteArray log = contents(a + QStringLiteral("-wal"));
-        if (companyFile) {
+        if (damage == QLatin1String("ceros")) {
             overwritePage(a, 1, '\0');
+        } else if (damage == QStringLiteral("tamaño")) {
+            QFile f(a);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(16));
+            QCOMPARE(f.write(QByteArray("\x00\x07", 2)), qint64(2));
         } else {
             QFile f(a);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

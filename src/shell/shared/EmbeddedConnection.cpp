@@ -49,12 +49,20 @@ void EmbeddedConnection::open(const QString& connectionString, bool serverCursor
     const QString server = field(connectionString, QStringLiteral("Data Source"));
     // A file that cannot be opened is told with the name the user knows the company by.
     const QString path = embeddedPath(server);
-    // The first open after a crash reads the whole file to check its log.
+    // A crash log the chain of commits cannot tell is checked by reading the whole file.
     companydb::setShownWhileChecking(waitCursor);
-    m_db = companydb::CompanyDb::open(path, [&server] { return companyEntryName(server); });
-    // What opening found beside the file and kept aside.
-    for (const QString& notice : companydb::takeLogNotices(path))
-        showMessage(notice, QStringLiteral("Base de datos de la empresa"), UserDialogs::Icon::Exclamation);
+    // What opening found beside the file and kept aside, told even when the file is then refused.
+    const auto tellNotices = [&path] {
+        for (const QString& notice : companydb::takeLogNotices(path))
+            showMessage(notice, QStringLiteral("Base de datos de la empresa"), UserDialogs::Icon::Exclamation);
+    };
+    try {
+        m_db = companydb::CompanyDb::open(path, [&server] { return companyEntryName(server); });
+    } catch (const DbError&) {
+        tellNotices();
+        throw;
+    }
+    tellNotices();
 }
 
 bool EmbeddedConnection::isOpen() const { return m_db != nullptr; }
