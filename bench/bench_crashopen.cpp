@@ -1,10 +1,12 @@
-// The first open of a company file after a crash: its log is checked before
-// it is written into the file, which reads the whole file (integrity_check
-// through the log; for a log that is not the file's, once more on the file
-// alone). Timed beside an open after a close, with the file's own log and with
-// the newer log of a copy put back, warm (the file in the system's cache) and
-// cold (the file's pages dropped from it first), with the checks themselves
-// beside them. Each figure of the open is printed beside its aim. Not a test.
+// The first open of a company file after a crash: its log is written into the
+// file when its commits continue the file's own (their records of the chain,
+// read from the log and two pages of the file). Timed beside an open after a
+// close, with the file's own log and with the newer log of a copy put back,
+// warm (the file in the system's cache) and cold (the file's pages dropped
+// from it first); the crashes are made by the program's own writes, as a
+// user's are. Each figure of the open is printed beside its aim; what a whole
+// check of the file would cost (integrity_check, which decides only a log a
+// tool wrote) is printed beside them. Not a test.
 //   bench_crashopen FOLDER       a copy of the demo.db of a company made by kelo-admin create-demo --year
 //   bench_crashopen [--smoke]    makes a small company first (a smoke run)
 #include "BenchSupport.h"
@@ -23,19 +25,22 @@ using namespace kelo;
 
 namespace {
 
-constexpr double kWarmAim = 2500;          // ms to open a year's company after a crash, the file in the cache
-constexpr double kColdAim = 4000;          // the same, its pages read from the disk
-constexpr double kForeignWarmAim = 5000;   // the same with a log that is not the file's, which is checked twice
-constexpr double kForeignColdAim = 6500;
-constexpr double kClosedAim = 10;          // ms to open it after a close
+constexpr double kWarmAim = 300;          // ms to open a year's company after a crash, the file in the cache
+constexpr double kColdAim = 300;          // the same, its pages read from the disk
+constexpr double kForeignWarmAim = 300;   // the same with a log that is not the file's
+constexpr double kForeignColdAim = 300;
+constexpr double kClosedAim = 10;         // ms to open it after a close
 
+// A write through the program; with crash, it ends as a killed program does:
+// its log stays beside the file.
 void exec(const QString& path, const char* sql, bool crash)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (crash) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    sqlite3_close_v2(db);
+    {
+        auto db = companydb::CompanyDb::open(path);
+        db->run(QString::fromUtf8(sql), {});
+        if (crash) sqlite3_db_config(db->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    companydb::pool().release(path);
 }
 
 // Leaves a log with one committed change beside the file, as a program

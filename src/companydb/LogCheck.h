@@ -36,7 +36,9 @@ namespace kelo::companydb {
 // a file that cannot be read alone, only a log through which it reads as a
 // whole company's file, with nothing found wrong, is written in. That rule
 // cannot tell every log of another copy of the same company from the file's
-// own: one that only rewrites rows where they lie is written in.
+// own: one that only rewrites rows where they lie is written in. Nor can the
+// chain tell a copy that only other tools changed since it was taken: it goes
+// on from the file's own record.
 //
 // A log that is not the file's is moved aside under a name that says what it
 // is, the file left byte for byte as it was, and a notice tells the user
