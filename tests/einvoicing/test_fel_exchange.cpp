@@ -727,7 +727,8 @@ private slots:
 
     // A name typed through a link and ".." is where the system takes it: up
     // from where the link leads. The three files go there, or the folder
-    // said not to be there is the one the system looked for.
+    // said not to be there is the one the system looked for. A name ending
+    // in "/" (or "/.") is the folder the files go in.
     void viewerSavesWhereALinkAndUpLead_data()
     {
         QTest::addColumn<QString>("typed");     // below the test's folder
@@ -735,6 +736,9 @@ private slots:
         QTest::addColumn<QString>("missing");   // the folder said not to be there
         QTest::newRow("into a folder there") << "docs/L/../sub/archivo" << "real/sub" << "";
         QTest::newRow("into a folder not there") << "docs/L/../falta/archivo" << "" << "real/falta";
+        QTest::newRow("named as a folder there") << "docs/L/../sub/" << "real/sub" << "";
+        QTest::newRow("named as a folder not there") << "docs/L/../nuevo/" << "" << "real/nuevo";
+        QTest::newRow("named as a folder by a dot") << "docs/L/../sub/." << "real/sub" << "";
     }
 
     void viewerSavesWhereALinkAndUpLead()
@@ -771,6 +775,9 @@ private slots:
                  QStringList());
         QCOMPARE(QDir(dir.filePath(QStringLiteral("docs"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  (QStringList{QStringLiteral("falta"), QStringLiteral("L")}));
+        // Nor in the folder above the one named.
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{QStringLiteral("inner"), QStringLiteral("sub")}));
     }
 };
 

@@ -975,8 +975,8 @@ private slots:
     void aRemovalLeavesWhatTheOtherAloneWouldHavePosted_data()
     {
         // The removal's entry (number and title) when the first application posted entry 2, and when it posted none.
-        const QString ofEntry2 = QStringLiteral("4 Anulacion de la aplicacion de NOTA DE CREDITO NC-9 a FACTURA F-20 "
-                                                "(partida No. 2) al valor actual en libros, DISTRIBUIDORA EL SOL");
+        const QString ofEntry2 = QStringLiteral("4 Anulacion de la aplicacion de NOTA DE CREDITO NC-9 a FACTURA F-20, "
+                                                "aplicada en la partida No. 2, al valor actual en libros, DISTRIBUIDORA EL SOL");
         const QString withoutEntry = QStringLiteral("3 Anulacion de la aplicacion de NOTA DE CREDITO NC-9 a FACTURA F-20 "
                                                     "al valor actual en libros, DISTRIBUIDORA EL SOL");
         QTest::addColumn<QString>("noteCurrency");

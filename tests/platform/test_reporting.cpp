@@ -1857,20 +1857,35 @@ private slots:
 
     // A name typed through a link and ".." is where the system takes it: up
     // from where the link leads, not from the link's folder. The folder is
-    // checked and named there, and the file is written there.
+    // checked and named there, and the file is written there. A name ending
+    // in "/" (or "/.") is that folder, never a file named as it.
     void typedNamesThroughALinkAndUp_data()
     {
-        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("writer");    // the preview's "pdf" and "excel", or the writer called alone
         QTest::addColumn<QString>("typed");     // below the test's folder
         QTest::addColumn<QString>("written");   // where the file lands; "" when refused
         QTest::addColumn<QString>("missing");   // the folder said not to be there
-        for (const QString writer : {QStringLiteral("pdf"), QStringLiteral("excel"), QStringLiteral("workbook")}) {
-            const QString suffix = writer == QLatin1String("pdf") ? QStringLiteral(".pdf") : QStringLiteral(".xlsx");
+        QTest::addColumn<QString>("refused");   // how a folder there is refused, "%1" for the test's folder
+        for (const QString writer : {QStringLiteral("pdf"), QStringLiteral("excel"), QStringLiteral("workbook"),
+                                     QStringLiteral("pdf output"), QStringLiteral("excel output")}) {
+            const bool pdf = writer.startsWith(QLatin1String("pdf"));
+            const QString suffix = pdf ? QStringLiteral(".pdf") : QStringLiteral(".xlsx");
             QTest::addRow("%s into a folder there", qPrintable(writer))
                 << writer << QStringLiteral("docs/L/../sub/copia") + suffix << QStringLiteral("real/sub/copia") + suffix
-                << QString();
+                << QString() << QString();
             QTest::addRow("%s into a folder not there", qPrintable(writer))
-                << writer << QStringLiteral("docs/L/../falta/copia") + suffix << QString() << QStringLiteral("real/falta");
+                << writer << QStringLiteral("docs/L/../falta/copia") + suffix << QString() << QStringLiteral("real/falta")
+                << QString();
+            const QString folderThere = writer == QLatin1String("workbook")
+                ? QStringLiteral("No se pudo crear el archivo %1/docs/L/../sub/: ")
+                : pdf ? QStringLiteral("No se pudo escribir el archivo %1/real/sub/.")
+                      : QStringLiteral("No se pudo crear el archivo %1/real/sub/: ");
+            QTest::addRow("%s named as a folder there", qPrintable(writer))
+                << writer << QStringLiteral("docs/L/../sub/") << QString() << QString() << folderThere;
+            QTest::addRow("%s named as a folder not there", qPrintable(writer))
+                << writer << QStringLiteral("docs/L/../nuevo/") << QString() << QStringLiteral("real/nuevo") << QString();
+            QTest::addRow("%s named as a folder by a dot", qPrintable(writer))
+                << writer << QStringLiteral("docs/L/../nuevo/.") << QString() << QStringLiteral("real/nuevo") << QString();
         }
     }
 
@@ -1880,6 +1895,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, written);
         QFETCH(QString, missing);
+        QFETCH(QString, refused);
         QTemporaryDir tmp;
         const QDir dir(QDir(tmp.path()).canonicalPath());
         // docs/L leads to real/inner: "docs/L/.." is real. "docs/falta" is
@@ -1900,25 +1916,39 @@ private slots:
             it.text = QStringLiteral("Hola");
             page.items.push_back(it);
             doc.pages.push_back(page);
-            QPointer<ReportPreview> w = ReportPreview::open(doc, QStringLiteral("Reporte"));
-            ScriptedDialogs dlg;
-            dlg.answerSave(path);
-            if (writer == QLatin1String("pdf")) w->saveAsPdf();
-            else w->exportToExcel();
-            message = dlg.lastMessage();
-            delete w;
+            if (writer == QLatin1String("pdf output")) {
+                ReportOutput::writePdf(doc, path, &message);
+            } else if (writer == QLatin1String("excel output")) {
+                ReportOutput::writeExcel(doc, path, &message);
+            } else {
+                QPointer<ReportPreview> w = ReportPreview::open(doc, QStringLiteral("Reporte"));
+                ScriptedDialogs dlg;
+                dlg.answerSave(path);
+                if (writer == QLatin1String("pdf")) w->saveAsPdf();
+                else w->exportToExcel();
+                message = dlg.lastMessage();
+                delete w;
+            }
         }
-        if (written.isEmpty()) {
+        if (!refused.isEmpty()) {
+            QVERIFY2(message.startsWith(refused.arg(dir.path())), qPrintable(message));
+        } else if (written.isEmpty()) {
             const QString folder = dir.filePath(missing);
+            // The workbook names the file it was to write; a name that is a folder has none.
+            const QString file = typed.endsWith(u'/') || typed.endsWith(QLatin1String("/.")) ? QString() : QFileInfo(typed).fileName();
             QCOMPARE(message, writer == QLatin1String("workbook")
-                                  ? QStringLiteral("No se pudo guardar el archivo %1: la carpeta no existe.")
-                                        .arg(QDir(folder).filePath(QFileInfo(typed).fileName()))
+                                  ? QStringLiteral("No se pudo guardar el archivo %1: la carpeta no existe.").arg(folder + u'/' + file)
                                   : QStringLiteral("No existe la carpeta %1.").arg(folder));
             QVERIFY(!QFileInfo::exists(folder));
         } else {
             QCOMPARE(message, QString());
-            QCOMPARE(readStart(dir.filePath(written), 2), writer == QLatin1String("pdf") ? QStringLiteral("%P") : QStringLiteral("PK"));
+            QCOMPARE(readStart(dir.filePath(written), 2), writer.startsWith(QLatin1String("pdf")) ? QStringLiteral("%P") : QStringLiteral("PK"));
         }
+        // Nothing else written: no file at a folder's name, none made up inside one.
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{QStringLiteral("inner"), QStringLiteral("sub")}));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("real/sub"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 written.isEmpty() ? QStringList() : QStringList{QFileInfo(written).fileName()});
         // Nothing at the name with the link and ".." cut out, nor beside the link.
         QCOMPARE(QDir(dir.filePath(QStringLiteral("docs/falta"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList());

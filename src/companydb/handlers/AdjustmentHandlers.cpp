@@ -320,8 +320,9 @@ RowSet removeApplication(CompanyDb& db, const Params& p)
                               params({{"O", Value::text(applicationOrigin)}, {"Id", id}}));
         // Not the application's entry with its sides swapped: each side goes
         // at what it is worth now, so the title says so and names that entry
-        // only for reference.
-        const QString applied = posted.size() ? QStringLiteral(" (partida No. %1)").arg(posted.at(0, 0).toInt()) : QString();
+        // only for reference, as the application's and not the document's.
+        const QString applied =
+            posted.size() ? QStringLiteral(", aplicada en la partida No. %1,").arg(posted.at(0, 0).toInt()) : QString();
         JournalEntry entry;
         entry.kind = QStringLiteral("NC");
         entry.date = Value::text(todayText());

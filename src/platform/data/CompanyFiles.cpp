@@ -36,11 +36,20 @@ bool statOf(const QString& path, struct stat* st)
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), st) == 0;
 }
 
+// SystemPath without the "/" that marks a folder name: "x/" is checked as
+// the entry x itself.
+QString entryPath(const QString& path)
+{
+    QString out = SystemPath(path);
+    if (out.size() > 1 && out.endsWith(u'/')) out.chop(1);
+    return out;
+}
+
 bool sameEntry(const QString& a, const QString& b)
 {
     struct stat sa {}, sb {};
     if (statOf(a, &sa) && statOf(b, &sb)) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return SystemPath(a).compare(SystemPath(b), Qt::CaseInsensitive) == 0;
+    return entryPath(a).compare(entryPath(b), Qt::CaseInsensitive) == 0;
 }
 
 // The same name in the same folder: a file that does not exist yet is the
@@ -63,12 +72,12 @@ QString linkText(const QString& path)
 // (a link to a name not created yet is written through).
 QStringList namesBehind(const QString& path)
 {
-    QStringList out{SystemPath(path)};
+    QStringList out{entryPath(path)};
     for (int depth = 0; depth < 16; ++depth) {
         const QString target = linkText(out.constLast());
         if (target.isEmpty()) break;
         const QString next =
-            SystemPath(QDir::isRelativePath(target) ? QFileInfo(out.constLast()).absolutePath() + u'/' + target : target);
+            entryPath(QDir::isRelativePath(target) ? QFileInfo(out.constLast()).absolutePath() + u'/' + target : target);
         if (out.contains(next)) break;
         out << next;
     }
@@ -241,10 +250,21 @@ void ListCompanyFiles(const QList<ListedCompanyFile>& files)
     registry().listed = listed;
 }
 
+bool NamesFolder(const QString& path)
+{
+    return path.endsWith(u'/') || path == QLatin1String(".") || path == QLatin1String("..")
+        || path.endsWith(QLatin1String("/.")) || path.endsWith(QLatin1String("/.."));
+}
+
 // A link as the last name is followed by namesBehind.
 QString SystemPath(const QString& path)
 {
     const QString whole = QDir::isRelativePath(path) ? QDir::currentPath() + u'/' + path : path;
+    // cleanPath drops the "/" that says the name is a folder.
+    const auto reached = [folder = NamesFolder(whole)](const QString& out) {
+        const QString clean = QDir::cleanPath(out);
+        return folder && !clean.endsWith(u'/') ? clean + u'/' : clean;
+    };
     QStringList folders = whole.split(u'/', Qt::SkipEmptyParts);
     QString last;
     if (!folders.isEmpty() && folders.constLast() != QLatin1String(".") && folders.constLast() != QLatin1String(".."))
@@ -257,9 +277,9 @@ QString SystemPath(const QString& path)
             ::free(real);
             for (const QString& name : std::as_const(notMade)) out += u'/' + name;
             if (!last.isEmpty()) out += u'/' + last;
-            return QDir::cleanPath(out);
+            return reached(out);
         }
-        if (folders.isEmpty()) return QDir::cleanPath(whole);
+        if (folders.isEmpty()) return reached(whole);
         notMade.prepend(folders.takeLast());
     }
 }

@@ -41,11 +41,16 @@ QString CompanyFileRefusal(const QString& path);
 // folder and the folder it shows).
 QString CompanyFolderRefusal(const QString& path);
 
+// Whether path names a folder by its form: it ends in "/", "/." or "/..".
+// Such a name is that folder, never a file to write.
+bool NamesFolder(const QString& path);
+
 // path as the system reaches it: the real path of its nearest existing
 // folder, links and ".." taken in the order the system takes them (a ".."
 // after a link goes up from where the link leads, not from the link's
 // folder), then the names below it not made yet. The last name is kept as
-// given. A name the user types is checked, named and written as this path.
+// given; a name that names a folder ends in "/". A name the user types is
+// checked, named and written as this path.
 QString SystemPath(const QString& path);
 
 } // namespace kelo

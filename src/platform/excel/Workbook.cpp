@@ -943,7 +943,7 @@ bool Workbook::save(const QString& path)
     }
     // The folder is checked, named and written where the system takes the name.
     const QString target = SystemPath(path);
-    if (QFileInfo(path).fileName().isEmpty() || !QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
+    if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
         m_error = QStringLiteral("No se pudo guardar el archivo %1: la carpeta no existe.").arg(target);
         return false;
     }

@@ -2,6 +2,7 @@
 #include "PrinterService.h"
 #include "ReportLayout.h"
 #include "ReportOutput.h"
+#include "platform/data/CompanyFiles.h"
 #include "platform/ui/UserDialogs.h"
 #include <QAction>
 #include <QComboBox>
@@ -21,6 +22,14 @@ namespace kelo {
 namespace {
 
 const double kZooms[] = {25, 50, 75, 100, 125, 150, 200, 300};
+
+// The chosen name, with the writer's suffix when it has none. A name that is
+// a folder gets none: it is no file to write, and the writer refuses it.
+QString withSuffix(const QString& chosen, const QString& suffix)
+{
+    const QString path = chosen.trimmed();
+    return NamesFolder(path) || !QFileInfo(path).suffix().isEmpty() ? path : path + suffix;
+}
 
 } // namespace
 
@@ -300,8 +309,7 @@ bool ReportPreview::saveAsPdf()
     r.fileName = baseFileName() + QStringLiteral(".pdf");
     const std::optional<QString> chosen = UserDialogs::current().saveFile(r);
     if (!chosen || chosen->trimmed().isEmpty()) return false;
-    QString path = chosen->trimmed();
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    const QString path = withSuffix(*chosen, QStringLiteral(".pdf"));
     QString error;
     if (!ReportOutput::writePdf(*m_doc, path, &error)) {
         showMessage(error, QStringLiteral("Error"), UserDialogs::Icon::Critical);
@@ -319,8 +327,7 @@ bool ReportPreview::exportToExcel()
     r.fileName = baseFileName() + QStringLiteral(".xlsx");
     const std::optional<QString> chosen = UserDialogs::current().saveFile(r);
     if (!chosen || chosen->trimmed().isEmpty()) return false;
-    QString path = chosen->trimmed();
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xlsx");
+    const QString path = withSuffix(*chosen, QStringLiteral(".xlsx"));
     QString error;
     if (!ReportOutput::writeExcel(*m_doc, path, &error)) {
         showMessage(error, QStringLiteral("Error"), UserDialogs::Icon::Critical);
