@@ -1,6 +1,8 @@
 #include "ReportExport.h"
+#include "platform/data/CompanyFiles.h"
 #include "platform/excel/Workbook.h"
 #include "platform/ui/UserDialogs.h"
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -34,7 +36,9 @@ std::optional<QString> chooseWorkbookFile(const QString& title, const QString& p
     r.fileName = proposedName;
     const std::optional<QString> chosen = UserDialogs::current().saveFile(r);
     if (!chosen || chosen->trimmed().isEmpty()) return std::nullopt;
-    // The extension is always added, also to a name that already has it.
+    // The extension is always added, also to a name that already has it; a
+    // name that is a folder is no file to write, and the writer refuses it.
+    if (NamesFolder(*chosen)) return *chosen;
     const QString path = *chosen + QStringLiteral(".xlsx");
     if (!MayWriteFile(path)) return std::nullopt;
     return path;
@@ -43,7 +47,9 @@ std::optional<QString> chooseWorkbookFile(const QString& title, const QString& p
 bool saveReportWorkbook(Workbook& wb, const QString& path)
 {
     if (wb.save(path)) return true;
-    showMessage(QStringLiteral("No se pudo generar el archivo %1: %2").arg(QFileInfo(path).fileName(), wb.errorText()),
+    const QString name = QFileInfo(path).fileName();
+    showMessage(QStringLiteral("No se pudo generar el archivo %1: %2")
+                    .arg(name.isEmpty() ? QDir::toNativeSeparators(path) : name, wb.errorText()),
                 QStringLiteral("Error"), UserDialogs::Icon::Critical);
     return false;
 }

@@ -375,6 +375,22 @@ private slots:
         QVERIFY(screens.dialogs.lastMessage().startsWith(QStringLiteral("No se pudo generar el archivo abonos.xlsx")));
         QCOMPARE(screens.dialogs.lastTitle(), QStringLiteral("Error"));
 
+        // A name that is a folder, there or not: no file is written in it or beside it.
+        for (const QString& folder : {QStringLiteral("carpeta/"), QStringLiteral("falta/")}) {
+            QDir(co.dir()).mkdir(QStringLiteral("carpeta"));
+            screens.dialogs.clear();
+            screens.dialogs.answerSave(QDir(co.dir()).filePath(folder));
+            QVERIFY(test::click(w, QStringLiteral("cGenerar")));
+            QCOMPARE(screens.dialogs.messages().size(), 1);
+            QVERIFY2(screens.dialogs.lastMessage().startsWith(QStringLiteral("No se pudo generar el archivo %1")
+                                                                   .arg(QDir(co.dir()).filePath(folder))),
+                     qPrintable(screens.dialogs.lastMessage()));
+            QCOMPARE(QDir(QDir(co.dir()).filePath(QStringLiteral("carpeta")))
+                         .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList());
+            QVERIFY(!QFileInfo::exists(QDir(co.dir()).filePath(QStringLiteral("falta"))));
+        }
+
         // Nothing paid in the range: the file is asked for first, then
         // written with its headings alone, and "Archivo Generado" follows.
         screens.dialogs.clear();
