@@ -1,3 +1,4 @@
+#include "support/OtherUser.h"
 #include "support/TestCompany.h"
 #include "paymentemission/EmissionFixture.h"
 #include "companydb/CompanyDb.h"
@@ -14,6 +15,8 @@
 #include <QProcess>
 #include <QTest>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -24,6 +27,7 @@ using companydb::CompanyDb;
 namespace {
 
 const char* const kWriter = "--escritor";
+const char* const kOpener = "--abre";
 // Why a log of another copy of the file is not its own.
 const QString kNotContinued = QStringLiteral("sus cambios no continúan los que tiene el archivo");
 
@@ -84,6 +88,20 @@ int writer(const QString& kind, const QString& path)
         const bool ok = sqlite3_exec(db, line.c_str(), nullptr, nullptr, &err) == SQLITE_OK;
         std::cout << (ok ? std::string("ok") : std::string("error ") + (err ? err : "")) << std::endl;
         sqlite3_free(err);
+    }
+    return 0;
+}
+
+// The program of another user (this test run again with kOpener and a
+// file): it opens the file as the program does and writes "abierta" or the
+// error.
+int opener(const QString& path)
+{
+    try {
+        CompanyDb::open(path);
+        std::cout << "abierta" << std::endl;
+    } catch (const DbError& e) {
+        std::cout << "error " << e.text().simplified().toStdString() << std::endl;
     }
     return 0;
 }
@@ -811,6 +829,62 @@ private slots:
         QVERIFY2(told.contains(kNotContinued), qPrintable(told));
     }
 
+    // A log that is not the file's and that the user may not move aside (in a
+    // folder where only its owner may, as a shared temporary folder is, and
+    // another user's) keeps the file from opening, told in Spanish: the file
+    // and the log stay as they were.
+    void aLogThatCannotBeSetAsideIsToldInSpanish()
+    {
+        if (::geteuid() != 0) QSKIP("another user is needed");
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        QVERIFY(QFile::copy(a, other));
+        QCOMPARE(writeClosed(a, "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'DEL ARCHIVO')"),
+                 QStringLiteral("ok"));
+        {
+            Writer w(QStringLiteral("empresa"), other);
+            QCOMPARE(w.run("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('B3', 'DE LA COPIA')"),
+                     QStringLiteral("ok"));
+            w.kill();
+        }
+
+        // A folder everyone may write in, each user's files their own.
+        QTemporaryDir place(QDir::tempPath() + QStringLiteral("/kelo-compartida-XXXXXX"));
+        QVERIFY(place.isValid());
+        const QString folder = QDir(place.path()).filePath(QStringLiteral("empresas"));
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(place.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+        const QString file = QDir(folder).filePath(QStringLiteral("empresa.db"));
+        QVERIFY(QFile::copy(a, file));
+        QVERIFY(QFile::copy(other + QStringLiteral("-wal"), file + QStringLiteral("-wal")));
+        const uid_t user = 64201, otherUser = 64202;
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), user, user), 0);
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+        QCOMPARE(::chown(QFile::encodeName(file + QStringLiteral("-wal")).constData(), otherUser, otherUser), 0);
+        QCOMPARE(::chmod(QFile::encodeName(file + QStringLiteral("-wal")).constData(), 0644), 0);
+        const QByteArray before = contents(file), log = contents(file + QStringLiteral("-wal"));
+
+        test::ProgramForOtherUsers bin;
+        QVERIFY2(!bin.program().isEmpty(), qPrintable(bin.error()));
+        QProcess p;
+        bin.runAs(p, user, user);
+        p.start(bin.program(), {QString::fromLatin1(kOpener), file});
+        QVERIFY(p.waitForFinished(60000));
+        const QString told = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        QVERIFY2(told.startsWith(QStringLiteral("error No se puede abrir la base de datos de la empresa")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("no se pudo apartar")), qPrintable(told));
+        QVERIFY2(told.contains(kNotContinued), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("el usuario no tiene permiso")), qPrintable(told));
+        for (const char* english : {"not permitted", "malformed", "index", "page"})
+            QVERIFY2(!told.contains(QLatin1String(english), Qt::CaseInsensitive), qPrintable(told));
+        QVERIFY(contents(file) == before);
+        QVERIFY(contents(file + QStringLiteral("-wal")) == log);
+        QCOMPARE(keptLogs(file), QStringList());
+    }
+
     // Another program's database beside its own crash log is refused before
     // anything is written into it: the file and its log stay as they were.
     void anotherProgramsDatabaseWithItsLogIsRefused()
@@ -935,6 +1009,10 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], kOpener) == 0) {
+        QCoreApplication app(argc, argv);
+        return opener(QString::fromLocal8Bit(argv[2]));
+    }
     if (argc == 4 && qstrcmp(argv[1], kWriter) == 0) {
         QCoreApplication app(argc, argv);
         return writer(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
