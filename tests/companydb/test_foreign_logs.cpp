@@ -414,6 +414,153 @@ qint64 rootPageOf(const QString& path, const char* name)
     return page;
 }
 
+quint32 be32In(const QByteArray& b, qsizetype at)
+{
+    return quint32(uchar(b[at])) << 24 | quint32(uchar(b[at + 1])) << 16 | quint32(uchar(b[at + 2])) << 8
+        | uchar(b[at + 3]);
+}
+
+// A variable-length integer of the file format; at moves past it.
+quint64 varintIn(const QByteArray& b, qsizetype& at)
+{
+    quint64 v = 0;
+    for (int i = 0; i < 9; ++i) {
+        const uchar c = uchar(b[at++]);
+        if (i == 8) return v << 8 | c;
+        v = v << 7 | (c & 0x7f);
+        if (!(c & 0x80)) break;
+    }
+    return v;
+}
+
+// Where a row of a table with an integer key lies in the file: its leaf
+// page, its cell there, and the file offset of the number of its first
+// overflow page (0 when all of it is on the leaf).
+struct RowPlace {
+    qint64 page = 0;
+    int cell = -1;
+    qint64 overflowAt = 0;
+};
+
+RowPlace placeOf(const QString& path, const char* table, qint64 rowid)
+{
+    RowPlace out;
+    const qint64 size = pageSizeOf(path);
+    const QByteArray f = contents(path);
+    if (size == 0 || f.size() < 100) return out;
+    const qint64 usable = size - uchar(f[20]);
+    qint64 page = rootPageOf(path, table);
+    for (int depth = 0; depth < 20 && page > 0 && page * size <= f.size(); ++depth) {
+        const qint64 base = (page - 1) * size;
+        const qint64 head = base + (page == 1 ? 100 : 0);
+        const int type = uchar(f[head]);
+        const int cells = uchar(f[head + 3]) << 8 | uchar(f[head + 4]);
+        if (type == 0x05) {
+            // Interior: the first cell whose key is not below the row leads to it.
+            qint64 next = be32In(f, head + 8);
+            for (int i = 0; i < cells; ++i) {
+                qsizetype at = base + (uchar(f[head + 12 + 2 * i]) << 8 | uchar(f[head + 13 + 2 * i]));
+                const qint64 child = be32In(f, at);
+                at += 4;
+                if (qint64(varintIn(f, at)) >= rowid) {
+                    next = child;
+                    break;
+                }
+            }
+            page = next;
+            continue;
+        }
+        if (type != 0x0d) return out;
+        for (int i = 0; i < cells; ++i) {
+            qsizetype at = base + (uchar(f[head + 8 + 2 * i]) << 8 | uchar(f[head + 9 + 2 * i]));
+            const qint64 payload = qint64(varintIn(f, at));
+            if (qint64(varintIn(f, at)) != rowid) continue;
+            out.page = page;
+            out.cell = i;
+            // How much of a payload a table leaf keeps, as the file format says.
+            const qint64 most = usable - 35;
+            if (payload > most) {
+                const qint64 least = (usable - 12) * 32 / 255 - 23;
+                const qint64 k = least + (payload - least) % (usable - 4);
+                out.overflowAt = at + (k <= most ? k : least);
+            }
+            return out;
+        }
+        return out;
+    }
+    return out;
+}
+
+// Writes a 4-byte big-endian number into the file at an offset, as a fault of the disk does.
+void writeNumberAt(const QString& path, qint64 at, quint32 value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(at));
+    QCOMPARE(f.write(bytes, 4), qint64(4));
+}
+
+// What integrity_check finds in the file read through the log beside it,
+// read in a copy of both; the copy is left with the log written in.
+QString integrityThroughLog(const QString& path, const QString& copy)
+{
+    QFile::remove(copy);
+    QFile::remove(copy + QStringLiteral("-wal"));
+    if (!QFile::copy(path, copy) || !QFile::copy(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal")))
+        return QStringLiteral("<no se copió>");
+    runAlone(copy, "SELECT count(*) FROM sqlite_schema");
+    return integrityOf(copy);
+}
+
+// The file's free-page list: its first trunk page, the count its header
+// gives, and the pages that trunk lists.
+struct FreeList {
+    qint64 trunk = 0;
+    quint32 count = 0;
+    QList<quint32> leaves;
+};
+
+FreeList freeListOf(const QString& path)
+{
+    FreeList out;
+    const QByteArray f = contents(path);
+    const qint64 size = pageSizeOf(path);
+    if (size == 0 || f.size() < 100) return out;
+    out.trunk = be32In(f, 32);
+    out.count = be32In(f, 36);
+    if (out.trunk < 2 || out.trunk * size > f.size()) return out;
+    const qint64 base = (out.trunk - 1) * size;
+    const quint32 n = be32In(f, base + 4);
+    for (quint32 i = 0; i < n && 8 + 4 * i + 4 <= size; ++i) out.leaves << be32In(f, base + 8 + 4 * i);
+    return out;
+}
+
+// A payable document of 100.00, as the program saves it.
+QByteArray documentInsert(int id)
+{
+    return QStringLiteral("INSERT INTO PagosCxPEnc (IdCxP, IdProveedor, IdDocGasto, IdMoneda, Serie, Numero, Fecha, Vence, "
+                          "Valor, Saldo, Estado, Observaciones) VALUES (%1, 'P0001', 1, 'Q', 'D', '%1', '2024-05-01', "
+                          "'2024-06-01', 100, 100, 'V', printf('%0400d', %1))")
+        .arg(id)
+        .toUtf8();
+}
+
+// The payable documents of the company in a range of keys, read by key alone.
+QString documentsOf(const QString& path, int first, int last)
+try {
+    auto db = CompanyDb::open(path);
+    return db->run(QStringLiteral("SELECT count(*) || ': ' || ifnull(min(IdCxP), '') || '-' || ifnull(max(IdCxP), '') "
+                                  "FROM PagosCxPEnc WHERE IdCxP BETWEEN %1 AND %2")
+                       .arg(first)
+                       .arg(last),
+                   {})
+        .at(0, 0)
+        .toString();
+} catch (const DbError& e) {
+    return QStringLiteral("<error> ") + e.text();
+}
+
 } // namespace
 
 class TestForeignLogs : public QObject {
@@ -1004,6 +1151,106 @@ private slots:
         QCOMPARE(g_waitCursorSeen, crashed);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QCOMPARE(dialogs.messages(), QStringList());
+    }
+
+    // A company file's own crash log is written in whatever damage the file
+    // had before the crash, even when that damage reads otherwise through
+    // the log than in the file alone (a damaged row's cell moved on its page
+    // or to another, a free page listed twice that the run took): no notice,
+    // nothing set aside, every row the crashed run committed is there.
+    void theOwnLogOfADamagedFileIsWrittenIn_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("the own log of a file with latent damage in a page the log rewrites: written in, every committed "
+                      "row there")
+            << "celda";
+        QTest::newRow("the own log of a file with latent damage in a page the log splits: written in, every committed "
+                      "row there")
+            << "division";
+        QTest::newRow("the own log of a file whose free-page list was broken before the crash (a page listed twice), "
+                      "where the run took a listed page: written in, every saved invoice there")
+            << "libres";
+    }
+    void theOwnLogOfADamagedFileIsWrittenIn()
+    {
+        QFETCH(QString, damage);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString copy = QDir(co.dir()).filePath(QStringLiteral("leido.db"));
+        paymentsCompany(co, 60);
+        int first = 0, last = 0;
+        if (damage == QLatin1String("libres")) {
+            // Free pages, written into the file when the program closed.
+            QCOMPARE(writeClosed(a, "DELETE FROM BancosMovimientos WHERE IdMovBanco BETWEEN 1101 AND 2600"),
+                     QStringLiteral("ok"));
+            const FreeList before = freeListOf(a);
+            QVERIFY(before.trunk > 1);
+            QVERIFY(before.leaves.size() > 40);
+            // The second page the trunk lists is listed again at its end
+            // (one the 40 invoices take), the counts raised to match.
+            const quint32 twice = before.leaves.at(1);
+            const qint64 trunk = (before.trunk - 1) * pageSizeOf(a);
+            writeNumberAt(a, trunk + 8 + 4 * before.leaves.size(), twice);
+            writeNumberAt(a, trunk + 4, quint32(before.leaves.size() + 1));
+            writeNumberAt(a, 36, before.count + 1);
+            QCOMPARE(freeListOf(a).leaves.count(twice), 2);
+
+            first = 201;
+            last = 240;
+            {
+                Writer w(QStringLiteral("empresa"), a);
+                for (int id = first; id <= last; ++id) QCOMPARE(w.run(documentInsert(id)), QStringLiteral("ok"));
+                w.kill();
+            }
+            QVERIFY(QFileInfo(a + QStringLiteral("-wal")).size() > 32);
+            integrityThroughLog(a, copy);
+            const FreeList after = freeListOf(copy);
+            QVERIFY(after.count < before.count);
+            QVERIFY(after.leaves.count(twice) < 2);
+        } else {
+            // One document whose remarks overflow its leaf, its overflow
+            // pointer set one past the end of the file.
+            const int damaged = 105;
+            QCOMPARE(writeClosed(a, "UPDATE PagosCxPEnc SET Observaciones = printf('%05000d', IdCxP) WHERE IdCxP = 105"),
+                     QStringLiteral("ok"));
+            const RowPlace before = placeOf(a, "PagosCxPEnc", damaged);
+            QVERIFY(before.page > 1);
+            QVERIFY(before.cell > 0);
+            QVERIFY(before.overflowAt > 0);
+            const quint32 pastTheEnd = quint32(QFileInfo(a).size() / pageSizeOf(a) + 1);
+            writeNumberAt(a, before.overflowAt, pastTheEnd);
+            const QString alone = integrityOf(a);
+            QVERIFY2(alone.contains(QStringLiteral("invalid page number %1").arg(pastTheEnd)), qPrintable(alone));
+
+            // Documents of smaller keys, saved one by one into its leaf, before it.
+            first = damage == QLatin1String("celda") ? 100 : 71;
+            last = 100;
+            {
+                Writer w(QStringLiteral("empresa"), a);
+                for (int id = first; id <= last; ++id) QCOMPARE(w.run(documentInsert(id)), QStringLiteral("ok"));
+                w.kill();
+            }
+            QVERIFY(QFileInfo(a + QStringLiteral("-wal")).size() > 32);
+            const QString through = integrityThroughLog(a, copy);
+            QVERIFY2(through != alone && through != QLatin1String("ok"), qPrintable(through));
+            const RowPlace after = placeOf(copy, "PagosCxPEnc", damaged);
+            if (damage == QLatin1String("celda")) {
+                QCOMPARE(after.page, before.page);
+                QCOMPARE(after.cell, before.cell + 1);
+            } else {
+                QVERIFY(after.page > 1);
+                QVERIFY(after.page != before.page);
+            }
+        }
+        QVERIFY(contents(a + QStringLiteral("-wal")).size() > 32);
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
+        CloseConnection();
+        QCOMPARE(dialogs.messages(), QStringList());
+        QCOMPARE(keptLogs(a), QStringList());
+        QCOMPARE(documentsOf(a, first, last), QStringLiteral("%1: %2-%3").arg(last - first + 1).arg(first).arg(last));
+        QCOMPARE(documentsOf(a, 101, 160), QStringLiteral("60: 101-160"));
     }
 };
 
