@@ -938,12 +938,20 @@ private slots:
     void aCopysLogBesideADamagedFileIsKeptAside_data()
     {
         QTest::addColumn<QString>("damage");
-        QTest::newRow("its first page garbled past its first 16 bytes") << "primera página";
-        QTest::newRow("its company's page zeroed") << "SYSDATA";
+        QTest::addColumn<QString>("writer");   // of the copy's log
+        QTest::addColumn<QString>("because");
+        QTest::newRow("its first page garbled past its first 16 bytes")
+            << "primera página" << "empresa" << kNotContinued;
+        QTest::newRow("its company's page zeroed") << "SYSDATA" << "empresa" << kNotContinued;
+        // A tool's writes carry no record: the file must read whole through its log.
+        QTest::newRow("its first page garbled, a tool's log") << "primera página" << "base"
+                                                               << QStringLiteral("el archivo no se puede leer");
     }
     void aCopysLogBesideADamagedFileIsKeptAside()
     {
         QFETCH(QString, damage);
+        QFETCH(QString, writer);
+        QFETCH(QString, because);
         test::TestCompany co;
         const QString a = co.dbPath();
         const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
@@ -951,7 +959,14 @@ private slots:
         const qint64 companyPage = rootPageOf(a, "SYSDATA");
         QVERIFY(QFile::copy(a, other));
         QCOMPARE(runClosed(a, cheques(130, 1001, 3)), QStringLiteral("ok"));
-        QCOMPARE(runAndCrash(other, cheques(101, 1001, 3)), QStringLiteral("ok"));
+        if (writer == QLatin1String("empresa")) {
+            QCOMPARE(runAndCrash(other, cheques(101, 1001, 3)), QStringLiteral("ok"));
+        } else {
+            Writer w(writer, other);
+            QCOMPARE(w.run("UPDATE PagosCxPProgramacion SET Cantidad = 40 WHERE IdCxP IN (101, 102, 103)"),
+                     QStringLiteral("ok"));
+            w.kill();
+        }
         if (damage == QLatin1String("SYSDATA")) {
             overwritePage(a, companyPage, '\0');
         } else {
@@ -973,7 +988,7 @@ private slots:
         QCOMPARE(kept.size(), 1);
         QCOMPARE(contents(QDir(co.dir()).filePath(kept.constFirst())), log);
         const QString told = dialogs.messages().join(QLatin1Char('\n'));
-        QVERIFY2(told.contains(kNotContinued), qPrintable(told));
+        QVERIFY2(told.contains(because), qPrintable(told));
     }
 
     // A log that is not the file's and that the user may not move aside (in a
