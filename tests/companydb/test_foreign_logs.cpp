@@ -699,6 +699,62 @@ private slots:
         QCOMPARE(integrityOf(a), QStringLiteral("ok"));
         QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3"));
     }
+    // A run long enough for its log to be written into the file on the way,
+    // the log then starting over (or held from it by another program reading
+    // meanwhile), leaves a crash log that goes on from what the file holds:
+    // it is written in with every committed row.
+    void theFilesOwnLogIsKeptAfterCheckpoints_data()
+    {
+        QTest::addColumn<bool>("reader");
+        QTest::newRow("written in whole, the log started over") << false;
+        QTest::newRow("a reader holding an earlier state meanwhile") << true;
+    }
+    void theFilesOwnLogIsKeptAfterCheckpoints()
+    {
+        QFETCH(bool, reader);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        const auto batch = [](int n) {
+            return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                                  "INSERT INTO Proveedores (IdProveedor, Nombre) SELECT printf('X%1%03d', i), "
+                                  "printf('%0300d', i) FROM n")
+                .arg(n, 3, 10, QLatin1Char('0'))
+                .toUtf8();
+        };
+        sqlite3* held = nullptr;
+        {
+            Writer w(QStringLiteral("empresa"), a);
+            for (int n = 0; n < 160; ++n) {
+                QCOMPARE(w.run(batch(n)), QStringLiteral("ok"));
+                if (reader && n == 50) {
+                    // Another program reading the state of then, until after the crash.
+                    QCOMPARE(sqlite3_open_v2(QFile::encodeName(a).constData(), &held, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+                    QCOMPARE(sqlite3_exec(held, "BEGIN; SELECT count(*) FROM Proveedores;", nullptr, nullptr, nullptr), SQLITE_OK);
+                }
+            }
+            QCOMPARE(w.run("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'ULTIMO')"), QStringLiteral("ok"));
+            w.kill();
+        }
+        if (held) {
+            sqlite3_db_config(held, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_close_v2(held);
+        }
+        QVERIFY(QFileInfo(a + QStringLiteral("-wal")).size() > 32);
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        QCOMPARE(dialogs.messages(), QStringList());
+        QCOMPARE(keptLogs(a), QStringList());
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3"));
+        auto db = CompanyDb::open(a);
+        QCOMPARE(db->run(QStringLiteral("SELECT count(*) FROM Proveedores WHERE IdProveedor LIKE 'X%'"), {}).at(0, 0).toInt(),
+                 16000);
+        db.reset();
+        QCOMPARE(integrityOf(a), QStringLiteral("ok"));
+    }
+
     // A file whose own check fails already, read alone, keeps its crash log:
     // the work committed before the crash is written back, nothing is set aside.
     void aFileDamagedAloneKeepsItsOwnLog_data()
