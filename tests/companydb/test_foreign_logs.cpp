@@ -706,12 +706,15 @@ private slots:
     void theFilesOwnLogIsKeptAfterCheckpoints_data()
     {
         QTest::addColumn<bool>("reader");
-        QTest::newRow("written in whole, the log started over") << false;
-        QTest::newRow("a reader holding an earlier state meanwhile") << true;
+        QTest::addColumn<bool>("inPart");
+        QTest::newRow("written in whole, the log started over") << false << false;
+        QTest::newRow("a reader holding an earlier state meanwhile") << true << false;
+        QTest::newRow("written in up to a transaction in its middle") << false << true;
     }
     void theFilesOwnLogIsKeptAfterCheckpoints()
     {
         QFETCH(bool, reader);
+        QFETCH(bool, inPart);
         test::TestCompany co;
         const QString a = co.dbPath();
         makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
@@ -741,6 +744,26 @@ private slots:
             sqlite3_close_v2(held);
         }
         QVERIFY(QFileInfo(a + QStringLiteral("-wal")).size() > 32);
+        if (inPart) {
+            // As a checkpoint the crash cut short leaves it: the pages of the
+            // log's first transactions written into the file, the log kept.
+            const QByteArray log = contents(a + QStringLiteral("-wal"));
+            const auto be32 = [&log](qsizetype at) {
+                return quint32(uchar(log[at])) << 24 | quint32(uchar(log[at + 1])) << 16
+                    | quint32(uchar(log[at + 2])) << 8 | uchar(log[at + 3]);
+            };
+            const qsizetype page = be32(8);
+            QFile f(a);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            int commits = 0;
+            for (qsizetype at = 32; at + 24 + page <= log.size() && commits < 2; at += 24 + page) {
+                if (log.mid(at + 8, 8) != log.mid(16, 8)) break;
+                QVERIFY(f.seek(qint64(be32(at) - 1) * page));
+                QCOMPARE(f.write(log.mid(at + 24, page)), qint64(page));
+                if (be32(at + 4) != 0) ++commits;
+            }
+            QCOMPARE(commits, 2);
+        }
 
         ScriptedDialogs dialogs;
         QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
