@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <memory>
 
 using namespace kelo;
@@ -235,6 +236,55 @@ private slots:
         QVERIFY(seen.contains(QStringLiteral("Sí")));
         QVERIFY(seen.contains(QStringLiteral("No")));
         QCOMPARE(int(a), answer);
+    }
+
+    // A message box that closes while another window is the active one
+    // keeps no control of the window it was shown over: the next give-back
+    // to that window (here, a window opened over it closing) lands on the
+    // control it has by then.
+    void aBoxClosedUnderAnotherWindowKeepsNoControl()
+    {
+        test::CloseAll closer;
+        QtDialogs dialogs;   // the real message boxes, not the scripted ones
+        QPointer<KeloWindow> form = new KeloWindow;
+        form->setWindowTitle(QStringLiteral("Registro"));
+        auto* first = new QLineEdit(form);
+        auto* second = new QLineEdit(form);
+        auto* layout = new QVBoxLayout(form);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        QVERIFY(test::showActive(form));
+        QTest::mouseClick(first, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(first));
+
+        // While the message is up, another window comes to the front; then the message is answered.
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            auto* front = new KeloWindow;
+            front->setWindowTitle(QStringLiteral("Aviso de cobro"));
+            front->show();
+            (void)QTest::qWaitForWindowActive(front);   // a desktop may keep it behind the message
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            answered = true;
+        });
+        dialogs.message(QStringLiteral("Documento grabado"), QStringLiteral("Aviso"), UserDialogs::Icon::Information,
+                        UserDialogs::Buttons::Ok);
+        QVERIFY(answered);
+
+        // Back at the form, the clerk clicks its second box and opens a window over it.
+        QVERIFY(test::showActive(form));
+        QTest::mouseClick(second, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(second));
+        QPointer<KeloWindow> over = new KeloWindow;
+        over->setWindowTitle(QStringLiteral("Consulta"));
+        QVERIFY(test::showActive(over));
+        over->close();
+        QTRY_COMPARE(QApplication::activeWindow(), form.data());
+        test::typeToWindow(form, QStringLiteral("12"));
+        QCOMPARE(second->text(), QStringLiteral("12"));
+        QCOMPARE(first->text(), QString());
     }
 
     // The purchase-book split dialog opens centred on the screen, wide

@@ -267,15 +267,21 @@ QWidget* firstControl(QWidget* window)
 
 Q_COREAPP_STARTUP_FUNCTION(installFocusMemory)
 
-void keepKeys(QWidget* window)
+bool keepKeys(QWidget* window)
 {
-    if (!window) return;
+    if (!window) return false;
     window = window->window();
     QWidget* f = window->focusWidget();
-    if (!f || f == window) return;
+    if (!f || f == window) return false;
     auto& h = keptKeys();
     h.removeIf([](const auto& it) { return it.value().isNull(); });
     h.insert(window, f);
+    return true;
+}
+
+void dropKeptKeys(QWidget* window)
+{
+    if (window) keptKeys().remove(window->window());
 }
 
 void giveKeysBack(QWidget* window, QWidget* fallback)

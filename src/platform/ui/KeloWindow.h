@@ -97,9 +97,11 @@ void centreOnScreen(QWidget* window, const QWidget* opener = nullptr);
 // giveKeysBack makes the window active with the keys on that control; failing
 // it, on the control that has the window's focus, on the one that had it
 // last (a window that disabled itself), on fallback, or on the window's
-// first control.
-void keepKeys(QWidget* window);
+// first control. keepKeys says whether it noted a control; dropKeptKeys
+// forgets the one noted for a window that will not be given the keys back.
+bool keepKeys(QWidget* window);
 void giveKeysBack(QWidget* window, QWidget* fallback = nullptr);
+void dropKeptKeys(QWidget* window);
 
 // How a window opens another: the window of opener keeps child as one of its
 // open dialogs, the opener is disabled when it waits (its keys kept), and the

@@ -58,16 +58,22 @@ namespace {
 // message was shown over takes them again, at the control that had them.
 class GiveBackKeyboard {
 public:
-    GiveBackKeyboard() : m_window(QApplication::activeWindow()) { keepKeys(m_window); }
+    GiveBackKeyboard() : m_window(QApplication::activeWindow()), m_kept(keepKeys(m_window)) {}
     ~GiveBackKeyboard()
     {
-        if (!m_window || !m_window->isVisible() || !m_window->isEnabled()) return;
-        if (QApplication::activeWindow() && QApplication::activeWindow() != m_window) return;
+        if (!m_window) return;
+        const QWidget* active = QApplication::activeWindow();
+        if (!m_window->isVisible() || !m_window->isEnabled() || (active && active != m_window)) {
+            // Left kept, the control would catch a later give-back to the window.
+            if (m_kept) dropKeptKeys(m_window);
+            return;
+        }
         giveKeysBack(m_window);
     }
 
 private:
     QPointer<QWidget> m_window;
+    bool m_kept;
 };
 
 } // namespace
