@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,8 +81,14 @@ protected:
             finish();
             return false;
         }
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || w->window() == m_menu) return false;
+        // Taken from the window it comes to, before Qt hands it (and the
+        // keys) to the control under the pointer.
+        if (auto* window = qobject_cast<QWindow*>(watched)) {
+            if (window == m_menu->windowHandle()) return false;
+        } else {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (!w || w->window() == m_menu) return false;
+        }
         // Only a click where the first one was is the second half of a double click.
         const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
         if ((at - m_at).manhattanLength() > QApplication::startDragDistance()) return false;

@@ -37,6 +37,8 @@
 #include "shell/shared/ProgramEnd.h"
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -88,6 +90,39 @@ Action press(Qt::Key key)
         auto* grid = screen->findChild<FlexGrid*>(QStringLiteral("vsData"));
         QVERIFY(grid);
         QTest::keyClick(grid, key);
+    };
+}
+
+// What a box shows: its text, or the row a list box shows chosen.
+QString shownText(const QWidget* box)
+{
+    if (auto* list = qobject_cast<const QComboBox*>(box)) return list->currentText();
+    if (auto* line = qobject_cast<const QLineEdit*>(box)) return line->text();
+    return QStringLiteral("<no text>");
+}
+
+// The screen has the keys on field: what the clerk types at once, as the
+// keyboard sends it to the active window, lands there.
+Action typedInto(const char* field, const char* keys, const char* shown)
+{
+    return [=](KeloWindow* screen) {
+        auto* box = screen->findChild<QWidget*>(QString::fromLatin1(field));
+        QVERIFY2(box, field);
+        QCOMPARE(QApplication::focusWidget(), box);
+        test::typeToWindow(screen, QString::fromLatin1(keys));
+        QCOMPARE(shownText(box), QString::fromLatin1(shown));
+    };
+}
+
+// The screen has the keys on field, a box of a look-up: F1 opens it.
+Action lookedUpWithF1(const char* field)
+{
+    return [=](KeloWindow* screen) {
+        auto* box = screen->findChild<QWidget*>(QString::fromLatin1(field));
+        QVERIFY2(box, field);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClick(screen->windowHandle(), Qt::Key_F1);
+        QTRY_VERIFY(test::shownWindowNamed(LookupWindows::List));
     };
 }
 
@@ -160,18 +195,49 @@ class TestEveryMenuCode : public QObject {
     QTemporaryDir demo;
     std::unique_ptr<test::TestCompany> co;
 
-    // Opens the screen of a menu code from the menu, as the user does.
-    static QPointer<KeloWindow> openFromMenu(const QString& group, const QString& code)
+    // The menu shown with the options of group: the row of code's option, -1 when it has none.
+    static int showOption(const QString& group, const QString& code)
     {
         frmMenu* m = frmMenu::instance();
         m->show();
-        if (!QTest::qWaitForWindowExposed(m)) return nullptr;
+        if (!QTest::qWaitForWindowExposed(m)) return -1;
         const int g = test::rowOf(m->lvMenu, group);
-        if (g < 0) return nullptr;
+        if (g < 0) return -1;
         test::clickRow(m->lvMenu, g);
-        const int r = test::rowOf(m->lvOpciones, code, 1);
+        return test::rowOf(m->lvOpciones, code, 1);
+    }
+
+    // Opens the screen of a menu code from the menu, as the user does.
+    static QPointer<KeloWindow> openFromMenu(const QString& group, const QString& code)
+    {
+        const int r = showOption(group, code);
         if (r < 0) return nullptr;
-        test::clickRow(m->lvOpciones, r);
+        test::clickRow(frmMenu::instance()->lvOpciones, r);
+        return test::shownMenuScreen(code);
+    }
+
+    // A click where the desktop delivers it: to the window under the pointer
+    // by then, if any.
+    static void clickAt(const QPoint& global)
+    {
+        QWidget* under = QApplication::topLevelAt(global);
+        if (!under || !under->windowHandle()) return;
+        QTest::mouseClick(under->windowHandle(), Qt::LeftButton, {}, under->windowHandle()->mapFromGlobal(global));
+    }
+
+    // Opens the screen of a menu code with a double click on its option: the
+    // first click opens it, the second lands on what lies under the pointer then.
+    static QPointer<KeloWindow> doubleClickFromMenu(const QString& group, const QString& code)
+    {
+        const int r = showOption(group, code);
+        if (r < 0) return nullptr;
+        ListView* options = frmMenu::instance()->lvOpciones;
+        const QPoint global = options->viewport()->mapToGlobal(options->rowRect(r).center());
+        clickAt(global);
+        // The second click comes a moment later, once a desktop has shown the screen.
+        (void)QTest::qWaitFor([&] { return QApplication::topLevelAt(global) != nullptr; },
+                              QApplication::doubleClickInterval() / 2);
+        clickAt(global);
         return test::shownMenuScreen(code);
     }
 
@@ -353,6 +419,37 @@ private slots:
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastMessage()));
     }
 
+    // A screen opens with the keys on its first field, opened with a click
+    // or a double click on its option: what the clerk types at once lands there.
+    void aScreenOpensWithTheKeysOnItsFirstField_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<Action>("typing");
+        QTest::newRow("AM05 click") << "AD" << "AM05" << false
+                                    << typedInto("IdProveedor", "COM", "COMBUSTIBLES DEL NORTE");
+        QTest::newRow("AM11 click") << "AB" << "AM11" << false << lookedUpWithF1("IdProveedor");
+        QTest::newRow("AM10 click") << "AB" << "AM10" << false << typedInto("IdProveedorO", "P0001", "P0001");
+        QTest::newRow("AM10 double click") << "AB" << "AM10" << true << typedInto("IdProveedorO", "P0001", "P0001");
+        QTest::newRow("AM04 click") << "AD" << "AM04" << false << typedInto("IdProveedor", "P0001", "P0001");
+        QTest::newRow("AM04 double click") << "AD" << "AM04" << true << typedInto("IdProveedor", "P0001", "P0001");
+    }
+
+    void aScreenOpensWithTheKeysOnItsFirstField()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, code);
+        QFETCH(bool, doubleClick);
+        QFETCH(Action, typing);
+        ScriptedDialogs dialogs;
+        QPointer<KeloWindow> screen = doubleClick ? doubleClickFromMenu(group, code) : openFromMenu(group, code);
+        QVERIFY2(screen, qPrintable(code));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(screen.data()));
+        typing(screen);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastMessage()));
+    }
+
     // The receipts to validate take the keys the same way, and so does the
     // list of documents of the receipt that Enter opens.
     void theReceiptsToValidateTakeTheKeys()
@@ -385,6 +482,9 @@ private slots:
         QPointer<frmMov_ContrasenasValidaConta> entry;
         QTRY_VERIFY((entry = test::shownWindow<frmMov_ContrasenasValidaConta>()));
         QCOMPARE(entry->tag(), documents->text(1, frmMov_ContrasenasValidaData::ColIdTabla));
+        // Its accounting opens with the keys on its first field, the entry's date.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(entry.data()));
+        typedInto("FechaPol", "10032021", "10032021")(entry);
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastMessage()));
     }
 

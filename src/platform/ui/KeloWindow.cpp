@@ -7,8 +7,14 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTabBar>
 
 namespace kelo {
+
+namespace {
+bool takesKeys(const QWidget* control, const QWidget* window);
+QWidget* firstControl(QWidget* window);
+} // namespace
 
 KeloWindow::KeloWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -62,6 +68,13 @@ void KeloWindow::showEvent(QShowEvent* e)
 bool KeloWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) {
+        // Left to Qt, the keys would go to the window itself or to its tab
+        // bar, and what a clerk types at once would be lost.
+        if (!m_activatedOnce) {
+            m_activatedOnce = true;
+            if (!takesKeys(focusWidget(), this))
+                if (QWidget* f = firstControl(this)) f->setFocus(Qt::ActiveWindowFocusReason);
+        }
         onActivate();
         emit activated();
     }
@@ -255,11 +268,19 @@ bool takesKeys(const QWidget* control, const QWidget* window)
            control->isEnabled() && control->focusPolicy() != Qt::NoFocus;
 }
 
+// A tab bar (or a tab widget, which hands its keys to its bar) is no field.
+bool isTabs(const QWidget* control)
+{
+    while (control->focusProxy()) control = control->focusProxy();
+    return qobject_cast<const QTabBar*>(control) != nullptr;
+}
+
+// The first field in the Tab order.
 QWidget* firstControl(QWidget* window)
 {
     QWidget* n = window->nextInFocusChain();
     for (int guard = 0; n && n != window && guard < 500; ++guard, n = n->nextInFocusChain())
-        if (takesKeys(n, window) && (n->focusPolicy() & Qt::TabFocus)) return n;
+        if (takesKeys(n, window) && (n->focusPolicy() & Qt::TabFocus) && !isTabs(n)) return n;
     return nullptr;
 }
 

@@ -18,9 +18,10 @@ enum class OpenerWaits { Yes, No };
 // and says so through closed(). The first time it shows, a window is made
 // wide enough for its caption, opens centred on the screen of the window
 // that opened it (unless its opener moved it or it opens maximised), and
-// comes to the front with the focus. When it closes and leaves no window
-// active, the nearest window it was opened over that is still open is
-// active again.
+// comes to the front with the focus; the first time it is active, the keys
+// are on its first field unless it chose a control for them. When it closes
+// and leaves no window active, the nearest window it was opened over that is
+// still open is active again.
 class KeloWindow : public QWidget {
     Q_OBJECT
 public:
@@ -75,6 +76,7 @@ private:
     bool m_keyPreview = false;
     bool m_closedEmitted = false;
     bool m_placed = false;
+    bool m_activatedOnce = false;
     bool m_closing = false;   // its close was accepted
     QList<QPointer<QWidget>> m_dialogs;
     // The windows it was opened over, nearest first: the one still open takes
