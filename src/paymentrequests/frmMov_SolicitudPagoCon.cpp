@@ -206,13 +206,14 @@ QString frmMov_SolicitudPagoCon::numbers(const QList<int>& rows) const
     return out.join(QLatin1Char(','));
 }
 
-void frmMov_SolicitudPagoCon::openEditor(bool isNew, const QString& number)
+frmMov_SolicitudPagoData* frmMov_SolicitudPagoCon::openEditor(bool isNew, const QString& number)
 {
     auto* editor = new frmMov_SolicitudPagoData;
     editor->setList(this);
     editor->setNewRecord(isNew);
     editor->setTag(number);
     openChild(this, editor);
+    return editor;
 }
 
 void frmMov_SolicitudPagoCon::NuevaSolicitud()
@@ -225,7 +226,8 @@ void frmMov_SolicitudPagoCon::ModificarSolicitud()
 {
     if (!isEnabled() || !hasCurrentRow()) return;
     const int row = vsData->row();
-    if (vsData->textMatrix(row, ColEstado) != QLatin1String("P")) {
+    const bool entered = vsData->textMatrix(row, ColEstado) == QLatin1String("P");
+    if (!entered) {
         if (!askYesNo(QStringLiteral("Toda autorizacion que posea la solicitud sera invalidad al modificar!"),
                       QStringLiteral("Proceder?")))
             return;
@@ -235,7 +237,12 @@ void frmMov_SolicitudPagoCon::ModificarSolicitud()
         return;
     }
     vsData->setTextMatrix(row, ColEstado, QStringLiteral("P"));
-    openEditor(false, vsData->textMatrix(row, ColNumero));
+    frmMov_SolicitudPagoData* editor = openEditor(false, vsData->textMatrix(row, ColNumero));
+    if (entered) return;
+    // Left unsaved, the request keeps its state in the file: the list shows it again.
+    connect(editor, &KeloWindow::closed, this, [this, editor] {
+        if (!editor->saved()) Guarded([this] { GetSolPago(); });
+    });
 }
 
 void frmMov_SolicitudPagoCon::EliminarSolicitud()

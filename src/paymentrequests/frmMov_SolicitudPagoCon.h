@@ -10,6 +10,7 @@ class QToolBar;
 namespace kelo {
 
 class FlexGrid;
+class frmMov_SolicitudPagoData;
 
 // "Solicitud de Anticipo": the advance requests, for the requester (Tag "S",
 // list option 01) or the authoriser (Tag "A", option 03). Ticked rows are
@@ -66,7 +67,7 @@ private:
     // Ticked data rows, those a filter hid included.
     QList<int> tickedRows() const;
     QString numbers(const QList<int>& rows) const;
-    void openEditor(bool isNew, const QString& number);
+    frmMov_SolicitudPagoData* openEditor(bool isNew, const QString& number);
     void showRoleTools();
 
     bool m_listed = false;

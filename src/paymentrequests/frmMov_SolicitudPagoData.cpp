@@ -219,6 +219,7 @@ void frmMov_SolicitudPagoData::Grabar()
         ShowError(error);
         return;
     }
+    m_saved = true;
     if (auto* list = qobject_cast<frmMov_SolicitudPagoCon*>(m_list.data())) Guarded([list] { list->GetSolPago(); });
     close();
 }

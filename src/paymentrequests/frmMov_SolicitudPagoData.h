@@ -34,6 +34,8 @@ public:
     void setList(QWidget* list) { m_list = list; }
     // Set by the opener before the window shows: a new request or the one of the Tag.
     void setNewRecord(bool isNew) { m_isNew = isNew; }
+    // Whether the server took the request: a window left without it saves nothing.
+    bool saved() const { return m_saved; }
 
     ExecText readCommand() const;
     ExecText saveCommand() const;
@@ -57,6 +59,7 @@ private:
     bool m_isNew = false;
     bool m_loaded = false;
     bool m_released = false;
+    bool m_saved = false;
 };
 
 } // namespace kelo

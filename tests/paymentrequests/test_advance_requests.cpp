@@ -335,16 +335,14 @@ private slots:
         QCOMPARE(ed->IdTipoPago->tag(), QStringLiteral("2"));
         QCOMPARE(ed->IdMoneda->tag(), QStringLiteral("Q"));
         QCOMPARE(ed->Valor->text(), QStringLiteral("3,000.00"));
-        // The row shows "P" at once, and still after the editor is left unsaved;
-        // the server keeps the request as it was until the next reload.
+        // The row shows "P" at once; left unsaved, the request keeps its
+        // state in the file, and the row shows it again.
         QCOMPARE(w->vsData->textMatrix(r, Con::ColEstado), QStringLiteral("P"));
         QTest::mouseClick(ed->btRegresar, Qt::LeftButton);
         QTRY_VERIFY(!ed);
         QVERIFY(w->isEnabled());
-        QCOMPARE(w->vsData->textMatrix(r, Con::ColEstado), QStringLiteral("P"));
-        QCOMPARE(state(co, 3), QStringLiteral("A"));
-        w->GetSolPago();
         QCOMPARE(w->vsData->textMatrix(r, Con::ColEstado), QStringLiteral("A"));
+        QCOMPARE(state(co, 3), QStringLiteral("A"));
         w->vsData->setRow(r);
 
         // Saved unchanged: the ids loaded go back, and the request is entered again.
@@ -362,6 +360,54 @@ private slots:
         QTRY_VERIFY(!ed);
         QCOMPARE(w->vsData->textMatrix(rowOf(w->vsData, QStringLiteral("3")), Con::ColEstado), QStringLiteral("P"));
         QCOMPARE(state(co, 3), QStringLiteral("P"));
+    }
+
+    // Modificar on a request past its entry, answered Sí, then Salir: nothing
+    // is saved, and the list shows the request as the file keeps it.
+    void modifyLeftUnsavedShowsTheFilesState_data()
+    {
+        QTest::addColumn<int>("request");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("authorised") << 3 << "A";
+        QTest::newRow("sent") << 2 << "S";
+        QTest::newRow("rejected") << 4 << "R";
+    }
+
+    void modifyLeftUnsavedShowsTheFilesState()
+    {
+        QFETCH(int, request);
+        QFETCH(QString, kept);
+        CloseAll closer;
+        ScriptedDialogs dialogs;
+        test::TestCompany co;
+        test::seedPaymentRequests(co);
+        QWidget menu;
+        auto w = openList(QStringLiteral("AM02"), &menu);
+        QVERIFY(w);
+        const QString number = QString::number(request);
+        const int r = rowOf(w->vsData, number);
+        QVERIFY(r > 0);
+        QTest::mouseClick(w->vsData->viewport(), Qt::LeftButton, {}, w->vsData->cellRect(r, Con::ColProveedor).center());
+        QCOMPARE(w->vsData->row(), r);
+        dialogs.answer(UserDialogs::Answer::Yes);
+        QTest::mouseClick(w->Toolbar1->widgetForAction(w->tool(QStringLiteral("M"))), Qt::LeftButton);
+        QCOMPARE(dialogs.messages(),
+                 QStringList{"Toda autorizacion que posea la solicitud sera invalidad al modificar!"});
+        QPointer<frmMov_SolicitudPagoData> ed = topWindow<frmMov_SolicitudPagoData>(QStringLiteral("frmMov_SolicitudPagoData"));
+        QVERIFY(ed);
+        QVERIFY(QTest::qWaitForWindowActive(ed));
+        QCOMPARE(w->vsData->textMatrix(r, Con::ColEstado), QStringLiteral("P"));
+
+        QTest::mouseClick(ed->btRegresar, Qt::LeftButton);
+        QTRY_VERIFY(!ed);
+        QTRY_VERIFY(w->isEnabled());
+        QCOMPARE(state(co, request), kept);
+        const int shown = rowOf(w->vsData, number);
+        QVERIFY(shown > 0);
+        QCOMPARE(w->vsData->textMatrix(shown, Con::ColEstado), kept);
+        QCOMPARE(column(w->vsData, Con::ColEstado), (QStringList{"P", "S", "A", "R", "P", "S", "S", "S"}));
+        QCOMPARE(w->vsData->row(), shown);
+        QCOMPARE(dialogs.messages().size(), 1);
     }
 
     void modifyFromImports()
