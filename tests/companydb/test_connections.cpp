@@ -16,9 +16,7 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <atomic>
-#include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
@@ -136,25 +134,33 @@ int otherUser(const QString& path)
     return 0;
 }
 
-// The program of another user that opens the file, writes it and closes it
-// (its last connection ends) the times given, and then writes "rechazos"
-// and how many of them were refused, after the first refusal's text.
-int openAndCloseInTurn(const QString& path, int times)
+// The program of another user, told by the test when to act: on "abre" it
+// opens the file and writes it, on "cierra" it closes it (its last
+// connection ends), and answers "hecho" to each; on "fin" or when its input
+// closes it writes "rechazos" and how many opens were refused, after the
+// first refusal's text.
+int openAndCloseInTurn(const QString& path)
 {
     const QString mark = QStringLiteral("Turno%1").arg(::geteuid());
-    int refused = 0;
-    for (int i = 0; i < times; ++i) {
-        try {
-            auto db = CompanyDb::open(path);
-            db->execSql(QStringLiteral("INSERT OR REPLACE INTO Parametros (Parametro, Valor) VALUES (?, ?)"),
-                        {Value::text(mark), Value::text(QString::number(i))});
-            // Sessions of some lengths: the other user's opens and closes fall anywhere in them.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1 + i % 7));
-        } catch (const DbError& e) {
-            if (refused++ == 0) std::cout << "error " << e.text().simplified().toStdString() << std::endl;
+    int opens = 0, refused = 0;
+    std::string line, first;
+    std::unique_ptr<CompanyDb> db;
+    while (std::getline(std::cin, line) && line != "fin") {
+        if (line == "abre") {
+            try {
+                db = CompanyDb::open(path);
+                db->execSql(QStringLiteral("INSERT OR REPLACE INTO Parametros (Parametro, Valor) VALUES (?, ?)"),
+                            {Value::text(mark), Value::text(QString::number(opens++))});
+            } catch (const DbError& e) {
+                if (refused++ == 0) first = e.text().simplified().toStdString();
+            }
+        } else {
+            db.reset();
+            companydb::pool().release(path);
         }
-        companydb::pool().release(path);
+        std::cout << "hecho" << std::endl;
     }
+    if (refused > 0) std::cout << "error " << first << std::endl;
     std::cout << "rechazos " << refused << std::endl;
     return 0;
 }
@@ -163,11 +169,11 @@ int openAndCloseInTurn(const QString& path, int times)
 // the system with its own group and, besides, the group given.
 class AsUser {
 public:
-    AsUser(const QString& path, uid_t user, gid_t own, gid_t besides, const QStringList& more = {})
+    AsUser(const QString& path, uid_t user, gid_t own, gid_t besides, const char* role = kOtherUser)
     {
         if (m_bin.program().isEmpty()) return;
         m_bin.runAs(m_p, user, own, besides);
-        m_p.start(m_bin.program(), QStringList{QString::fromLatin1(more.isEmpty() ? kOtherUser : kInTurn), path} + more);
+        m_p.start(m_bin.program(), {QString::fromLatin1(role), path});
     }
     ~AsUser()
     {
@@ -182,9 +188,14 @@ public:
             if (!m_p.waitForReadyRead(30000)) return QStringLiteral("<sin respuesta>");
         return QString::fromUtf8(m_p.readLine()).trimmed();
     }
-    QString ask(const QByteArray& line)
+    void tell(const QByteArray& line)
     {
         m_p.write(line + '\n');
+        m_p.waitForBytesWritten();
+    }
+    QString ask(const QByteArray& line)
+    {
+        tell(line);
         return answer();
     }
     // Ends it as a crash does.
@@ -610,7 +621,8 @@ private slots:
         }
     }
 
-    // Two users of the file's group open, write and close it over and over:
+    // Two users of the file's group open, write and close it over and over,
+    // each step begun for both at the same instant: they open it at once, and
     // one's last close removes the logs while the other's open may have made
     // them already, and its SQLite makes them again. Neither is refused.
     void usersOpeningAndClosingInTurnAreNotRefused_data()
@@ -634,12 +646,30 @@ private slots:
         QCOMPARE(::chown(QFile::encodeName(path).constData(), ownA, shared), 0);
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
 
-        const QStringList times{QStringLiteral("300")};
         // The users' usual default access: SQLite gives it to what it makes, for a moment.
         const mode_t before = ::umask(022);
-        AsUser a(path, ownA, ownA, shared, times), b(path, ownB, ownB, shared, times);
+        AsUser a(path, ownA, ownA, shared, kInTurn), b(path, ownB, ownB, shared, kInTurn);
         ::umask(before);
+        // A step: every user named is told its line before any answers, so
+        // that what they do begins at the same instant.
+        const auto together = [](const QList<std::pair<AsUser*, QByteArray>>& steps) {
+            for (const auto& [user, line] : steps) user->tell(line);
+            for (const auto& [user, line] : steps)
+                if (user->answer() != QLatin1String("hecho")) return false;
+            return true;
+        };
+        for (int i = 0; i < 300; ++i) {
+            AsUser* last = i % 2 ? &a : &b;
+            AsUser* other = last == &a ? &b : &a;
+            QVERIFY(together({{&a, "abre"}, {&b, "abre"}}));
+            QVERIFY(together({{other, "cierra"}}));
+            QVERIFY(together({{last, "cierra"}, {other, "abre"}}));
+            // Opened beside whatever logs the other's open left.
+            QVERIFY(together({{last, "abre"}}));
+            QVERIFY(together({{&a, "cierra"}, {&b, "cierra"}}));
+        }
         for (AsUser* user : {&a, &b}) {
+            user->tell("fin");
             QString line = user->answer();
             if (line.startsWith(QStringLiteral("error "))) {
                 const QString count = user->answer();
@@ -1175,9 +1205,9 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return otherUser(QString::fromLocal8Bit(argv[2]));
     }
-    if (argc == 4 && qstrcmp(argv[1], kInTurn) == 0) {
+    if (argc == 3 && qstrcmp(argv[1], kInTurn) == 0) {
         QCoreApplication app(argc, argv);
-        return openAndCloseInTurn(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        return openAndCloseInTurn(QString::fromLocal8Bit(argv[2]));
     }
     kelo::FixProcessTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
