@@ -144,6 +144,30 @@ QString readOnlyFolderText(const QString& path)
         .arg(QDir::toNativeSeparators(folderOf(path)));
 }
 
+// Why no file can be opened at path, for the user: a folder stands there, a
+// folder on the way the user may not enter, or nothing is there.
+QString noFileText(const QString& path, const QString& named)
+{
+    const QString opening = QStringLiteral("No se puede abrir la base de datos de la empresa%1: %2\nDetalle: ").arg(named, path);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return opening + QStringLiteral("es una carpeta, no un archivo de base de datos");
+    } else if (errno == EACCES) {
+        // The first folder from the top that the user may not pass through
+        // (those below it cannot be passed through either).
+        QString closed = folderOf(path);
+        for (QString dir = closed;; dir = folderOf(dir)) {
+            if (::access(QFile::encodeName(dir).constData(), X_OK) != 0) closed = dir;
+            if (folderOf(dir) == dir) break;
+        }
+        return opening
+            + QStringLiteral("es una cuestión de acceso; el usuario no tiene permiso para entrar en la carpeta %1. "
+                             "Pida al administrador del equipo que dé ese acceso a los usuarios de la empresa.")
+                  .arg(QDir::toNativeSeparators(closed));
+    }
+    return QStringLiteral("No se encuentra la base de datos de la empresa%1: %2").arg(named, path);
+}
+
 bool exists(const QString& path)
 {
     struct stat st {};
@@ -382,7 +406,7 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
     bool writable = true;
     if (!identityOf(path, &id, &writable)) {
         pool().release(path);
-        throw DbError(QStringLiteral("No se encuentra la base de datos de la empresa%1: %2").arg(named(), path));
+        throw DbError(noFileText(path, named()));
     }
     ProtectCompanyFile(path);
     if (sqlite3* kept = pool().take(path, id)) {

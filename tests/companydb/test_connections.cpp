@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -106,7 +107,6 @@ double mappedMb(const QString& path)
 
 const char* const kOtherUser = "--otro-usuario";
 const char* const kInTurn = "--abre-y-cierra";
-
 // The program of another user of the machine (this test run again with
 // kOtherUser and the company file): it opens the file and writes "abierta"
 // or what it was told; on "escribe NAME" it writes a parameter and answers
@@ -1051,87 +1051,108 @@ private slots:
     }
 
     // A file that cannot be opened is told by its own cause, in Spanish: busy
-    // while another program holds it, a matter of access, damaged; "not a
-    // company database" only where its content says so.
+    // while another program holds it, a matter of access, a folder, damaged;
+    // "not a company database" only where its content says so.
     void aFailedOpenTellsItsCause_data()
     {
         QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("groupFolder");   // opened by another user of the file's group, in a folder of the group
         QTest::addColumn<QString>("told");
         const QString busy = QStringLiteral("La base de datos de la empresa está ocupada");
         const QString notCompany = QStringLiteral("no es una base de datos de empresa");
-        QTest::newRow("another program holds the file with its log") << "exclusive log" << busy;
-        QTest::newRow("another program holds the file with a journal") << "exclusive journal" << busy;
-        QTest::newRow("a text file") << "text" << notCompany;
-        QTest::newRow("another program's database") << "other database" << notCompany;
-        QTest::newRow("a damaged file") << "damaged" << QStringLiteral("está dañada");
-        QTest::newRow("a file the user may not read") << "unreadable" << QStringLiteral("cuestión de acceso");
-        QTest::newRow("logs the user may only read") << "read-only logs" << QStringLiteral("cuestión de acceso");
+        const QString damaged = QStringLiteral("está dañada");
+        const QString access = QStringLiteral("cuestión de acceso");
+        QTest::newRow("another program holds the file with its log") << "exclusive log" << false << busy;
+        QTest::newRow("another program holds the file with a journal") << "exclusive journal" << false << busy;
+        QTest::newRow("a text file") << "text" << false << notCompany;
+        QTest::newRow("another program's database") << "other database" << false << notCompany;
+        QTest::newRow("a damaged file") << "damaged" << false << damaged;
+        QTest::newRow("a folder given as the file") << "folder" << false
+                                                    << QStringLiteral("es una carpeta, no un archivo de base de datos");
+        QTest::newRow("a file the user may not read") << "unreadable" << true << access;
+        QTest::newRow("logs the user may only read") << "read-only logs" << true << access;
+        QTest::newRow("a folder the user may not enter") << "closed folder" << true << access;
     }
 
     void aFailedOpenTellsItsCause()
     {
         QFETCH(QString, cause);
+        QFETCH(bool, groupFolder);
         QFETCH(QString, told);
+        if (groupFolder && ::geteuid() != 0) QSKIP("only the administrator can run a copy as another user");
+        const gid_t shared = 64100, own = 64102;
         test::TestCompany co;
+        const QByteArray folder = QFile::encodeName(co.dir());
         QString path = co.dbPath();
-        QString message;
+        if (groupFolder) {
+            CloseConnection();
+            companydb::pool().release(path);
+            QCOMPARE(::chown(folder.constData(), 0, shared), 0);
+            QCOMPARE(::chmod(folder.constData(), 0770), 0);
+        }
+        // The file as the cause leaves it.
+        const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+        std::optional<OtherProgram> holder;
         if (cause.startsWith(QLatin1String("exclusive"))) {
             path = copyOf(co, QStringLiteral("tomada.db"), cause.endsWith(QLatin1String("log")) ? "WAL" : "DELETE");
             // Held by the other program from before the open until after it.
-            OtherProgram other(path);
-            QCOMPARE(other.exec("PRAGMA locking_mode=EXCLUSIVE"), SQLITE_OK);
-            QCOMPARE(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
-            QCOMPARE(other.exec("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'x')"), SQLITE_OK);
-            ls().ConnectionString = connectionTo(path);
-            ScriptedDialogs dialogs;
-            OpenConnection();
-            CloseConnection();
-            QCOMPARE(dialogs.shown.size(), 1);
-            message = dialogs.lastMessage();
-        } else if (cause == QLatin1String("unreadable") || cause == QLatin1String("read-only logs")) {
-            if (::geteuid() != 0) QSKIP("only the administrator can run a copy as another user");
-            const gid_t shared = 64100, own = 64102;
-            CloseConnection();
-            companydb::pool().release(path);
-            QCOMPARE(::chown(QFile::encodeName(co.dir()).constData(), 0, shared), 0);
-            QCOMPARE(::chmod(QFile::encodeName(co.dir()).constData(), 0770), 0);
+            holder.emplace(path);
+            QCOMPARE(holder->exec("PRAGMA locking_mode=EXCLUSIVE"), SQLITE_OK);
+            QCOMPARE(holder->exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+            QCOMPARE(holder->exec("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'x')"), SQLITE_OK);
+        } else if (cause == QLatin1String("text")) {
+            path = other;
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("esto no es una base de datos ").repeated(200));
+        } else if (cause == QLatin1String("other database")) {
+            path = other;
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "CREATE TABLE Notas (Texto TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        } else if (cause == QLatin1String("damaged")) {
+            path = copyOf(co, QStringLiteral("danada.db"), "DELETE");
+            // The first page's tree, after the file's header, overwritten.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(100));
+            f.write(QByteArray(64, '\xff'));
+
+        } else if (cause == QLatin1String("folder")) {
+            path = QDir(co.dir()).filePath(QStringLiteral("carpeta.db"));
+            QVERIFY(QDir().mkdir(path));
+        } else if (cause == QLatin1String("closed folder")) {
+            // The users of the group may read and write the folder, not enter it.
+            const QString closed = QDir(co.dir()).filePath(QStringLiteral("cerrada"));
+            QVERIFY(QDir().mkdir(closed));
+            QCOMPARE(::chown(QFile::encodeName(closed).constData(), 0, shared), 0);
+            QCOMPARE(::chmod(QFile::encodeName(closed).constData(), 0760), 0);
+            path = QDir(closed).filePath(QStringLiteral("company.db"));
+            QVERIFY(QFile::rename(copyOf(co, QStringLiteral("cerrada.db"), "WAL"), path));
+        }
+        if (groupFolder) {
             QCOMPARE(::chown(QFile::encodeName(path).constData(), 0, shared), 0);
-            if (cause == QLatin1String("unreadable")) {
-                QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
-            } else {
-                QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
-                OtherProgram p(path);
-                int keep = 1;
-                sqlite3_file_control(p.db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
-                QCOMPARE(p.exec("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'x')"), SQLITE_OK);
-                for (const char* log : {"-wal", "-shm"})
-                    QCOMPARE(::chmod(QFile::encodeName(path + QLatin1String(log)).constData(), 0640), 0);
-            }
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), cause == QLatin1String("unreadable") ? 0600 : 0660), 0);
+        }
+        if (cause == QLatin1String("read-only logs")) {
+            OtherProgram p(path);
+            int keep = 1;
+            sqlite3_file_control(p.db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+            QCOMPARE(p.exec("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'x')"), SQLITE_OK);
+            for (const char* log : {"-wal", "-shm"})
+                QCOMPARE(::chmod(QFile::encodeName(path + QLatin1String(log)).constData(), 0640), 0);
+        }
+        QString message;
+        if (groupFolder) {
             AsUser user(path, own, own, shared);
             message = user.answer();
             // Logs that can be read let the file be read: its first write is refused.
             if (cause == QLatin1String("read-only logs") && message == QLatin1String("abierta"))
                 message = user.ask("escribe Otra");
             QVERIFY2(message.startsWith(QStringLiteral("error ")), qPrintable(message));
+            message = message.mid(6);
         } else {
-            path = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
-            if (cause == QLatin1String("text")) {
-                QFile f(path);
-                QVERIFY(f.open(QIODevice::WriteOnly));
-                f.write(QByteArray("esto no es una base de datos ").repeated(200));
-            } else if (cause == QLatin1String("other database")) {
-                sqlite3* other = nullptr;
-                QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
-                QCOMPARE(sqlite3_exec(other, "CREATE TABLE Notas (Texto TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
-                sqlite3_close(other);
-            } else {
-                path = copyOf(co, QStringLiteral("danada.db"), "DELETE");
-                // The first page's tree, after the file's header, overwritten.
-                QFile f(path);
-                QVERIFY(f.open(QIODevice::ReadWrite));
-                QVERIFY(f.seek(100));
-                f.write(QByteArray(64, '\xff'));
-            }
             ls().ConnectionString = connectionTo(path);
             ScriptedDialogs dialogs;
             OpenConnection();
@@ -1141,6 +1162,7 @@ private slots:
         }
         QVERIFY2(message.contains(told), qPrintable(message));
         QVERIFY2(message.contains(path), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("No se encuentra")), qPrintable(message));
         if (told != QLatin1String("no es una base de datos de empresa"))
             QVERIFY2(!message.contains(QStringLiteral("no es una base de datos de empresa")), qPrintable(message));
         else
