@@ -50,6 +50,8 @@ QString fileCause(sqlite3* db)
     const int sys = code == SQLITE_CANTOPEN || code == SQLITE_IOERR ? sqlite3_system_errno(db) : 0;
     if (code == SQLITE_PERM || sys == EACCES || sys == EPERM)
         return QStringLiteral("es una cuestión de acceso; el usuario no tiene permiso para usar el archivo");
+    // SQLite calls a full disk so only where the file or its log grows; making the index, a failed write.
+    if (sys == ENOSPC) return QStringLiteral("el disco está lleno");
     switch (code) {
     case SQLITE_CANTOPEN:
         return QStringLiteral("no se pudo abrir el archivo");

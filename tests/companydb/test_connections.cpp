@@ -16,8 +16,10 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <iostream>
@@ -26,6 +28,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace kelo;
 using companydb::CompanyDb;
@@ -107,6 +110,49 @@ double mappedMb(const QString& path)
 
 const char* const kOtherUser = "--otro-usuario";
 const char* const kInTurn = "--abre-y-cierra";
+const char* const kNoRoomForTheIndex = "--otro-usuario-sin-espacio";
+
+// While it lives, SQLite's writes to a log's index (-shm) fail as they do on
+// a full disk: the index of a file opened meanwhile cannot be made, while the
+// file and its log are written as ever. Through SQLite's own way to put
+// other functions in place of the system's.
+class NoRoomForTheIndex {
+public:
+    NoRoomForTheIndex()
+    {
+        for (const auto& [name, call] : calls()) system()->xSetSystemCall(system(), name, call);
+    }
+    ~NoRoomForTheIndex()
+    {
+        for (const auto& [name, call] : calls()) system()->xSetSystemCall(system(), name, nullptr);
+    }
+    NoRoomForTheIndex(const NoRoomForTheIndex&) = delete;
+    NoRoomForTheIndex& operator=(const NoRoomForTheIndex&) = delete;
+
+private:
+    static sqlite3_vfs* system() { return sqlite3_vfs_find("unix"); }
+    static bool full(int fd)
+    {
+        char name[4096];
+        const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
+        if (n < 4 || n >= ssize_t(sizeof name) || std::memcmp(name + n - 4, "-shm", 4) != 0) return false;
+        errno = ENOSPC;
+        return true;
+    }
+    static ssize_t write(int fd, const void* from, size_t n) { return full(fd) ? -1 : ::write(fd, from, n); }
+    static ssize_t pwrite(int fd, const void* from, size_t n, off_t at) { return full(fd) ? -1 : ::pwrite(fd, from, n, at); }
+    static ssize_t pwrite64(int fd, const void* from, size_t n, off64_t at)
+    {
+        return full(fd) ? -1 : ::pwrite64(fd, from, n, at);
+    }
+    static std::vector<std::pair<const char*, sqlite3_syscall_ptr>> calls()
+    {
+        return {{"write", reinterpret_cast<sqlite3_syscall_ptr>(&write)},
+                {"pwrite", reinterpret_cast<sqlite3_syscall_ptr>(&pwrite)},
+                {"pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&pwrite64)}};
+    }
+};
+
 // The program of another user of the machine (this test run again with
 // kOtherUser and the company file): it opens the file and writes "abierta"
 // or what it was told; on "escribe NAME" it writes a parameter and answers
@@ -1051,8 +1097,8 @@ private slots:
     }
 
     // A file that cannot be opened is told by its own cause, in Spanish: busy
-    // while another program holds it, a matter of access, a folder, damaged;
-    // "not a company database" only where its content says so.
+    // while another program holds it, a matter of access, a folder, a full
+    // disk, damaged; "not a company database" only where its content says so.
     void aFailedOpenTellsItsCause_data()
     {
         QTest::addColumn<QString>("cause");
@@ -1062,6 +1108,7 @@ private slots:
         const QString notCompany = QStringLiteral("no es una base de datos de empresa");
         const QString damaged = QStringLiteral("está dañada");
         const QString access = QStringLiteral("cuestión de acceso");
+        const QString full = QStringLiteral("el disco está lleno");
         QTest::newRow("another program holds the file with its log") << "exclusive log" << false << busy;
         QTest::newRow("another program holds the file with a journal") << "exclusive journal" << false << busy;
         QTest::newRow("a text file") << "text" << false << notCompany;
@@ -1069,9 +1116,11 @@ private slots:
         QTest::newRow("a damaged file") << "damaged" << false << damaged;
         QTest::newRow("a folder given as the file") << "folder" << false
                                                     << QStringLiteral("es una carpeta, no un archivo de base de datos");
+        QTest::newRow("a full disk while the index is made") << "full disk" << false << full;
         QTest::newRow("a file the user may not read") << "unreadable" << true << access;
         QTest::newRow("logs the user may only read") << "read-only logs" << true << access;
         QTest::newRow("a folder the user may not enter") << "closed folder" << true << access;
+        QTest::newRow("a full disk in a group folder") << "full disk" << true << full;
     }
 
     void aFailedOpenTellsItsCause()
@@ -1122,6 +1171,8 @@ private slots:
         } else if (cause == QLatin1String("folder")) {
             path = QDir(co.dir()).filePath(QStringLiteral("carpeta.db"));
             QVERIFY(QDir().mkdir(path));
+        } else if (cause == QLatin1String("full disk")) {
+            path = copyOf(co, QStringLiteral("llena.db"), "WAL");
         } else if (cause == QLatin1String("closed folder")) {
             // The users of the group may read and write the folder, not enter it.
             const QString closed = QDir(co.dir()).filePath(QStringLiteral("cerrada"));
@@ -1145,7 +1196,7 @@ private slots:
         }
         QString message;
         if (groupFolder) {
-            AsUser user(path, own, own, shared);
+            AsUser user(path, own, own, shared, cause == QLatin1String("full disk") ? kNoRoomForTheIndex : kOtherUser);
             message = user.answer();
             // Logs that can be read let the file be read: its first write is refused.
             if (cause == QLatin1String("read-only logs") && message == QLatin1String("abierta"))
@@ -1153,6 +1204,8 @@ private slots:
             QVERIFY2(message.startsWith(QStringLiteral("error ")), qPrintable(message));
             message = message.mid(6);
         } else {
+            std::optional<NoRoomForTheIndex> full;
+            if (cause == QLatin1String("full disk")) full.emplace();
             ls().ConnectionString = connectionTo(path);
             ScriptedDialogs dialogs;
             OpenConnection();
@@ -1225,6 +1278,11 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && qstrcmp(argv[1], kOtherUser) == 0) {
         QCoreApplication app(argc, argv);
+        return otherUser(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 3 && qstrcmp(argv[1], kNoRoomForTheIndex) == 0) {
+        QCoreApplication app(argc, argv);
+        NoRoomForTheIndex full;
         return otherUser(QString::fromLocal8Bit(argv[2]));
     }
     if (argc == 3 && qstrcmp(argv[1], kInTurn) == 0) {
