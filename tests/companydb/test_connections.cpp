@@ -1099,6 +1099,9 @@ private slots:
     // A file that cannot be opened is told by its own cause, in Spanish: busy
     // while another program holds it, a matter of access, a folder, a full
     // disk, damaged; "not a company database" only where its content says so.
+    // Nothing is left beside a file refused that was not there before: in a
+    // folder of the file's group the program makes its logs before it opens
+    // it, and where it refuses the file it takes back those it made.
     void aFailedOpenTellsItsCause_data()
     {
         QTest::addColumn<QString>("cause");
@@ -1120,7 +1123,12 @@ private slots:
         QTest::newRow("a file the user may not read") << "unreadable" << true << access;
         QTest::newRow("logs the user may only read") << "read-only logs" << true << access;
         QTest::newRow("a folder the user may not enter") << "closed folder" << true << access;
+        QTest::newRow("a text file in a group folder") << "text" << true << notCompany;
+        QTest::newRow("an empty file in a group folder") << "empty" << true << notCompany;
+        QTest::newRow("a cut file in a group folder") << "cut" << true << damaged;
+        QTest::newRow("another program's database in a group folder") << "other database" << true << notCompany;
         QTest::newRow("a full disk in a group folder") << "full disk" << true << full;
+        QTest::newRow("a text file beside logs there before, in a group folder") << "text beside logs" << true << notCompany;
     }
 
     void aFailedOpenTellsItsCause()
@@ -1149,11 +1157,11 @@ private slots:
             QCOMPARE(holder->exec("PRAGMA locking_mode=EXCLUSIVE"), SQLITE_OK);
             QCOMPARE(holder->exec("BEGIN EXCLUSIVE"), SQLITE_OK);
             QCOMPARE(holder->exec("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'x')"), SQLITE_OK);
-        } else if (cause == QLatin1String("text")) {
+        } else if (cause.startsWith(QLatin1String("text")) || cause == QLatin1String("empty")) {
             path = other;
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray("esto no es una base de datos ").repeated(200));
+            if (cause != QLatin1String("empty")) f.write(QByteArray("esto no es una base de datos ").repeated(200));
         } else if (cause == QLatin1String("other database")) {
             path = other;
             sqlite3* db = nullptr;
@@ -1167,7 +1175,10 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.seek(100));
             f.write(QByteArray(64, '\xff'));
-
+        } else if (cause == QLatin1String("cut")) {
+            path = copyOf(co, QStringLiteral("cortada.db"), "WAL");
+            QFile f(path);
+            QVERIFY(f.resize(f.size() - 1000));
         } else if (cause == QLatin1String("folder")) {
             path = QDir(co.dir()).filePath(QStringLiteral("carpeta.db"));
             QVERIFY(QDir().mkdir(path));
@@ -1193,7 +1204,22 @@ private slots:
             QCOMPARE(p.exec("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'x')"), SQLITE_OK);
             for (const char* log : {"-wal", "-shm"})
                 QCOMPARE(::chmod(QFile::encodeName(path + QLatin1String(log)).constData(), 0640), 0);
+        } else if (cause == QLatin1String("text beside logs")) {
+            // Empty, the user's own, as its program made them.
+            for (const char* log : {"-wal", "-shm"}) {
+                const QByteArray name = QFile::encodeName(path + QLatin1String(log));
+                ::close(::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0660));
+                QCOMPARE(::chown(name.constData(), own, shared), 0);
+            }
         }
+        const QString name = QFileInfo(path).fileName();
+        const QDir beside = QFileInfo(path).absoluteDir();
+        const auto besideNames = [&] {
+            return beside.entryList({name + u'*'}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                    QDir::Name);
+        };
+        const QStringList before = besideNames();
+
         QString message;
         if (groupFolder) {
             AsUser user(path, own, own, shared, cause == QLatin1String("full disk") ? kNoRoomForTheIndex : kOtherUser);
@@ -1226,6 +1252,7 @@ private slots:
             const QString english = QString::fromUtf8(sqlite3_errstr(code));
             QVERIFY2(!message.contains(english, Qt::CaseInsensitive), qPrintable(english + QStringLiteral(": ") + message));
         }
+        QCOMPARE(besideNames(), before);
     }
 
     // A company entry whose file cannot be opened is told by its name and file,
