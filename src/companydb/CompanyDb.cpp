@@ -50,6 +50,8 @@ QString fileCause(sqlite3* db)
     const int sys = code == SQLITE_CANTOPEN || code == SQLITE_IOERR ? sqlite3_system_errno(db) : 0;
     if (code == SQLITE_PERM || sys == EACCES || sys == EPERM)
         return QStringLiteral("es una cuestión de acceso; el usuario no tiene permiso para usar el archivo");
+    // SQLite calls a full disk so only where the file or its log grows; making the index, a failed write.
+    if (sys == ENOSPC) return QStringLiteral("el disco está lleno");
     switch (code) {
     case SQLITE_CANTOPEN:
         return QStringLiteral("no se pudo abrir el archivo");
@@ -144,6 +146,30 @@ QString readOnlyFolderText(const QString& path)
         .arg(QDir::toNativeSeparators(folderOf(path)));
 }
 
+// Why no file can be opened at path, for the user: a folder stands there, a
+// folder on the way the user may not enter, or nothing is there.
+QString noFileText(const QString& path, const QString& named)
+{
+    const QString opening = QStringLiteral("No se puede abrir la base de datos de la empresa%1: %2\nDetalle: ").arg(named, path);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return opening + QStringLiteral("es una carpeta, no un archivo de base de datos");
+    } else if (errno == EACCES) {
+        // The first folder from the top that the user may not pass through
+        // (those below it cannot be passed through either).
+        QString closed = folderOf(path);
+        for (QString dir = closed;; dir = folderOf(dir)) {
+            if (::access(QFile::encodeName(dir).constData(), X_OK) != 0) closed = dir;
+            if (folderOf(dir) == dir) break;
+        }
+        return opening
+            + QStringLiteral("es una cuestión de acceso; el usuario no tiene permiso para entrar en la carpeta %1. "
+                             "Pida al administrador del equipo que dé ese acceso a los usuarios de la empresa.")
+                  .arg(QDir::toNativeSeparators(closed));
+    }
+    return QStringLiteral("No se encuentra la base de datos de la empresa%1: %2").arg(named, path);
+}
+
 bool exists(const QString& path)
 {
     struct stat st {};
@@ -174,6 +200,49 @@ void makeLogsWritable(const QString& path)
         }
         shareLikeCompanyFile(log, db);
     }
+}
+
+// The logs missing beside a company file when an open begins: any there when
+// it refuses the file were made by the open (or by its SQLite).
+struct MissingLogs {
+    bool wal = false, shm = false;
+};
+
+MissingLogs missingLogs(const QString& path)
+{
+    return {!exists(path + QStringLiteral("-wal")), !exists(path + QStringLiteral("-shm"))};
+}
+
+// Removes the logs an open made beside a file it refused, once its
+// connection is closed: only the user's own, a log only while it holds
+// nothing, and only under the lock SQLite's last connection removes them
+// under: no connection of any program has the file meanwhile, and one that
+// comes waits and then makes its own. The lock is taken through a connection
+// of SQLite's, so the locks of the program's other connections are kept.
+void removeLogsMade(const QString& path, const MissingLogs& missing)
+{
+    if (!missing.wal && !missing.shm) return;
+    sqlite3* db = nullptr;
+    sqlite3_file* f = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+            == SQLITE_OK
+        && sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods
+        && f->pMethods->xLock(f, SQLITE_LOCK_SHARED) == SQLITE_OK) {
+        if (f->pMethods->xLock(f, SQLITE_LOCK_EXCLUSIVE) == SQLITE_OK) {
+            const auto remove = [&path](const char* suffix, bool evenWithContent) {
+                const QByteArray log = QFile::encodeName(path + QLatin1String(suffix));
+                struct stat st {};
+                if (::lstat(log.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+                    && (st.st_size == 0 || evenWithContent))
+                    ::unlink(log.constData());
+            };
+            if (missing.wal) remove("-wal", false);
+            // The index holds nothing of its own: it is made again from the log.
+            if (missing.shm) remove("-shm", true);
+        }
+        f->pMethods->xUnlock(f, SQLITE_LOCK_NONE);
+    }
+    sqlite3_close_v2(db);
 }
 
 // Why the logs beside a company file keep it from being opened or written,
@@ -382,7 +451,7 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
     bool writable = true;
     if (!identityOf(path, &id, &writable)) {
         pool().release(path);
-        throw DbError(QStringLiteral("No se encuentra la base de datos de la empresa%1: %2").arg(named(), path));
+        throw DbError(noFileText(path, named()));
     }
     ProtectCompanyFile(path);
     if (sqlite3* kept = pool().take(path, id)) {
@@ -392,6 +461,7 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
         out->m_inode = quint64(id.inode);
         return out;
     }
+    const MissingLogs missing = missingLogs(path);
     // Logs cannot be made beside a file in a read-only folder: it is read as a read-only file is.
     const bool folderOpen = folderWritable(folderOf(path));
     if (!folderOpen) writable = false;
@@ -445,6 +515,8 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
             : !logs.isEmpty() ? QStringLiteral("No se puede abrir la base de datos de la empresa %1: %2\nDetalle: %3")
                                     .arg(path, logs, fileCause(db))
             : e.text();
+        out.reset();
+        if (writable) removeLogsMade(path, missing);
         const QString name = named();
         if (name.isEmpty()) throw DbError(text);
         throw DbError(QStringLiteral("Empresa%1: %2").arg(name, text));

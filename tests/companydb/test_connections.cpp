@@ -16,17 +16,19 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <atomic>
-#include <chrono>
+#include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace kelo;
 using companydb::CompanyDb;
@@ -108,6 +110,48 @@ double mappedMb(const QString& path)
 
 const char* const kOtherUser = "--otro-usuario";
 const char* const kInTurn = "--abre-y-cierra";
+const char* const kNoRoomForTheIndex = "--otro-usuario-sin-espacio";
+
+// While it lives, SQLite's writes to a log's index (-shm) fail as they do on
+// a full disk: the index of a file opened meanwhile cannot be made, while the
+// file and its log are written as ever. Through SQLite's own way to put
+// other functions in place of the system's.
+class NoRoomForTheIndex {
+public:
+    NoRoomForTheIndex()
+    {
+        for (const auto& [name, call] : calls()) system()->xSetSystemCall(system(), name, call);
+    }
+    ~NoRoomForTheIndex()
+    {
+        for (const auto& [name, call] : calls()) system()->xSetSystemCall(system(), name, nullptr);
+    }
+    NoRoomForTheIndex(const NoRoomForTheIndex&) = delete;
+    NoRoomForTheIndex& operator=(const NoRoomForTheIndex&) = delete;
+
+private:
+    static sqlite3_vfs* system() { return sqlite3_vfs_find("unix"); }
+    static bool full(int fd)
+    {
+        char name[4096];
+        const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
+        if (n < 4 || n >= ssize_t(sizeof name) || std::memcmp(name + n - 4, "-shm", 4) != 0) return false;
+        errno = ENOSPC;
+        return true;
+    }
+    static ssize_t write(int fd, const void* from, size_t n) { return full(fd) ? -1 : ::write(fd, from, n); }
+    static ssize_t pwrite(int fd, const void* from, size_t n, off_t at) { return full(fd) ? -1 : ::pwrite(fd, from, n, at); }
+    static ssize_t pwrite64(int fd, const void* from, size_t n, off64_t at)
+    {
+        return full(fd) ? -1 : ::pwrite64(fd, from, n, at);
+    }
+    static std::vector<std::pair<const char*, sqlite3_syscall_ptr>> calls()
+    {
+        return {{"write", reinterpret_cast<sqlite3_syscall_ptr>(&write)},
+                {"pwrite", reinterpret_cast<sqlite3_syscall_ptr>(&pwrite)},
+                {"pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&pwrite64)}};
+    }
+};
 
 // The program of another user of the machine (this test run again with
 // kOtherUser and the company file): it opens the file and writes "abierta"
@@ -136,25 +180,33 @@ int otherUser(const QString& path)
     return 0;
 }
 
-// The program of another user that opens the file, writes it and closes it
-// (its last connection ends) the times given, and then writes "rechazos"
-// and how many of them were refused, after the first refusal's text.
-int openAndCloseInTurn(const QString& path, int times)
+// The program of another user, told by the test when to act: on "abre" it
+// opens the file and writes it, on "cierra" it closes it (its last
+// connection ends), and answers "hecho" to each; on "fin" or when its input
+// closes it writes "rechazos" and how many opens were refused, after the
+// first refusal's text.
+int openAndCloseInTurn(const QString& path)
 {
     const QString mark = QStringLiteral("Turno%1").arg(::geteuid());
-    int refused = 0;
-    for (int i = 0; i < times; ++i) {
-        try {
-            auto db = CompanyDb::open(path);
-            db->execSql(QStringLiteral("INSERT OR REPLACE INTO Parametros (Parametro, Valor) VALUES (?, ?)"),
-                        {Value::text(mark), Value::text(QString::number(i))});
-            // Sessions of some lengths: the other user's opens and closes fall anywhere in them.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1 + i % 7));
-        } catch (const DbError& e) {
-            if (refused++ == 0) std::cout << "error " << e.text().simplified().toStdString() << std::endl;
+    int opens = 0, refused = 0;
+    std::string line, first;
+    std::unique_ptr<CompanyDb> db;
+    while (std::getline(std::cin, line) && line != "fin") {
+        if (line == "abre") {
+            try {
+                db = CompanyDb::open(path);
+                db->execSql(QStringLiteral("INSERT OR REPLACE INTO Parametros (Parametro, Valor) VALUES (?, ?)"),
+                            {Value::text(mark), Value::text(QString::number(opens++))});
+            } catch (const DbError& e) {
+                if (refused++ == 0) first = e.text().simplified().toStdString();
+            }
+        } else {
+            db.reset();
+            companydb::pool().release(path);
         }
-        companydb::pool().release(path);
+        std::cout << "hecho" << std::endl;
     }
+    if (refused > 0) std::cout << "error " << first << std::endl;
     std::cout << "rechazos " << refused << std::endl;
     return 0;
 }
@@ -163,11 +215,11 @@ int openAndCloseInTurn(const QString& path, int times)
 // the system with its own group and, besides, the group given.
 class AsUser {
 public:
-    AsUser(const QString& path, uid_t user, gid_t own, gid_t besides, const QStringList& more = {})
+    AsUser(const QString& path, uid_t user, gid_t own, gid_t besides, const char* role = kOtherUser)
     {
         if (m_bin.program().isEmpty()) return;
         m_bin.runAs(m_p, user, own, besides);
-        m_p.start(m_bin.program(), QStringList{QString::fromLatin1(more.isEmpty() ? kOtherUser : kInTurn), path} + more);
+        m_p.start(m_bin.program(), {QString::fromLatin1(role), path});
     }
     ~AsUser()
     {
@@ -182,9 +234,14 @@ public:
             if (!m_p.waitForReadyRead(30000)) return QStringLiteral("<sin respuesta>");
         return QString::fromUtf8(m_p.readLine()).trimmed();
     }
-    QString ask(const QByteArray& line)
+    void tell(const QByteArray& line)
     {
         m_p.write(line + '\n');
+        m_p.waitForBytesWritten();
+    }
+    QString ask(const QByteArray& line)
+    {
+        tell(line);
         return answer();
     }
     // Ends it as a crash does.
@@ -610,7 +667,8 @@ private slots:
         }
     }
 
-    // Two users of the file's group open, write and close it over and over:
+    // Two users of the file's group open, write and close it over and over,
+    // each step begun for both at the same instant: they open it at once, and
     // one's last close removes the logs while the other's open may have made
     // them already, and its SQLite makes them again. Neither is refused.
     void usersOpeningAndClosingInTurnAreNotRefused_data()
@@ -634,12 +692,30 @@ private slots:
         QCOMPARE(::chown(QFile::encodeName(path).constData(), ownA, shared), 0);
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
 
-        const QStringList times{QStringLiteral("300")};
         // The users' usual default access: SQLite gives it to what it makes, for a moment.
         const mode_t before = ::umask(022);
-        AsUser a(path, ownA, ownA, shared, times), b(path, ownB, ownB, shared, times);
+        AsUser a(path, ownA, ownA, shared, kInTurn), b(path, ownB, ownB, shared, kInTurn);
         ::umask(before);
+        // A step: every user named is told its line before any answers, so
+        // that what they do begins at the same instant.
+        const auto together = [](const QList<std::pair<AsUser*, QByteArray>>& steps) {
+            for (const auto& [user, line] : steps) user->tell(line);
+            for (const auto& [user, line] : steps)
+                if (user->answer() != QLatin1String("hecho")) return false;
+            return true;
+        };
+        for (int i = 0; i < 300; ++i) {
+            AsUser* last = i % 2 ? &a : &b;
+            AsUser* other = last == &a ? &b : &a;
+            QVERIFY(together({{&a, "abre"}, {&b, "abre"}}));
+            QVERIFY(together({{other, "cierra"}}));
+            QVERIFY(together({{last, "cierra"}, {other, "abre"}}));
+            // Opened beside whatever logs the other's open left.
+            QVERIFY(together({{last, "abre"}}));
+            QVERIFY(together({{&a, "cierra"}, {&b, "cierra"}}));
+        }
         for (AsUser* user : {&a, &b}) {
+            user->tell("fin");
             QString line = user->answer();
             if (line.startsWith(QStringLiteral("error "))) {
                 const QString count = user->answer();
@@ -1021,87 +1097,141 @@ private slots:
     }
 
     // A file that cannot be opened is told by its own cause, in Spanish: busy
-    // while another program holds it, a matter of access, damaged; "not a
-    // company database" only where its content says so.
+    // while another program holds it, a matter of access, a folder, a full
+    // disk, damaged; "not a company database" only where its content says so.
+    // Nothing is left beside a file refused that was not there before: in a
+    // folder of the file's group the program makes its logs before it opens
+    // it, and where it refuses the file it takes back those it made.
     void aFailedOpenTellsItsCause_data()
     {
         QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("groupFolder");   // opened by another user of the file's group, in a folder of the group
         QTest::addColumn<QString>("told");
         const QString busy = QStringLiteral("La base de datos de la empresa está ocupada");
         const QString notCompany = QStringLiteral("no es una base de datos de empresa");
-        QTest::newRow("another program holds the file with its log") << "exclusive log" << busy;
-        QTest::newRow("another program holds the file with a journal") << "exclusive journal" << busy;
-        QTest::newRow("a text file") << "text" << notCompany;
-        QTest::newRow("another program's database") << "other database" << notCompany;
-        QTest::newRow("a damaged file") << "damaged" << QStringLiteral("está dañada");
-        QTest::newRow("a file the user may not read") << "unreadable" << QStringLiteral("cuestión de acceso");
-        QTest::newRow("logs the user may only read") << "read-only logs" << QStringLiteral("cuestión de acceso");
+        const QString damaged = QStringLiteral("está dañada");
+        const QString access = QStringLiteral("cuestión de acceso");
+        const QString full = QStringLiteral("el disco está lleno");
+        QTest::newRow("another program holds the file with its log") << "exclusive log" << false << busy;
+        QTest::newRow("another program holds the file with a journal") << "exclusive journal" << false << busy;
+        QTest::newRow("a text file") << "text" << false << notCompany;
+        QTest::newRow("another program's database") << "other database" << false << notCompany;
+        QTest::newRow("a damaged file") << "damaged" << false << damaged;
+        QTest::newRow("a folder given as the file") << "folder" << false
+                                                    << QStringLiteral("es una carpeta, no un archivo de base de datos");
+        QTest::newRow("a full disk while the index is made") << "full disk" << false << full;
+        QTest::newRow("a file the user may not read") << "unreadable" << true << access;
+        QTest::newRow("logs the user may only read") << "read-only logs" << true << access;
+        QTest::newRow("a folder the user may not enter") << "closed folder" << true << access;
+        QTest::newRow("a text file in a group folder") << "text" << true << notCompany;
+        QTest::newRow("an empty file in a group folder") << "empty" << true << notCompany;
+        QTest::newRow("a cut file in a group folder") << "cut" << true << damaged;
+        QTest::newRow("another program's database in a group folder") << "other database" << true << notCompany;
+        QTest::newRow("a full disk in a group folder") << "full disk" << true << full;
+        QTest::newRow("a text file beside logs there before, in a group folder") << "text beside logs" << true << notCompany;
     }
 
     void aFailedOpenTellsItsCause()
     {
         QFETCH(QString, cause);
+        QFETCH(bool, groupFolder);
         QFETCH(QString, told);
+        if (groupFolder && ::geteuid() != 0) QSKIP("only the administrator can run a copy as another user");
+        const gid_t shared = 64100, own = 64102;
         test::TestCompany co;
+        const QByteArray folder = QFile::encodeName(co.dir());
         QString path = co.dbPath();
-        QString message;
+        if (groupFolder) {
+            CloseConnection();
+            companydb::pool().release(path);
+            QCOMPARE(::chown(folder.constData(), 0, shared), 0);
+            QCOMPARE(::chmod(folder.constData(), 0770), 0);
+        }
+        // The file as the cause leaves it.
+        const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+        std::optional<OtherProgram> holder;
         if (cause.startsWith(QLatin1String("exclusive"))) {
             path = copyOf(co, QStringLiteral("tomada.db"), cause.endsWith(QLatin1String("log")) ? "WAL" : "DELETE");
             // Held by the other program from before the open until after it.
-            OtherProgram other(path);
-            QCOMPARE(other.exec("PRAGMA locking_mode=EXCLUSIVE"), SQLITE_OK);
-            QCOMPARE(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
-            QCOMPARE(other.exec("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'x')"), SQLITE_OK);
-            ls().ConnectionString = connectionTo(path);
-            ScriptedDialogs dialogs;
-            OpenConnection();
-            CloseConnection();
-            QCOMPARE(dialogs.shown.size(), 1);
-            message = dialogs.lastMessage();
-        } else if (cause == QLatin1String("unreadable") || cause == QLatin1String("read-only logs")) {
-            if (::geteuid() != 0) QSKIP("only the administrator can run a copy as another user");
-            const gid_t shared = 64100, own = 64102;
-            CloseConnection();
-            companydb::pool().release(path);
-            QCOMPARE(::chown(QFile::encodeName(co.dir()).constData(), 0, shared), 0);
-            QCOMPARE(::chmod(QFile::encodeName(co.dir()).constData(), 0770), 0);
+            holder.emplace(path);
+            QCOMPARE(holder->exec("PRAGMA locking_mode=EXCLUSIVE"), SQLITE_OK);
+            QCOMPARE(holder->exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+            QCOMPARE(holder->exec("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'x')"), SQLITE_OK);
+        } else if (cause.startsWith(QLatin1String("text")) || cause == QLatin1String("empty")) {
+            path = other;
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (cause != QLatin1String("empty")) f.write(QByteArray("esto no es una base de datos ").repeated(200));
+        } else if (cause == QLatin1String("other database")) {
+            path = other;
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "CREATE TABLE Notas (Texto TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        } else if (cause == QLatin1String("damaged")) {
+            path = copyOf(co, QStringLiteral("danada.db"), "DELETE");
+            // The first page's tree, after the file's header, overwritten.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(100));
+            f.write(QByteArray(64, '\xff'));
+        } else if (cause == QLatin1String("cut")) {
+            path = copyOf(co, QStringLiteral("cortada.db"), "WAL");
+            QFile f(path);
+            QVERIFY(f.resize(f.size() - 1000));
+        } else if (cause == QLatin1String("folder")) {
+            path = QDir(co.dir()).filePath(QStringLiteral("carpeta.db"));
+            QVERIFY(QDir().mkdir(path));
+        } else if (cause == QLatin1String("full disk")) {
+            path = copyOf(co, QStringLiteral("llena.db"), "WAL");
+        } else if (cause == QLatin1String("closed folder")) {
+            // The users of the group may read and write the folder, not enter it.
+            const QString closed = QDir(co.dir()).filePath(QStringLiteral("cerrada"));
+            QVERIFY(QDir().mkdir(closed));
+            QCOMPARE(::chown(QFile::encodeName(closed).constData(), 0, shared), 0);
+            QCOMPARE(::chmod(QFile::encodeName(closed).constData(), 0760), 0);
+            path = QDir(closed).filePath(QStringLiteral("company.db"));
+            QVERIFY(QFile::rename(copyOf(co, QStringLiteral("cerrada.db"), "WAL"), path));
+        }
+        if (groupFolder) {
             QCOMPARE(::chown(QFile::encodeName(path).constData(), 0, shared), 0);
-            if (cause == QLatin1String("unreadable")) {
-                QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
-            } else {
-                QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
-                OtherProgram p(path);
-                int keep = 1;
-                sqlite3_file_control(p.db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
-                QCOMPARE(p.exec("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'x')"), SQLITE_OK);
-                for (const char* log : {"-wal", "-shm"})
-                    QCOMPARE(::chmod(QFile::encodeName(path + QLatin1String(log)).constData(), 0640), 0);
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), cause == QLatin1String("unreadable") ? 0600 : 0660), 0);
+        }
+        if (cause == QLatin1String("read-only logs")) {
+            OtherProgram p(path);
+            int keep = 1;
+            sqlite3_file_control(p.db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+            QCOMPARE(p.exec("INSERT INTO Parametros (Parametro, Valor) VALUES ('Marca', 'x')"), SQLITE_OK);
+            for (const char* log : {"-wal", "-shm"})
+                QCOMPARE(::chmod(QFile::encodeName(path + QLatin1String(log)).constData(), 0640), 0);
+        } else if (cause == QLatin1String("text beside logs")) {
+            // Empty, the user's own, as its program made them.
+            for (const char* log : {"-wal", "-shm"}) {
+                const QByteArray name = QFile::encodeName(path + QLatin1String(log));
+                ::close(::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0660));
+                QCOMPARE(::chown(name.constData(), own, shared), 0);
             }
-            AsUser user(path, own, own, shared);
+        }
+        const QString name = QFileInfo(path).fileName();
+        const QDir beside = QFileInfo(path).absoluteDir();
+        const auto besideNames = [&] {
+            return beside.entryList({name + u'*'}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                    QDir::Name);
+        };
+        const QStringList before = besideNames();
+
+        QString message;
+        if (groupFolder) {
+            AsUser user(path, own, own, shared, cause == QLatin1String("full disk") ? kNoRoomForTheIndex : kOtherUser);
             message = user.answer();
             // Logs that can be read let the file be read: its first write is refused.
             if (cause == QLatin1String("read-only logs") && message == QLatin1String("abierta"))
                 message = user.ask("escribe Otra");
             QVERIFY2(message.startsWith(QStringLiteral("error ")), qPrintable(message));
+            message = message.mid(6);
         } else {
-            path = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
-            if (cause == QLatin1String("text")) {
-                QFile f(path);
-                QVERIFY(f.open(QIODevice::WriteOnly));
-                f.write(QByteArray("esto no es una base de datos ").repeated(200));
-            } else if (cause == QLatin1String("other database")) {
-                sqlite3* other = nullptr;
-                QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
-                QCOMPARE(sqlite3_exec(other, "CREATE TABLE Notas (Texto TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
-                sqlite3_close(other);
-            } else {
-                path = copyOf(co, QStringLiteral("danada.db"), "DELETE");
-                // The first page's tree, after the file's header, overwritten.
-                QFile f(path);
-                QVERIFY(f.open(QIODevice::ReadWrite));
-                QVERIFY(f.seek(100));
-                f.write(QByteArray(64, '\xff'));
-            }
+            std::optional<NoRoomForTheIndex> full;
+            if (cause == QLatin1String("full disk")) full.emplace();
             ls().ConnectionString = connectionTo(path);
             ScriptedDialogs dialogs;
             OpenConnection();
@@ -1111,6 +1241,7 @@ private slots:
         }
         QVERIFY2(message.contains(told), qPrintable(message));
         QVERIFY2(message.contains(path), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("No se encuentra")), qPrintable(message));
         if (told != QLatin1String("no es una base de datos de empresa"))
             QVERIFY2(!message.contains(QStringLiteral("no es una base de datos de empresa")), qPrintable(message));
         else
@@ -1121,6 +1252,7 @@ private slots:
             const QString english = QString::fromUtf8(sqlite3_errstr(code));
             QVERIFY2(!message.contains(english, Qt::CaseInsensitive), qPrintable(english + QStringLiteral(": ") + message));
         }
+        QCOMPARE(besideNames(), before);
     }
 
     // A company entry whose file cannot be opened is told by its name and file,
@@ -1175,9 +1307,14 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return otherUser(QString::fromLocal8Bit(argv[2]));
     }
-    if (argc == 4 && qstrcmp(argv[1], kInTurn) == 0) {
+    if (argc == 3 && qstrcmp(argv[1], kNoRoomForTheIndex) == 0) {
         QCoreApplication app(argc, argv);
-        return openAndCloseInTurn(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        NoRoomForTheIndex full;
+        return otherUser(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 3 && qstrcmp(argv[1], kInTurn) == 0) {
+        QCoreApplication app(argc, argv);
+        return openAndCloseInTurn(QString::fromLocal8Bit(argv[2]));
     }
     kelo::FixProcessTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
