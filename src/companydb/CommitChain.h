@@ -12,9 +12,9 @@ namespace kelo::companydb {
 // new random one. The program's committed writes of a file so form a chain,
 // and a crash log continues the file's own history exactly when the records
 // of its transactions link on from the value the file holds (LogCheck). Two
-// copies of one file part at their first writes; a new file starts with a
-// value of its own. Other tools may still write a company file: their
-// transactions carry no record.
+// copies of one file go their own ways at their first writes; a new file
+// starts with a value of its own. Other tools may still write a company
+// file: their transactions carry no record.
 //
 // The record is the one row of the table kelo_cadena. The file's header
 // names the page that holds it (its application id), so that it is found in

@@ -101,7 +101,7 @@ qint64 pageSizeIn(const uchar* header)
 // Whether the log continues the file's own history, told by the chain of
 // records: its transactions' records link one to the next, and the file's
 // own record (read from the file alone) is the first one's previous value or
-// the value of one of them (a checkpoint wrote part of the log before the
+// the value of one of them (a checkpoint wrote some of the log before the
 // crash). Unknown when a transaction of the log carries no record, or the
 // file's own record cannot be read: the chain cannot tell then.
 enum class Lineage { Own, NotOwn, Unknown };

@@ -20,7 +20,7 @@ namespace kelo::companydb {
 // only when it continues the file's own history (CommitChain.h). Each
 // committed transaction of the log sets the chain's record; they link one to
 // the next, and the value the file alone holds is the first one's previous
-// value, or the value of one of them (a checkpoint wrote part of the log
+// value, or the value of one of them (a checkpoint wrote some of the log
 // before the crash). That is told from the log and two pages of the file
 // (its header and the record's page), whatever damage the rest of the file
 // has: a file's own log is written in with every committed write, damaged

@@ -706,7 +706,7 @@ private slots:
     void theFilesOwnLogIsKeptAfterCheckpoints_data()
     {
         QTest::addColumn<bool>("reader");
-        QTest::addColumn<bool>("inPart");
+        QTest::addColumn<bool>("someWrittenIn");
         QTest::newRow("written in whole, the log started over") << false << false;
         QTest::newRow("a reader holding an earlier state meanwhile") << true << false;
         QTest::newRow("written in up to a transaction in its middle") << false << true;
@@ -714,7 +714,7 @@ private slots:
     void theFilesOwnLogIsKeptAfterCheckpoints()
     {
         QFETCH(bool, reader);
-        QFETCH(bool, inPart);
+        QFETCH(bool, someWrittenIn);
         test::TestCompany co;
         const QString a = co.dbPath();
         makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
@@ -744,7 +744,7 @@ private slots:
             sqlite3_close_v2(held);
         }
         QVERIFY(QFileInfo(a + QStringLiteral("-wal")).size() > 32);
-        if (inPart) {
+        if (someWrittenIn) {
             // As a checkpoint the crash cut short leaves it: the pages of the
             // log's first transactions written into the file, the log kept.
             const QByteArray log = contents(a + QStringLiteral("-wal"));
@@ -986,9 +986,9 @@ private slots:
         }
     }
 
-    // Files made from one template part at their first writes; a file made
+    // Files made from one template go their own ways at their first writes; a file made
     // before the record was kept gets it at its first open that may write.
-    void filesPartAtTheirFirstWrite()
+    void filesFromOneTemplateDivergeAtTheirFirstWrite()
     {
         test::TestCompany one, two;
         const auto valueOf = [](const QString& path) {
