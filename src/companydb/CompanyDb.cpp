@@ -360,22 +360,15 @@ void bindParameters(Statement& st, const Params* named, const std::vector<Value>
     }
 }
 
-// The first word of a statement, in capitals.
+// The first word of a statement, in capitals, as far as a word that ends a
+// transaction goes (its text is not copied whole: a block may be long).
 QByteArray firstWord(const Statement& st)
 {
-    const QByteArray text = QByteArray(sqlite3_sql(st.handle())).trimmed().left(10).toUpper();
-    qsizetype end = 0;
-    while (end < text.size() && std::isalpha(uchar(text[end]))) ++end;
-    return text.left(end);
-}
-
-// A statement that may commit a transaction a caller began with a statement
-// of its own (a RELEASE of its first savepoint does too).
-bool mayEndTransaction(sqlite3* db, const Statement& st)
-{
-    if (sqlite3_get_autocommit(db)) return false;
-    const QByteArray word = firstWord(st);
-    return word == "COMMIT" || word == "END" || word == "RELEASE";
+    const char* s = sqlite3_sql(st.handle());
+    while (*s && std::isspace(uchar(*s))) ++s;
+    const char* e = s;
+    while (e - s < 8 && std::isalpha(uchar(*e))) ++e;
+    return QByteArray(s, e - s).toUpper();
 }
 
 } // namespace
@@ -445,6 +438,11 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
     auto named = [&] {
         const QString name = companyName ? companyName() : QString();
         return name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name);
+    };
+    // A refusal names the company the user knows the file by.
+    const auto refusal = [&](const QString& text) {
+        const QString name = named();
+        return DbError(name.isEmpty() ? text : QStringLiteral("Empresa%1: %2").arg(name, text));
     };
     configureLibrary();
     FileIdentity id;
@@ -517,9 +515,7 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
             : e.text();
         out.reset();
         if (writable) removeLogsMade(path, missing);
-        const QString name = named();
-        if (name.isEmpty()) throw DbError(text);
-        throw DbError(QStringLiteral("Empresa%1: %2").arg(name, text));
+        throw refusal(text);
     }
     if (!writable) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -541,8 +537,7 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
     try {
         keepChain(db);
     } catch (const DbError& e) {
-        const QString name = named();
-        throw DbError(name.isEmpty() ? e.text() : QStringLiteral("Empresa%1: %2").arg(name, e.text()));
+        throw refusal(e.text());
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     out->m_kept = true;
@@ -671,12 +666,14 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
             if (st.empty()) continue;
         }
         bindParameters(st, named, positional, positionalUsed);
-        // The caller's own transaction may end here: its record goes in first.
-        if (mayEndTransaction(m_db, st)) linkCommit(m_db);
+        // Inside a transaction, a statement of the caller's may end it (a
+        // RELEASE of its first savepoint does too): its record goes in first.
+        // A rollback to a savepoint may take the record away again.
+        const QByteArray word = sqlite3_get_autocommit(m_db) ? QByteArray() : firstWord(st);
+        if (word == "COMMIT" || word == "END" || word == "RELEASE") linkCommit(m_db);
         RowSet rs;
         if (st.readAll(rs) != SQLITE_DONE) throw DbError(dbError(m_db));
-        // A rollback to a savepoint may have taken the record away again.
-        if (!sqlite3_get_autocommit(m_db) && firstWord(st) == "ROLLBACK") forgetLink(m_db);
+        if (word == "ROLLBACK" && !sqlite3_get_autocommit(m_db)) forgetLink(m_db);
         if (st.columns() > 0) answer = rs;
     }
     // A statement with more or fewer values than places would run with wrong data.

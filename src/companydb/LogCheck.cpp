@@ -464,7 +464,6 @@ void LogCheck::check(const QString& path)
     const LogContents log = readLog(m_logFd);
     if (!log.changes() || heldElsewhere(path + QStringLiteral("-shm"))) return;
 
-    const ShownWhile shown;
     // Read before any connection is made (they open and close the file outside their locks).
     FileStart start;
     Lineage lineage = Lineage::Unknown;
@@ -486,7 +485,9 @@ void LogCheck::check(const QString& path)
 
     // The chain cannot tell (a transaction of the log carries no record: a
     // tool's, or an older program's; or the file's own record cannot be
-    // read): what the file reads as, alone and through the log, tells.
+    // read): what the file reads as, alone and through the log, tells. That
+    // reads the whole file: seconds on a year of data.
+    const ShownWhile shown;
     const Company alone = companyOfTheFileAlone(path);
     if (!alone.read && (alone.code & 0xff) == SQLITE_ERROR)
         // Another program's database with its own log: refused before anything is written into it.
