@@ -1,12 +1,13 @@
 // The first open of a company file after a crash: its log is written into the
 // file when its commits continue the file's own (their records of the chain,
-// read from the log and two pages of the file). Timed beside an open after a
+// read from the log and a few pages of the file). Timed beside an open after a
 // close, with the file's own log and with the newer log of a copy put back,
 // warm (the file in the system's cache) and cold (the file's pages dropped
 // from it first); the crashes are made by the program's own writes, as a
 // user's are. Each figure of the open is printed beside its aim; what a whole
 // check of the file would cost (integrity_check, which decides only a log a
-// tool wrote) is printed beside them. Not a test.
+// tool wrote) is printed beside them, and what a call that writes (one
+// commit, its record set) and one that changes nothing cost. Not a test.
 //   bench_crashopen FOLDER       a copy of the demo.db of a company made by kelo-admin create-demo --year
 //   bench_crashopen [--smoke]    makes a small company first (a smoke run)
 #include "BenchSupport.h"
@@ -30,6 +31,8 @@ constexpr double kColdAim = 300;          // the same, its pages read from the d
 constexpr double kForeignWarmAim = 300;   // the same with a log that is not the file's
 constexpr double kForeignColdAim = 300;
 constexpr double kClosedAim = 10;         // ms to open it after a close
+constexpr double kWriteAim = 20;          // ms for a call that writes: one commit, its record set, synced
+constexpr double kNothingAim = 1;         // ms for a call that changes nothing: no commit at all
 
 // A write through the program; with crash, it ends as a killed program does:
 // its log stays beside the file.
@@ -99,6 +102,22 @@ double openMs(const QString& path, Log log, bool cold)
     return ms;
 }
 
+// A call through an open connection, the best of some.
+double callMs(const QString& path, const char* sql)
+{
+    auto db = companydb::CompanyDb::open(path);
+    double ms = 1e18;
+    for (int i = 0; i < 5 * bench::g_runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        db->run(QString::fromUtf8(sql), {});
+        ms = std::min(ms, t.nsecsElapsed() / 1e6);
+    }
+    db.reset();
+    companydb::pool().release(path);
+    return ms;
+}
+
 double pragmaMs(const QString& path, const char* sql)
 {
     return bench::best(3, [&] {
@@ -145,6 +164,10 @@ int main(int argc, char** argv)
     std::printf("  open after a crash, cold            %9.1f ms\n", cold);
     std::printf("  the same, a copy's log, warm        %9.1f ms\n", foreignWarm);
     std::printf("  the same, a copy's log, cold        %9.1f ms\n", foreignCold);
+    const double write = callMs(path, "UPDATE SYSDATA SET TEL = printf('%d', random() % 10000)");
+    const double nothing = callMs(path, "UPDATE SYSDATA SET TEL = 'nadie' WHERE 0");
+    std::printf("  a call that writes                  %9.2f ms\n", write);
+    std::printf("  a call that changes nothing         %9.2f ms\n", nothing);
     std::printf("  quick_check alone, warm             %9.1f ms\n", pragmaMs(path, "PRAGMA quick_check(1)"));
     std::printf("  integrity_check alone, warm         %9.1f ms\n",
                 pragmaMs(path, "PRAGMA mmap_size=268435456; PRAGMA integrity_check(2147483647)"));
@@ -157,5 +180,7 @@ int main(int argc, char** argv)
     bench::aim("open after a crash, cold", cold, kColdAim, "ms");
     bench::aim("open after a crash, a copy's log, warm", foreignWarm, kForeignWarmAim, "ms");
     bench::aim("open after a crash, a copy's log, cold", foreignCold, kForeignColdAim, "ms");
+    bench::aim("a call that writes", write, kWriteAim, "ms");
+    bench::aim("a call that changes nothing", nothing, kNothingAim, "ms");
     return 0;
 }

@@ -719,6 +719,8 @@ CREATE TABLE Usuarios (
 
 CREATE TABLE kelo_cadena (Id INTEGER PRIMARY KEY CHECK (Id = 1), Anterior BLOB NOT NULL, Actual BLOB NOT NULL);
 
+CREATE TABLE kelo_cadena_copia (Id INTEGER PRIMARY KEY CHECK (Id = 1), Anterior BLOB NOT NULL, Actual BLOB NOT NULL);
+
 CREATE TABLE kelo_schema (Archivo TEXT PRIMARY KEY, Aplicado DATETIME NOT NULL);
 
 -- indexs

@@ -12,45 +12,200 @@ namespace kelo::companydb {
 
 namespace {
 
+// Counts of what a connection did, to tell whether a transaction changed anything.
+struct Counts {
+    qint64 changes = 0;        // rows changed, of any table (sqlite3_total_changes64)
+    quint64 rowWrites = 0;     // statements made that may change rows of the file
+    quint64 otherWrites = 0;   // statements made that may write the file without changing a row
+    quint64 tempWrites = 0;    // statements made that may write temporary tables (not the file)
+};
+
 // What a guarded connection did in the transaction under way.
 struct Guard {
     sqlite3* db = nullptr;
-    bool linked = false;   // the record is set
-    int unlinked = 0;      // UnlinkedCommit scopes open
+    int unlinked = 0;          // UnlinkedCommit scopes open
+    quint64 rowWrites = 0;     // counted as statements are made (the authorizer)
+    quint64 otherWrites = 0;
+    quint64 tempWrites = 0;
+    bool fileUnchanged = false;   // the commit under way, judged to change nothing of the file
+    Counts start;              // when the transaction under way began
+    bool linked = false;       // the record is set in it
+    QByteArray base;           // the value the file held when it began, once read
+    // A commit under way: what the next transaction starts from once it went
+    // through, which the file's data version tells (a failed commit leaves
+    // the transaction as it was).
+    bool committing = false;
+    Counts afterCommit;
+    unsigned version = 0;
 };
 
 struct Guards {
     std::mutex mutex;
-    // By connection; a connection opened later at the same address takes its entry again.
-    std::map<sqlite3*, std::unique_ptr<Guard>> byConnection;
+    std::map<sqlite3*, Guard*> byConnection;
 };
 
+// Never destroyed: connections kept to the end close after static objects go.
 Guards& guards()
 {
-    static Guards g;
-    return g;
+    static Guards* g = new Guards;
+    return *g;
 }
 
 Guard* guardOf(sqlite3* db)
 {
     std::lock_guard<std::mutex> lock(guards().mutex);
     auto it = guards().byConnection.find(db);
-    return it == guards().byConnection.end() ? nullptr : it->second.get();
+    return it == guards().byConnection.end() ? nullptr : it->second;
 }
 
+// Called by SQLite when the connection is finally closed.
+void dropGuard(void* arg)
+{
+    Guard* g = static_cast<Guard*>(arg);
+    {
+        std::lock_guard<std::mutex> lock(guards().mutex);
+        auto it = guards().byConnection.find(g->db);
+        if (it != guards().byConnection.end() && it->second == g) guards().byConnection.erase(it);
+    }
+    delete g;
+}
+
+void noCall(sqlite3_context*, int, sqlite3_value**) {}
+
 bool writesTheFile(sqlite3* db) { return sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE; }
+
+unsigned dataVersion(sqlite3* db)
+{
+    unsigned v = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &v);
+    return v;
+}
+
+Counts countsOf(const Guard* g)
+{
+    return {sqlite3_total_changes64(g->db), g->rowWrites, g->otherWrites, g->tempWrites};
+}
+
+void beginAfresh(Guard* g, const Counts& start)
+{
+    g->start = start;
+    g->linked = false;
+    g->base.clear();
+    g->committing = false;
+    g->fileUnchanged = false;
+}
+
+// A commit that went through ended the transaction it was of.
+void sync(Guard* g)
+{
+    if (g->committing && dataVersion(g->db) != g->version) beginAfresh(g, g->afterCommit);
+}
+
+// Rows changed count those of temporary tables too: they tell only together
+// with a statement made to change the file's.
+bool changedTheFile(Guard* g)
+{
+    sync(g);
+    const Counts now = countsOf(g);
+    return now.otherWrites != g->start.otherWrites
+        || (now.rowWrites != g->start.rowWrites && now.changes != g->start.changes);
+}
+
+// Whether the transaction made no statement that may write the file. Read
+// at its commit, where the rows a statement that commits on its own changed
+// are not counted yet.
+bool madeNoWrite(Guard* g)
+{
+    sync(g);
+    return g->rowWrites == g->start.rowWrites && g->otherWrites == g->start.otherWrites;
+}
 
 int onCommit(void* arg)
 {
     Guard* g = static_cast<Guard*>(arg);
-    const bool allowed = g->linked || g->unlinked > 0 || !writesTheFile(g->db);
-    g->linked = false;
+    sync(g);
+    const bool allowed = g->linked || g->unlinked > 0 || !writesTheFile(g->db) || madeNoWrite(g) || g->fileUnchanged;
+    g->fileUnchanged = false;
+    if (allowed) {
+        g->committing = true;
+        g->afterCommit = countsOf(g);
+        g->version = dataVersion(g->db);
+    }
     return allowed ? 0 : 1;   // non-zero turns the commit into a rollback
 }
 
-void onRollback(void* arg) { static_cast<Guard*>(arg)->linked = false; }
+void onRollback(void* arg)
+{
+    Guard* g = static_cast<Guard*>(arg);
+    beginAfresh(g, countsOf(g));
+}
+
+// Pragmas that, given a value, set the connection alone or read: they write
+// nothing to the file.
+bool writesNothing(const char* pragma)
+{
+    static const char* const names[] = {
+        "foreign_keys", "mmap_size", "cache_size", "busy_timeout", "synchronous", "temp_store", "recursive_triggers",
+        "case_sensitive_like", "query_only", "cell_size_check", "defer_foreign_keys", "ignore_check_constraints",
+        "legacy_alter_table", "reverse_unordered_selects", "threads", "trusted_schema", "writable_schema",
+        "automatic_index", "analysis_limit", "soft_heap_limit", "hard_heap_limit", "wal_autocheckpoint",
+        "locking_mode", "secure_delete", "cache_spill", "full_column_names", "short_column_names", "count_changes",
+        "empty_result_callbacks", "fullfsync", "checkpoint_fullfsync", "read_uncommitted", "shrink_memory",
+        "max_page_count", "wal_checkpoint", "integrity_check", "quick_check", "table_info", "table_xinfo",
+        "table_list", "index_info", "index_xinfo", "index_list", "foreign_key_list", "foreign_key_check"};
+    for (const char* n : names)
+        if (sqlite3_stricmp(pragma, n) == 0) return true;
+    return false;
+}
+
+// Counts, as statements are made (every statement is made right before it
+// runs), those that may write the file: rows of its tables, and what writes
+// it without a row changed (its schema, its header, its indexes rebuilt, its
+// statistics); and those that write temporary tables, which are not the
+// file's but are the connection's to keep.
+int onAuthorize(void* arg, int action, const char* first, const char* second, const char* database, const char*)
+{
+    Guard* g = static_cast<Guard*>(arg);
+    const bool temp = database && sqlite3_stricmp(database, "temp") == 0;
+    switch (action) {
+    case SQLITE_READ:
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+    case SQLITE_RECURSIVE:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        break;
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+        ++g->tempWrites;
+        break;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        ++(temp ? g->tempWrites : g->rowWrites);
+        break;
+    case SQLITE_PRAGMA:
+        if (!temp
+            && ((second && !writesNothing(first)) || sqlite3_stricmp(first, "incremental_vacuum") == 0
+                || sqlite3_stricmp(first, "optimize") == 0))
+            ++g->otherWrites;
+        break;
+    default:
+        ++(temp ? g->tempWrites : g->otherWrites);
+    }
+    return SQLITE_OK;
+}
 
 constexpr int kLinkBytes = 8;
+const char* const kRecordTables[] = {"kelo_cadena", kSecondRecordTable};
 
 void step(sqlite3* db, const char* sql)
 {
@@ -77,43 +232,124 @@ void pointHeaderAtRecord(sqlite3* db)
         step(db, QByteArray("PRAGMA application_id = " + QByteArray::number(page)).constData());
 }
 
+// The value the file holds, as the transaction reads it before it links; a
+// new file's is zeros.
+QByteArray heldValue(sqlite3* db)
+{
+    for (const char* table : kRecordTables) {
+        Statement st(db, (QByteArray("SELECT Actual FROM ") + table + " WHERE Id = 1").constData());
+        if (st.prepared() && st.next()) {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st.handle(), 0));
+            const int size = sqlite3_column_bytes(st.handle(), 0);
+            if (bytes && size == kLinkBytes) return QByteArray(bytes, size);
+        }
+    }
+    return QByteArray(kLinkBytes, '\0');
+}
+
+// The statement failed on a damaged page: SQLite undid the statement alone.
+bool damagedPage(sqlite3* db)
+{
+    return (sqlite3_errcode(db) & 0xff) == SQLITE_CORRUPT && !sqlite3_get_autocommit(db);
+}
+
+// Writes the link into both copies of the record, making what is missing. A
+// copy on a damaged page is passed over while the other takes the link: the
+// chain goes on through it, and the company's work is not refused for it.
+void writeLink(sqlite3* db, const QByteArray& previous, const QByteArray& value)
+{
+    bool made = false;
+    int written = 0;
+    for (const char* table : kRecordTables) {
+        const auto bindBoth = [&](Statement& st) {
+            sqlite3_bind_blob(st.handle(), 1, previous.constData(), kLinkBytes, SQLITE_STATIC);
+            sqlite3_bind_blob(st.handle(), 2, value.constData(), kLinkBytes, SQLITE_STATIC);
+        };
+        {
+            Statement st(db, (QByteArray("UPDATE ") + table + " SET Anterior = ?1, Actual = ?2 WHERE Id = 1").constData());
+            if (st.prepared()) {
+                bindBoth(st);
+                st.next();
+                if (st.result() != SQLITE_DONE) {
+                    if (damagedPage(db)) continue;
+                    throw DbError(CompanyDb::errorText(db));
+                }
+                if (sqlite3_changes(db) > 0) {
+                    ++written;
+                    continue;
+                }
+            } else {
+                step(db, (QByteArray("CREATE TABLE ") + table
+                          + " (Id INTEGER PRIMARY KEY CHECK (Id = 1), Anterior BLOB NOT NULL, Actual BLOB NOT NULL)")
+                             .constData());
+                made = true;
+            }
+        }
+        Statement st(db, (QByteArray("INSERT INTO ") + table + " VALUES (1, ?1, ?2)").constData());
+        if (!st.prepared()) throw DbError(CompanyDb::errorText(db));
+        bindBoth(st);
+        st.next();
+        if (st.result() == SQLITE_DONE)
+            ++written;
+        else if (!damagedPage(db))
+            throw DbError(CompanyDb::errorText(db));
+    }
+    if (written == 0) throw DbError(CompanyDb::errorText(db));
+    if (made) pointHeaderAtRecord(db);
+}
+
+// Sets the record in the write transaction under way, once.
+void link(sqlite3* db, Guard* g)
+{
+    if (g && g->linked) return;
+    QByteArray previous = g ? g->base : QByteArray();
+    if (previous.isEmpty()) previous = heldValue(db);
+    QByteArray value(kLinkBytes, '\0');
+    sqlite3_randomness(kLinkBytes, value.data());
+    writeLink(db, previous, value);
+    if (g) {
+        g->base = previous;
+        g->linked = true;
+    }
+}
+
 quint16 be16(const uchar* p) { return quint16(p[0] << 8 | p[1]); }
 
 } // namespace
 
 void guardCommits(sqlite3* db)
 {
-    Guard* g = nullptr;
+    auto* g = new Guard;
+    g->db = db;
     {
         std::lock_guard<std::mutex> lock(guards().mutex);
-        auto& slot = guards().byConnection[db];
-        slot = std::make_unique<Guard>();
-        slot->db = db;
-        g = slot.get();
+        guards().byConnection[db] = g;
     }
+    // The guard lives as long as the connection: SQLite drops it with the function when it closes.
+    sqlite3_create_function_v2(db, "kelo_guard", 0, SQLITE_UTF8, g, noCall, nullptr, nullptr, dropGuard);
+    g->start = countsOf(g);
     sqlite3_commit_hook(db, onCommit, g);
     sqlite3_rollback_hook(db, onRollback, g);
+    sqlite3_set_authorizer(db, onAuthorize, g);
 }
 
-void linkCommit(sqlite3* db)
+bool linkCommit(sqlite3* db, bool evenUnchanged)
 {
-    if (!writesTheFile(db)) return;
-    bool made = false;
-    {
-        Statement st(db, "UPDATE kelo_cadena SET Anterior = Actual, Actual = randomblob(8) WHERE Id = 1");
-        if (st.prepared()) {
-            st.next();
-            if (st.result() != SQLITE_DONE) throw DbError(CompanyDb::errorText(db));
-        } else {
-            step(db, "CREATE TABLE kelo_cadena (Id INTEGER PRIMARY KEY CHECK (Id = 1), Anterior BLOB NOT NULL, "
-                     "Actual BLOB NOT NULL)");
-            made = true;
+    Guard* g = guardOf(db);
+    if (g) {
+        // A commit that went through since is over before this transaction's state is read.
+        sync(g);
+        if (!evenUnchanged && !changedTheFile(g)) {
+            // Temporary tables written alone are committed, without a record.
+            if (g->tempWrites == g->start.tempWrites) return false;
+            g->fileUnchanged = true;
+            return true;
         }
+        if (g->linked) return true;
     }
-    // A new file starts from a value of its own.
-    if (made || sqlite3_changes(db) == 0) step(db, "INSERT INTO kelo_cadena VALUES (1, zeroblob(8), randomblob(8))");
-    if (made) pointHeaderAtRecord(db);
-    if (Guard* g = guardOf(db)) g->linked = true;
+    if (!writesTheFile(db)) return true;
+    link(db, g);
+    return true;
 }
 
 void forgetLink(sqlite3* db)
@@ -134,12 +370,16 @@ UnlinkedCommit::~UnlinkedCommit()
 void keepChain(sqlite3* db)
 {
     {
-        Statement st(db, "SELECT s.rootpage, (SELECT application_id FROM pragma_application_id), "
-                         "(SELECT count(*) FROM kelo_cadena) FROM sqlite_schema s WHERE s.name = 'kelo_cadena'");
-        if (st.prepared() && st.next() && st.integer(0) == st.integer(1) && st.integer(2) == 1) return;
+        // The schema alone: a damaged page of the record does not keep the company from opening.
+        Statement st(db, "SELECT (SELECT rootpage FROM sqlite_schema WHERE name = 'kelo_cadena') = "
+                         "(SELECT application_id FROM pragma_application_id) "
+                         "AND EXISTS (SELECT 1 FROM sqlite_schema WHERE name = 'kelo_cadena_copia')");
+        if (st.prepared() && st.next() && st.integer(0) == 1) return;
     }
     Transaction tx(db);
-    linkCommit(db);
+    Guard* g = guardOf(db);
+    if (g) sync(g);
+    link(db, g);
     pointHeaderAtRecord(db);
     tx.commit();
 }

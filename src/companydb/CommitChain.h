@@ -8,32 +8,45 @@ struct sqlite3;
 namespace kelo::companydb {
 
 // Every write transaction the program commits to a company file sets one
-// record in the same transaction: the value the file held until then and a
-// new random one. The program's committed writes of a file so form a chain,
-// and a crash log continues the file's own history exactly when the records
-// of its transactions link on from the value the file holds (LogCheck). Two
-// copies of one file go their own ways at their first writes; a new file
-// starts with a value of its own. Other tools may still write a company
-// file: their transactions carry no record.
+// record in the same transaction: the value the file held when the
+// transaction began and a new random one. The program's committed writes of
+// a file so form a chain, and a crash log continues the file's own history
+// exactly when the records of its transactions link on from the value the
+// file holds (LogCheck). Two copies of one file go their own ways at their
+// first writes; a new file starts with a value of its own. Other tools may
+// still write a company file: their transactions carry no record.
 //
-// The record is the one row of the table kelo_cadena. The file's header
-// names the page that holds it (its application id), so that it is found in
-// the file alone and in a log without reading the rest of the file, however
-// damaged the rest is.
+// The record is kept twice, in the one row of kelo_cadena and of
+// kelo_cadena_copia, each on a page of its own, so that damage to one page
+// leaves the other to be read. The file's header names the first one's page
+// (its application id), the file's schema the second's: both are found in
+// the file alone, and in a log without reading the rest of the file.
 struct ChainLink {
     QByteArray previous;   // 8 bytes each
     QByteArray value;
+    bool operator==(const ChainLink&) const = default;
 };
+
+// The table that keeps the record's second copy.
+inline constexpr char kSecondRecordTable[] = "kelo_cadena_copia";
 
 // A connection of the program that may write a company file refuses to
 // commit a write of it that did not set the record: the commit fails and the
-// transaction is rolled back.
+// transaction is rolled back. A transaction that changed nothing commits
+// without one. What the guard keeps goes away with the connection.
 void guardCommits(sqlite3* db);
 
 // Sets the record in the write transaction under way on the file, right
-// before it commits (making the table at the first write of a file without
-// it); nothing when the transaction does not write the file. Raises DbError.
-void linkCommit(sqlite3* db);
+// before it commits (making the tables at the first write of a file without
+// them). However often it is called in one transaction (a savepoint's
+// release and then the commit, a rollback to a savepoint in between), the
+// record's previous value is the one the file held when the transaction
+// began. Returns false when the transaction changed nothing: it is then
+// ended by a rollback, which writes nothing to the file or its log; with
+// evenUnchanged (a statement that may commit, a savepoint's release, cannot
+// be turned into a rollback) it links whenever the transaction writes the
+// file. Raises DbError.
+bool linkCommit(sqlite3* db, bool evenUnchanged = false);
 
 // A rollback to a savepoint may have taken the record away: it is set again
 // before the commit.
@@ -53,16 +66,17 @@ private:
     sqlite3* m_db;
 };
 
-// Gives a file its record when it has none (a file of an older program), and
-// points its header at the record again when it points elsewhere (a file a
-// tool rebuilt); in a transaction of its own. Nothing to do costs one look.
+// Gives a file its record when it has none or only one copy of it (a file of
+// an older program), and points its header at the record again when it
+// points elsewhere (a file a tool rebuilt); in a transaction of its own,
+// linked once. Nothing to do costs one look.
 void keepChain(sqlite3* db);
 
 // The page that holds the record, as a file's first 100 bytes name it; 0 when
 // they are not a database's or name none.
 quint32 chainPage(const uchar* header);
 
-// The record a page holds, when it is the record's page.
+// The record a page holds, when it is one of the record's pages.
 std::optional<ChainLink> linkIn(const uchar* page, qint64 pageSize);
 
 } // namespace kelo::companydb

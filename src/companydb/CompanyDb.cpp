@@ -78,6 +78,21 @@ QString fileCause(sqlite3* db)
     }
 }
 
+// A caller's transaction statement that cannot run where it stands, in
+// Spanish; "" for any other text.
+QString transactionRefusal(const QString& driver)
+{
+    if (driver == QLatin1String("cannot start a transaction within a transaction"))
+        return QStringLiteral("Ya hay una transacción en curso: no se puede iniciar otra dentro de ella.");
+    if (driver.startsWith(QLatin1String("cannot commit - no transaction is active")))
+        return QStringLiteral("No hay una transacción en curso que confirmar.");
+    if (driver.startsWith(QLatin1String("cannot rollback - no transaction is active")))
+        return QStringLiteral("No hay una transacción en curso que deshacer.");
+    if (driver.startsWith(QLatin1String("no such savepoint: ")))
+        return QStringLiteral("No existe el punto de guardado %1.").arg(driver.mid(19));
+    return {};
+}
+
 // Reads go through a memory map of the file (see the constructor).
 constexpr sqlite3_int64 kMapBytes = 268435456;
 
@@ -360,15 +375,32 @@ void bindParameters(Statement& st, const Params* named, const std::vector<Value>
     }
 }
 
-// The first word of a statement, in capitals, as far as a word that ends a
-// transaction goes (its text is not copied whole: a block may be long).
+// The first word of a statement's text, past blanks and comments, in
+// capitals, as far as a word that begins or ends a transaction goes (the
+// text is not copied whole: a block may be long).
+QByteArray firstWord(const char* s, const char* end)
+{
+    for (;;) {
+        while (s < end && std::isspace(uchar(*s))) ++s;
+        if (end - s >= 2 && s[0] == '-' && s[1] == '-') {
+            while (s < end && *s != '\n') ++s;
+        } else if (end - s >= 2 && s[0] == '/' && s[1] == '*') {
+            const char* close = s + 2;
+            while (close + 1 < end && !(close[0] == '*' && close[1] == '/')) ++close;
+            s = close + 1 < end ? close + 2 : end;
+        } else {
+            break;
+        }
+    }
+    const char* e = s;
+    while (e < end && e - s < 9 && std::isalpha(uchar(*e))) ++e;
+    return QByteArray(s, e - s).toUpper();
+}
+
 QByteArray firstWord(const Statement& st)
 {
     const char* s = sqlite3_sql(st.handle());
-    while (*s && std::isspace(uchar(*s))) ++s;
-    const char* e = s;
-    while (e - s < 8 && std::isalpha(uchar(*e))) ++e;
-    return QByteArray(s, e - s).toUpper();
+    return firstWord(s, s + std::strlen(s));
 }
 
 } // namespace
@@ -378,7 +410,8 @@ QString sqlDateTime(const QDateTime& d) { return d.toString(QStringLiteral("yyyy
 QString CompanyDb::errorText(sqlite3* db)
 {
     const QString driver = QString::fromUtf8(sqlite3_errmsg(db));
-    switch (sqlite3_errcode(db)) {
+    switch (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_COMMITHOOK ? SQLITE_CONSTRAINT_COMMITHOOK
+                                                                           : sqlite3_errcode(db)) {
     case SQLITE_READONLY: {
         const QString cause = fileCause(db);
         if (const char* file = sqlite3_db_filename(db, "main"); file && *file) {
@@ -392,6 +425,9 @@ QString CompanyDb::errorText(sqlite3* db)
         return QStringLiteral("La base de datos de la empresa es de solo lectura: no se pueden grabar cambios.\nDetalle: %1")
             .arg(cause);
     }
+    case SQLITE_CONSTRAINT_COMMITHOOK:
+        return QStringLiteral("No se grabó la operación: escribía en la base de datos de la empresa sin el registro que "
+                              "el programa deja en cada cambio.");
     case SQLITE_BUSY:
         return QStringLiteral("La base de datos de la empresa está ocupada grabando otra operación; intente de nuevo.\n"
                               "Detalle: la base de datos está bloqueada por otra conexión");
@@ -405,7 +441,9 @@ QString CompanyDb::errorText(sqlite3* db)
     }
     default: {
         const QString cause = fileCause(db);
-        return cause.isEmpty() ? driver : cause;
+        if (!cause.isEmpty()) return cause;
+        const QString control = transactionRefusal(driver);
+        return control.isEmpty() ? driver : control;
     }
     }
 }
@@ -631,24 +669,11 @@ RowSet CompanyDb::execSql(const QString& statement, const std::vector<Value>& ar
 
 RowSet CompanyDb::run(const QString& sqlText, const Params& params) { return runScript(sqlText, &params, nullptr); }
 
-RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const std::vector<Value>* positional)
+namespace {
+
+RowSet runStatements(sqlite3* db, ScriptStatements& script, const char* tail, const char* end, const Params* named,
+                     const std::vector<Value>* positional, std::optional<Transaction>& tx)
 {
-    const QByteArray sql = sqlText.toUtf8();
-    const char* tail = sql.constData();
-    const char* end = tail + sql.size();
-
-    // Declared first: the statements left are finalized before it rolls back.
-    std::optional<Transaction> tx;
-    ScriptStatements script = prepareScript(m_db, sql);
-
-    const bool many = script.statements.size() > 1 || !script.allPrepared;
-    // A statement that begins a transaction itself is not wrapped in another.
-    const bool begins = script.statements.size() == 1 && !many
-        && QByteArray(sqlite3_sql(script.statements[0].handle())).trimmed().left(5).toUpper() == "BEGIN";
-    // Several reads see one state; a write holds the lock from its start.
-    if (sqlite3_get_autocommit(m_db) && (!script.readOnly || many) && !begins)
-        tx.emplace(m_db, script.readOnly ? Transaction::Lock::Deferred : Transaction::Lock::Immediate);
-
     RowSet answer;
     size_t nextPrepared = 0;
     int positionalUsed = 0;
@@ -660,8 +685,8 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
         } else {
             if (!tail || tail >= end) break;
             const char* next = nullptr;
-            st = Statement(m_db, tail, int(end - tail), &next);
-            if (!st.prepared()) throw DbError(dbError(m_db));
+            st = Statement(db, tail, int(end - tail), &next);
+            if (!st.prepared()) throw DbError(dbError(db));
             tail = next;
             if (st.empty()) continue;
         }
@@ -669,11 +694,19 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
         // Inside a transaction, a statement of the caller's may end it (a
         // RELEASE of its first savepoint does too): its record goes in first.
         // A rollback to a savepoint may take the record away again.
-        const QByteArray word = sqlite3_get_autocommit(m_db) ? QByteArray() : firstWord(st);
-        if (word == "COMMIT" || word == "END" || word == "RELEASE") linkCommit(m_db);
+        const QByteArray word = sqlite3_get_autocommit(db) ? QByteArray() : firstWord(st);
+        if (word == "COMMIT" || word == "END") {
+            // A transaction that changed nothing ends as it began, writing nothing.
+            if (!linkCommit(db)) {
+                if (sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) throw DbError(dbError(db));
+                continue;
+            }
+        } else if (word == "RELEASE") {
+            linkCommit(db, true);
+        }
         RowSet rs;
-        if (st.readAll(rs) != SQLITE_DONE) throw DbError(dbError(m_db));
-        if (word == "ROLLBACK" && !sqlite3_get_autocommit(m_db)) forgetLink(m_db);
+        if (st.readAll(rs) != SQLITE_DONE) throw DbError(dbError(db));
+        if (word == "ROLLBACK" && !sqlite3_get_autocommit(db)) forgetLink(db);
         if (st.columns() > 0) answer = rs;
     }
     // A statement with more or fewer values than places would run with wrong data.
@@ -683,6 +716,34 @@ RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const s
                           .arg(positional->size()));
     if (tx) tx->commit();
     return answer;
+}
+
+} // namespace
+
+RowSet CompanyDb::runScript(const QString& sqlText, const Params* named, const std::vector<Value>* positional)
+{
+    const QByteArray sql = sqlText.toUtf8();
+    const char* tail = sql.constData();
+    const char* end = tail + sql.size();
+
+    // Declared first: the statements left are finalized before it rolls back.
+    std::optional<Transaction> tx;
+    ScriptStatements script = prepareScript(m_db, sql);
+
+    const bool many = script.statements.size() > 1 || !script.allPrepared;
+    // A script that begins a transaction itself runs as that transaction, not
+    // wrapped in another; when it fails on the way, what it began is undone.
+    const bool begins = firstWord(sql.constData(), end) == "BEGIN";
+    // Several reads see one state; a write holds the lock from its start.
+    if (sqlite3_get_autocommit(m_db) && (!script.readOnly || many) && !begins)
+        tx.emplace(m_db, script.readOnly ? Transaction::Lock::Deferred : Transaction::Lock::Immediate);
+    const bool ownTransaction = begins && sqlite3_get_autocommit(m_db);
+    try {
+        return runStatements(m_db, script, tail, end, named, positional, tx);
+    } catch (...) {
+        if (ownTransaction && !sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 } // namespace kelo::companydb

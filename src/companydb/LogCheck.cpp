@@ -98,14 +98,6 @@ qint64 pageSizeIn(const uchar* header)
     return size >= kSmallestPage && (size & (size - 1)) == 0 ? size : 0;
 }
 
-// Whether the log continues the file's own history, told by the chain of
-// records: its transactions' records link one to the next, and the file's
-// own record (read from the file alone) is the first one's previous value or
-// the value of one of them (a checkpoint wrote some of the log before the
-// crash). Unknown when a transaction of the log carries no record, or the
-// file's own record cannot be read: the chain cannot tell then.
-enum class Lineage { Own, NotOwn, Unknown };
-
 struct FileStart {
     uchar header[kHeaderBytes] = {};
     bool read = false;
@@ -120,34 +112,55 @@ FileStart fileStartOf(int fd)
     return out;
 }
 
-Lineage lineageOf(int fd, const FileStart& file, const LogContents& log)
+// The page of the record's second copy, as the file alone names it in its
+// schema; 0 when it cannot be read or names none.
+quint32 secondRecordPage(const QString& path);
+
+// What the chain is read from: the file's records that can be read, and the
+// record of each committed transaction of the log (none when it carries none).
+struct ChainRead {
+    std::vector<ChainLink> fileRecords;
+    std::vector<std::optional<ChainLink>> transactions;
+};
+
+ChainRead chainOf(int fd, const FileStart& file, quint32 secondPage, const LogContents& log)
 {
-    if (!file.read || log.pageSize == 0) return Lineage::Unknown;
+    ChainRead out;
+    for (const LogContents::Links& t : log.transactions) {
+        (void)t;
+        out.transactions.emplace_back();
+    }
+    if (!file.read || log.pageSize == 0) return out;
     // A damaged page-size field is read past with the log's, which a file's own log has.
     const qint64 pageSize = pageSizeIn(file.header) != 0 ? pageSizeIn(file.header) : log.pageSize;
-    if (pageSize != log.pageSize) return Lineage::Unknown;
-    std::vector<quint32> places{chainPage(file.header)};
-    if (log.pageOneHeader.size() == kHeaderBytes)
-        places.push_back(chainPage(reinterpret_cast<const uchar*>(log.pageOneHeader.constData())));
+    if (pageSize != log.pageSize) return out;
+    // Where the record's copies lie: the header names the first (the log's
+    // first page, when it has one, names it as well), the schema the second.
+    std::vector<quint32> places;
+    const auto place = [&places](quint32 page) {
+        if (page >= 2 && std::find(places.begin(), places.end(), page) == places.end()) places.push_back(page);
+    };
+    place(chainPage(file.header));
+    if (log.pageOneHeader.size() == kHeaderBytes) place(chainPage(reinterpret_cast<const uchar*>(log.pageOneHeader.constData())));
+    place(secondPage);
     std::vector<uchar> page(size_t(pageSize), 0);
-    for (const quint32 place : places) {
-        if (place < 2 || ::pread(fd, page.data(), page.size(), off_t(place - 1) * pageSize) != ssize_t(pageSize)) continue;
-        const std::optional<ChainLink> own = linkIn(page.data(), pageSize);
-        if (!own) continue;
-        std::vector<const ChainLink*> links;
-        for (const LogContents::Links& t : log.transactions) {
-            auto it = std::find_if(t.begin(), t.end(), [&](const auto& l) { return l.first == place; });
-            if (it == t.end()) return Lineage::Unknown;
-            links.push_back(&it->second);
-        }
-        for (size_t i = 1; i < links.size(); ++i)
-            if (links[i]->previous != links[i - 1]->value) return Lineage::NotOwn;
-        if (own->value == links.front()->previous) return Lineage::Own;
-        for (const ChainLink* l : links)
-            if (own->value == l->value) return Lineage::Own;
-        return Lineage::NotOwn;
+    for (const quint32 at : places) {
+        if (::pread(fd, page.data(), page.size(), off_t(at - 1) * pageSize) != ssize_t(pageSize)) continue;
+        if (std::optional<ChainLink> own = linkIn(page.data(), pageSize))
+            if (std::find(out.fileRecords.begin(), out.fileRecords.end(), *own) == out.fileRecords.end())
+                out.fileRecords.push_back(std::move(*own));
     }
-    return Lineage::Unknown;
+    for (size_t i = 0; i < log.transactions.size(); ++i) {
+        const LogContents::Links& t = log.transactions[i];
+        for (const quint32 at : places) {
+            auto it = std::find_if(t.begin(), t.end(), [at](const auto& l) { return l.first == at; });
+            if (it != t.end()) {
+                out.transactions[i] = it->second;
+                break;
+            }
+        }
+    }
+    return out;
 }
 
 // True when this program has the file open: the log is then its own
@@ -230,6 +243,20 @@ Company companyOfTheFileAlone(const QString& path)
         sqlite3_close_v2(db);
     }
     return out;
+}
+
+quint32 secondRecordPage(const QString& path)
+{
+    quint32 page = 0;
+    if (sqlite3* db = openTheFileAlone(path)) {
+        Statement st(db, "SELECT rootpage FROM sqlite_schema WHERE name = ?1");
+        if (st.prepared()) {
+            st.bindText(1, kSecondRecordTable);
+            if (st.next() && st.integer(0) > 1 && st.integer(0) <= 0xffffffff) page = quint32(st.integer(0));
+        }
+        sqlite3_close_v2(db);
+    }
+    return page;
 }
 
 // An answer that tells the pages read are not a whole database.
@@ -441,17 +468,14 @@ LogCheck::~LogCheck()
     if (m_logFd >= 0) ::close(m_logFd);
 }
 
-void LogCheck::check(const QString& path)
+bool LogCheck::lockLog(const QString& path)
 {
-    struct stat file {};
-    if (::stat(QFile::encodeName(path).constData(), &file) != 0 || openHere(file)) return;
-    const QString logPath = path + QStringLiteral("-wal");
-    const QByteArray logName = QFile::encodeName(logPath);
+    const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
     // Another copy of the program checking the same log finishes first; a
     // log it moved aside meanwhile is not this one's to look at.
     for (int round = 0; round < 3 && m_logFd < 0; ++round) {
         const int fd = ::open(logName.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) return;
+        if (fd < 0) return false;
         struct stat held {}, named {};
         if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::lstat(logName.constData(), &named) == 0
             && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
@@ -460,33 +484,47 @@ void LogCheck::check(const QString& path)
             ::close(fd);
         }
     }
-    if (m_logFd < 0) return;
+    return m_logFd >= 0;
+}
+
+void LogCheck::check(const QString& path)
+{
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0 || openHere(file) || !lockLog(path)) return;
     const LogContents log = readLog(m_logFd);
     if (!log.changes() || heldElsewhere(path + QStringLiteral("-shm"))) return;
 
-    // Read before any connection is made (they open and close the file outside their locks).
+    // Read before any connection that may write is made (they open and close
+    // the file outside their locks).
+    const quint32 secondPage = secondRecordPage(path);
     FileStart start;
-    Lineage lineage = Lineage::Unknown;
+    ChainRead chain;
     if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
         start = fileStartOf(fd);
-        lineage = lineageOf(fd, start, log);
+        chain = chainOf(fd, start, secondPage, log);
         ::close(fd);
     }
-    if (lineage == Lineage::Own) {
+    const LogDecision decision = decideByChain(chain.fileRecords, chain.transactions);
+    switch (decision.kind) {
+    case LogDecision::Own:
         // Its first page, when the file's own cannot be read, is the log's.
         if (!start.usable()) m_pageOneHeader = log.pageOneHeader;
         return;
-    }
-    if (lineage == Lineage::NotOwn) {
-        setAside(path, QStringLiteral("sus cambios no continúan los que tiene el archivo: son de otra copia de la "
-                                      "base de datos"));
+    case LogDecision::NotOwn:
+        setAside(path, decision.reason);
+        return;
+    case LogDecision::CannotTell:
+        checkByReading(path, start.usable() ? QByteArray() : log.pageOneHeader);
         return;
     }
+}
 
-    // The chain cannot tell (a transaction of the log carries no record: a
-    // tool's, or an older program's; or the file's own record cannot be
-    // read): what the file reads as, alone and through the log, tells. That
-    // reads the whole file: seconds on a year of data.
+// The chain cannot tell (a transaction of the log carries no record: a
+// tool's, or an older program's; or no record of the file can be read): what
+// the file reads as, alone and through the log, tells. That reads the whole
+// file: seconds on a year of data.
+void LogCheck::checkByReading(const QString& path, const QByteArray& logPageOne)
+{
     const ShownWhile shown;
     const Company alone = companyOfTheFileAlone(path);
     if (!alone.read && (alone.code & 0xff) == SQLITE_ERROR)
@@ -517,7 +555,7 @@ void LogCheck::check(const QString& path)
             whole = through.lines.isEmpty() && !through.cannotTell;
         }
         if (whole) {
-            if (!start.usable()) m_pageOneHeader = log.pageOneHeader;
+            m_pageOneHeader = logPageOne;
             return;
         }
         sqlite3_close_v2(m_reader);
@@ -557,6 +595,33 @@ void LogCheck::setAside(const QString& path, const QString& what)
             .arg(QDir::toNativeSeparators(path), what, QDir::toNativeSeparators(kept));
     std::lock_guard<std::mutex> lock(notices().mutex);
     notices().byFile[noticeKey(path)] << notice;
+}
+
+LogDecision decideByChain(const std::vector<ChainLink>& fileRecords,
+                          const std::vector<std::optional<ChainLink>>& transactions)
+{
+    const LogDecision notOwn{LogDecision::NotOwn, QStringLiteral("sus cambios no continúan los que tiene el archivo: son "
+                                                                 "de otra copia de la base de datos")};
+    std::vector<const ChainLink*> links;
+    for (const std::optional<ChainLink>& t : transactions) {
+        if (!t) return {LogDecision::CannotTell, QStringLiteral("una transacción del registro no lleva el del programa")};
+        // A tool that rewrote the record's page as it was (a VACUUM) set no record of its own.
+        if (!links.empty() && *t == *links.back())
+            return {LogDecision::CannotTell, QStringLiteral("una transacción del registro repite el de la anterior")};
+        links.push_back(&*t);
+    }
+    if (links.empty() || fileRecords.empty())
+        return {LogDecision::CannotTell, QStringLiteral("el archivo no tiene un registro que se pueda leer")};
+    for (size_t i = 1; i < links.size(); ++i)
+        if (links[i]->previous != links[i - 1]->value) return notOwn;
+    // The value the file holds comes right before the log, or is one of the
+    // log's own (a checkpoint wrote some of it before the crash).
+    for (const ChainLink& own : fileRecords) {
+        if (own.value == links.front()->previous) return {LogDecision::Own, {}};
+        for (const ChainLink* l : links)
+            if (own.value == l->value) return {LogDecision::Own, {}};
+    }
+    return notOwn;
 }
 
 void setShownWhileChecking(std::function<void(bool)> shown)

@@ -1,9 +1,12 @@
 #pragma once
+#include "CommitChain.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 struct sqlite3;
 
@@ -21,18 +24,20 @@ namespace kelo::companydb {
 // committed transaction of the log sets the chain's record; they link one to
 // the next, and the value the file alone holds is the first one's previous
 // value, or the value of one of them (a checkpoint wrote some of the log
-// before the crash). That is told from the log and two pages of the file
-// (its header and the record's page), whatever damage the rest of the file
-// has: a file's own log is written in with every committed write, damaged
-// file or not, and the log of another copy of it, or of a copy put back in
-// its place, is set aside, however alike their pages are. A file whose own
-// first page cannot be read takes its log's (pageOneHeader).
+// before the crash). That is told from the log and a few pages of the file
+// (its header, its schema and the record's two pages), whatever damage the
+// rest of the file has, and whichever one of the record's pages is damaged:
+// a file's own log is written in with every committed write, damaged file or
+// not, and the log of another copy of it, or of a copy put back in its place,
+// is set aside, however alike their pages are. A file whose own first page
+// cannot be read takes its log's (pageOneHeader).
 //
-// Only a log with a transaction that carries no record (another tool's, or
-// an older program's), or beside a file whose own record cannot be read, is
-// told otherwise, by what the file reads as: through the log it must be the
-// same company as alone, and integrity_check through it must find nothing
-// that the same check on the file alone does not find, word for word. Beside
+// Only a log with a transaction that carries no record of its own (another
+// tool's, or an older program's), or beside a file neither of whose records
+// can be read, is told otherwise, by what the file reads as: through the log
+// it must be the same company as alone, and integrity_check through it must
+// find nothing that the same check on the file alone does not find, word for
+// word. Beside
 // a file that cannot be read alone, only a log through which it reads as a
 // whole company's file, with nothing found wrong, is written in. That rule
 // cannot tell every log of another copy of the same company from the file's
@@ -58,6 +63,8 @@ public:
 
 private:
     void check(const QString& path);
+    bool lockLog(const QString& path);
+    void checkByReading(const QString& path, const QByteArray& logPageOne);
     void setAside(const QString& path, const QString& what);
 
     std::unique_lock<std::mutex> m_lock;
@@ -65,6 +72,22 @@ private:
     sqlite3* m_reader = nullptr;   // keeps the log's index while the first connection opens
     QByteArray m_pageOneHeader;
 };
+
+// What the chain of commits says of a crash log, from the records of the
+// file that can be read (of the record's two copies) and the record each
+// committed transaction of the log sets (none when it sets none, or sets the
+// one before it again, as a tool that rewrote the page unchanged does). The
+// log is the file's own when its records link one to the next and the file
+// holds the first one's previous value or one of their values; another
+// copy's when they do not; the chain cannot tell when a transaction carries
+// no record of its own or no record of the file can be read.
+struct LogDecision {
+    enum Kind { Own, NotOwn, CannotTell };
+    Kind kind;
+    QString reason;   // why it is not the file's, or why the chain cannot tell
+};
+LogDecision decideByChain(const std::vector<ChainLink>& fileRecords,
+                          const std::vector<std::optional<ChainLink>>& transactions);
 
 // What the program shows while a log is checked (a log the chain cannot
 // tell reads the whole file: seconds on a year of data): called with true

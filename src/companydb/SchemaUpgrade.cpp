@@ -169,8 +169,7 @@ QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scrip
                     for (const auto& s : scripts)
                         if (looksApplied(db, s.sql)) recordScript(db, s.name);
             }
-            linkCommit(db);
-            execOrThrow(db, "COMMIT", QStringLiteral("kelo_schema"));
+            execOrThrow(db, linkCommit(db) ? "COMMIT" : "ROLLBACK", QStringLiteral("kelo_schema"));
         }
         for (const auto& s : scripts) {
             if (appliedScripts(db).contains(s.name)) continue;
@@ -181,8 +180,8 @@ QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scrip
                 recordScript(db, s.name);
                 done << s.name;
             }
-            linkCommit(db);
-            execOrThrow(db, "COMMIT", s.name);
+            // Nothing to commit when another program applied it meanwhile.
+            execOrThrow(db, linkCommit(db) ? "COMMIT" : "ROLLBACK", s.name);
         }
     } catch (const DbError& e) {
         fail(e);

@@ -1,8 +1,11 @@
 #include "support/OtherUser.h"
 #include "support/TestCompany.h"
 #include "paymentemission/EmissionFixture.h"
+#include "companydb/CommitChain.h"
 #include "companydb/CompanyDb.h"
 #include "companydb/ConnectionPool.h"
+#include "companydb/LogCheck.h"
+#include "companydb/LogReader.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/UserDialogs.h"
 #include "shell/shared/DataAccess.h"
@@ -15,6 +18,7 @@
 #include <QProcess>
 #include <QTest>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
@@ -218,6 +222,21 @@ QString runAlone(const QString& path, const QByteArray& sql)
         ? QStringLiteral("ok")
         : QString::fromUtf8(err ? err : "error");
     sqlite3_free(err);
+    sqlite3_close_v2(db);
+    return out;
+}
+
+// One value read from the file through a connection of its own, closed at once.
+QString readAlone(const QString& path, const char* sql)
+{
+    companydb::pool().release(path);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    QString out;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
     sqlite3_close_v2(db);
     return out;
 }
@@ -534,6 +553,94 @@ FreeList freeListOf(const QString& path)
     const quint32 n = be32In(f, base + 4);
     for (quint32 i = 0; i < n && 8 + 4 * i + 4 <= size; ++i) out.leaves << be32In(f, base + 8 + 4 * i);
     return out;
+}
+
+// The record each committed transaction of the file's log sets, in order, as
+// SQLite reads the log; a transaction that sets none has an empty one.
+std::vector<companydb::ChainLink> logLinks(const QString& path)
+{
+    std::vector<companydb::ChainLink> out;
+    const int fd = ::open(QFile::encodeName(path + QStringLiteral("-wal")).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    companydb::LogReader log(fd);
+    std::optional<companydb::ChainLink> link;
+    while (log.next()) {
+        if (std::optional<companydb::ChainLink> l = companydb::linkIn(log.data(), log.pageSize())) link = l;
+        if (log.commits()) {
+            out.push_back(link.value_or(companydb::ChainLink{}));
+            link.reset();
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
+// Where the chain breaks: "" when each transaction's previous value is the
+// value committed before it, from the value first on.
+QString chainBreak(const std::vector<companydb::ChainLink>& links, QByteArray first)
+{
+    for (size_t i = 0; i < links.size(); ++i) {
+        if (links[i].value.isEmpty()) return QStringLiteral("la transacción %1 no lleva registro").arg(i + 1);
+        if (links[i].previous != first)
+            return QStringLiteral("la transacción %1 sigue de %2, no de %3")
+                .arg(i + 1)
+                .arg(QString::fromLatin1(links[i].previous.toHex()), QString::fromLatin1(first.toHex()));
+        first = links[i].value;
+    }
+    return {};
+}
+
+// The value each copy of the record holds, as the connection reads it ("" for a copy that cannot be read).
+QStringList recordValues(CompanyDb& db)
+{
+    QStringList out;
+    for (const char* table : {"kelo_cadena", "kelo_cadena_copia"}) {
+        try {
+            out << db.run(QStringLiteral("SELECT hex(Actual) FROM %1").arg(QLatin1String(table)), {}).at(0, 0).toString();
+        } catch (const DbError&) {
+            out << QString();
+        }
+    }
+    return out;
+}
+
+// The file's log, empty: what it holds afterwards is what was committed since.
+void emptyTheLog(CompanyDb& db)
+{
+    QCOMPARE(sqlite3_exec(db.handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(QFileInfo(db.path() + QStringLiteral("-wal")).size(), qint64(0));
+}
+
+// Rebuilds a company file as a tool does: "dump" (sqlite3's .dump into a new
+// file), "vacuum into" (VACUUM INTO a new file) or "vacuum" (in place). The
+// record's tables come last in its schema, as in a file the record was given
+// at an open, so that the record's pages move. The rebuilt file takes the old
+// one's place.
+void rebuild(const QString& path, const QString& how)
+{
+    QCOMPARE(runAlone(path, "DROP TABLE kelo_cadena; DROP TABLE kelo_cadena_copia; PRAGMA application_id = 0"),
+             QStringLiteral("ok"));
+    QCOMPARE(writeClosed(path, "SELECT 1"), QStringLiteral("ok"));
+    const QString rebuilt = path + QStringLiteral(".nuevo");
+    if (how == QLatin1String("dump")) {
+        QProcess dump, load;
+        dump.setStandardOutputProcess(&load);
+        dump.start(QStringLiteral("sqlite3"), {path, QStringLiteral(".dump")});
+        load.start(QStringLiteral("sqlite3"), {rebuilt});
+        QVERIFY(dump.waitForFinished(60000) && load.waitForFinished(60000));
+        QCOMPARE(load.exitCode(), 0);
+    } else if (how == QLatin1String("vacuum into")) {
+        QCOMPARE(runAlone(path, "VACUUM INTO '" + QFile::encodeName(rebuilt) + "'"), QStringLiteral("ok"));
+    } else {
+        QCOMPARE(runAlone(path, "VACUUM"), QStringLiteral("ok"));
+    }
+    if (how != QLatin1String("vacuum")) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(rebuilt, path));
+    }
+    // The header no longer names the record's page.
+    const QByteArray header = contents(path).left(72);
+    QVERIFY(be32In(header, 68) != quint32(rootPageOf(path, "kelo_cadena")));
 }
 
 // A payable document of 100.00, as the program saves it.
@@ -925,65 +1032,414 @@ private slots:
         QVERIFY2(told.contains(QStringLiteral("la empresa se abrió como está en su archivo")), qPrintable(told));
     }
 
-    // Every write the program commits links on from the file's last record:
-    // through a call, a transaction a caller begins and commits with
-    // statements, or savepoints. A write that goes round it through the
-    // program's connection fails, and nothing of it is kept.
+    // Every write the program commits links on from the value committed
+    // before it, however it commits: a call, a caller's own COMMIT or END
+    // (after a comment too), a script with its own transaction, savepoints
+    // released, nested, rolled back to and released. A transaction that
+    // changed nothing (a refused call, an update that matched no row) commits
+    // nothing at all. A write that goes round the program through its
+    // connection fails, told in Spanish, and nothing of it is kept.
     void everyCommittedWriteLinksOn_data()
     {
-        QTest::addColumn<QStringList>("statements");   // run through the program, one call each
+        QTest::addColumn<QStringList>("statements");   // through the program, one call each ("CALL ..." a procedure's)
+        QTest::addColumn<int>("commits");              // transactions the log then holds
+        QTest::addColumn<QString>("suppliers");
         QTest::addColumn<QByteArray>("around");        // else run on its connection, round the program
-        QTest::newRow("a call") << QStringList{"INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')"}
-                                << QByteArray();
-        QTest::newRow("a caller's transaction")
-            << QStringList{"BEGIN IMMEDIATE TRANSACTION", "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')",
-                           "COMMIT TRANSACTION"}
+        const QString a3 = QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')");
+        const QString a4 = QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A4', 'CUATRO')");
+        const QString a5 = QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A5', 'CINCO')");
+        const QString three = QStringLiteral("A1,A2,A3");
+        QTest::newRow("a call") << QStringList{a3} << 1 << three << QByteArray();
+        QTest::newRow("calls one after another") << QStringList{a3, a4, a5} << 3 << "A1,A2,A3,A4,A5" << QByteArray();
+        QTest::newRow("a caller's COMMIT")
+            << QStringList{"BEGIN IMMEDIATE TRANSACTION", a3, "COMMIT TRANSACTION"} << 1 << three << QByteArray();
+        QTest::newRow("a caller's END") << QStringList{"BEGIN", a3, "END"} << 1 << three << QByteArray();
+        QTest::newRow("a caller's COMMIT after comments")
+            << QStringList{"BEGIN", a3, "/* fin */ COMMIT", "BEGIN", a4, "-- fin\n  COMMIT"} << 2 << "A1,A2,A3,A4"
             << QByteArray();
-        QTest::newRow("savepoints, one rolled back")
-            << QStringList{"SAVEPOINT uno", "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')",
-                           "SAVEPOINT dos", "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A4', 'CUATRO')",
-                           "RELEASE dos", "ROLLBACK TO uno",
-                           "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')", "RELEASE uno"}
+        QTest::newRow("a script with its own transaction")
+            << QStringList{"BEGIN; " + a3 + "; " + a4 + "; COMMIT"} << 1 << "A1,A2,A3,A4" << QByteArray();
+        QTest::newRow("a lone savepoint") << QStringList{"SAVEPOINT uno", a3, "RELEASE uno"} << 1 << three << QByteArray();
+        QTest::newRow("a savepoint in one script") << QStringList{"SAVEPOINT uno; " + a3 + "; RELEASE uno"} << 1 << three
+                                                   << QByteArray();
+        QTest::newRow("a savepoint released inside a transaction")
+            << QStringList{"BEGIN", a3, "SAVEPOINT uno", a4, "RELEASE uno", "COMMIT"} << 1 << "A1,A2,A3,A4"
             << QByteArray();
-        QTest::newRow("a statement round the program") << QStringList()
-            << QByteArray("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')");
-        QTest::newRow("a transaction round the program") << QStringList()
-            << QByteArray("BEGIN; INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES'); COMMIT");
+        QTest::newRow("nested savepoints released")
+            << QStringList{"SAVEPOINT uno", a3, "SAVEPOINT dos", a4, "RELEASE dos", "RELEASE uno"} << 1 << "A1,A2,A3,A4"
+            << QByteArray();
+        QTest::newRow("savepoints, one rolled back to, then released")
+            << QStringList{"SAVEPOINT uno", a3, "SAVEPOINT dos", a4, "RELEASE dos", "ROLLBACK TO uno", a3, "RELEASE uno"}
+            << 1 << three << QByteArray();
+        QTest::newRow("a savepoint rolled back to after a release linked, then released")
+            << QStringList{"BEGIN", a3, "SAVEPOINT uno", a4, "RELEASE uno", "SAVEPOINT dos", a5, "ROLLBACK TO dos",
+                           "RELEASE dos", "COMMIT"}
+            << 1 << "A1,A2,A3,A4" << QByteArray();
+        QTest::newRow("a call, then a savepoint rolled back to in whole and released")
+            << QStringList{a3, "SAVEPOINT uno", a4, "ROLLBACK TO uno", "RELEASE uno"} << 2 << three << QByteArray();
+        QTest::newRow("an empty savepoint, then a call") << QStringList{"SAVEPOINT uno", "RELEASE uno", a3} << 1 << three
+                                                         << QByteArray();
+        QTest::newRow("a caller's transaction that changed nothing")
+            << QStringList{"BEGIN", "SELECT count(*) FROM Proveedores", "COMMIT"} << 0 << "A1,A2" << QByteArray();
+        QTest::newRow("an update that matched no row, then a call")
+            << QStringList{"UPDATE Proveedores SET Nombre = 'NADIE' WHERE IdProveedor = 'Z9'", a3} << 1 << three
+            << QByteArray();
+        QTest::newRow("refused calls, then one that writes")
+            << QStringList{"CALL zebSetProveedores 07 {\"IdProveedor\": \"Z9\", \"IdGasto\": 1}",
+                           "CALL zebSetProveedores 05 {\"IdProveedor\": \"Z9\", \"Nombre\": \"NADIE\"}", a3}
+            << 1 << three << QByteArray();
+        QTest::newRow("refused calls only")
+            << QStringList{"CALL zebSetProveedores 07 {\"IdProveedor\": \"Z9\", \"IdGasto\": 1}",
+                           "CALL zebSetProveedores 05 {\"IdProveedor\": \"Z9\", \"Nombre\": \"NADIE\"}"}
+            << 0 << "A1,A2" << QByteArray();
+        QTest::newRow("a statement round the program") << QStringList() << 0 << "A1,A2" << a3.toUtf8();
+        QTest::newRow("a transaction round the program") << QStringList() << 0 << "A1,A2"
+                                                         << QByteArray("BEGIN; " + a3.toUtf8() + "; COMMIT");
+        QTest::newRow("a schema change round the program") << QStringList() << 0 << "A1,A2"
+                                                           << QByteArray("CREATE TABLE Ajena (Dato TEXT)");
     }
     void everyCommittedWriteLinksOn()
     {
         QFETCH(QStringList, statements);
+        QFETCH(int, commits);
+        QFETCH(QString, suppliers);
         QFETCH(QByteArray, around);
         test::TestCompany co;
         const QString a = co.dbPath();
         makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
         auto db = CompanyDb::open(a);
-        const auto link = [&] {
-            return db->run(QStringLiteral("SELECT hex(Anterior) || '>' || hex(Actual) FROM kelo_cadena"), {}).at(0, 0).toString();
-        };
-        const QString before = link();
-        for (const QString& s : statements) db->run(s, {});
+        emptyTheLog(*db);
+        const QStringList before = recordValues(*db);
+        QCOMPARE(before.constFirst().size(), 16);
+        QCOMPARE(before.constLast(), before.constFirst());
+        for (const QString& s : statements) {
+            if (s.startsWith(QLatin1String("CALL "))) {
+                QVERIFY(!callOf(*db, s.toStdString()).isEmpty());   // refused
+                continue;
+            }
+            try {
+                db->run(s, {});
+            } catch (const DbError& e) {
+                QFAIL(qPrintable(s + QStringLiteral(": ") + e.text()));
+            }
+        }
         if (!around.isEmpty()) {
-            char* err = nullptr;
-            QVERIFY(sqlite3_exec(db->handle(), around.constData(), nullptr, nullptr, &err) != SQLITE_OK);
-            sqlite3_free(err);
+            QVERIFY(sqlite3_exec(db->handle(), around.constData(), nullptr, nullptr, nullptr) != SQLITE_OK);
+            const QString told = CompanyDb::errorText(db->handle());
+            QVERIFY2(told.startsWith(QStringLiteral("No se grabó la operación")), qPrintable(told));
             sqlite3_exec(db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         }
-        const QString after = link();
-        const QString suppliers =
-            db->run(QStringLiteral("SELECT group_concat(IdProveedor, ',') FROM (SELECT IdProveedor FROM Proveedores "
-                                   "ORDER BY IdProveedor)"),
-                    {})
-                .at(0, 0)
-                .toString();
-        if (around.isEmpty()) {
-            QCOMPARE(suppliers, QStringLiteral("A1,A2,A3"));
-            QCOMPARE(after.section(QLatin1Char('>'), 0, 0), before.section(QLatin1Char('>'), 1));
-            QCOMPARE(after.size(), 33);
+        const std::vector<companydb::ChainLink> links = logLinks(a);
+        QCOMPARE(int(links.size()), commits);
+        if (commits == 0) QCOMPARE(QFileInfo(a + QStringLiteral("-wal")).size(), qint64(0));
+        QCOMPARE(chainBreak(links, QByteArray::fromHex(before.constFirst().toLatin1())), QString());
+        const QString now = commits == 0 ? before.constFirst() : QString::fromLatin1(links.back().value.toHex().toUpper());
+        QCOMPARE(recordValues(*db), QStringList({now, now}));
+        QCOMPARE(db->run(QStringLiteral("SELECT group_concat(IdProveedor, ',') FROM (SELECT IdProveedor FROM Proveedores "
+                                        "ORDER BY IdProveedor)"),
+                         {})
+                     .at(0, 0)
+                     .toString(),
+                 suppliers);
+    }
+
+    // The schema steps, and the first open of a file a tool rebuilt (its
+    // header pointed at the record again), link on from the value the file
+    // held, each transaction once, as the writes after them do.
+    void theSchemaStepsAndARebuiltFileLinkOn_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("schema steps") << "esquema";
+        QTest::newRow("a file rebuilt by .dump into a new file") << "dump";
+        QTest::newRow("a file rebuilt by VACUUM INTO after the record moved") << "vacuum into";
+        QTest::newRow("a file rebuilt by VACUUM in place after the record moved") << "vacuum";
+    }
+    void theSchemaStepsAndARebuiltFileLinkOn()
+    {
+        QFETCH(QString, how);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        if (how != QLatin1String("esquema")) rebuild(a, how);
+        const QByteArray held = QByteArray::fromHex(readAlone(a, "SELECT hex(Actual) FROM kelo_cadena").toLatin1());
+        QCOMPARE(held.size(), 8);
+        // Another program reading keeps the log from being written in when the program closes.
+        sqlite3* reader = nullptr;
+        const auto read = [&] {
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(a).constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(reader, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        int commits = 0;
+        if (how == QLatin1String("esquema")) {
+            read();
+            QList<CompanyDb::SchemaScript> scripts = CompanyDb::schemaScripts();
+            scripts.append({QStringLiteral("99_una.sql"), QStringLiteral("CREATE TABLE Una (Dato TEXT)")});
+            scripts.append({QStringLiteral("99_dos.sql"), QStringLiteral("CREATE TABLE Dos (Dato TEXT)")});
+            QCOMPARE(CompanyDb::upgrade(a, scripts), QStringList({QStringLiteral("99_una.sql"), QStringLiteral("99_dos.sql")}));
+            commits = 2;
         } else {
-            QCOMPARE(suppliers, QStringLiteral("A1,A2"));
-            QCOMPARE(after, before);
+            auto db = CompanyDb::open(a);
+            read();
+            db->run(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')"), {});
+            commits = 2;   // the record pointed at again, then the write
         }
+        companydb::pool().release(a);
+        const std::vector<companydb::ChainLink> links = logLinks(a);
+        sqlite3_close_v2(reader);
+        QCOMPARE(int(links.size()), commits);
+        QCOMPARE(chainBreak(links, held), QString());
+        QCOMPARE(readAlone(a, "PRAGMA application_id").toLongLong(), rootPageOf(a, "kelo_cadena"));
+        QCOMPARE(readAlone(a, "SELECT group_concat(IdProveedor, ',') FROM Proveedores WHERE IdProveedor LIKE 'A%'"),
+                 how == QLatin1String("esquema") ? QStringLiteral("A1,A2") : QStringLiteral("A1,A2,A3"));
+    }
+
+    // A crash log the program made is written in with every committed row,
+    // whatever path committed its transactions: the first session on a file a
+    // tool rebuilt, a caller's savepoints and own transactions, calls that
+    // changed nothing between the writes, and a tool that compacted the file
+    // in the same log after the program's writes.
+    void theOwnLogOfEveryPathIsWrittenIn_data()
+    {
+        QTest::addColumn<QString>("rebuilt");
+        QTest::addColumn<QStringList>("lines");   // the program's, then killed
+        QTest::addColumn<QByteArray>("tool");     // then a tool's statement in the same log, killed
+        const QString a3 = QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')");
+        const QString a4 = QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A4', 'CUATRO')");
+        const QStringList writes{a3, a4};
+        QTest::newRow("the first session on a file rebuilt by .dump, killed after its writes")
+            << "dump" << writes << QByteArray();
+        QTest::newRow("the first session on a file rebuilt by VACUUM INTO, killed after its writes")
+            << "vacuum into" << writes << QByteArray();
+        QTest::newRow("the first session on a file compacted by VACUUM, killed after its writes")
+            << "vacuum" << writes << QByteArray();
+        QTest::newRow("a caller's savepoint transaction, killed")
+            << QString() << QStringList{"BEGIN", a3, "SAVEPOINT uno", a4, "RELEASE uno", "COMMIT"} << QByteArray();
+        QTest::newRow("a savepoint in one script, killed")
+            << QString() << QStringList{"SAVEPOINT uno; " + a3 + "; " + a4 + "; RELEASE uno"} << QByteArray();
+        QTest::newRow("refused calls between the writes, killed")
+            << QString()
+            << QStringList{a3, "CALL zebSetProveedores 07 {\"IdProveedor\": \"Z9\", \"IdGasto\": 1}", a4,
+                           "UPDATE Proveedores SET Nombre = 'NADIE' WHERE IdProveedor = 'Z9'"}
+            << QByteArray();
+        QTest::newRow("the program's writes, then a tool's VACUUM in the same log, killed")
+            << QString() << writes << QByteArray("VACUUM");
+    }
+    void theOwnLogOfEveryPathIsWrittenIn()
+    {
+        QFETCH(QString, rebuilt);
+        QFETCH(QStringList, lines);
+        QFETCH(QByteArray, tool);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 40);
+        if (!rebuilt.isEmpty()) rebuild(a, rebuilt);
+        {
+            Writer w(QStringLiteral("empresa"), a);
+            for (const QString& line : lines) {
+                const QString answer = w.run(line.toUtf8());
+                if (line.startsWith(QLatin1String("CALL ")))
+                    QVERIFY2(answer.startsWith(QLatin1String("error")), qPrintable(answer));
+                else
+                    QCOMPARE(answer, QStringLiteral("ok"));
+            }
+            w.kill();
+        }
+        if (!tool.isEmpty()) {
+            Writer t(QStringLiteral("base"), a);
+            QCOMPARE(t.run(tool), QStringLiteral("ok"));
+            t.kill();
+        }
+        QVERIFY(QFileInfo(a + QStringLiteral("-wal")).size() > 32);
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        QCOMPARE(dialogs.messages(), QStringList());
+        QCOMPARE(keptLogs(a), QStringList());
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3,A4"));
+        QCOMPARE(integrityOf(a), QStringLiteral("ok"));
+    }
+
+    // The chain's rule, from what was read: the file's records (of its two
+    // copies, those that could be read) and the record of each committed
+    // transaction of the log ("-" one that carries none). "ab" is a link from
+    // value a to value b.
+    void theChainDecidesFromWhatWasRead_data()
+    {
+        QTest::addColumn<QStringList>("file");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<int>("decision");
+        const int own = companydb::LogDecision::Own, notOwn = companydb::LogDecision::NotOwn,
+                  cannotTell = companydb::LogDecision::CannotTell;
+        QTest::newRow("the log goes on from the file's value") << QStringList{"01", "01"} << QStringList{"12", "23"} << own;
+        QTest::newRow("a checkpoint wrote its first transaction in") << QStringList{"12", "12"}
+                                                                      << QStringList{"12", "23"} << own;
+        QTest::newRow("a checkpoint cut between the two pages") << QStringList{"23", "12"} << QStringList{"12", "23", "34"}
+                                                                << own;
+        QTest::newRow("only the second copy read, it goes on") << QStringList{"01"} << QStringList{"12"} << own;
+        QTest::newRow("the first copy's value changed, the second goes on") << QStringList{"x9", "01"}
+                                                                             << QStringList{"12", "23"} << own;
+        QTest::newRow("another copy's log") << QStringList{"05", "05"} << QStringList{"12", "23"} << notOwn;
+        QTest::newRow("another copy's log beside one copy read") << QStringList{"05"} << QStringList{"12"} << notOwn;
+        QTest::newRow("another copy's log beside a changed value") << QStringList{"x9", "05"} << QStringList{"12"}
+                                                                   << notOwn;
+        QTest::newRow("links broken inside the log") << QStringList{"01", "01"} << QStringList{"12", "53"} << notOwn;
+        QTest::newRow("a transaction without a record") << QStringList{"01", "01"} << QStringList{"12", "-"}
+                                                        << cannotTell;
+        QTest::newRow("a transaction repeating the one before (a tool's VACUUM)")
+            << QStringList{"01", "01"} << QStringList{"12", "23", "23"} << cannotTell;
+        QTest::newRow("no record of the file can be read") << QStringList() << QStringList{"12"} << cannotTell;
+    }
+    void theChainDecidesFromWhatWasRead()
+    {
+        QFETCH(QStringList, file);
+        QFETCH(QStringList, log);
+        QFETCH(int, decision);
+        const auto link = [](const QString& ab) {
+            return companydb::ChainLink{QByteArray(8, ab.at(0).toLatin1()), QByteArray(8, ab.at(1).toLatin1())};
+        };
+        std::vector<companydb::ChainLink> records;
+        for (const QString& r : file) records.push_back(link(r));
+        std::vector<std::optional<companydb::ChainLink>> transactions;
+        for (const QString& t : log) transactions.push_back(t == QLatin1String("-") ? std::nullopt : std::optional(link(t)));
+        const companydb::LogDecision d = companydb::decideByChain(records, transactions);
+        QCOMPARE(int(d.kind), decision);
+        if (decision == companydb::LogDecision::NotOwn) QVERIFY2(d.reason.startsWith(kNotContinued), qPrintable(d.reason));
+    }
+
+    // Damage to one page of the record, either copy's, leaves the other to
+    // decide: the file's own log is written in with every row, another
+    // copy's log of customs payments or of cheques of the same series is set
+    // aside, the file and the kept log byte for byte, and told.
+    void theRecordSurvivesDamageToOnePage_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("log");
+        for (const char* table : {"kelo_cadena", "kelo_cadena_copia"})
+            for (const char* damage : {"celda", "valor", "ceros"})
+                for (const char* log : {"propio", "aduanas", "cheques"})
+                    QTest::addRow("%s, %s, log %s", table, damage, log) << table << damage << log;
+    }
+    void theRecordSurvivesDamageToOnePage()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, damage);
+        QFETCH(QString, log);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+        paymentsCompany(co, 60);
+        QCOMPARE(runClosed(a, {}), QStringLiteral("ok"));
+        const qint64 page = rootPageOf(a, table.toUtf8().constData());
+        QVERIFY(page > 1);
+        QVERIFY(rootPageOf(a, "kelo_cadena") != rootPageOf(a, "kelo_cadena_copia"));
+        const std::vector<std::string> customs{customsCall(1), customsCall(2), customsCall(3)};
+        QString expected;
+        QVERIFY(QFile::copy(a, other));
+        if (log == QLatin1String("propio")) {
+            // The same writes, made on a copy that closes, show what the company must hold.
+            QCOMPARE(runClosed(other, cheques(101, 1001, 3)), QStringLiteral("ok"));
+            expected = paymentsOf(other);
+            companydb::pool().release(other);
+            QCOMPARE(runAndCrash(a, cheques(101, 1001, 3)), QStringLiteral("ok"));
+        } else {
+            QCOMPARE(runClosed(a, log == QLatin1String("cheques") ? cheques(130, 1001, 3) : cheques(130, 1001, 1)),
+                     QStringLiteral("ok"));
+            expected = paymentsOf(a);
+            companydb::pool().release(a);
+            QCOMPARE(runAndCrash(other, log == QLatin1String("cheques") ? cheques(101, 1001, 3) : customs),
+                     QStringLiteral("ok"));
+            QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
+        }
+
+        // The file's copy of the record damaged as a fault of the disk damages it.
+        const int size = pageSizeOf(a);
+        const qint64 at = (page - 1) * size;
+        const QByteArray before = contents(a).mid(at, size);
+        QVERIFY(companydb::linkIn(reinterpret_cast<const uchar*>(before.constData()), size).has_value());
+        const qint64 cell = at + (uchar(before[8]) << 8 | uchar(before[9]));
+        if (damage == QLatin1String("ceros")) {
+            overwritePage(a, page, '\0');
+        } else {
+            QFile f(a);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(damage == QLatin1String("celda") ? cell : cell + 14));
+            QByteArray bytes = damage == QLatin1String("celda") ? QByteArray(8, 'Z') : f.peek(8);
+            if (damage == QLatin1String("valor"))
+                for (char& c : bytes) c = char(~c);
+            QCOMPARE(f.write(bytes), qint64(8));
+        }
+        const QByteArray damaged = contents(a).mid(at, size);
+        QCOMPARE(companydb::linkIn(reinterpret_cast<const uchar*>(damaged.constData()), size).has_value(),
+                 damage == QLatin1String("valor"));
+        const QByteArray file = contents(a);
+        const QByteArray logBytes = contents(a + QStringLiteral("-wal"));
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
+        CloseConnection();
+        if (log == QLatin1String("propio")) {
+            QCOMPARE(dialogs.messages(), QStringList());
+            QCOMPARE(keptLogs(a), QStringList());
+            QCOMPARE(paymentsOf(a), expected);
+            QCOMPARE(integrityOf(a), QStringLiteral("ok"));
+            return;
+        }
+        QVERIFY(contents(a) == file);
+        const QStringList kept = keptLogs(a);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(contents(QDir(co.dir()).filePath(kept.constFirst())) == logBytes);
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY2(dialogs.messages().constFirst().contains(kNotContinued), qPrintable(dialogs.messages().constFirst()));
+        QCOMPARE(paymentsOf(a), expected);
+    }
+
+    // A caller's transaction statement that cannot run where it stands is
+    // refused in Spanish; a script that began its own transaction and failed
+    // on the way leaves none open, and nothing of it kept.
+    void aCallersTransactionStatementsAreRefusedInSpanish_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a script's BEGIN inside a transaction")
+            << QStringList{"BEGIN"} << "BEGIN; INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES'); COMMIT"
+            << "Ya hay una transacción en curso";
+        QTest::newRow("a COMMIT with none") << QStringList() << "COMMIT" << "No hay una transacción en curso que confirmar";
+        QTest::newRow("a RELEASE of no savepoint") << QStringList{"BEGIN"} << "RELEASE nada"
+                                                   << "No existe el punto de guardado nada";
+        QTest::newRow("a script whose own transaction fails on the way")
+            << QStringList() << "BEGIN; INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES'); "
+                                "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A1', 'REPETIDO'); COMMIT"
+            << "UNIQUE";
+    }
+    void aCallersTransactionStatementsAreRefusedInSpanish()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, statement);
+        QFETCH(QString, told);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        auto db = CompanyDb::open(a);
+        for (const QString& b : before) db->run(b, {});
+        const bool inTransaction = !sqlite3_get_autocommit(db->handle());
+        QString error;
+        try {
+            db->run(statement, {});
+        } catch (const DbError& e) {
+            error = e.text();
+        }
+        QVERIFY2(error.contains(told), qPrintable(error));
+        QCOMPARE(!sqlite3_get_autocommit(db->handle()), inTransaction);
+        if (inTransaction) db->run(QStringLiteral("ROLLBACK"), {});
+        QCOMPARE(db->run(QStringLiteral("SELECT group_concat(IdProveedor, ',') FROM (SELECT IdProveedor FROM Proveedores "
+                                        "ORDER BY IdProveedor)"),
+                         {})
+                     .at(0, 0)
+                     .toString(),
+                 QStringLiteral("A1,A2"));
     }
 
     // Files made from one template go their own ways at their first writes; a file made
