@@ -552,8 +552,8 @@ void LogCheck::setAside(const QString& path, const QString& what)
                           .arg(QDir::toNativeSeparators(path), what, moveFailure(errno)));
     const QString notice =
         QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar que no "
-                       "es suyo: %2.\nEse registro no se aplicó: la empresa se abrió como está en su archivo, que no se "
-                       "modificó, y el registro se guardó aparte como %3.")
+                       "es suyo: %2.\nEse registro no se aplicó: el archivo de la empresa no se modificó, y el registro se "
+                       "guardó aparte como %3.")
             .arg(QDir::toNativeSeparators(path), what, QDir::toNativeSeparators(kept));
     std::lock_guard<std::mutex> lock(notices().mutex);
     notices().byFile[noticeKey(path)] << notice;

@@ -657,7 +657,7 @@ private slots:
         const QString told = dialogs.messages().constFirst();
         QVERIFY2(told.contains(because), qPrintable(told));
         QVERIFY2(told.contains(QDir(co.dir()).filePath(kept.constFirst())), qPrintable(told));
-        QVERIFY2(told.contains(QStringLiteral("la empresa se abrió como está en su archivo")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("el archivo de la empresa no se modificó")), qPrintable(told));
 
         // Opened again: the company as it was, nothing more to tell.
         dialogs.clear();
@@ -922,7 +922,7 @@ private slots:
         QCOMPARE(dialogs.messages().size(), 1);
         const QString told = dialogs.messages().constFirst();
         QVERIFY2(told.contains(kNotContinued), qPrintable(told));
-        QVERIFY2(told.contains(QStringLiteral("la empresa se abrió como está en su archivo")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("el archivo de la empresa no se modificó")), qPrintable(told));
     }
 
     // Every write the program commits links on from the file's last record:
