@@ -207,6 +207,13 @@ QStringList keptLogs(const QString& path)
     return QDir(fi.absolutePath()).entryList({fi.fileName() + QStringLiteral("-wal.ajeno-*")}, QDir::Files);
 }
 
+// Every file whose name begins with the file's, its own included, sorted.
+QStringList beside(const QString& path)
+{
+    const QFileInfo fi(path);
+    return QDir(fi.absolutePath()).entryList({fi.fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
 // Runs sql on the file through a connection of its own, closed at once.
 QString runAlone(const QString& path, const QByteArray& sql)
 {
@@ -1345,6 +1352,58 @@ private slots:
         QCOMPARE(keptLogs(a), QStringList());
         QCOMPARE(documentsOf(a, first, last), QStringLiteral("%1: %2-%3").arg(last - first + 1).arg(first).arg(last));
         QCOMPARE(documentsOf(a, 101, 160), QStringLiteral("60: 101-160"));
+    }
+
+    // An open refused after the log beside the file was set aside leaves
+    // beside it only that log, under its kept name, and its notice does not
+    // say the company was opened.
+    void aRefusedOpenLeavesOnlyTheKeptLog_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a copy's log beside a file of a newer program")
+            << QStringLiteral("fue creada por una version mas reciente del programa");
+    }
+    void aRefusedOpenLeavesOnlyTheKeptLog()
+    {
+        QFETCH(QString, refusal);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        QVERIFY(QFile::copy(a, other));
+        QCOMPARE(writeClosed(a, "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'DEL ARCHIVO')"),
+                 QStringLiteral("ok"));
+        {
+            Writer w(QStringLiteral("empresa"), other);
+            QCOMPARE(w.run("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('B3', 'DE LA COPIA')"),
+                     QStringLiteral("ok"));
+            w.kill();
+        }
+        QCOMPARE(runAlone(a, "PRAGMA user_version = 100000"), QStringLiteral("ok"));
+        QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
+        const QByteArray file = contents(a), log = contents(a + QStringLiteral("-wal"));
+        QVERIFY(log.size() > 32);
+        const QString name = QFileInfo(a).fileName();
+        QStringList before = beside(a);
+        QCOMPARE(before, QStringList({name, name + QStringLiteral("-wal")}));
+
+        ScriptedDialogs dialogs;
+        nameShown();
+        CloseConnection();
+        companydb::pool().release(a);
+        const QString told = dialogs.messages().join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(refusal), qPrintable(told));
+        QVERIFY2(told.contains(kNotContinued), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("el archivo de la empresa no se modificó")), qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("se abrió")), qPrintable(told));
+        QVERIFY(contents(a) == file);
+        const QStringList kept = keptLogs(a);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(contents(QDir(co.dir()).filePath(kept.constFirst())), log);
+        before.removeOne(name + QStringLiteral("-wal"));
+        before << kept.constFirst();
+        before.sort();
+        QCOMPARE(beside(a), before);
     }
 };
 
