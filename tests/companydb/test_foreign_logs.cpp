@@ -20,6 +20,7 @@
 #include <csignal>
 #include <iostream>
 #include <string>
+#include <vector>
 
 using namespace kelo;
 using companydb::CompanyDb;
@@ -201,10 +202,12 @@ QString nameShown()
     }
 }
 
-QStringList keptLogs(const QString& path)
+// The logs kept beside the file under a name that says what they are ("ajeno", "dañado").
+QStringList keptLogs(const QString& path, const QString& what = QStringLiteral("ajeno"))
 {
     const QFileInfo fi(path);
-    return QDir(fi.absolutePath()).entryList({fi.fileName() + QStringLiteral("-wal.ajeno-*")}, QDir::Files);
+    return QDir(fi.absolutePath()).entryList({fi.fileName() + QStringLiteral("-wal.") + what + QStringLiteral("-*")},
+                                             QDir::Files);
 }
 
 // Every file whose name begins with the file's, its own included, sorted.
@@ -1352,6 +1355,95 @@ private slots:
         QCOMPARE(keptLogs(a), QStringList());
         QCOMPARE(documentsOf(a, first, last), QStringLiteral("%1: %2-%3").arg(last - first + 1).arg(first).arg(last));
         QCOMPARE(documentsOf(a, 101, 160), QStringLiteral("60: 101-160"));
+    }
+
+    // A crash log whose checksums break in its middle, with committed
+    // transactions of it past the break, is written in as SQLite takes it
+    // (up to the break), but first kept whole beside the file and told. A
+    // last frame torn by the crash is the ordinary end of a log: nothing to tell.
+    void aLogDamagedInItsMiddleIsToldAndKept_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("suppliers");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("a frame of the second of three transactions garbled: the first written in, told, kept")
+            << "medio" << "A1,A2,A3" << true;
+        QTest::newRow("the last frame cut: two written in, nothing told") << "último cortado" << "A1,A2,A3,A4" << false;
+        QTest::newRow("the last frame garbled: two written in, nothing told")
+            << "último dañado" << "A1,A2,A3,A4" << false;
+    }
+    void aLogDamagedInItsMiddleIsToldAndKept()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, suppliers);
+        QFETCH(bool, told);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        {
+            // Three committed transactions, each over several pages.
+            Writer w(QStringLiteral("empresa"), a);
+            for (int n = 3; n <= 5; ++n)
+                QCOMPARE(w.run(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A%1', 'PROVEEDOR %1'); "
+                                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+                                              "INSERT INTO Proveedores (IdProveedor, Nombre) SELECT printf('X%1%04d', i), "
+                                              "printf('%0300d', i) FROM n")
+                                   .arg(n)
+                                   .toUtf8()),
+                         QStringLiteral("ok"));
+            w.kill();
+        }
+        const QString logPath = a + QStringLiteral("-wal");
+        QByteArray log = contents(logPath);
+        QVERIFY(log.size() > 32);
+        const qsizetype page = be32In(log, 8), frame = 24 + page;
+        std::vector<qsizetype> commits;   // the offsets of the commit frames
+        for (qsizetype at = 32; at + frame <= log.size(); at += frame)
+            if (be32In(log, at + 4) != 0) commits.push_back(at);
+        QCOMPARE(commits.size(), size_t(3));
+        QCOMPARE(commits.back() + frame, log.size());
+        if (damage == QLatin1String("medio")) {
+            // The first frame of the second transaction, which has more after it.
+            QVERIFY(commits[1] > commits[0] + frame);
+            log.replace(commits[0] + frame + 24 + page / 2, 64, QByteArray(64, 'Z'));
+        } else if (damage == QLatin1String("último dañado")) {
+            log.replace(commits.back() + 24 + page / 2, 64, QByteArray(64, 'Z'));
+        } else {
+            log.chop(page / 2);
+        }
+        {
+            QFile f(logPath);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(log), qint64(log.size()));
+        }
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: ") + suppliers);
+        QCOMPARE(integrityOf(a), QStringLiteral("ok"));
+        QCOMPARE(keptLogs(a), QStringList());
+        const QStringList kept = keptLogs(a, QStringLiteral("dañado"));
+        if (!told) {
+            QCOMPARE(dialogs.messages(), QStringList());
+            QCOMPARE(kept, QStringList());
+            return;
+        }
+        QCOMPARE(kept.size(), 1);
+        const QString keptPath = QDir(co.dir()).filePath(kept.constFirst());
+        QVERIFY(contents(keptPath) == log);
+        QCOMPARE(dialogs.messages().size(), 1);
+        const QString notice = dialogs.messages().constFirst();
+        QVERIFY2(notice.contains(QStringLiteral("después de la transacción 1 del registro")), qPrintable(notice));
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(keptPath)), qPrintable(notice));
+
+        // Opened again: nothing more to tell, the kept log as it was.
+        dialogs.clear();
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        QCOMPARE(dialogs.messages(), QStringList());
+        QCOMPARE(keptLogs(a, QStringLiteral("dañado")), kept);
+        QVERIFY(contents(keptPath) == log);
     }
 
     // An open refused after the log beside the file was set aside leaves
