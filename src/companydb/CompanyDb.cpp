@@ -497,12 +497,14 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
         out->m_inode = quint64(id.inode);
         return out;
     }
-    const MissingLogs missing = missingLogs(path);
+    MissingLogs missing = missingLogs(path);
     // Logs cannot be made beside a file in a read-only folder: it is read as a read-only file is.
     const bool folderOpen = folderWritable(folderOf(path));
     if (!folderOpen) writable = false;
     if (writable) makeLogsWritable(path);
     const LogCheck logCheck(path, writable);
+    // A log set aside leaves its place empty: one there when the file is refused was made by the open.
+    if (!exists(path + QStringLiteral("-wal"))) missing.wal = true;
     const bool unchanged = !writable && !exists(path + QStringLiteral("-wal")) && !exists(path + QStringLiteral("-journal"));
     sqlite3* db = nullptr;
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX

@@ -411,11 +411,11 @@ bool databaseHeader(const QString& path)
     return database;
 }
 
-// A name beside the file that SQLite never takes for a log.
-QString keptName(const QString& path)
+// A name beside the file that SQLite never takes for a log, saying what the log is.
+QString keptName(const QString& path, const QString& what = QStringLiteral("ajeno"))
 {
-    const QString base =
-        path + QStringLiteral("-wal.ajeno-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = path + QStringLiteral("-wal.") + what + QLatin1Char('-')
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString name = base;
     struct stat st {};
     for (int n = 2; ::lstat(QFile::encodeName(name).constData(), &st) == 0; ++n) name = base + QLatin1Char('-') + QString::number(n);
@@ -441,6 +441,81 @@ QString moveFailure(int error)
     }
 }
 
+// Copies the whole log to a new file, on the disk before SQLite writes any
+// of it in; 0, or why not (errno).
+int copyWhole(int fd, const QString& to, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(to);
+    const int out = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode & 0666);
+    if (out < 0) return errno;
+    std::vector<char> buffer(1 << 20);
+    int error = 0;
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (got <= 0) {
+            if (got < 0) error = errno;
+            break;
+        }
+        for (ssize_t put = 0; put < got && !error;) {
+            const ssize_t n = ::write(out, buffer.data() + put, size_t(got - put));
+            if (n < 0) error = errno;
+            else put += n;
+        }
+        if (error) break;
+        at += got;
+    }
+    if (!error && ::fsync(out) != 0) error = errno;
+    if (::close(out) != 0 && !error) error = errno;
+    if (error) {
+        ::unlink(name.constData());
+        return error;
+    }
+    if (const int dir = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return 0;
+}
+
+// A crash log damaged in its middle: SQLite writes in its transactions up to
+// the damage and drops the committed ones past it. The whole log is kept
+// first, and the user told where the work written in ends. Nothing for a log
+// already set aside, or another running program's.
+void keepDamagedLog(const QString& path, int fd)
+{
+    const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
+    struct stat held {}, named {};
+    if (fd < 0 || ::fstat(fd, &held) != 0 || ::lstat(logName.constData(), &named) != 0 || held.st_dev != named.st_dev
+        || held.st_ino != named.st_ino || heldElsewhere(path + QStringLiteral("-shm")))
+        return;
+    LogReader log(fd);
+    qint64 taken = 0;
+    while (log.next())
+        if (log.commits()) ++taken;
+    if (!log.committedPastEnd()) return;
+    const QString where = taken > 0
+        ? QStringLiteral("después de la transacción %1 del registro").arg(taken)
+        : QStringLiteral("desde la primera transacción del registro");
+    const QString kept = keptName(path, QStringLiteral("dañado"));
+    if (const int error = copyWhole(fd, kept, held.st_mode))
+        throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: junto a ella hay un registro de "
+                                     "cambios sin aplicar que está dañado %2, y no se pudo guardar una copia de él.\n"
+                                     "Detalle: %3")
+                          .arg(QDir::toNativeSeparators(path), where,
+                               error == EACCES || error == EPERM
+                                   ? QStringLiteral("el usuario no tiene permiso para crear archivos en esa carpeta")
+                                   : moveFailure(error)));
+    const QString notice =
+        QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar que está "
+                       "dañado: lo grabado %2 no se puede aplicar al archivo%3.\nEl registro completo se guardó "
+                       "aparte como %4.")
+            .arg(QDir::toNativeSeparators(path), where,
+                 taken > 0 ? QStringLiteral(" (lo grabado hasta esa transacción sí se puede)") : QString(),
+                 QDir::toNativeSeparators(kept));
+    std::lock_guard<std::mutex> lock(notices().mutex);
+    notices().byFile[noticeKey(path)] << notice;
+}
+
 } // namespace
 
 LogCheck::LogCheck(const QString& path, bool writable)
@@ -455,6 +530,7 @@ LogCheck::LogCheck(const QString& path, bool writable)
     m_lock = std::unique_lock<std::mutex>(checkMutex());
     try {
         check(path);
+        keepDamagedLog(path, m_logFd);
     } catch (...) {
         if (m_reader) sqlite3_close_v2(m_reader);
         if (m_logFd >= 0) ::close(m_logFd);
@@ -590,8 +666,8 @@ void LogCheck::setAside(const QString& path, const QString& what)
                           .arg(QDir::toNativeSeparators(path), what, moveFailure(errno)));
     const QString notice =
         QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar que no "
-                       "es suyo: %2.\nEse registro no se aplicó: la empresa se abrió como está en su archivo, que no se "
-                       "modificó, y el registro se guardó aparte como %3.")
+                       "es suyo: %2.\nEse registro no se aplicó: el archivo de la empresa no se modificó, y el registro se "
+                       "guardó aparte como %3.")
             .arg(QDir::toNativeSeparators(path), what, QDir::toNativeSeparators(kept));
     std::lock_guard<std::mutex> lock(notices().mutex);
     notices().byFile[noticeKey(path)] << notice;

@@ -1,5 +1,6 @@
 #include "LogReader.h"
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelo::companydb {
@@ -55,6 +56,31 @@ bool LogReader::next()
     m_sum[1] = sum[1];
     ++m_number;
     return true;
+}
+
+bool LogReader::committedPastEnd() const
+{
+    struct stat st {};
+    if (!valid() || ::fstat(m_fd, &st) != 0) return false;
+    const qint64 frames = (st.st_size - kHeaderBytes) / frameBytes();
+    std::vector<uchar> frame(static_cast<size_t>(frameBytes()));
+    uchar* f = frame.data();
+    uchar before[kFrameHeaderBytes];
+    // Only a commit frame tells committed work; the chain goes on from the
+    // checksum its predecessor stores, whatever that one's own damage.
+    for (qint64 n = m_number + 2; n <= frames; ++n) {
+        if (::pread(m_fd, f, kFrameHeaderBytes, frameOffset(n)) != ssize_t(kFrameHeaderBytes)) return false;
+        if (readBigEndian32(f) == 0 || readBigEndian32(f + 4) == 0 || std::memcmp(f + 8, m_header.constData() + 16, 8) != 0)
+            continue;
+        if (::pread(m_fd, f, frame.size(), frameOffset(n)) != ssize_t(frame.size())
+            || ::pread(m_fd, before, kFrameHeaderBytes, frameOffset(n - 1)) != ssize_t(kFrameHeaderBytes))
+            return false;
+        quint32 sum[2] = {readBigEndian32(before + 16), readBigEndian32(before + 20)};
+        addToChecksum(m_bigEndian, f, 8, sum);
+        addToChecksum(m_bigEndian, f + kFrameHeaderBytes, m_pageSize, sum);
+        if (sum[0] == readBigEndian32(f + 16) && sum[1] == readBigEndian32(f + 20)) return true;
+    }
+    return false;
 }
 
 quint32 LogReader::page() const { return readBigEndian32(m_frame.data()); }

@@ -36,6 +36,13 @@ public:
     const uchar* data() const { return m_frame.data() + kFrameHeaderBytes; }
     const uchar* frameHeader() const { return m_frame.data(); }
 
+    // Once next() is false: whether a frame further on, past the one that
+    // ended the reading, commits a transaction of this log (its salts) and
+    // its checksum holds from the one the frame before it stores, so the
+    // chain is taken up again past a damaged frame. A crash cuts only the
+    // last frame: committed work past the end tells damage in the middle.
+    bool committedPastEnd() const;
+
 private:
     int m_fd;
     QByteArray m_header;

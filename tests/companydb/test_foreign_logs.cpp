@@ -24,6 +24,7 @@
 #include <csignal>
 #include <iostream>
 #include <string>
+#include <vector>
 
 using namespace kelo;
 using companydb::CompanyDb;
@@ -205,10 +206,19 @@ QString nameShown()
     }
 }
 
-QStringList keptLogs(const QString& path)
+// The logs kept beside the file under a name that says what they are ("ajeno", "dañado").
+QStringList keptLogs(const QString& path, const QString& what = QStringLiteral("ajeno"))
 {
     const QFileInfo fi(path);
-    return QDir(fi.absolutePath()).entryList({fi.fileName() + QStringLiteral("-wal.ajeno-*")}, QDir::Files);
+    return QDir(fi.absolutePath()).entryList({fi.fileName() + QStringLiteral("-wal.") + what + QStringLiteral("-*")},
+                                             QDir::Files);
+}
+
+// Every file whose name begins with the file's, its own included, sorted.
+QStringList beside(const QString& path)
+{
+    const QFileInfo fi(path);
+    return QDir(fi.absolutePath()).entryList({fi.fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 // Runs sql on the file through a connection of its own, closed at once.
@@ -764,7 +774,7 @@ private slots:
         const QString told = dialogs.messages().constFirst();
         QVERIFY2(told.contains(because), qPrintable(told));
         QVERIFY2(told.contains(QDir(co.dir()).filePath(kept.constFirst())), qPrintable(told));
-        QVERIFY2(told.contains(QStringLiteral("la empresa se abrió como está en su archivo")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("el archivo de la empresa no se modificó")), qPrintable(told));
 
         // Opened again: the company as it was, nothing more to tell.
         dialogs.clear();
@@ -1029,7 +1039,7 @@ private slots:
         QCOMPARE(dialogs.messages().size(), 1);
         const QString told = dialogs.messages().constFirst();
         QVERIFY2(told.contains(kNotContinued), qPrintable(told));
-        QVERIFY2(told.contains(QStringLiteral("la empresa se abrió como está en su archivo")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("el archivo de la empresa no se modificó")), qPrintable(told));
     }
 
     // Every write the program commits links on from the value committed
@@ -1801,6 +1811,147 @@ private slots:
         QCOMPARE(keptLogs(a), QStringList());
         QCOMPARE(documentsOf(a, first, last), QStringLiteral("%1: %2-%3").arg(last - first + 1).arg(first).arg(last));
         QCOMPARE(documentsOf(a, 101, 160), QStringLiteral("60: 101-160"));
+    }
+
+    // A crash log whose checksums break in its middle, with committed
+    // transactions of it past the break, is written in as SQLite takes it
+    // (up to the break), but first kept whole beside the file and told. A
+    // last frame torn by the crash is the ordinary end of a log: nothing to tell.
+    void aLogDamagedInItsMiddleIsToldAndKept_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("suppliers");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("a frame of the second of three transactions garbled: the first written in, told, kept")
+            << "medio" << "A1,A2,A3" << true;
+        QTest::newRow("the last frame cut: two written in, nothing told") << "último cortado" << "A1,A2,A3,A4" << false;
+        QTest::newRow("the last frame garbled: two written in, nothing told")
+            << "último dañado" << "A1,A2,A3,A4" << false;
+    }
+    void aLogDamagedInItsMiddleIsToldAndKept()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, suppliers);
+        QFETCH(bool, told);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        {
+            // Three committed transactions, each over several pages.
+            Writer w(QStringLiteral("empresa"), a);
+            for (int n = 3; n <= 5; ++n)
+                QCOMPARE(w.run(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A%1', 'PROVEEDOR %1'); "
+                                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+                                              "INSERT INTO Proveedores (IdProveedor, Nombre) SELECT printf('X%1%04d', i), "
+                                              "printf('%0300d', i) FROM n")
+                                   .arg(n)
+                                   .toUtf8()),
+                         QStringLiteral("ok"));
+            w.kill();
+        }
+        const QString logPath = a + QStringLiteral("-wal");
+        QByteArray log = contents(logPath);
+        QVERIFY(log.size() > 32);
+        const qsizetype page = be32In(log, 8), frame = 24 + page;
+        std::vector<qsizetype> commits;   // the offsets of the commit frames
+        for (qsizetype at = 32; at + frame <= log.size(); at += frame)
+            if (be32In(log, at + 4) != 0) commits.push_back(at);
+        QCOMPARE(commits.size(), size_t(3));
+        QCOMPARE(commits.back() + frame, log.size());
+        if (damage == QLatin1String("medio")) {
+            // The first frame of the second transaction, which has more after it.
+            QVERIFY(commits[1] > commits[0] + frame);
+            log.replace(commits[0] + frame + 24 + page / 2, 64, QByteArray(64, 'Z'));
+        } else if (damage == QLatin1String("último dañado")) {
+            log.replace(commits.back() + 24 + page / 2, 64, QByteArray(64, 'Z'));
+        } else {
+            log.chop(page / 2);
+        }
+        {
+            QFile f(logPath);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(log), qint64(log.size()));
+        }
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: ") + suppliers);
+        QCOMPARE(integrityOf(a), QStringLiteral("ok"));
+        QCOMPARE(keptLogs(a), QStringList());
+        const QStringList kept = keptLogs(a, QStringLiteral("dañado"));
+        if (!told) {
+            QCOMPARE(dialogs.messages(), QStringList());
+            QCOMPARE(kept, QStringList());
+            return;
+        }
+        QCOMPARE(kept.size(), 1);
+        const QString keptPath = QDir(co.dir()).filePath(kept.constFirst());
+        QVERIFY(contents(keptPath) == log);
+        QCOMPARE(dialogs.messages().size(), 1);
+        const QString notice = dialogs.messages().constFirst();
+        QVERIFY2(notice.contains(QStringLiteral("después de la transacción 1 del registro")), qPrintable(notice));
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(keptPath)), qPrintable(notice));
+
+        // Opened again: nothing more to tell, the kept log as it was.
+        dialogs.clear();
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        QCOMPARE(dialogs.messages(), QStringList());
+        QCOMPARE(keptLogs(a, QStringLiteral("dañado")), kept);
+        QVERIFY(contents(keptPath) == log);
+    }
+
+    // An open refused after the log beside the file was set aside leaves
+    // beside it only that log, under its kept name, and its notice does not
+    // say the company was opened.
+    void aRefusedOpenLeavesOnlyTheKeptLog_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a copy's log beside a file of a newer program")
+            << QStringLiteral("fue creada por una version mas reciente del programa");
+    }
+    void aRefusedOpenLeavesOnlyTheKeptLog()
+    {
+        QFETCH(QString, refusal);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        QVERIFY(QFile::copy(a, other));
+        QCOMPARE(writeClosed(a, "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'DEL ARCHIVO')"),
+                 QStringLiteral("ok"));
+        {
+            Writer w(QStringLiteral("empresa"), other);
+            QCOMPARE(w.run("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('B3', 'DE LA COPIA')"),
+                     QStringLiteral("ok"));
+            w.kill();
+        }
+        QCOMPARE(runAlone(a, "PRAGMA user_version = 100000"), QStringLiteral("ok"));
+        QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
+        const QByteArray file = contents(a), log = contents(a + QStringLiteral("-wal"));
+        QVERIFY(log.size() > 32);
+        const QString name = QFileInfo(a).fileName();
+        QStringList before = beside(a);
+        QCOMPARE(before, QStringList({name, name + QStringLiteral("-wal")}));
+
+        ScriptedDialogs dialogs;
+        nameShown();
+        CloseConnection();
+        companydb::pool().release(a);
+        const QString told = dialogs.messages().join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(refusal), qPrintable(told));
+        QVERIFY2(told.contains(kNotContinued), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("el archivo de la empresa no se modificó")), qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("se abrió")), qPrintable(told));
+        QVERIFY(contents(a) == file);
+        const QStringList kept = keptLogs(a);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(contents(QDir(co.dir()).filePath(kept.constFirst())), log);
+        before.removeOne(name + QStringLiteral("-wal"));
+        before << kept.constFirst();
+        before.sort();
+        QCOMPARE(beside(a), before);
     }
 };
 
