@@ -1,5 +1,6 @@
 #include "CommitChain.h"
 #include "CompanyDb.h"
+#include "LogReader.h"
 #include "Statement.h"
 #include "platform/data/DbError.h"
 #include <sqlite3.h>
@@ -313,7 +314,6 @@ void link(sqlite3* db, Guard* g)
     }
 }
 
-quint16 be16(const uchar* p) { return quint16(p[0] << 8 | p[1]); }
 
 } // namespace
 
@@ -387,7 +387,7 @@ void keepChain(sqlite3* db)
 quint32 chainPage(const uchar* header)
 {
     if (std::memcmp(header, "SQLite format 3", 16) != 0) return 0;
-    return quint32(header[68]) << 24 | quint32(header[69]) << 16 | quint32(header[70]) << 8 | header[71];
+    return readBigEndian32(header + 68);
 }
 
 std::optional<ChainLink> linkIn(const uchar* page, qint64 pageSize)
@@ -395,8 +395,8 @@ std::optional<ChainLink> linkIn(const uchar* page, qint64 pageSize)
     // A table's leaf page with one cell: the row 1 of a record of three
     // columns, the key (kept as the row's number) and two 8-byte blobs.
     static const uchar shape[] = {20, 1, 4, 0, 12 + 2 * kLinkBytes, 12 + 2 * kLinkBytes};
-    if (pageSize < 512 || page[0] != 0x0d || be16(page + 3) != 1) return std::nullopt;
-    const qint64 cell = be16(page + 8);
+    if (pageSize < 512 || page[0] != 0x0d || readBigEndian16(page + 3) != 1) return std::nullopt;
+    const qint64 cell = readBigEndian16(page + 8);
     if (cell < 10 || cell + qint64(sizeof shape) + 2 * kLinkBytes > pageSize) return std::nullopt;
     if (std::memcmp(page + cell, shape, sizeof shape) != 0) return std::nullopt;
     const char* values = reinterpret_cast<const char*>(page + cell + sizeof shape);

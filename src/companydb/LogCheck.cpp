@@ -94,7 +94,7 @@ LogContents readLog(int fd)
 qint64 pageSizeIn(const uchar* header)
 {
     if (std::memcmp(header, "SQLite format 3", 16) != 0) return 0;
-    const qint64 size = (header[16] << 8 | header[17]) == 1 ? 65536 : (header[16] << 8 | header[17]);
+    const qint64 size = headerPageSize(header);
     return size >= kSmallestPage && (size & (size - 1)) == 0 ? size : 0;
 }
 

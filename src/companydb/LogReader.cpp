@@ -69,9 +69,8 @@ bool LogReader::committedPastEnd() const
     // Only a commit frame tells committed work; the chain goes on from the
     // checksum its predecessor stores, whatever that one's own damage.
     for (qint64 n = m_number + 2; n <= frames; ++n) {
-        if (::pread(m_fd, f, kFrameHeaderBytes, frameOffset(n)) != ssize_t(kFrameHeaderBytes)) return false;
-        if (readBigEndian32(f) == 0 || readBigEndian32(f + 4) == 0 || std::memcmp(f + 8, m_header.constData() + 16, 8) != 0)
-            continue;
+        if (!readFrameHeader(n, f)) return false;
+        if (readBigEndian32(f) == 0 || readBigEndian32(f + 4) == 0 || !hasSalts(f)) continue;
         if (::pread(m_fd, f, frame.size(), frameOffset(n)) != ssize_t(frame.size())
             || ::pread(m_fd, before, kFrameHeaderBytes, frameOffset(n - 1)) != ssize_t(kFrameHeaderBytes))
             return false;
@@ -81,6 +80,16 @@ bool LogReader::committedPastEnd() const
         if (sum[0] == readBigEndian32(f + 16) && sum[1] == readBigEndian32(f + 20)) return true;
     }
     return false;
+}
+
+bool LogReader::readFrameHeader(qint64 n, uchar* header) const
+{
+    return valid() && ::pread(m_fd, header, kFrameHeaderBytes, frameOffset(n)) == ssize_t(kFrameHeaderBytes);
+}
+
+bool LogReader::hasSalts(const uchar* frameHeader) const
+{
+    return std::memcmp(frameHeader + 8, m_header.constData() + 16, 8) == 0;
 }
 
 quint32 LogReader::page() const { return readBigEndian32(m_frame.data()); }

@@ -36,6 +36,11 @@ public:
     const uchar* data() const { return m_frame.data() + kFrameHeaderBytes; }
     const uchar* frameHeader() const { return m_frame.data(); }
 
+    // The header of frame number n as it lies, checked for nothing: false
+    // when it cannot be read. hasSalts tells one written by this log.
+    bool readFrameHeader(qint64 n, uchar* header) const;
+    bool hasSalts(const uchar* frameHeader) const;
+
     // Once next() is false: whether a frame further on, past the one that
     // ended the reading, commits a transaction of this log (its salts) and
     // its checksum holds from the one the frame before it stores, so the
@@ -57,6 +62,15 @@ private:
 inline quint32 readBigEndian32(const uchar* p)
 {
     return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+}
+
+inline quint16 readBigEndian16(const uchar* p) { return quint16(p[0] << 8 | p[1]); }
+
+// The page size a database file's header gives (its 2-byte field, 1 standing for 65536).
+inline qint64 headerPageSize(const uchar* header)
+{
+    const qint64 size = readBigEndian16(header + 16);
+    return size == 1 ? 65536 : size;
 }
 
 } // namespace kelo::companydb

@@ -72,14 +72,14 @@ QByteArray contentOf(const QString& path, const QString& wal, qint64 taken)
         out = QByteArray(fileHeader, got) + QByteArray::number(qint64(st.st_size)) + ' ' + log.header();
         const qint64 frames = log.valid() ? (st.st_size - LogReader::kHeaderBytes) / log.frameBytes() : 0;
         for (qint64 n = std::max<qint64>(taken, 1); n <= frames; ++n) {
-            char frame[LogReader::kFrameHeaderBytes];
-            if (::pread(fd, frame, sizeof frame, log.frameOffset(n)) != ssize_t(sizeof frame)) {
+            uchar frame[LogReader::kFrameHeaderBytes];
+            if (!log.readFrameHeader(n, frame)) {
                 out.clear();
                 break;
             }
-            out += QByteArray(frame, sizeof frame);
+            out += QByteArray(reinterpret_cast<const char*>(frame), sizeof frame);
             // A frame of an earlier log is written over only after those before it.
-            if (n > taken && std::memcmp(frame + 8, log.header().constData() + 16, 8) != 0) break;
+            if (n > taken && !log.hasSalts(frame)) break;
         }
     }
     ::close(file);

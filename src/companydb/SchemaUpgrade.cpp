@@ -1,5 +1,6 @@
 #include "SchemaUpgrade.h"
 #include "CommitChain.h"
+#include "LogReader.h"
 #include "ProcedureBook.h"
 #include "Statement.h"
 #include "platform/data/DbError.h"
@@ -215,14 +216,14 @@ void checkHeader(sqlite3* db, const QString& path, const QByteArray& pageOneHead
             throw DbError(damagedText(path, QStringLiteral("el archivo está incompleto")));
         throw notCompany(QStringLiteral("no es un archivo de base de datos"));
     }
-    const qint64 pageSize = (h[16] << 8 | h[17]) == 1 ? 65536 : (h[16] << 8 | h[17]);
+    const qint64 pageSize = headerPageSize(h);
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
         throw DbError(damagedText(path, QStringLiteral("el encabezado del archivo no es válido")));
     if (size < pageSize || size % pageSize != 0)
         throw DbError(damagedText(path, QStringLiteral("el archivo está incompleto")));
     // The page count of the header holds when the header says so; pages that
     // a log still has to write back may lie beyond the end of the file.
-    const auto be32 = [&h](int at) { return quint32(h[at]) << 24 | quint32(h[at + 1]) << 16 | quint32(h[at + 2]) << 8 | h[at + 3]; };
+    const auto be32 = [&h](int at) { return readBigEndian32(h + at); };
     struct stat log {};
     const bool logHasPages = ::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &log) == 0 && log.st_size > 0;
     if (!logHasPages && be32(24) == be32(92) && qint64(be32(28)) * pageSize > size)
