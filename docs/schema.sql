@@ -1,6 +1,6 @@
 -- The schema of a new company file, as the schema steps in src/companydb/schema leave it
 -- (a view or table redefined by a later step stands here as that step left it).
--- Generated: rewrite it with `build/bin/kelo-admin schema docs/schema.sql`;
+-- Generated: rewrite it with `build/bin/kelo-admin schema docs/schema.sql --replace`;
 -- test_call_index fails while it is out of date.
 
 -- tables

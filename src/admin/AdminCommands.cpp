@@ -3,6 +3,7 @@
 #include "companydb/CompanyDb.h"
 #include "companydb/DemoCompany.h"
 #include "companydb/SchemaText.h"
+#include "platform/data/CompanyFiles.h"
 #include "platform/data/DbError.h"
 #include "platform/os/RegionalSettings.h"
 #include <QDir>
@@ -24,20 +25,30 @@ QString existing(const QStringList& files)
     return {};
 }
 
-bool writeText(const QString& file, const QString& text, QTextStream& err)
+int refuse(QTextStream& err, const QString& file)
 {
+    err << QStringLiteral("Ya existe %1: no se reemplaza. Use --replace para reemplazarlo.").arg(file) << Qt::endl;
+    return 1;
+}
+
+// A company file (any SQLite database) is never written over, not even with
+// --replace; another file only with it.
+bool writeText(const QString& file, const QString& text, bool replace, QTextStream& err)
+{
+    if (const QString refused = CompanyFileRefusal(file); !refused.isEmpty()) {
+        err << refused << Qt::endl;
+        return false;
+    }
+    if (!replace && QFileInfo::exists(file)) {
+        refuse(err, file);
+        return false;
+    }
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
         err << QStringLiteral("No se puede escribir %1: %2").arg(file, f.errorString()) << Qt::endl;
         return false;
     }
     return true;
-}
-
-int refuse(QTextStream& err, const QString& file)
-{
-    err << QStringLiteral("Ya existe %1: no se reemplaza. Use --replace para reemplazarlo.").arg(file) << Qt::endl;
-    return 1;
 }
 
 } // namespace
@@ -69,12 +80,12 @@ int runAdminCommand(const QStringList& argsIn, QTextStream& out, QTextStream& er
             return 0;
         }
         if (args.size() == 2 && args[0] == QLatin1String("calls-index")) {
-            if (!writeText(args[1], callIndex(), err)) return 1;
+            if (!writeText(args[1], callIndex(), replace, err)) return 1;
             out << QStringLiteral("Índice de llamadas escrito en %1").arg(args[1]) << Qt::endl;
             return 0;
         }
         if (args.size() == 2 && args[0] == QLatin1String("schema")) {
-            if (!writeText(args[1], schemaText(), err)) return 1;
+            if (!writeText(args[1], schemaText(), replace, err)) return 1;
             out << QStringLiteral("Esquema escrito en %1").arg(args[1]) << Qt::endl;
             return 0;
         }
@@ -82,7 +93,7 @@ int runAdminCommand(const QStringList& argsIn, QTextStream& out, QTextStream& er
         err << e.text() << Qt::endl;
         return 1;
     }
-    err << QStringLiteral("uso: kelo-admin create-demo CARPETA [--year] [--replace] | create ARCHIVO [--replace] | calls-index ARCHIVO | schema ARCHIVO") << Qt::endl;
+    err << QStringLiteral("uso: kelo-admin create-demo CARPETA [--year] [--replace] | create ARCHIVO [--replace] | calls-index ARCHIVO [--replace] | schema ARCHIVO [--replace]") << Qt::endl;
     return 2;
 }
 

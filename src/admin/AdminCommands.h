@@ -12,9 +12,10 @@ namespace kelo::companydb {
 //                                    sets them); --year adds a year of business
 //                                    (kYearDocuments documents) to demo.db
 //   create FILE [--replace]          an empty company database
-//   calls-index FILE                 the index of the server calls (docs/calls.md)
-//   schema FILE                      the schema of a new company file (docs/schema.sql)
-// Existing files are never replaced without --replace. Returns the exit code.
+//   calls-index FILE [--replace]     the index of the server calls (docs/calls.md)
+//   schema FILE [--replace]          the schema of a new company file (docs/schema.sql)
+// Existing files are never replaced without --replace; calls-index and schema
+// never write over a company file (an SQLite database). Returns the exit code.
 int runAdminCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
 } // namespace kelo::companydb

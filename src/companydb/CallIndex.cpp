@@ -87,7 +87,7 @@ QString callIndex()
         "Every stored procedure option the program calls or the embedded company database answers: its name in\n"
         "`src/calls/ServerCalls.h` (used by the call sites and by the handler registrations alike), where the\n"
         "embedded database answers it, and what it does. Generated: rewrite it with\n"
-        "`build/bin/kelo-admin calls-index docs/calls.md`; test_call_index fails while it is out of date.\n\n");
+        "`build/bin/kelo-admin calls-index docs/calls.md --replace`; test_call_index fails while it is out of date.\n\n");
     out += QStringLiteral("| procedure | option | name | answered in | what it does |\n");
     out += QStringLiteral("|---|---|---|---|---|\n");
     for (auto it = spelling.constBegin(); it != spelling.constEnd(); ++it) {

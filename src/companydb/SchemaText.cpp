@@ -23,7 +23,7 @@ QString schemaText()
     QString out = QStringLiteral(
         "-- The schema of a new company file, as the schema steps in src/companydb/schema leave it\n"
         "-- (a view or table redefined by a later step stands here as that step left it).\n"
-        "-- Generated: rewrite it with `build/bin/kelo-admin schema docs/schema.sql`;\n"
+        "-- Generated: rewrite it with `build/bin/kelo-admin schema docs/schema.sql --replace`;\n"
         "-- test_call_index fails while it is out of date.\n");
     QString kind;
     for (int r = 0; r < objects.size(); ++r) {

@@ -60,14 +60,22 @@ QLabel* caption(QWidget* parent, const QString& text, const QString& objectName,
 
 
 // The rest of a double click on an option belongs to the menu: the screen the
-// first click opened must not take the second one as a click of its own.
+// first click opened must not take the second one as a click of its own, nor
+// lose the keys to what lies under the pointer when it does not cover it.
 class SecondClickGuard : public QObject {
 public:
-    SecondClickGuard(QWidget* menu, const QPoint& at) : QObject(qApp), m_menu(menu), m_at(at)
+    SecondClickGuard(QWidget* menu, QWidget* screen, const QPoint& at)
+        : QObject(qApp), m_menu(menu), m_screen(screen), m_at(at)
     {
         m_since.start();
         qApp->installEventFilter(this);
         QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] { finish(); });
+        // A second click on no window of the program (the desktop) leaves
+        // none active: the screen takes the keys back.
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+            if (!QApplication::activeWindow() && m_screen && m_screen->isVisible() && m_screen->isEnabled())
+                giveKeysBack(m_screen);
+        });
     }
 
 protected:
@@ -113,6 +121,7 @@ private:
     }
 
     QPointer<QWidget> m_menu;
+    QPointer<QWidget> m_screen;   // the one the first click opened
     QPoint m_at;
     QElapsedTimer m_since;
     bool m_pressed = false;
@@ -346,22 +355,24 @@ void frmMenu::optionClicked()
 {
     if (lvOpciones->rowCount() == 0) return;
     if (m_mouseButton == 1) {
-        chooseOption();
-        if (!isVisible()) new SecondClickGuard(this, m_pressGlobal);
+        KeloWindow* screen = chooseOption();
+        if (!isVisible()) new SecondClickGuard(this, screen, m_pressGlobal);
     }
     else if (m_mouseButton == 2) showFavouritesMenu();
 }
 
-void frmMenu::chooseOption()
+KeloWindow* frmMenu::chooseOption()
 {
     const int row = lvOpciones->selectedRow();
-    if (row < 0) return;
+    if (row < 0) return nullptr;
     const QString code = lvOpciones->text(row, 1);
     const bool granted = HasPermission(code, ls().CurrentUser, false, QString());
-    if (!granted && code != QLatin1String("ZZZ")) return;
+    if (!granted && code != QLatin1String("ZZZ")) return nullptr;
     hide();
     try {
-        if (!OpenMenuScreen(code, this)) showAgain();
+        KeloWindow* screen = OpenMenuScreen(code, this);
+        if (!screen) showAgain();
+        return screen;
     } catch (...) {
         // A screen that could not open must not leave the program without a window.
         showAgain();

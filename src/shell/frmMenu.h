@@ -64,7 +64,7 @@ private:
     frmMenu();
     void groupClicked(int row);
     void optionClicked();
-    void chooseOption();
+    KeloWindow* chooseOption();   // the screen it opened, if any
     void showFavouritesMenu();
     void addFavourite();
     void removeFavourite();

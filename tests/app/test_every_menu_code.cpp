@@ -41,8 +41,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -114,17 +116,20 @@ Action typedInto(const char* field, const char* keys, const char* shown)
     };
 }
 
-// The screen has the keys on field, a box of a look-up: F1 opens it.
-Action lookedUpWithF1(const char* field)
+// The screen has the keys on field: key, typed at once, opens the window named opens.
+Action openedWithKey(const char* field, Qt::Key key, const QString& opens)
 {
     return [=](KeloWindow* screen) {
         auto* box = screen->findChild<QWidget*>(QString::fromLatin1(field));
         QVERIFY2(box, field);
         QCOMPARE(QApplication::focusWidget(), box);
-        QTest::keyClick(screen->windowHandle(), Qt::Key_F1);
-        QTRY_VERIFY(test::shownWindowNamed(LookupWindows::List));
+        QTest::keyClick(screen->windowHandle(), key);
+        QTRY_VERIFY(test::shownWindowNamed(opens));
     };
 }
+
+// The screen has the keys on field, a box of a look-up: F1 opens it.
+Action lookedUpWithF1(const char* field) { return openedWithKey(field, Qt::Key_F1, LookupWindows::List); }
 
 // The documents of a supplier of the demo found, and a new due date asked for the first.
 void newDueDate(KeloWindow* screen)
@@ -194,6 +199,8 @@ class TestEveryMenuCode : public QObject {
     QTemporaryDir home;
     QTemporaryDir demo;
     std::unique_ptr<test::TestCompany> co;
+    // What lies under the program's windows: none of the program's.
+    QWindow m_desktop;
 
     // The menu shown with the options of group: the row of code's option, -1 when it has none.
     static int showOption(const QString& group, const QString& code)
@@ -217,20 +224,32 @@ class TestEveryMenuCode : public QObject {
     }
 
     // A click where the desktop delivers it: to the window under the pointer
-    // by then, if any.
-    static void clickAt(const QPoint& global)
+    // by then, if any; else to the desktop, which takes the keys from the
+    // program's windows.
+    void clickAt(const QPoint& global)
     {
         QWidget* under = QApplication::topLevelAt(global);
-        if (!under || !under->windowHandle()) return;
-        QTest::mouseClick(under->windowHandle(), Qt::LeftButton, {}, under->windowHandle()->mapFromGlobal(global));
+        if (under && under->windowHandle()) {
+            QTest::mouseClick(under->windowHandle(), Qt::LeftButton, {}, under->windowHandle()->mapFromGlobal(global));
+            return;
+        }
+        QSignalSpy taken(qApp, &QGuiApplication::focusWindowChanged);
+        m_desktop.setGeometry(QRect(global, QSize(1, 1)));
+        m_desktop.show();
+        m_desktop.requestActivate();
+        QTRY_VERIFY(!taken.isEmpty());
+        QCOMPARE(taken.first().first().value<QWindow*>(), &m_desktop);
     }
 
     // Opens the screen of a menu code with a double click on its option: the
-    // first click opens it, the second lands on what lies under the pointer then.
-    static QPointer<KeloWindow> doubleClickFromMenu(const QString& group, const QString& code)
+    // first click opens it, the second lands on what lies under the pointer
+    // then. The screen is the one the option opens, left as the clicks leave it
+    // (the fund picker of "AM16" too).
+    QPointer<KeloWindow> doubleClickFromMenu(const QString& group, const QString& code)
     {
+        const MenuEntry* e = FindMenuEntry(code);
         const int r = showOption(group, code);
-        if (r < 0) return nullptr;
+        if (!e || r < 0) return nullptr;
         ListView* options = frmMenu::instance()->lvOpciones;
         const QPoint global = options->viewport()->mapToGlobal(options->rowRect(r).center());
         clickAt(global);
@@ -238,7 +257,9 @@ class TestEveryMenuCode : public QObject {
         (void)QTest::qWaitFor([&] { return QApplication::topLevelAt(global) != nullptr; },
                               QApplication::doubleClickInterval() / 2);
         clickAt(global);
-        return test::shownMenuScreen(code);
+        QPointer<KeloWindow> screen;
+        (void)QTest::qWaitFor([&] { return (screen = test::shownWindowNamed(e->window)) != nullptr; });
+        return screen;
     }
 
     // Down then Enter as typed, to the window once it has become the active one.
@@ -267,6 +288,7 @@ private slots:
         {
             test::CloseAll closeAll;
         }
+        m_desktop.hide();
         frmMenu::discardInstance();
         co.reset();
     }
@@ -434,6 +456,12 @@ private slots:
         QTest::newRow("AM10 double click") << "AB" << "AM10" << true << typedInto("IdProveedorO", "P0001", "P0001");
         QTest::newRow("AM04 click") << "AD" << "AM04" << false << typedInto("IdProveedor", "P0001", "P0001");
         QTest::newRow("AM04 double click") << "AD" << "AM04" << true << typedInto("IdProveedor", "P0001", "P0001");
+        // Screens that do not cover the point clicked.
+        QTest::newRow("AR00 double click") << "AR" << "AR00" << true << lookedUpWithF1("IdProveedor");
+        QTest::newRow("AR01 double click") << "AR" << "AR01" << true << typedInto("IdProveedor", "P0001", "P0001");
+        QTest::newRow("AR03 double click") << "AR" << "AR03" << true << lookedUpWithF1("IdProveedor");
+        QTest::newRow("AM16 double click") << "AF" << "AM16" << true
+                                           << openedWithKey("lvData", Qt::Key_Return, WindowNames::frmMov_CajaChicaCon);
     }
 
     void aScreenOpensWithTheKeysOnItsFirstField()

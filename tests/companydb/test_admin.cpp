@@ -121,6 +121,60 @@ private slots:
         QCOMPARE(admin.run({"otra"}), 2);
     }
 
+    // calls-index and schema never write over a company file, not even with
+    // --replace, and over another file only with it, as create.
+    void textsReplaceNoCompanyFile_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("database");   // the file there is a company file
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QString>("told");    // how the refusal starts; "" when written
+        for (const char* command : {"calls-index", "schema"}) {
+            QTest::addRow("%s over a company file", command) << command << true << false << "El archivo nueva.db es una base de datos";
+            QTest::addRow("%s over a company file with --replace", command)
+                << command << true << true << "El archivo nueva.db es una base de datos";
+            QTest::addRow("%s over another file", command) << command << false << false << "Ya existe";
+            QTest::addRow("%s over another file with --replace", command) << command << false << true << "";
+        }
+    }
+
+    void textsReplaceNoCompanyFile()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, database);
+        QFETCH(bool, replace);
+        QFETCH(QString, told);
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).filePath("nueva.db");
+        if (database) {
+            companydb::CompanyDb::create(file, false);
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("del usuario");
+        }
+        const auto contents = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = contents();
+        QStringList args{command, file};
+        if (replace) args << "--replace";
+        Admin admin;
+        const int rc = admin.run(args);
+        if (told.isEmpty()) {
+            QCOMPARE(rc, 0);
+            QVERIFY(contents() != before);
+            return;
+        }
+        QCOMPARE(rc, 1);
+        QVERIFY2(admin.err.startsWith(told), qPrintable(admin.err));
+        QVERIFY2(database || admin.err.contains("--replace"), qPrintable(admin.err));
+        QCOMPARE(admin.out, QString());
+        QCOMPARE(contents(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"nueva.db"});
+    }
+
     // --year adds a year of business to the demo company, with the same
     // logins; without it the demo stays small. Only create-demo takes it.
     void theYearIsAddedOnlyWhenAsked()

@@ -147,8 +147,10 @@ private slots:
         tooBig.setText(Workbook::kMaxRows, 0, QStringLiteral("x"));
         QVERIFY(!tooBig.save(path));
         QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("carpeta.xlsx"))));
+        // A folder is refused as the PDF writer refuses it.
+        const QString real = QDir(dir.path()).canonicalPath();
         QVERIFY(!wb.save(dir.filePath(QStringLiteral("carpeta.xlsx"))));
-        QVERIFY(wb.errorText().startsWith(QStringLiteral("No se pudo")));
+        QCOMPARE(wb.errorText(), QStringLiteral("No se pudo escribir el archivo %1/carpeta.xlsx.").arg(real));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("carpeta.xlsx"))).isDir());
         {
             QFile f(path);
@@ -160,7 +162,7 @@ private slots:
         // A folder that does not exist: a message, and nothing written.
         const QString bad = dir.filePath(QStringLiteral("no/existe/libro.xlsx"));
         QVERIFY(!wb.save(bad));
-        QVERIFY(wb.errorText().startsWith(QStringLiteral("No se pudo guardar el archivo")));
+        QCOMPARE(wb.errorText(), QStringLiteral("No existe la carpeta %1/no/existe.").arg(real));
         QVERIFY(!QFile::exists(bad));
         // A row beyond the sheet's last row is refused, not cut.
         Workbook big;

@@ -1876,12 +1876,9 @@ private slots:
             QTest::addRow("%s into a folder not there", qPrintable(writer))
                 << writer << QStringLiteral("docs/L/../falta/copia") + suffix << QString() << QStringLiteral("real/falta")
                 << QString();
-            const QString folderThere = writer == QLatin1String("workbook")
-                ? QStringLiteral("No se pudo crear el archivo %1/docs/L/../sub/: ")
-                : pdf ? QStringLiteral("No se pudo escribir el archivo %1/real/sub/.")
-                      : QStringLiteral("No se pudo crear el archivo %1/real/sub/: ");
             QTest::addRow("%s named as a folder there", qPrintable(writer))
-                << writer << QStringLiteral("docs/L/../sub/") << QString() << QString() << folderThere;
+                << writer << QStringLiteral("docs/L/../sub/") << QString() << QString()
+                << QStringLiteral("No se pudo escribir el archivo %1/real/sub/.");
             QTest::addRow("%s named as a folder not there", qPrintable(writer))
                 << writer << QStringLiteral("docs/L/../nuevo/") << QString() << QStringLiteral("real/nuevo") << QString();
             QTest::addRow("%s named as a folder by a dot", qPrintable(writer))
@@ -1931,14 +1928,10 @@ private slots:
             }
         }
         if (!refused.isEmpty()) {
-            QVERIFY2(message.startsWith(refused.arg(dir.path())), qPrintable(message));
+            QCOMPARE(message, refused.arg(dir.path()));
         } else if (written.isEmpty()) {
             const QString folder = dir.filePath(missing);
-            // The workbook names the file it was to write; a name that is a folder has none.
-            const QString file = typed.endsWith(u'/') || typed.endsWith(QLatin1String("/.")) ? QString() : QFileInfo(typed).fileName();
-            QCOMPARE(message, writer == QLatin1String("workbook")
-                                  ? QStringLiteral("No se pudo guardar el archivo %1: la carpeta no existe.").arg(folder + u'/' + file)
-                                  : QStringLiteral("No existe la carpeta %1.").arg(folder));
+            QCOMPARE(message, QStringLiteral("No existe la carpeta %1.").arg(folder));
             QVERIFY(!QFileInfo::exists(folder));
         } else {
             QCOMPARE(message, QString());

@@ -284,6 +284,25 @@ QString SystemPath(const QString& path)
     }
 }
 
+bool MayWriteInto(const QString& path, QString* target, QString* error)
+{
+    if (const QString refused = CompanyFileRefusal(path); !refused.isEmpty()) {
+        if (error) *error = refused;
+        return false;
+    }
+    *target = SystemPath(path);
+    const QString folder = QFileInfo(*target).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        if (error) *error = QStringLiteral("No existe la carpeta %1.").arg(folder);
+        return false;
+    }
+    if (NamesFolder(*target) || QFileInfo(*target).isDir()) {
+        if (error) *error = QStringLiteral("No se pudo escribir el archivo %1.").arg(*target);
+        return false;
+    }
+    return true;
+}
+
 QString CompanyFileRefusal(const QString& path)
 {
     const Conflict c = conflictAt(path);

@@ -53,4 +53,10 @@ bool NamesFolder(const QString& path);
 // checked, named and written as this path.
 QString SystemPath(const QString& path);
 
+// Whether a file the user chose may be written at path: no company file, no
+// name of a folder, and only into a folder that is there (none is made: one
+// is made only when the user asks for it, in the file dialog). target: where
+// the system takes path, the file to write; error: why not, for the user.
+bool MayWriteInto(const QString& path, QString* target, QString* error);
+
 } // namespace kelo

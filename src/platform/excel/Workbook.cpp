@@ -933,18 +933,14 @@ void Workbook::Writer::writeBook(XmlOut& book) const
 
 bool Workbook::save(const QString& path)
 {
-    m_error = CompanyFileRefusal(path);
-    if (!m_error.isEmpty()) return false;
+    m_error.clear();
+    // The folder is checked, named and written where the system takes the name.
+    QString target;
+    if (!MayWriteInto(path, &target, &m_error)) return false;
     if (m_rows.size() > size_t(kMaxRows) || m_colCount > kMaxCols) {
         m_error = QStringLiteral("El libro excede el máximo de una hoja de Excel (%1 filas y %2 columnas).")
                       .arg(kMaxRows)
                       .arg(kMaxCols);
-        return false;
-    }
-    // The folder is checked, named and written where the system takes the name.
-    const QString target = SystemPath(path);
-    if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
-        m_error = QStringLiteral("No se pudo guardar el archivo %1: la carpeta no existe.").arg(target);
         return false;
     }
 

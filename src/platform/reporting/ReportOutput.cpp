@@ -187,25 +187,6 @@ QPageLayout pageLayoutFor(const QSizeF& twipsSize)
                        QMarginsF(0, 0, 0, 0));
 }
 
-// No company file is written, and no folder is made: one is made only when
-// the user asks for it (the file dialog's own button), never one named as
-// the log of a database. target: where the system takes path, the file the
-// folder is checked for and that is written.
-bool mayWriteInto(const QString& path, QString* target, QString* error)
-{
-    if (const QString refused = CompanyFileRefusal(path); !refused.isEmpty()) {
-        if (error) *error = refused;
-        return false;
-    }
-    *target = SystemPath(path);
-    const QString folder = QFileInfo(*target).absolutePath();
-    if (!QFileInfo(folder).isDir()) {
-        if (error) *error = QStringLiteral("No existe la carpeta %1.").arg(folder);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void ReportOutput::paintPage(QPainter& p, const ReportPage& page)
@@ -333,7 +314,7 @@ bool ReportOutput::print(const ReportDocument& doc, QPrinter& printer, QString* 
 bool ReportOutput::writePdf(const ReportDocument& doc, const QString& path, QString* error)
 {
     QString target;
-    if (!mayWriteInto(path, &target, error)) return false;
+    if (!MayWriteInto(path, &target, error)) return false;
     if (PdfWriter::canWrite(doc)) return PdfWriter::write(doc, target, error);
     // Other scripts and fonts: the painter's PDF engine embeds what they need.
     QPdfWriter w(target);
@@ -467,7 +448,7 @@ std::vector<ReportOutput::SheetCell> ReportOutput::sheetCells(const ReportDocume
 bool ReportOutput::writeExcel(const ReportDocument& doc, const QString& path, QString* error)
 {
     QString target;
-    if (!mayWriteInto(path, &target, error)) return false;
+    if (!MayWriteInto(path, &target, error)) return false;
     std::vector<double> widths;
     const std::vector<SheetCell> cells = sheetCells(doc, &widths);
     Workbook wb;
