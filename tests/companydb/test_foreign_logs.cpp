@@ -653,6 +653,29 @@ void rebuild(const QString& path, const QString& how)
     QVERIFY(be32In(header, 68) != quint32(rootPageOf(path, "kelo_cadena")));
 }
 
+// Opens the company as the program does: it tells nothing and keeps no log aside.
+void opensWithNothingTold(const QString& path, const QString& name)
+{
+    ScriptedDialogs dialogs;
+    QCOMPARE(nameShown(), name);
+    CloseConnection();
+    QCOMPARE(dialogs.messages(), QStringList());
+    QCOMPARE(keptLogs(path), QStringList());
+}
+
+// A company file and a copy of it taken while it was closed: the file then
+// saved A3 and closed, the copy B3, its program killed with the log left beside it.
+void divergedCopy(const QString& a, const QString& other)
+{
+    makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+    QVERIFY(QFile::copy(a, other));
+    QCOMPARE(writeClosed(a, "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'DEL ARCHIVO')"),
+             QStringLiteral("ok"));
+    Writer w(QStringLiteral("empresa"), other);
+    QCOMPARE(w.run("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('B3', 'DE LA COPIA')"), QStringLiteral("ok"));
+    w.kill();
+}
+
 // A payable document of 100.00, as the program saves it.
 QByteArray documentInsert(int id)
 {
@@ -882,11 +905,7 @@ private slots:
             QCOMPARE(commits, 2);
         }
 
-        ScriptedDialogs dialogs;
-        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
-        CloseConnection();
-        QCOMPARE(dialogs.messages(), QStringList());
-        QCOMPARE(keptLogs(a), QStringList());
+        opensWithNothingTold(a, QStringLiteral("EMPRESA A"));
         QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3"));
         auto db = CompanyDb::open(a);
         QCOMPARE(db->run(QStringLiteral("SELECT count(*) FROM Proveedores WHERE IdProveedor LIKE 'X%'"), {}).at(0, 0).toInt(),
@@ -1261,11 +1280,7 @@ private slots:
         }
         QVERIFY(QFileInfo(a + QStringLiteral("-wal")).size() > 32);
 
-        ScriptedDialogs dialogs;
-        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
-        CloseConnection();
-        QCOMPARE(dialogs.messages(), QStringList());
-        QCOMPARE(keptLogs(a), QStringList());
+        opensWithNothingTold(a, QStringLiteral("EMPRESA A"));
         QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3,A4"));
         QCOMPARE(integrityOf(a), QStringLiteral("ok"));
     }
@@ -1546,16 +1561,7 @@ private slots:
         test::TestCompany co;
         const QString a = co.dbPath();
         const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
-        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
-        QVERIFY(QFile::copy(a, other));
-        QCOMPARE(writeClosed(a, "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'DEL ARCHIVO')"),
-                 QStringLiteral("ok"));
-        {
-            Writer w(QStringLiteral("empresa"), other);
-            QCOMPARE(w.run("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('B3', 'DE LA COPIA')"),
-                     QStringLiteral("ok"));
-            w.kill();
-        }
+        divergedCopy(a, other);
 
         // A folder everyone may write in, each user's files their own.
         QTemporaryDir place(QDir::tempPath() + QStringLiteral("/kelo-compartida-XXXXXX"));
@@ -1804,11 +1810,7 @@ private slots:
         }
         QVERIFY(contents(a + QStringLiteral("-wal")).size() > 32);
 
-        ScriptedDialogs dialogs;
-        QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
-        CloseConnection();
-        QCOMPARE(dialogs.messages(), QStringList());
-        QCOMPARE(keptLogs(a), QStringList());
+        opensWithNothingTold(a, QStringLiteral("COMERCIAL KELO, S.A."));
         QCOMPARE(documentsOf(a, first, last), QStringLiteral("%1: %2-%3").arg(last - first + 1).arg(first).arg(last));
         QCOMPARE(documentsOf(a, 101, 160), QStringLiteral("60: 101-160"));
     }
@@ -1917,16 +1919,7 @@ private slots:
         test::TestCompany co;
         const QString a = co.dbPath();
         const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
-        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
-        QVERIFY(QFile::copy(a, other));
-        QCOMPARE(writeClosed(a, "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'DEL ARCHIVO')"),
-                 QStringLiteral("ok"));
-        {
-            Writer w(QStringLiteral("empresa"), other);
-            QCOMPARE(w.run("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('B3', 'DE LA COPIA')"),
-                     QStringLiteral("ok"));
-            w.kill();
-        }
+        divergedCopy(a, other);
         QCOMPARE(runAlone(a, "PRAGMA user_version = 100000"), QStringLiteral("ok"));
         QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
         const QByteArray file = contents(a), log = contents(a + QStringLiteral("-wal"));
