@@ -28,7 +28,7 @@ struct Guard {
     quint64 rowWrites = 0;     // counted as statements are made (the authorizer)
     quint64 otherWrites = 0;
     quint64 tempWrites = 0;
-    bool fileUnchanged = false;   // the commit under way, judged to change nothing of the file
+    bool fileUnchanged = false;   // endTransaction commits temporary tables alone
     Counts start;              // when the transaction under way began
     bool linked = false;       // the record is set in it
     QByteArray base;           // the value the file held when it began, once read
@@ -103,30 +103,20 @@ void sync(Guard* g)
 }
 
 // Rows changed count those of temporary tables too: they tell only together
-// with a statement made to change the file's.
-bool changedTheFile(Guard* g)
+// with a statement made to change the file's. Read once the transaction's
+// statements are done (a statement's rows are counted when it ends).
+bool changedTheFile(const Guard* g)
 {
-    sync(g);
     const Counts now = countsOf(g);
     return now.otherWrites != g->start.otherWrites
         || (now.rowWrites != g->start.rowWrites && now.changes != g->start.changes);
-}
-
-// Whether the transaction made no statement that may write the file. Read
-// at its commit, where the rows a statement that commits on its own changed
-// are not counted yet.
-bool madeNoWrite(Guard* g)
-{
-    sync(g);
-    return g->rowWrites == g->start.rowWrites && g->otherWrites == g->start.otherWrites;
 }
 
 int onCommit(void* arg)
 {
     Guard* g = static_cast<Guard*>(arg);
     sync(g);
-    const bool allowed = g->linked || g->unlinked > 0 || !writesTheFile(g->db) || madeNoWrite(g) || g->fileUnchanged;
-    g->fileUnchanged = false;
+    const bool allowed = g->linked || g->unlinked > 0 || !writesTheFile(g->db) || g->fileUnchanged;
     if (allowed) {
         g->committing = true;
         g->afterCommit = countsOf(g);
@@ -333,23 +323,32 @@ void guardCommits(sqlite3* db)
     sqlite3_set_authorizer(db, onAuthorize, g);
 }
 
-bool linkCommit(sqlite3* db, bool evenUnchanged)
+void linkCommit(sqlite3* db)
 {
     Guard* g = guardOf(db);
-    if (g) {
-        // A commit that went through since is over before this transaction's state is read.
-        sync(g);
-        if (!evenUnchanged && !changedTheFile(g)) {
-            // Temporary tables written alone are committed, without a record.
-            if (g->tempWrites == g->start.tempWrites) return false;
-            g->fileUnchanged = true;
-            return true;
-        }
-        if (g->linked) return true;
+    // A commit that went through since is over before this transaction's state is read.
+    if (g) sync(g);
+    if (writesTheFile(db)) link(db, g);
+}
+
+int endTransaction(sqlite3* db)
+{
+    Guard* g = guardOf(db);
+    if (!g) {
+        linkCommit(db);
+        return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    if (!writesTheFile(db)) return true;
-    link(db, g);
-    return true;
+    sync(g);
+    if (changedTheFile(g)) {
+        if (writesTheFile(db)) link(db, g);
+        return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    if (g->tempWrites == g->start.tempWrites) return sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Temporary tables written alone: committed without a record.
+    g->fileUnchanged = true;
+    const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    g->fileUnchanged = false;
+    return rc;
 }
 
 void forgetLink(sqlite3* db)

@@ -32,21 +32,26 @@ inline constexpr char kSecondRecordTable[] = "kelo_cadena_copia";
 
 // A connection of the program that may write a company file refuses to
 // commit a write of it that did not set the record: the commit fails and the
-// transaction is rolled back. A transaction that changed nothing commits
-// without one. What the guard keeps goes away with the connection.
+// transaction is rolled back. What the guard keeps goes away with the
+// connection.
 void guardCommits(sqlite3* db);
 
 // Sets the record in the write transaction under way on the file, right
-// before it commits (making the tables at the first write of a file without
-// them). However often it is called in one transaction (a savepoint's
-// release and then the commit, a rollback to a savepoint in between), the
-// record's previous value is the one the file held when the transaction
-// began. Returns false when the transaction changed nothing: it is then
-// ended by a rollback, which writes nothing to the file or its log; with
-// evenUnchanged (a statement that may commit, a savepoint's release, cannot
-// be turned into a rollback) it links whenever the transaction writes the
-// file. Raises DbError.
-bool linkCommit(sqlite3* db, bool evenUnchanged = false);
+// before a statement that may commit it (a savepoint's release), making the
+// tables at the first write of a file without them; nothing when the
+// transaction does not write the file. However often it is called in one
+// transaction (a release and then the commit, a rollback to a savepoint in
+// between), the record's previous value is the one the file held when the
+// transaction began. Raises DbError.
+void linkCommit(sqlite3* db);
+
+// Ends the transaction under way: committed with its record when it changed
+// the file, committed without one when it changed temporary tables alone,
+// rolled back when it changed nothing, which writes nothing to the file or
+// its log. Statements are counted as they are made, so every statement of a
+// transaction must be made in it or right before it. Returns SQLite's answer;
+// raises DbError when the record cannot be set.
+int endTransaction(sqlite3* db);
 
 // A rollback to a savepoint may have taken the record away: it is set again
 // before the commit.

@@ -326,55 +326,6 @@ QByteArray unchangedFileName(const QString& path)
         + "?immutable=1";
 }
 
-// The statements of a script, prepared before any runs: a script that only
-// reads takes no write lock, so it never waits for a writer (the log gives it
-// the last committed state); one that writes is one transaction. A script
-// whose later statements need what earlier ones create is prepared as it
-// runs (allPrepared false, no statements kept).
-struct ScriptStatements {
-    std::vector<Statement> statements;
-    bool allPrepared = true;
-    bool readOnly = true;
-};
-
-ScriptStatements prepareScript(sqlite3* db, const QByteArray& sql)
-{
-    ScriptStatements out;
-    const char* tail = sql.constData();
-    const char* end = tail + sql.size();
-    while (tail && tail < end) {
-        const char* next = nullptr;
-        Statement st(db, tail, int(end - tail), &next);
-        if (!st.prepared()) {
-            out.allPrepared = false;
-            out.readOnly = false;
-            out.statements.clear();
-            break;
-        }
-        tail = next;
-        if (st.empty()) continue;   // blank or comment
-        if (!sqlite3_stmt_readonly(st.handle())) out.readOnly = false;
-        out.statements.push_back(std::move(st));
-    }
-    return out;
-}
-
-// Names (@, : or $) take the call's parameters; "?" places take the
-// positional values in order, counted in used.
-void bindParameters(Statement& st, const Params* named, const std::vector<Value>* positional, int& used)
-{
-    const int n = sqlite3_bind_parameter_count(st.handle());
-    for (int i = 1; i <= n; ++i) {
-        const char* pname = sqlite3_bind_parameter_name(st.handle(), i);
-        if (pname && (pname[0] == '@' || pname[0] == ':' || pname[0] == '$') && named) {
-            st.bind(i, named->get(QString::fromUtf8(pname + 1)));
-        } else if (positional) {
-            if (used < int(positional->size())) st.bind(i, (*positional)[used]);
-            ++used;
-        }
-    }
-}
-
 // The first word of a statement's text, past blanks and comments, in
 // capitals, as far as a word that begins or ends a transaction goes (the
 // text is not copied whole: a block may be long).
@@ -401,6 +352,67 @@ QByteArray firstWord(const Statement& st)
 {
     const char* s = sqlite3_sql(st.handle());
     return firstWord(s, s + std::strlen(s));
+}
+
+// The statements of a script, prepared before any runs: a script that only
+// reads takes no write lock, so it never waits for a writer (the log gives it
+// the last committed state); one that writes is one transaction. A script
+// whose later statements need what earlier ones create, or that ends or
+// begins a transaction after its first statement, is prepared as it runs
+// (allPrepared false, no statements kept): what a transaction changed is
+// told by the statements made in it.
+struct ScriptStatements {
+    std::vector<Statement> statements;
+    bool allPrepared = true;
+    bool readOnly = true;
+};
+
+ScriptStatements prepareScript(sqlite3* db, const QByteArray& sql)
+{
+    ScriptStatements out;
+    const char* tail = sql.constData();
+    const char* end = tail + sql.size();
+    while (tail && tail < end) {
+        const char* next = nullptr;
+        Statement st(db, tail, int(end - tail), &next);
+        if (!st.prepared()) {
+            out.allPrepared = false;
+            out.readOnly = false;
+            out.statements.clear();
+            break;
+        }
+        tail = next;
+        if (st.empty()) continue;   // blank or comment
+        if (!out.statements.empty() && sqlite3_stmt_readonly(st.handle())) {
+            const QByteArray word = firstWord(st);
+            if (word == "BEGIN" || word == "COMMIT" || word == "END" || word == "ROLLBACK" || word == "SAVEPOINT"
+                || word == "RELEASE") {
+                out.allPrepared = false;
+                out.readOnly = false;
+                out.statements.clear();
+                break;
+            }
+        }
+        if (!sqlite3_stmt_readonly(st.handle())) out.readOnly = false;
+        out.statements.push_back(std::move(st));
+    }
+    return out;
+}
+
+// Names (@, : or $) take the call's parameters; "?" places take the
+// positional values in order, counted in used.
+void bindParameters(Statement& st, const Params* named, const std::vector<Value>* positional, int& used)
+{
+    const int n = sqlite3_bind_parameter_count(st.handle());
+    for (int i = 1; i <= n; ++i) {
+        const char* pname = sqlite3_bind_parameter_name(st.handle(), i);
+        if (pname && (pname[0] == '@' || pname[0] == ':' || pname[0] == '$') && named) {
+            st.bind(i, named->get(QString::fromUtf8(pname + 1)));
+        } else if (positional) {
+            if (used < int(positional->size())) st.bind(i, (*positional)[used]);
+            ++used;
+        }
+    }
 }
 
 } // namespace
@@ -698,14 +710,11 @@ RowSet runStatements(sqlite3* db, ScriptStatements& script, const char* tail, co
         // A rollback to a savepoint may take the record away again.
         const QByteArray word = sqlite3_get_autocommit(db) ? QByteArray() : firstWord(st);
         if (word == "COMMIT" || word == "END") {
-            // A transaction that changed nothing ends as it began, writing nothing.
-            if (!linkCommit(db)) {
-                if (sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) throw DbError(dbError(db));
-                continue;
-            }
-        } else if (word == "RELEASE") {
-            linkCommit(db, true);
+            // Ended as the program ends its own: a transaction that changed nothing writes nothing.
+            if (endTransaction(db) != SQLITE_OK) throw DbError(dbError(db));
+            continue;
         }
+        if (word == "RELEASE") linkCommit(db);
         RowSet rs;
         if (st.readAll(rs) != SQLITE_DONE) throw DbError(dbError(db));
         if (word == "ROLLBACK" && !sqlite3_get_autocommit(db)) forgetLink(db);

@@ -57,12 +57,14 @@ constexpr int kHeaderBytes = 100;
 // What SQLite would write from the log into the file: its committed
 // transactions, each with the records of the chain it sets (by page), and
 // the header of page 1 as the newest committed frame of it has it ("" when
-// no committed frame holds page 1).
+// no committed frame holds page 1); and whether committed transactions lie
+// past a damaged frame, which SQLite drops.
 struct LogContents {
     qint64 pageSize = 0;
     QByteArray pageOneHeader;
     using Links = std::vector<std::pair<quint32, ChainLink>>;
     std::vector<Links> transactions;
+    bool committedPastEnd = false;
     bool changes() const { return !transactions.empty(); }
 };
 
@@ -87,6 +89,7 @@ LogContents readLog(int fd)
             if (!pendingPageOne.isEmpty()) out.pageOneHeader = pendingPageOne;
         }
     }
+    out.committedPastEnd = log.committedPastEnd();
     return out;
 }
 
@@ -126,10 +129,7 @@ struct ChainRead {
 ChainRead chainOf(int fd, const FileStart& file, quint32 secondPage, const LogContents& log)
 {
     ChainRead out;
-    for (const LogContents::Links& t : log.transactions) {
-        (void)t;
-        out.transactions.emplace_back();
-    }
+    out.transactions.resize(log.transactions.size());
     if (!file.read || log.pageSize == 0) return out;
     // A damaged page-size field is read past with the log's, which a file's own log has.
     const qint64 pageSize = pageSizeIn(file.header) != 0 ? pageSizeIn(file.header) : log.pageSize;
@@ -478,21 +478,16 @@ int copyWhole(int fd, const QString& to, mode_t mode)
 }
 
 // A crash log damaged in its middle: SQLite writes in its transactions up to
-// the damage and drops the committed ones past it. The whole log is kept
-// first, and the user told where the work written in ends. Nothing for a log
-// already set aside, or another running program's.
-void keepDamagedLog(const QString& path, int fd)
+// the damage (taken of them) and drops the committed ones past it. The whole
+// log is kept first, and the user told where the work written in ends.
+// Nothing for a log set aside meanwhile.
+void keepDamagedLog(const QString& path, int fd, qint64 taken)
 {
     const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
     struct stat held {}, named {};
-    if (fd < 0 || ::fstat(fd, &held) != 0 || ::lstat(logName.constData(), &named) != 0 || held.st_dev != named.st_dev
-        || held.st_ino != named.st_ino || heldElsewhere(path + QStringLiteral("-shm")))
+    if (::fstat(fd, &held) != 0 || ::lstat(logName.constData(), &named) != 0 || held.st_dev != named.st_dev
+        || held.st_ino != named.st_ino)
         return;
-    LogReader log(fd);
-    qint64 taken = 0;
-    while (log.next())
-        if (log.commits()) ++taken;
-    if (!log.committedPastEnd()) return;
     const QString where = taken > 0
         ? QStringLiteral("después de la transacción %1 del registro").arg(taken)
         : QStringLiteral("desde la primera transacción del registro");
@@ -530,7 +525,7 @@ LogCheck::LogCheck(const QString& path, bool writable)
     m_lock = std::unique_lock<std::mutex>(checkMutex());
     try {
         check(path);
-        keepDamagedLog(path, m_logFd);
+        if (m_damagedAfter >= 0) keepDamagedLog(path, m_logFd, m_damagedAfter);
     } catch (...) {
         if (m_reader) sqlite3_close_v2(m_reader);
         if (m_logFd >= 0) ::close(m_logFd);
@@ -568,19 +563,27 @@ void LogCheck::check(const QString& path)
     struct stat file {};
     if (::stat(QFile::encodeName(path).constData(), &file) != 0 || openHere(file) || !lockLog(path)) return;
     const LogContents log = readLog(m_logFd);
-    if (!log.changes() || heldElsewhere(path + QStringLiteral("-shm"))) return;
+    if (heldElsewhere(path + QStringLiteral("-shm"))) return;
+    if (log.committedPastEnd) m_damagedAfter = qint64(log.transactions.size());
+    if (!log.changes()) return;
 
     // Read before any connection that may write is made (they open and close
-    // the file outside their locks).
-    const quint32 secondPage = secondRecordPage(path);
+    // the file outside their locks). The record's second copy is looked for
+    // (in the file's schema) only when the first does not tell the log the
+    // file's own.
     FileStart start;
-    ChainRead chain;
-    if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        start = fileStartOf(fd);
-        chain = chainOf(fd, start, secondPage, log);
-        ::close(fd);
-    }
-    const LogDecision decision = decideByChain(chain.fileRecords, chain.transactions);
+    const auto decide = [&](quint32 secondPage) {
+        ChainRead chain;
+        if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+            start = fileStartOf(fd);
+            chain = chainOf(fd, start, secondPage, log);
+            ::close(fd);
+        }
+        return decideByChain(chain.fileRecords, chain.transactions);
+    };
+    LogDecision decision = decide(0);
+    if (decision.kind != LogDecision::Own)
+        if (const quint32 second = secondRecordPage(path)) decision = decide(second);
     switch (decision.kind) {
     case LogDecision::Own:
         // Its first page, when the file's own cannot be read, is the log's.

@@ -71,6 +71,7 @@ private:
     int m_logFd = -1;          // the log, locked against other programs checking it meanwhile
     sqlite3* m_reader = nullptr;   // keeps the log's index while the first connection opens
     QByteArray m_pageOneHeader;
+    qint64 m_damagedAfter = -1;   // transactions SQLite takes from a log damaged past them
 };
 
 // What the chain of commits says of a crash log, from the records of the

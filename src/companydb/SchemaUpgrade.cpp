@@ -80,6 +80,11 @@ void execOrThrow(sqlite3* db, const QByteArray& sql, const QString& what)
         throw DbError(QStringLiteral("%1: %2").arg(what, CompanyDb::errorText(db)));
 }
 
+void endOrThrow(sqlite3* db, const QString& what)
+{
+    if (endTransaction(db) != SQLITE_OK) throw DbError(QStringLiteral("%1: %2").arg(what, CompanyDb::errorText(db)));
+}
+
 // Records a script as applied and keeps user_version at the count of them.
 void recordScript(sqlite3* db, const QString& name)
 {
@@ -170,7 +175,7 @@ QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scrip
                     for (const auto& s : scripts)
                         if (looksApplied(db, s.sql)) recordScript(db, s.name);
             }
-            execOrThrow(db, linkCommit(db) ? "COMMIT" : "ROLLBACK", QStringLiteral("kelo_schema"));
+            endOrThrow(db, QStringLiteral("kelo_schema"));
         }
         for (const auto& s : scripts) {
             if (appliedScripts(db).contains(s.name)) continue;
@@ -182,7 +187,7 @@ QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scrip
                 done << s.name;
             }
             // Nothing to commit when another program applied it meanwhile.
-            execOrThrow(db, linkCommit(db) ? "COMMIT" : "ROLLBACK", s.name);
+            endOrThrow(db, s.name);
         }
     } catch (const DbError& e) {
         fail(e);

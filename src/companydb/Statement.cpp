@@ -199,9 +199,7 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     if (!m_own) return;
-    // A transaction that changed nothing ends as it began, writing nothing.
-    const char* end = linkCommit(m_db) ? "COMMIT" : "ROLLBACK";
-    if (sqlite3_exec(m_db, end, nullptr, nullptr, nullptr) != SQLITE_OK) throw DbError(CompanyDb::errorText(m_db));
+    if (endTransaction(m_db) != SQLITE_OK) throw DbError(CompanyDb::errorText(m_db));
     m_own = false;
 }
 

@@ -1088,6 +1088,10 @@ private slots:
             << QByteArray();
         QTest::newRow("a script with its own transaction")
             << QStringList{"BEGIN; " + a3 + "; " + a4 + "; COMMIT"} << 1 << "A1,A2,A3,A4" << QByteArray();
+        QTest::newRow("a script with two transactions of its own")
+            << QStringList{"BEGIN; " + a3 + "; COMMIT; BEGIN; " + a4 + "; COMMIT"} << 2 << "A1,A2,A3,A4" << QByteArray();
+        QTest::newRow("a script that ends a caller's transaction and makes another")
+            << QStringList{"BEGIN", a3 + "; COMMIT; BEGIN; " + a4 + "; COMMIT"} << 2 << "A1,A2,A3,A4" << QByteArray();
         QTest::newRow("a lone savepoint") << QStringList{"SAVEPOINT uno", a3, "RELEASE uno"} << 1 << three << QByteArray();
         QTest::newRow("a savepoint in one script") << QStringList{"SAVEPOINT uno; " + a3 + "; RELEASE uno"} << 1 << three
                                                    << QByteArray();
