@@ -366,19 +366,54 @@ UnlinkedCommit::~UnlinkedCommit()
     if (Guard* g = guardOf(m_db)) --g->unlinked;
 }
 
+// True when a record table is not as the program makes it (a tool added a
+// column, or forced in a second row): its page would never read as a record
+// again. Damage to its page is not a reshaping: the other copy carries the
+// chain meanwhile.
+bool reshaped(sqlite3* db, const char* table)
+{
+    {
+        Statement st(db, "SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' || pk, ',') "
+                         "FROM pragma_table_info(?1) HAVING count(*) > 0");
+        st.bindText(1, QByteArray(table));
+        if (st.prepared() && st.next() && st.text(0) != QLatin1String("Id INTEGER 0 1,Anterior BLOB 1 0,Actual BLOB 1 0"))
+            return true;
+    }
+    // Counted from the page's header: damage to its cell is not taken for a reshaping.
+    Statement st(db, (QByteArray("SELECT count(*) > 1 FROM ") + table).constData());
+    return st.prepared() && st.next() && st.integer(0) == 1;
+}
+
 void keepChain(sqlite3* db)
 {
     {
-        // The schema alone: a damaged page of the record does not keep the company from opening.
+        // The schema, and the record's two small pages: a damaged page of the
+        // record does not keep the company from opening.
         Statement st(db, "SELECT (SELECT rootpage FROM sqlite_schema WHERE name = 'kelo_cadena') = "
                          "(SELECT application_id FROM pragma_application_id) "
                          "AND EXISTS (SELECT 1 FROM sqlite_schema WHERE name = 'kelo_cadena_copia')");
-        if (st.prepared() && st.next() && st.integer(0) == 1) return;
+        if (st.prepared() && st.next() && st.integer(0) == 1 && !reshaped(db, kRecordTables[0])
+            && !reshaped(db, kRecordTables[1]))
+            return;
     }
     Transaction tx(db);
     Guard* g = guardOf(db);
     if (g) sync(g);
-    link(db, g);
+    bool linked = false;
+    if (reshaped(db, kRecordTables[0]) || reshaped(db, kRecordTables[1])) {
+        // Made again as the program makes them, linked on from the value the file held.
+        const QByteArray held = heldValue(db);
+        for (const char* table : kRecordTables) step(db, (QByteArray("DROP TABLE IF EXISTS ") + table).constData());
+        if (g) {
+            if (g->base.isEmpty()) g->base = held;
+        } else {
+            QByteArray value(kLinkBytes, '\0');
+            sqlite3_randomness(kLinkBytes, value.data());
+            writeLink(db, held, value);
+            linked = true;
+        }
+    }
+    if (!linked) link(db, g);
     pointHeaderAtRecord(db);
     tx.commit();
 }

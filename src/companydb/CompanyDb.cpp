@@ -517,7 +517,10 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
     const LogCheck logCheck(path, writable);
     // A log set aside leaves its place empty: one there when the file is refused was made by the open.
     if (!exists(path + QStringLiteral("-wal"))) missing.wal = true;
-    const bool unchanged = !writable && !exists(path + QStringLiteral("-wal")) && !exists(path + QStringLiteral("-journal"));
+    // An open that cannot write reads the file alone when nothing lies beside it, or when what does is not its own.
+    const bool unchanged = !writable
+        && (logCheck.readsFileAlone()
+            || (!exists(path + QStringLiteral("-wal")) && !exists(path + QStringLiteral("-journal"))));
     sqlite3* db = nullptr;
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX
         | (unchanged ? SQLITE_OPEN_URI : 0);

@@ -1,6 +1,7 @@
 #include "LogCheck.h"
 #include "CommitChain.h"
 #include "LogReader.h"
+#include "ReadOnlyCopy.h"
 #include "Statement.h"
 #include "platform/data/DbError.h"
 #include <QDateTime>
@@ -38,6 +39,7 @@ std::mutex& checkMutex()
 struct Notices {
     std::mutex mutex;
     QHash<QString, QStringList> byFile;
+    QSet<QString> toldReadOnly;   // logs left beside a file read alone, by their state
 };
 
 Notices& notices()
@@ -57,18 +59,28 @@ constexpr int kHeaderBytes = 100;
 // What SQLite would write from the log into the file: its committed
 // transactions, each with the records of the chain it sets (by page), and
 // the header of page 1 as the newest committed frame of it has it ("" when
-// no committed frame holds page 1); and whether committed transactions lie
-// past a damaged frame, which SQLite drops.
+// no committed frame holds page 1); and whether it drops work that was
+// confirmed (damaged), and how many bytes of the log it takes.
 struct LogContents {
     qint64 pageSize = 0;
     QByteArray pageOneHeader;
     using Links = std::vector<std::pair<quint32, ChainLink>>;
     std::vector<Links> transactions;
-    bool committedPastEnd = false;
+    bool damaged = false;
+    qint64 takenBytes = 0;
     bool changes() const { return !transactions.empty(); }
 };
 
-LogContents readLog(int fd)
+// The log's index, when it lies beside it as the last writer left it.
+LogIndex indexBeside(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path + QStringLiteral("-shm")).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const LogIndex out = readLogIndex(fd);
+    if (fd >= 0) ::close(fd);
+    return out;
+}
+
+LogContents readLog(int fd, const LogIndex& index)
 {
     LogContents out;
     LogReader log(fd);
@@ -89,7 +101,11 @@ LogContents readLog(int fd)
             if (!pendingPageOne.isEmpty()) out.pageOneHeader = pendingPageOne;
         }
     }
-    out.committedPastEnd = log.committedPastEnd();
+    // The index tells what was confirmed wherever the damage lies, the log's
+    // header included; without it, committed work past the point SQLite
+    // stops at tells damage in the log's middle (a crash cuts only its end).
+    out.damaged = indexes(index, log) ? log.taken() < qint64(index.lastCommitted) : log.committedPastEnd();
+    out.takenBytes = log.taken() > 0 ? log.frameOffset(log.taken() + 1) : 0;
     return out;
 }
 
@@ -119,10 +135,10 @@ FileStart fileStartOf(int fd)
 // schema; 0 when it cannot be read or names none.
 quint32 secondRecordPage(const QString& path);
 
-// What the chain is read from: the file's records that can be read, and the
-// record of each committed transaction of the log (none when it carries none).
+// What the chain is read from: the file's records, and the record of each
+// committed transaction of the log (none when it carries none).
 struct ChainRead {
-    std::vector<ChainLink> fileRecords;
+    FileRecords file;
     std::vector<std::optional<ChainLink>> transactions;
 };
 
@@ -130,26 +146,34 @@ ChainRead chainOf(int fd, const FileStart& file, quint32 secondPage, const LogCo
 {
     ChainRead out;
     out.transactions.resize(log.transactions.size());
+    // Where the record's copies lie: the header names the first (the log's
+    // first page, when it has one, names it as well), the schema the second.
+    std::vector<quint32> named;
+    const auto place = [](std::vector<quint32>& places, quint32 page) {
+        if (page >= 2 && std::find(places.begin(), places.end(), page) == places.end()) places.push_back(page);
+    };
+    if (file.read) place(named, chainPage(file.header));
+    // Named by the file alone: a log that gives the file its first record names it too.
+    out.file.kept = !named.empty() || secondPage >= 2;
+    if (log.pageOneHeader.size() == kHeaderBytes)
+        place(named, chainPage(reinterpret_cast<const uchar*>(log.pageOneHeader.constData())));
+    std::vector<quint32> places = named;
+    place(places, secondPage);
     if (!file.read || log.pageSize == 0) return out;
     // A damaged page-size field is read past with the log's, which a file's own log has.
     const qint64 pageSize = pageSizeIn(file.header) != 0 ? pageSizeIn(file.header) : log.pageSize;
     if (pageSize != log.pageSize) return out;
-    // Where the record's copies lie: the header names the first (the log's
-    // first page, when it has one, names it as well), the schema the second.
-    std::vector<quint32> places;
-    const auto place = [&places](quint32 page) {
-        if (page >= 2 && std::find(places.begin(), places.end(), page) == places.end()) places.push_back(page);
-    };
-    place(chainPage(file.header));
-    if (log.pageOneHeader.size() == kHeaderBytes) place(chainPage(reinterpret_cast<const uchar*>(log.pageOneHeader.constData())));
-    place(secondPage);
     std::vector<uchar> page(size_t(pageSize), 0);
-    for (const quint32 at : places) {
-        if (::pread(fd, page.data(), page.size(), off_t(at - 1) * pageSize) != ssize_t(pageSize)) continue;
-        if (std::optional<ChainLink> own = linkIn(page.data(), pageSize))
-            if (std::find(out.fileRecords.begin(), out.fileRecords.end(), *own) == out.fileRecords.end())
-                out.fileRecords.push_back(std::move(*own));
+    const auto recordAt = [&](quint32 at) -> std::optional<ChainLink> {
+        if (::pread(fd, page.data(), page.size(), off_t(at - 1) * pageSize) != ssize_t(pageSize)) return std::nullopt;
+        return linkIn(page.data(), pageSize);
+    };
+    for (const quint32 at : named) {
+        out.file.named = recordAt(at);
+        if (out.file.named) break;
     }
+    if (secondPage >= 2 && std::find(named.begin(), named.end(), secondPage) == named.end())
+        out.file.second = recordAt(secondPage);
     for (size_t i = 0; i < log.transactions.size(); ++i) {
         const LogContents::Links& t = log.transactions[i];
         for (const quint32 at : places) {
@@ -477,45 +501,48 @@ int copyWhole(int fd, const QString& to, mode_t mode)
     return 0;
 }
 
-// A crash log damaged in its middle: SQLite writes in its transactions up to
-// the damage (taken of them) and drops the committed ones past it. The whole
-// log is kept first, and the user told where the work written in ends.
+// A crash log that lost work a writer was told went through: SQLite writes
+// in what it still takes and drops the rest. The whole log is kept first and
+// the user told; then the log is cut to what SQLite takes, so that later
+// crashes, which write on from there, never tell this damage again.
 // Nothing for a log set aside meanwhile.
-void keepDamagedLog(const QString& path, int fd, qint64 taken)
+void keepDamagedLog(const QString& path, int fd, qint64 takenBytes)
 {
     const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
     struct stat held {}, named {};
     if (::fstat(fd, &held) != 0 || ::lstat(logName.constData(), &named) != 0 || held.st_dev != named.st_dev
         || held.st_ino != named.st_ino)
         return;
-    const QString where = taken > 0
-        ? QStringLiteral("después de la transacción %1 del registro").arg(taken)
-        : QStringLiteral("desde la primera transacción del registro");
     const QString kept = keptName(path, QStringLiteral("dañado"));
     if (const int error = copyWhole(fd, kept, held.st_mode))
         throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: junto a ella hay un registro de "
-                                     "cambios sin aplicar que está dañado %2, y no se pudo guardar una copia de él.\n"
-                                     "Detalle: %3")
-                          .arg(QDir::toNativeSeparators(path), where,
+                                     "cambios sin aplicar que está dañado, y no se pudo guardar una copia de él.\n"
+                                     "Detalle: %2")
+                          .arg(QDir::toNativeSeparators(path),
                                error == EACCES || error == EPERM
                                    ? QStringLiteral("el usuario no tiene permiso para crear archivos en esa carpeta")
                                    : moveFailure(error)));
+    // The copy is on the disk: what SQLite drops is kept there.
+    if (const int w = ::open(logName.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW); w >= 0) {
+        struct stat cut {};
+        if (::fstat(w, &cut) == 0 && cut.st_dev == held.st_dev && cut.st_ino == held.st_ino && ::ftruncate(w, takenBytes) == 0)
+            ::fsync(w);
+        ::close(w);
+    }
     const QString notice =
         QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar que está "
-                       "dañado: lo grabado %2 no se puede aplicar al archivo%3.\nEl registro completo se guardó "
-                       "aparte como %4.")
-            .arg(QDir::toNativeSeparators(path), where,
-                 taken > 0 ? QStringLiteral(" (lo grabado hasta esa transacción sí se puede)") : QString(),
-                 QDir::toNativeSeparators(kept));
+                       "dañado: lo último que se grabó antes de que el programa se cerrara sin terminar no se pudo aplicar "
+                       "completo al archivo.\nRevise los últimos documentos que se grabaron antes de volver a ingresar "
+                       "alguno. El registro completo se guardó aparte como %2.")
+            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept));
     std::lock_guard<std::mutex> lock(notices().mutex);
     notices().byFile[noticeKey(path)] << notice;
 }
 
 } // namespace
 
-LogCheck::LogCheck(const QString& path, bool writable)
+LogCheck::LogCheck(const QString& path, bool writable) : m_writable(writable)
 {
-    if (!writable) return;
     // Cheap when there is no log with changes (a program that closed removed it).
     struct stat log {};
     const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
@@ -525,7 +552,7 @@ LogCheck::LogCheck(const QString& path, bool writable)
     m_lock = std::unique_lock<std::mutex>(checkMutex());
     try {
         check(path);
-        if (m_damagedAfter >= 0) keepDamagedLog(path, m_logFd, m_damagedAfter);
+        if (m_damaged && m_writable) keepDamagedLog(path, m_logFd, m_takenBytes);
     } catch (...) {
         if (m_reader) sqlite3_close_v2(m_reader);
         if (m_logFd >= 0) ::close(m_logFd);
@@ -562,9 +589,11 @@ void LogCheck::check(const QString& path)
 {
     struct stat file {};
     if (::stat(QFile::encodeName(path).constData(), &file) != 0 || openHere(file) || !lockLog(path)) return;
-    const LogContents log = readLog(m_logFd);
+    // The index is read before any connection is made: the first one starts it afresh.
     if (heldElsewhere(path + QStringLiteral("-shm"))) return;
-    if (log.committedPastEnd) m_damagedAfter = qint64(log.transactions.size());
+    const LogContents log = readLog(m_logFd, indexBeside(path));
+    m_damaged = log.damaged;
+    m_takenBytes = log.takenBytes;
     if (!log.changes()) return;
 
     // Read before any connection that may write is made (they open and close
@@ -579,21 +608,27 @@ void LogCheck::check(const QString& path)
             chain = chainOf(fd, start, secondPage, log);
             ::close(fd);
         }
-        return decideByChain(chain.fileRecords, chain.transactions);
+        return decideByChain(chain.file, chain.transactions);
     };
     LogDecision decision = decide(0);
     if (decision.kind != LogDecision::Own)
         if (const quint32 second = secondRecordPage(path)) decision = decide(second);
+    // A file that is no database at all has no records to read: reading it tells it is not a company's.
+    if (decision.kind == LogDecision::CannotCheck && !databaseHeader(path)) decision.kind = LogDecision::CannotTell;
     switch (decision.kind) {
     case LogDecision::Own:
         // Its first page, when the file's own cannot be read, is the log's.
         if (!start.usable()) m_pageOneHeader = log.pageOneHeader;
         return;
     case LogDecision::NotOwn:
-        setAside(path, decision.reason);
+    case LogDecision::CannotCheck:
+        setAside(path, decision.reason, decision.kind == LogDecision::NotOwn);
         return;
     case LogDecision::CannotTell:
-        checkByReading(path, start.usable() ? QByteArray() : log.pageOneHeader);
+        if (m_writable)
+            checkByReading(path, start.usable() ? QByteArray() : log.pageOneHeader);
+        else
+            checkReadOnlyByReading(path);
         return;
     }
 }
@@ -640,7 +675,7 @@ void LogCheck::checkByReading(const QString& path, const QByteArray& logPageOne)
         sqlite3_close_v2(m_reader);
         m_reader = nullptr;
         if (databaseHeader(path))
-            setAside(path, QStringLiteral("el archivo no se puede leer y con él tampoco se lee entero"));
+            setAside(path, QStringLiteral("el archivo no se puede leer y con él tampoco se lee entero"), true);
         return;
     }
     const LogVerdict verdict = whatTheLogIs(m_reader, alone, path);
@@ -656,28 +691,68 @@ void LogCheck::checkByReading(const QString& path, const QByteArray& logPageOne)
     }
     sqlite3_close_v2(m_reader);
     m_reader = nullptr;
-    setAside(path, what);
+    setAside(path, what, true);
 }
 
-void LogCheck::setAside(const QString& path, const QString& what)
+// An open that cannot write reads the log through the copy it reads the file
+// through (ReadOnlyCopy.h): nothing is made beside the file.
+void LogCheck::checkReadOnlyByReading(const QString& path)
 {
-    const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
-    const QString kept = keptName(path);
-    if (::rename(logName.constData(), QFile::encodeName(kept).constData()) != 0)
-        throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: junto a ella hay un registro de "
-                                     "cambios sin aplicar que no es suyo (%2), y no se pudo apartar.\nDetalle: %3")
-                          .arg(QDir::toNativeSeparators(path), what, moveFailure(errno)));
-    const QString notice =
-        QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar que no "
-                       "es suyo: %2.\nEse registro no se aplicó: el archivo de la empresa no se modificó, y el registro se "
-                       "guardó aparte como %3.")
-            .arg(QDir::toNativeSeparators(path), what, QDir::toNativeSeparators(kept));
+    const std::shared_ptr<const ReadOnlyCopy> copy = ReadOnlyCopy::of(path);
+    if (!copy) return;
+    const ShownWhile shown;
+    const Company alone = companyOfTheFileAlone(path);
+    if (!alone.read) return;
+    sqlite3* reader = nullptr;
+    const bool opened = sqlite3_open_v2(QFile::encodeName(copy->file()).constData(), &reader,
+                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        == SQLITE_OK;
+    const LogVerdict verdict = opened ? whatTheLogIs(reader, alone, path) : LogVerdict{};
+    sqlite3_close_v2(reader);
+    if (!verdict.notOwn.isEmpty()) setAside(path, verdict.notOwn, true);
+}
+
+void LogCheck::setAside(const QString& path, const QString& what, bool checked)
+{
+    const QString whose = checked ? QStringLiteral("que no es suyo")
+                                  : QStringLiteral("que no se pudo comprobar que sea suyo");
+    QString notice;
+    if (!m_writable) {
+        // Nothing is moved: the file is read alone, as it lies, and told once for as long as the log stays as it is.
+        m_fileAlone = true;
+        struct stat log {};
+        if (::fstat(m_logFd, &log) != 0) return;
+        const QString told = noticeKey(path) + QStringLiteral("|%1|%2|%3.%4")
+                                                   .arg(log.st_ino)
+                                                   .arg(log.st_size)
+                                                   .arg(log.st_mtim.tv_sec)
+                                                   .arg(log.st_mtim.tv_nsec);
+        {
+            std::lock_guard<std::mutex> lock(notices().mutex);
+            if (notices().toldReadOnly.contains(told)) return;
+            notices().toldReadOnly.insert(told);
+        }
+        notice = QStringLiteral("La base de datos de la empresa %1 tiene junto a ella un registro de cambios sin aplicar %2: "
+                                "%3.\nEse registro no se leyó: la empresa se muestra como la tiene el archivo, y el archivo "
+                                "y el registro quedaron como estaban.")
+                     .arg(QDir::toNativeSeparators(path), whose, what);
+    } else {
+        const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
+        const QString kept = keptName(path, checked ? QStringLiteral("ajeno") : QStringLiteral("sin-comprobar"));
+        if (::rename(logName.constData(), QFile::encodeName(kept).constData()) != 0)
+            throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: junto a ella hay un registro de "
+                                         "cambios sin aplicar %2 (%3), y no se pudo apartar.\nDetalle: %4")
+                              .arg(QDir::toNativeSeparators(path), whose, what, moveFailure(errno)));
+        notice = QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar %2: "
+                                "%3.\nEse registro no se aplicó: el archivo de la empresa no se modificó, y el registro se "
+                                "guardó aparte como %4.")
+                     .arg(QDir::toNativeSeparators(path), whose, what, QDir::toNativeSeparators(kept));
+    }
     std::lock_guard<std::mutex> lock(notices().mutex);
     notices().byFile[noticeKey(path)] << notice;
 }
 
-LogDecision decideByChain(const std::vector<ChainLink>& fileRecords,
-                          const std::vector<std::optional<ChainLink>>& transactions)
+LogDecision decideByChain(const FileRecords& file, const std::vector<std::optional<ChainLink>>& transactions)
 {
     const LogDecision notOwn{LogDecision::NotOwn, QStringLiteral("sus cambios no continúan los que tiene el archivo: son "
                                                                  "de otra copia de la base de datos")};
@@ -689,16 +764,27 @@ LogDecision decideByChain(const std::vector<ChainLink>& fileRecords,
             return {LogDecision::CannotTell, QStringLiteral("una transacción del registro repite el de la anterior")};
         links.push_back(&*t);
     }
-    if (links.empty() || fileRecords.empty())
-        return {LogDecision::CannotTell, QStringLiteral("el archivo no tiene un registro que se pueda leer")};
+    if (links.empty()) return {LogDecision::CannotTell, QStringLiteral("el registro no tiene transacciones")};
     for (size_t i = 1; i < links.size(); ++i)
         if (links[i]->previous != links[i - 1]->value) return notOwn;
+    std::vector<const ChainLink*> own;
+    if (file.named) own.push_back(&*file.named);
+    // Copies that went apart other than by damage in place (which leaves
+    // their previous values alike): the first, which every writer sets, decides.
+    if (file.second && (!file.named || file.named->previous == file.second->previous)) own.push_back(&*file.second);
+    if (own.empty()) {
+        // A file that never had a record, and a log that gave it its first: nothing to read it against.
+        if (!file.kept && links.front()->previous == QByteArray(links.front()->previous.size(), '\0'))
+            return {LogDecision::CannotTell, QStringLiteral("el archivo no tenía el registro del programa")};
+        return {LogDecision::CannotCheck, QStringLiteral("el registro de cambios que el programa lleva en el archivo "
+                                                         "está dañado y no se puede leer")};
+    }
     // The value the file holds comes right before the log, or is one of the
     // log's own (a checkpoint wrote some of it before the crash).
-    for (const ChainLink& own : fileRecords) {
-        if (own.value == links.front()->previous) return {LogDecision::Own, {}};
+    for (const ChainLink* o : own) {
+        if (o->value == links.front()->previous) return {LogDecision::Own, {}};
         for (const ChainLink* l : links)
-            if (own.value == l->value) return {LogDecision::Own, {}};
+            if (o->value == l->value) return {LogDecision::Own, {}};
     }
     return notOwn;
 }

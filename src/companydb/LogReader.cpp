@@ -55,6 +55,7 @@ bool LogReader::next()
     m_sum[0] = sum[0];
     m_sum[1] = sum[1];
     ++m_number;
+    if (commits()) m_taken = m_number;
     return true;
 }
 
@@ -90,6 +91,47 @@ bool LogReader::readFrameHeader(qint64 n, uchar* header) const
 bool LogReader::hasSalts(const uchar* frameHeader) const
 {
     return std::memcmp(frameHeader + 8, m_header.constData() + 16, 8) == 0;
+}
+
+LogIndex readLogIndex(int fd)
+{
+    // Two copies of a 48-byte header in the machine's byte order, each with
+    // a checksum over its first 40 bytes; a writer updates one after the other.
+    constexpr int kIndexHeaderBytes = 48;
+    LogIndex out;
+    quint32 h[2][kIndexHeaderBytes / 4];
+    if (fd < 0 || ::pread(fd, h, sizeof h, 0) != ssize_t(sizeof h) || std::memcmp(h[0], h[1], kIndexHeaderBytes) != 0)
+        return out;
+    const quint32* hdr = h[0];
+    const uchar* bytes = reinterpret_cast<const uchar*>(hdr);
+    if (hdr[0] != 3007000u || bytes[12] != 1) return out;
+    quint32 s1 = 0, s2 = 0;
+    for (int i = 0; i < 10; i += 2) {
+        s1 += hdr[i] + s2;
+        s2 += hdr[i + 1] + s1;
+    }
+    if (s1 != hdr[10] || s2 != hdr[11]) return out;
+    quint16 size = 0;
+    std::memcpy(&size, bytes + 14, 2);
+    out.pageSize = qint64(size & 0xfe00) + (qint64(size & 1) << 16);
+    if (out.pageSize < 512) return out;
+    out.lastCommitted = hdr[4];
+    out.frameSum[0] = hdr[6];
+    out.frameSum[1] = hdr[7];
+    std::memcpy(out.salts, bytes + 32, 8);
+    out.sound = true;
+    return out;
+}
+
+bool indexes(const LogIndex& index, const LogReader& log)
+{
+    if (!index.sound) return false;
+    if (std::memcmp(log.header().constData() + 16, index.salts, 8) == 0) return true;
+    if (index.lastCommitted == 0) return false;
+    uchar f[LogReader::kFrameHeaderBytes];
+    const qint64 at = LogReader::kHeaderBytes + qint64(index.lastCommitted - 1) * (LogReader::kFrameHeaderBytes + index.pageSize);
+    return ::pread(log.fd(), f, sizeof f, at) == ssize_t(sizeof f) && std::memcmp(f + 8, index.salts, 8) == 0
+        && readBigEndian32(f + 16) == index.frameSum[0] && readBigEndian32(f + 20) == index.frameSum[1];
 }
 
 quint32 LogReader::page() const { return readBigEndian32(m_frame.data()); }

@@ -20,6 +20,7 @@ public:
     static constexpr qint64 kFrameHeaderBytes = 24;
 
     bool valid() const { return m_pageSize != 0; }
+    int fd() const { return m_fd; }
     // The page size the header gives; 0 when it is not a log's.
     qint64 pageSize() const { return m_pageSize; }
     // The header as read (32 bytes), whether it is a log's or not.
@@ -48,6 +49,10 @@ public:
     // last frame: committed work past the end tells damage in the middle.
     bool committedPastEnd() const;
 
+    // The frames SQLite takes, once next() is false: up to the last that
+    // commits (0 when none).
+    qint64 taken() const { return m_taken; }
+
 private:
     int m_fd;
     QByteArray m_header;
@@ -55,8 +60,31 @@ private:
     bool m_bigEndian = false;
     quint32 m_sum[2] = {0, 0};
     qint64 m_number = 0;
+    qint64 m_taken = 0;
     std::vector<uchar> m_frame;
 };
+
+// What the log's index (the file beside it that ends in -shm) says of the
+// log, as the last writer left it: a crash leaves it so. Each commit counts
+// its frames in it only once they are on the disk, so every frame up to
+// lastCommitted ends a commit a writer was told went through; frames past
+// it were never confirmed (a commit cut short, or an earlier log's).
+struct LogIndex {
+    bool sound = false;          // both copies of its header agree and check
+    quint32 lastCommitted = 0;   // the last frame of the last commit counted
+    qint64 pageSize = 0;
+    uchar salts[8] = {};         // of the log it indexes, as the log's header has them
+    quint32 frameSum[2] = {0, 0};   // the checksum the last frame counted stores
+};
+
+// Reads the index's header from the file beside the log; not sound when it
+// is missing, cut or damaged.
+LogIndex readLogIndex(int fd);
+
+// Whether the index is of the log read: the log's header carries its salts,
+// or its last counted frame carries them with the checksum the index keeps
+// (the log's header may be the damage).
+bool indexes(const LogIndex& index, const LogReader& log);
 
 // Big-endian numbers as SQLite's files hold them.
 inline quint32 readBigEndian32(const uchar* p)

@@ -206,6 +206,9 @@ QString nameShown()
     }
 }
 
+// What opening a file told, taken as the program takes it.
+QStringList takeLogNoticesOf(const QString& path) { return companydb::takeLogNotices(path); }
+
 // The logs kept beside the file under a name that says what they are ("ajeno", "dañado").
 QStringList keptLogs(const QString& path, const QString& what = QStringLiteral("ajeno"))
 {
@@ -1289,48 +1292,71 @@ private slots:
         QCOMPARE(integrityOf(a), QStringLiteral("ok"));
     }
 
-    // The chain's rule, from what was read: the file's records (of its two
-    // copies, those that could be read) and the record of each committed
+    // The chain's rule, from what was read: the file's records (the one its
+    // header names and the second copy; "-" one it keeps that cannot be read,
+    // none at all when it keeps no record) and the record of each committed
     // transaction of the log ("-" one that carries none). "ab" is a link from
-    // value a to value b.
+    // value a to value b; "0" is the value of a file without a record.
     void theChainDecidesFromWhatWasRead_data()
     {
         QTest::addColumn<QStringList>("file");
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<int>("decision");
         const int own = companydb::LogDecision::Own, notOwn = companydb::LogDecision::NotOwn,
-                  cannotTell = companydb::LogDecision::CannotTell;
+                  cannotTell = companydb::LogDecision::CannotTell, cannotCheck = companydb::LogDecision::CannotCheck;
         QTest::newRow("the log goes on from the file's value") << QStringList{"01", "01"} << QStringList{"12", "23"} << own;
         QTest::newRow("a checkpoint wrote its first transaction in") << QStringList{"12", "12"}
                                                                       << QStringList{"12", "23"} << own;
         QTest::newRow("a checkpoint cut between the two pages") << QStringList{"23", "12"} << QStringList{"12", "23", "34"}
                                                                 << own;
-        QTest::newRow("only the second copy read, it goes on") << QStringList{"01"} << QStringList{"12"} << own;
-        QTest::newRow("the first copy's value changed, the second goes on") << QStringList{"x9", "01"}
+        QTest::newRow("a checkpoint cut the other way") << QStringList{"12", "23"} << QStringList{"12", "23", "34"} << own;
+        QTest::newRow("only the second copy read, it goes on") << QStringList{"-", "01"} << QStringList{"12"} << own;
+        QTest::newRow("only the first copy read, it goes on") << QStringList{"01", "-"} << QStringList{"12"} << own;
+        QTest::newRow("the first copy's value changed, the second goes on") << QStringList{"09", "01"}
+                                                                             << QStringList{"12", "23"} << own;
+        QTest::newRow("the second copy's value changed, the first goes on") << QStringList{"01", "09"}
                                                                              << QStringList{"12", "23"} << own;
         QTest::newRow("another copy's log") << QStringList{"05", "05"} << QStringList{"12", "23"} << notOwn;
-        QTest::newRow("another copy's log beside one copy read") << QStringList{"05"} << QStringList{"12"} << notOwn;
-        QTest::newRow("another copy's log beside a changed value") << QStringList{"x9", "05"} << QStringList{"12"}
+        QTest::newRow("another copy's log beside one copy read") << QStringList{"-", "05"} << QStringList{"12"} << notOwn;
+        QTest::newRow("another copy's log beside a changed value") << QStringList{"09", "05"} << QStringList{"12"}
                                                                    << notOwn;
+        QTest::newRow("a file and a copy forked from one value") << QStringList{"0A", "0A"} << QStringList{"0B", "BC"}
+                                                                 << notOwn;
+        QTest::newRow("the second copy left behind by a writer of the first alone, a copy's log from it")
+            << QStringList{"XY", "WX"} << QStringList{"XC", "CD"} << notOwn;
+        QTest::newRow("the second copy left behind by a writer of the first alone, the own log")
+            << QStringList{"XY", "WX"} << QStringList{"YC", "CD"} << own;
         QTest::newRow("links broken inside the log") << QStringList{"01", "01"} << QStringList{"12", "53"} << notOwn;
         QTest::newRow("a transaction without a record") << QStringList{"01", "01"} << QStringList{"12", "-"}
                                                         << cannotTell;
         QTest::newRow("a transaction repeating the one before (a tool's VACUUM)")
             << QStringList{"01", "01"} << QStringList{"12", "23", "23"} << cannotTell;
-        QTest::newRow("no record of the file can be read") << QStringList() << QStringList{"12"} << cannotTell;
+        QTest::newRow("no record of the file can be read") << QStringList{"-", "-"} << QStringList{"12"} << cannotCheck;
+        QTest::newRow("no record of the file can be read, a log from none") << QStringList{"-", "-"} << QStringList{"01"}
+                                                                           << cannotCheck;
+        QTest::newRow("a file without a record, the log gave it its first") << QStringList() << QStringList{"01", "12"}
+                                                                             << cannotTell;
+        QTest::newRow("a file without a record, the log goes on from another's") << QStringList() << QStringList{"12"}
+                                                                                  << cannotCheck;
     }
     void theChainDecidesFromWhatWasRead()
     {
         QFETCH(QStringList, file);
         QFETCH(QStringList, log);
         QFETCH(int, decision);
-        const auto link = [](const QString& ab) {
-            return companydb::ChainLink{QByteArray(8, ab.at(0).toLatin1()), QByteArray(8, ab.at(1).toLatin1())};
+        const auto value = [](QChar c) { return QByteArray(8, c == QLatin1Char('0') ? '\0' : c.toLatin1()); };
+        const auto link = [&value](const QString& ab) { return companydb::ChainLink{value(ab.at(0)), value(ab.at(1))}; };
+        const auto record = [&link](const QString& r) {
+            return r == QLatin1String("-") ? std::nullopt : std::optional(link(r));
         };
-        std::vector<companydb::ChainLink> records;
-        for (const QString& r : file) records.push_back(link(r));
+        companydb::FileRecords records;
+        records.kept = !file.isEmpty();
+        if (records.kept) {
+            records.named = record(file.at(0));
+            records.second = record(file.at(1));
+        }
         std::vector<std::optional<companydb::ChainLink>> transactions;
-        for (const QString& t : log) transactions.push_back(t == QLatin1String("-") ? std::nullopt : std::optional(link(t)));
+        for (const QString& t : log) transactions.push_back(record(t));
         const companydb::LogDecision d = companydb::decideByChain(records, transactions);
         QCOMPARE(int(d.kind), decision);
         if (decision == companydb::LogDecision::NotOwn) QVERIFY2(d.reason.startsWith(kNotContinued), qPrintable(d.reason));
@@ -1339,7 +1365,10 @@ private slots:
     // Damage to one page of the record, either copy's, leaves the other to
     // decide: the file's own log is written in with every row, another
     // copy's log of customs payments or of cheques of the same series is set
-    // aside, the file and the kept log byte for byte, and told.
+    // aside, the file and the kept log byte for byte, and told. With both
+    // pages unreadable nothing can be checked: whatever the log, it is never
+    // written in; it is kept aside whole, the file as it was, and the user
+    // told it could not be checked (not that it is another copy's).
     void theRecordSurvivesDamageToOnePage_data()
     {
         QTest::addColumn<QString>("table");
@@ -1349,6 +1378,11 @@ private slots:
             for (const char* damage : {"celda", "valor", "ceros"})
                 for (const char* log : {"propio", "aduanas", "cheques"})
                     QTest::addRow("%s, %s, log %s", table, damage, log) << table << damage << log;
+        for (const char* first : {"celda", "ceros"})
+            for (const char* second : {"celda", "ceros"})
+                for (const char* log : {"propio", "aduanas", "cheques"})
+                    QTest::addRow("both, %s and %s, log %s", first, second, log)
+                        << "ambas" << QStringLiteral("%1+%2").arg(QLatin1String(first), QLatin1String(second)) << log;
     }
     void theRecordSurvivesDamageToOnePage()
     {
@@ -1360,55 +1394,70 @@ private slots:
         const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
         paymentsCompany(co, 60);
         QCOMPARE(runClosed(a, {}), QStringLiteral("ok"));
-        const qint64 page = rootPageOf(a, table.toUtf8().constData());
-        QVERIFY(page > 1);
         QVERIFY(rootPageOf(a, "kelo_cadena") != rootPageOf(a, "kelo_cadena_copia"));
+        const bool both = table == QLatin1String("ambas");
         const std::vector<std::string> customs{customsCall(1), customsCall(2), customsCall(3)};
-        QString expected;
+        QString expected, alone;
         QVERIFY(QFile::copy(a, other));
         if (log == QLatin1String("propio")) {
             // The same writes, made on a copy that closes, show what the company must hold.
             QCOMPARE(runClosed(other, cheques(101, 1001, 3)), QStringLiteral("ok"));
             expected = paymentsOf(other);
             companydb::pool().release(other);
+            alone = paymentsOf(a);
+            companydb::pool().release(a);
             QCOMPARE(runAndCrash(a, cheques(101, 1001, 3)), QStringLiteral("ok"));
         } else {
             QCOMPARE(runClosed(a, log == QLatin1String("cheques") ? cheques(130, 1001, 3) : cheques(130, 1001, 1)),
                      QStringLiteral("ok"));
-            expected = paymentsOf(a);
+            expected = alone = paymentsOf(a);
             companydb::pool().release(a);
             QCOMPARE(runAndCrash(other, log == QLatin1String("cheques") ? cheques(101, 1001, 3) : customs),
                      QStringLiteral("ok"));
             QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
         }
 
-        // The file's copy of the record damaged as a fault of the disk damages it.
-        const int size = pageSizeOf(a);
-        const qint64 at = (page - 1) * size;
-        const QByteArray before = contents(a).mid(at, size);
-        QVERIFY(companydb::linkIn(reinterpret_cast<const uchar*>(before.constData()), size).has_value());
-        const qint64 cell = at + (uchar(before[8]) << 8 | uchar(before[9]));
-        if (damage == QLatin1String("ceros")) {
-            overwritePage(a, page, '\0');
+        // The file's copies of the record damaged as a fault of the disk damages them.
+        const auto damagePage = [&a](const char* name, const QString& how) {
+            const qint64 page = rootPageOf(a, name);
+            QVERIFY(page > 1);
+            const int size = pageSizeOf(a);
+            const qint64 at = (page - 1) * size;
+            const QByteArray before = contents(a).mid(at, size);
+            QVERIFY(companydb::linkIn(reinterpret_cast<const uchar*>(before.constData()), size).has_value());
+            const qint64 cell = at + (uchar(before[8]) << 8 | uchar(before[9]));
+            if (how == QLatin1String("ceros")) {
+                overwritePage(a, page, '\0');
+            } else {
+                QFile f(a);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.seek(how == QLatin1String("celda") ? cell : cell + 14));
+                QByteArray bytes = how == QLatin1String("celda") ? QByteArray(8, 'Z') : f.peek(8);
+                if (how == QLatin1String("valor"))
+                    for (char& c : bytes) c = char(~c);
+                QCOMPARE(f.write(bytes), qint64(8));
+            }
+            const QByteArray damaged = contents(a).mid(at, size);
+            QCOMPARE(companydb::linkIn(reinterpret_cast<const uchar*>(damaged.constData()), size).has_value(),
+                     how == QLatin1String("valor"));
+        };
+        if (both) {
+            // Where the pages lie is read before either is damaged.
+            const QStringList how = damage.split(QLatin1Char('+'));
+            const qint64 second = rootPageOf(a, "kelo_cadena_copia");
+            damagePage("kelo_cadena", how.at(0));
+            QCOMPARE(rootPageOf(a, "kelo_cadena_copia"), second);
+            damagePage("kelo_cadena_copia", how.at(1));
         } else {
-            QFile f(a);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.seek(damage == QLatin1String("celda") ? cell : cell + 14));
-            QByteArray bytes = damage == QLatin1String("celda") ? QByteArray(8, 'Z') : f.peek(8);
-            if (damage == QLatin1String("valor"))
-                for (char& c : bytes) c = char(~c);
-            QCOMPARE(f.write(bytes), qint64(8));
+            damagePage(table.toUtf8().constData(), damage);
         }
-        const QByteArray damaged = contents(a).mid(at, size);
-        QCOMPARE(companydb::linkIn(reinterpret_cast<const uchar*>(damaged.constData()), size).has_value(),
-                 damage == QLatin1String("valor"));
         const QByteArray file = contents(a);
         const QByteArray logBytes = contents(a + QStringLiteral("-wal"));
 
         ScriptedDialogs dialogs;
         QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
         CloseConnection();
-        if (log == QLatin1String("propio")) {
+        if (log == QLatin1String("propio") && !both) {
             QCOMPARE(dialogs.messages(), QStringList());
             QCOMPARE(keptLogs(a), QStringList());
             QCOMPARE(paymentsOf(a), expected);
@@ -1416,12 +1465,171 @@ private slots:
             return;
         }
         QVERIFY(contents(a) == file);
-        const QStringList kept = keptLogs(a);
+        const QStringList kept = keptLogs(a, both ? QStringLiteral("sin-comprobar") : QStringLiteral("ajeno"));
         QCOMPARE(kept.size(), 1);
         QVERIFY(contents(QDir(co.dir()).filePath(kept.constFirst())) == logBytes);
         QCOMPARE(dialogs.messages().size(), 1);
+        const QString notice = dialogs.messages().constFirst();
+        if (both) {
+            QVERIFY2(notice.contains(QStringLiteral("que no se pudo comprobar que sea suyo")), qPrintable(notice));
+            QVERIFY2(!notice.contains(kNotContinued), qPrintable(notice));
+        } else {
+            QVERIFY2(notice.contains(kNotContinued), qPrintable(notice));
+        }
+        QCOMPARE(paymentsOf(a), alone);
+    }
+
+    // A writer that sets only the first copy of the record (a program of an
+    // earlier version) leaves the second behind at the value the file and a
+    // copy of it last shared: the copy's log, which goes on from that value,
+    // is still set aside. Such a program refuses a file of this one.
+    void aSecondRecordLeftBehindDoesNotLetACopysLogIn()
+    {
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+        paymentsCompany(co, 60);
+        QCOMPARE(runClosed(a, {}), QStringLiteral("ok"));
+        QVERIFY(readAlone(a, "SELECT count(*) FROM kelo_schema WHERE Archivo LIKE '%second_chain_record%'") == "1");
+        QVERIFY(QFile::copy(a, other));
+        QCOMPARE(runAndCrash(other, {customsCall(1), customsCall(2), customsCall(3)}), QStringLiteral("ok"));
+        // Two cheques written as the earlier program writes them: the first record alone linked on.
+        QCOMPARE(runAlone(a, "BEGIN; UPDATE PagosCxPEnc SET Saldo = 0, Estado = 'P' WHERE IdCxP IN (130, 131); "
+                             "UPDATE kelo_cadena SET Anterior = Actual, Actual = randomblob(8); COMMIT"),
+                 QStringLiteral("ok"));
+        QVERIFY(readAlone(a, "SELECT a.Anterior = c.Actual FROM kelo_cadena a, kelo_cadena_copia c") == "1");
+        const QString expected = paymentsOf(a);
+        companydb::pool().release(a);
+        QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
+        const QByteArray file = contents(a);
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
+        CloseConnection();
+        QVERIFY(contents(a) == file);
+        QCOMPARE(keptLogs(a).size(), 1);
+        QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY2(dialogs.messages().constFirst().contains(kNotContinued), qPrintable(dialogs.messages().constFirst()));
         QCOMPARE(paymentsOf(a), expected);
+    }
+
+    // Record tables a tool reshaped (a column added, a second row forced
+    // in) are made again at the next session, so the chain reads on: a
+    // copy's log is then set aside as another copy's, not taken for want of
+    // a record.
+    void reshapedRecordTablesAreMadeAgain_data()
+    {
+        QTest::addColumn<QByteArray>("tool");
+        QTest::newRow("a column added to both") << QByteArray("ALTER TABLE kelo_cadena ADD COLUMN x; "
+                                                              "ALTER TABLE kelo_cadena_copia ADD COLUMN x");
+        QTest::newRow("a second row forced into both")
+            << QByteArray("PRAGMA ignore_check_constraints = 1; "
+                          "INSERT INTO kelo_cadena VALUES (2, x'0102030405060708', x'0102030405060708'); "
+                          "INSERT INTO kelo_cadena_copia VALUES (2, x'0102030405060708', x'0102030405060708')");
+    }
+    void reshapedRecordTablesAreMadeAgain()
+    {
+        QFETCH(QByteArray, tool);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+        paymentsCompany(co, 60);
+        QCOMPARE(runClosed(a, {}), QStringLiteral("ok"));
+        QCOMPARE(runAlone(a, tool), QStringLiteral("ok"));
+        QVERIFY(QFile::copy(a, other));
+        QCOMPARE(runClosed(a, cheques(130, 1001, 1)), QStringLiteral("ok"));
+        const QString expected = paymentsOf(a);
+        companydb::pool().release(a);
+        for (const char* table : {"kelo_cadena", "kelo_cadena_copia"}) {
+            const int size = pageSizeOf(a);
+            const QByteArray page = contents(a).mid((rootPageOf(a, table) - 1) * size, size);
+            QVERIFY2(companydb::linkIn(reinterpret_cast<const uchar*>(page.constData()), size).has_value(), table);
+        }
+        // What reading the pages left beside the file.
+        for (const char* beside : {"-wal", "-shm"}) QFile::remove(a + QLatin1String(beside));
+        QCOMPARE(runAndCrash(other, {customsCall(1), customsCall(2), customsCall(3)}), QStringLiteral("ok"));
+        QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
+        const QByteArray file = contents(a);
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
+        CloseConnection();
+        QVERIFY(contents(a) == file);
+        QCOMPARE(keptLogs(a).size(), 1);
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY2(dialogs.messages().constFirst().contains(kNotContinued), qPrintable(dialogs.messages().constFirst()));
+        QCOMPARE(paymentsOf(a), expected);
+    }
+
+    // An open that cannot write (the file, or its folder, read-only) decides
+    // a log beside the file as a writable one does, and writes nothing: a
+    // copy's log is left where it lies, the company read from the file
+    // alone, and the user told once.
+    void aReadOnlyOpenDecidesTheLogToo_data()
+    {
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<bool>("folder");
+        for (const char* log : {"aduanas", "cheques", "propio"})
+            for (const bool folder : {false, true})
+                QTest::addRow("log %s, %s read-only", log, folder ? "folder" : "file") << log << folder;
+    }
+    void aReadOnlyOpenDecidesTheLogToo()
+    {
+        QFETCH(QString, log);
+        QFETCH(bool, folder);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+        paymentsCompany(co, 60);
+        QCOMPARE(runClosed(a, {}), QStringLiteral("ok"));
+        QVERIFY(QFile::copy(a, other));
+        QString expected;
+        if (log == QLatin1String("propio")) {
+            QCOMPARE(runClosed(other, cheques(101, 1001, 3)), QStringLiteral("ok"));
+            expected = paymentsOf(other);
+            companydb::pool().release(other);
+            QCOMPARE(runAndCrash(a, cheques(101, 1001, 3)), QStringLiteral("ok"));
+            QVERIFY(QFile::remove(a + QStringLiteral("-shm")));
+        } else {
+            QCOMPARE(runClosed(a, log == QLatin1String("cheques") ? cheques(130, 1001, 3) : cheques(130, 1001, 1)),
+                     QStringLiteral("ok"));
+            expected = paymentsOf(a);
+            companydb::pool().release(a);
+            QCOMPARE(runAndCrash(other, log == QLatin1String("cheques") ? cheques(101, 1001, 3)
+                                                                        : std::vector<std::string>{customsCall(1),
+                                                                                                   customsCall(2),
+                                                                                                   customsCall(3)}),
+                     QStringLiteral("ok"));
+            QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
+        }
+        QVERIFY(QFile::remove(other));
+        QFile::remove(other + QStringLiteral("-wal"));
+        QFile::remove(other + QStringLiteral("-shm"));
+        const QByteArray file = contents(a), logBytes = contents(a + QStringLiteral("-wal"));
+        const QStringList before = beside(a);
+        const QString locked = folder ? co.dir() : a;
+        const QFileDevice::Permissions was = QFile::permissions(locked);
+        QVERIFY(QFile::setPermissions(locked, was & ~(QFileDevice::WriteOwner | QFileDevice::WriteGroup
+                                                      | QFileDevice::WriteOther | QFileDevice::WriteUser)));
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
+        CloseConnection();
+        const QString read = paymentsOf(a);
+        const QStringList told = dialogs.messages() + takeLogNoticesOf(a);
+        companydb::pool().release(a);
+        QVERIFY(QFile::setPermissions(locked, was));
+        QCOMPARE(read, expected);
+        QVERIFY(contents(a) == file);
+        QVERIFY(contents(a + QStringLiteral("-wal")) == logBytes);
+        QCOMPARE(beside(a), before);
+        if (log == QLatin1String("propio")) {
+            QCOMPARE(told, QStringList());
+            return;
+        }
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.constFirst().contains(kNotContinued), qPrintable(told.constFirst()));
+        QVERIFY2(told.constFirst().contains(QStringLiteral("quedaron como estaban")), qPrintable(told.constFirst()));
     }
 
     // A caller's transaction statement that cannot run where it stands is
@@ -1819,33 +2027,54 @@ private slots:
         QCOMPARE(documentsOf(a, 101, 160), QStringLiteral("60: 101-160"));
     }
 
-    // A crash log whose checksums break in its middle, with committed
-    // transactions of it past the break, is written in as SQLite takes it
-    // (up to the break), but first kept whole beside the file and told. A
-    // last frame torn by the crash is the ordinary end of a log: nothing to tell.
+    // A crash log that drops work a writer was told went through is written
+    // in as SQLite takes it, but first kept whole beside the file and told
+    // once, in words that name no count of the log's transactions. The log's
+    // index beside it tells what was confirmed, wherever the damage lies (the
+    // log's header too); without one, committed frames past a damaged one
+    // tell. A commit the index never counted (cut by the crash) tells nothing.
     void aLogDamagedInItsMiddleIsToldAndKept_data()
     {
         QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("index");
         QTest::addColumn<QString>("suppliers");
         QTest::addColumn<bool>("told");
-        QTest::newRow("a frame of the second of three transactions garbled: the first written in, told, kept")
-            << "medio" << "A1,A2,A3" << true;
-        QTest::newRow("the last frame cut: two written in, nothing told") << "último cortado" << "A1,A2,A3,A4" << false;
-        QTest::newRow("the last frame garbled: two written in, nothing told")
-            << "último dañado" << "A1,A2,A3,A4" << false;
+        for (const bool index : {true, false})
+            QTest::addRow("a frame of the second of three transactions garbled, index %d: the first written in, told",
+                          int(index))
+                << "medio" << index << "A1,A2,A3" << true;
+        QTest::newRow("the last commit's frame cut, counted by the index: told") << "último cortado" << true
+                                                                                   << "A1,A2,A3,A4" << true;
+        QTest::newRow("the last frame cut, no index: nothing told") << "último cortado" << false << "A1,A2,A3,A4" << false;
+        QTest::newRow("the last commit frame garbled, counted by the index: told") << "último dañado" << true
+                                                                                     << "A1,A2,A3,A4" << true;
+        QTest::newRow("the last frame garbled, no index: nothing told") << "último dañado" << false << "A1,A2,A3,A4"
+                                                                        << false;
+        QTest::newRow("the last commit frame zeroed, counted by the index: told") << "último en ceros" << true
+                                                                                    << "A1,A2,A3,A4" << true;
+        for (const char* field : {"suma", "sal", "número mágico", "tamaño de página"})
+            QTest::addRow("the log's header garbled (%s), its commits counted by the index: told", field)
+                << QStringLiteral("encabezado: ") + QString::fromUtf8(field) << true << "A1,A2" << true;
+        QTest::newRow("a commit the index never counted, a middle frame of it torn: nothing told")
+            << "no confirmado" << true << "A1,A2,A3,A4" << false;
     }
     void aLogDamagedInItsMiddleIsToldAndKept()
     {
         QFETCH(QString, damage);
+        QFETCH(bool, index);
         QFETCH(QString, suppliers);
         QFETCH(bool, told);
         test::TestCompany co;
         const QString a = co.dbPath();
+        const QString logPath = a + QStringLiteral("-wal"), indexPath = a + QStringLiteral("-shm");
         makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
         {
             // Three committed transactions, each over several pages.
             Writer w(QStringLiteral("empresa"), a);
-            for (int n = 3; n <= 5; ++n)
+            QByteArray counted;
+            for (int n = 3; n <= 5; ++n) {
+                // What the index held before the last commit: put back, that commit was never confirmed.
+                if (n == 5) counted = contents(indexPath).left(96);
                 QCOMPARE(w.run(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A%1', 'PROVEEDOR %1'); "
                                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
                                               "INSERT INTO Proveedores (IdProveedor, Nombre) SELECT printf('X%1%04d', i), "
@@ -1853,9 +2082,17 @@ private slots:
                                    .arg(n)
                                    .toUtf8()),
                          QStringLiteral("ok"));
+            }
+            if (damage == QLatin1String("no confirmado")) {
+                QCOMPARE(counted.size(), 96);
+                QFile f(indexPath);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QCOMPARE(f.write(counted), qint64(96));
+            }
             w.kill();
         }
-        const QString logPath = a + QStringLiteral("-wal");
+        QVERIFY(QFile::exists(indexPath));
+        if (!index) QVERIFY(QFile::remove(indexPath));
         QByteArray log = contents(logPath);
         QVERIFY(log.size() > 32);
         const qsizetype page = be32In(log, 8), frame = 24 + page;
@@ -1864,12 +2101,23 @@ private slots:
             if (be32In(log, at + 4) != 0) commits.push_back(at);
         QCOMPARE(commits.size(), size_t(3));
         QCOMPARE(commits.back() + frame, log.size());
+        QVERIFY(commits[2] > commits[1] + frame);
         if (damage == QLatin1String("medio")) {
             // The first frame of the second transaction, which has more after it.
             QVERIFY(commits[1] > commits[0] + frame);
             log.replace(commits[0] + frame + 24 + page / 2, 64, QByteArray(64, 'Z'));
         } else if (damage == QLatin1String("último dañado")) {
             log.replace(commits.back() + 24 + page / 2, 64, QByteArray(64, 'Z'));
+        } else if (damage == QLatin1String("último en ceros")) {
+            log.replace(commits.back(), frame, QByteArray(frame, '\0'));
+        } else if (damage == QLatin1String("no confirmado")) {
+            log.replace(commits[1] + frame + 24 + page / 2, 64, QByteArray(64, 'Z'));
+        } else if (damage.startsWith(QLatin1String("encabezado"))) {
+            const int at = damage.endsWith(QLatin1String("suma")) ? 24
+                : damage.endsWith(QLatin1String("sal"))          ? 16
+                : damage.endsWith(QLatin1String("mágico"))       ? 0
+                                                                 : 8;
+            log.replace(at, 4, QByteArray("\x5a\x17\x00\x33", 4));
         } else {
             log.chop(page / 2);
         }
@@ -1883,12 +2131,12 @@ private slots:
         QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
         CloseConnection();
         QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: ") + suppliers);
-        QCOMPARE(integrityOf(a), QStringLiteral("ok"));
         QCOMPARE(keptLogs(a), QStringList());
         const QStringList kept = keptLogs(a, QStringLiteral("dañado"));
         if (!told) {
             QCOMPARE(dialogs.messages(), QStringList());
             QCOMPARE(kept, QStringList());
+            QCOMPARE(integrityOf(a), QStringLiteral("ok"));
             return;
         }
         QCOMPARE(kept.size(), 1);
@@ -1896,11 +2144,31 @@ private slots:
         QVERIFY(contents(keptPath) == log);
         QCOMPARE(dialogs.messages().size(), 1);
         const QString notice = dialogs.messages().constFirst();
-        QVERIFY2(notice.contains(QStringLiteral("después de la transacción 1 del registro")), qPrintable(notice));
+        QVERIFY2(notice.contains(QStringLiteral("no se pudo aplicar completo")), qPrintable(notice));
+        QVERIFY2(notice.contains(QStringLiteral("Revise los últimos documentos")), qPrintable(notice));
+        QVERIFY2(!notice.contains(QStringLiteral("transacción")), qPrintable(notice));
         QVERIFY2(notice.contains(QDir::toNativeSeparators(keptPath)), qPrintable(notice));
 
-        // Opened again: nothing more to tell, the kept log as it was.
+        // The damage is told once: a later session that ends in a crash (as
+        // its files lie while it runs, with no index, as after a power cut)
+        // leaves a log whose every row is written in with nothing told.
+        {
+            Writer w(QStringLiteral("empresa"), a);
+            QCOMPARE(w.run("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A6', 'DESPUES')"), QStringLiteral("ok"));
+            w.kill();
+        }
+        const QString later = QDir(co.dir()).filePath(QStringLiteral("despues.db"));
+        QVERIFY(QFile::copy(a, later));
+        QVERIFY(QFile::copy(logPath, later + QStringLiteral("-wal")));
         dialogs.clear();
+        QCOMPARE(companyOf(later), QStringLiteral("EMPRESA A: ") + suppliers + QStringLiteral(",A6"));
+        QCOMPARE(takeLogNoticesOf(later), QStringList());
+        QCOMPARE(keptLogs(later, QStringLiteral("dañado")), QStringList());
+
+        // Opened again: nothing more to tell, the kept log as it was.
+        CloseConnection();
+        companydb::pool().release(a);
+        QCOMPARE(integrityOf(a), QStringLiteral("ok"));
         QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
         CloseConnection();
         QCOMPARE(dialogs.messages(), QStringList());
