@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -2057,6 +2058,8 @@ private slots:
                 << QStringLiteral("encabezado: ") + QString::fromUtf8(field) << true << "A1,A2" << true;
         QTest::newRow("a commit the index never counted, a middle frame of it torn: nothing told")
             << "no confirmado" << true << "A1,A2,A3,A4" << false;
+        QTest::newRow("two programs: one's commit never counted, the other's written over its first frames: nothing told")
+            << "dos programas" << true << "A1,A2,A3,A4,A6" << false;
     }
     void aLogDamagedInItsMiddleIsToldAndKept()
     {
@@ -2069,27 +2072,41 @@ private slots:
         const QString logPath = a + QStringLiteral("-wal"), indexPath = a + QStringLiteral("-shm");
         makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
         {
+            // Another program on the file meanwhile: its connection keeps the index as the writers leave it.
+            std::unique_ptr<Writer> second;
+            if (damage == QLatin1String("dos programas")) {
+                second = std::make_unique<Writer>(QStringLiteral("empresa"), a);
+                QCOMPARE(second->run("SELECT 1"), QStringLiteral("ok"));
+            }
             // Three committed transactions, each over several pages.
             Writer w(QStringLiteral("empresa"), a);
             QByteArray counted;
             for (int n = 3; n <= 5; ++n) {
                 // What the index held before the last commit: put back, that commit was never confirmed.
                 if (n == 5) counted = contents(indexPath).left(96);
+                // The one never counted spans many more frames than the other program's write.
                 QCOMPARE(w.run(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A%1', 'PROVEEDOR %1'); "
-                                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+                                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
                                               "INSERT INTO Proveedores (IdProveedor, Nombre) SELECT printf('X%1%04d', i), "
                                               "printf('%0300d', i) FROM n")
                                    .arg(n)
+                                   .arg(n == 5 && second ? 150 : 30)
                                    .toUtf8()),
                          QStringLiteral("ok"));
             }
-            if (damage == QLatin1String("no confirmado")) {
+            if (damage == QLatin1String("no confirmado") || second) {
                 QCOMPARE(counted.size(), 96);
                 QFile f(indexPath);
                 QVERIFY(f.open(QIODevice::ReadWrite));
                 QCOMPARE(f.write(counted), qint64(96));
             }
             w.kill();
+            // The other program commits a smaller write over the first frames of the one never counted.
+            if (second) {
+                QCOMPARE(second->run("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A6', 'OTRO PROGRAMA')"),
+                         QStringLiteral("ok"));
+                second->kill();
+            }
         }
         QVERIFY(QFile::exists(indexPath));
         if (!index) QVERIFY(QFile::remove(indexPath));
@@ -2099,26 +2116,27 @@ private slots:
         std::vector<qsizetype> commits;   // the offsets of the commit frames
         for (qsizetype at = 32; at + frame <= log.size(); at += frame)
             if (be32In(log, at + 4) != 0) commits.push_back(at);
-        QCOMPARE(commits.size(), size_t(3));
+        // The other program's commit lies between the last one counted and the end of the one never counted.
+        QCOMPARE(commits.size(), size_t(damage == QLatin1String("dos programas") ? 4 : 3));
         QCOMPARE(commits.back() + frame, log.size());
         QVERIFY(commits[2] > commits[1] + frame);
         if (damage == QLatin1String("medio")) {
             // The first frame of the second transaction, which has more after it.
             QVERIFY(commits[1] > commits[0] + frame);
             log.replace(commits[0] + frame + 24 + page / 2, 64, QByteArray(64, 'Z'));
-        } else if (damage == QLatin1String("último dañado")) {
+        } else if (damage == QStringLiteral("último dañado")) {
             log.replace(commits.back() + 24 + page / 2, 64, QByteArray(64, 'Z'));
-        } else if (damage == QLatin1String("último en ceros")) {
+        } else if (damage == QStringLiteral("último en ceros")) {
             log.replace(commits.back(), frame, QByteArray(frame, '\0'));
         } else if (damage == QLatin1String("no confirmado")) {
             log.replace(commits[1] + frame + 24 + page / 2, 64, QByteArray(64, 'Z'));
         } else if (damage.startsWith(QLatin1String("encabezado"))) {
             const int at = damage.endsWith(QLatin1String("suma")) ? 24
                 : damage.endsWith(QLatin1String("sal"))          ? 16
-                : damage.endsWith(QLatin1String("mágico"))       ? 0
+                : damage.endsWith(QStringLiteral("mágico"))       ? 0
                                                                  : 8;
             log.replace(at, 4, QByteArray("\x5a\x17\x00\x33", 4));
-        } else {
+        } else if (damage == QStringLiteral("último cortado")) {
             log.chop(page / 2);
         }
         {
