@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace kelo::companydb {
 
@@ -16,16 +17,24 @@ namespace {
 // Counts of what a connection did, to tell whether a transaction changed anything.
 struct Counts {
     qint64 changes = 0;        // rows changed, of any table (sqlite3_total_changes64)
-    quint64 rowWrites = 0;     // statements made that may change rows of the file
-    quint64 otherWrites = 0;   // statements made that may write the file without changing a row
-    quint64 tempWrites = 0;    // statements made that may write temporary tables (not the file)
+    quint64 rowWrites = 0;     // statements run that may change rows of the file
+    quint64 otherWrites = 0;   // statements run that may write the file without changing a row
+    quint64 tempWrites = 0;    // statements run that may write temporary tables (not the file)
 };
+
+// What a statement may write, as the authorizer tells while it is made.
+constexpr unsigned kRowWrite = 1;
+constexpr unsigned kOtherWrite = 2;
+constexpr unsigned kTempWrite = 4;
+
+// Where the statement being made on this thread keeps what it may write (StatementWrites).
+thread_local unsigned* t_madeWrites = nullptr;
 
 // What a guarded connection did in the transaction under way.
 struct Guard {
     sqlite3* db = nullptr;
     int unlinked = 0;          // UnlinkedCommit scopes open
-    quint64 rowWrites = 0;     // counted as statements are made (the authorizer)
+    quint64 rowWrites = 0;     // counted as statements start a run
     quint64 otherWrites = 0;
     quint64 tempWrites = 0;
     bool fileUnchanged = false;   // endTransaction commits temporary tables alone
@@ -103,13 +112,40 @@ void sync(Guard* g)
 }
 
 // Rows changed count those of temporary tables too: they tell only together
-// with a statement made to change the file's. Read once the transaction's
-// statements are done (a statement's rows are counted when it ends).
+// with a statement run to change the file's. Read once the transaction's
+// statements that may write are done (a statement's rows are counted when it
+// ends).
 bool changedTheFile(const Guard* g)
 {
     const Counts now = countsOf(g);
     return now.otherWrites != g->start.otherWrites
         || (now.rowWrites != g->start.rowWrites && now.changes != g->start.changes);
+}
+
+// A statement that may write, stepped and neither done nor reset: its rows
+// are not all counted, and may not all be written yet.
+bool writeUnfinished(sqlite3* db)
+{
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        if (sqlite3_stmt_busy(st) && !sqlite3_stmt_readonly(st)) return true;
+    return false;
+}
+
+void add(Guard* g, unsigned writes)
+{
+    if (writes & kRowWrite) ++g->rowWrites;
+    if (writes & kOtherWrite) ++g->otherWrites;
+    if (writes & kTempWrite) ++g->tempWrites;
+}
+
+// What the authorizer found: the statement's to count as it runs, when it is
+// made through Statement; counted now, when SQLite runs it right away.
+void mayWrite(Guard* g, unsigned writes)
+{
+    if (t_madeWrites)
+        *t_madeWrites |= writes;
+    else
+        add(g, writes);
 }
 
 int onCommit(void* arg)
@@ -149,11 +185,10 @@ bool writesNothing(const char* pragma)
     return false;
 }
 
-// Counts, as statements are made (every statement is made right before it
-// runs), those that may write the file: rows of its tables, and what writes
-// it without a row changed (its schema, its header, its indexes rebuilt, its
-// statistics); and those that write temporary tables, which are not the
-// file's but are the connection's to keep.
+// Tells, as statements are made, those that may write the file: rows of its
+// tables, and what writes it without a row changed (its schema, its header,
+// its indexes rebuilt, its statistics); and those that write temporary
+// tables, which are not the file's but are the connection's to keep.
 int onAuthorize(void* arg, int action, const char* first, const char* second, const char* database, const char*)
 {
     Guard* g = static_cast<Guard*>(arg);
@@ -176,21 +211,21 @@ int onAuthorize(void* arg, int action, const char* first, const char* second, co
     case SQLITE_DROP_TEMP_TABLE:
     case SQLITE_DROP_TEMP_TRIGGER:
     case SQLITE_DROP_TEMP_VIEW:
-        ++g->tempWrites;
+        mayWrite(g, kTempWrite);
         break;
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
-        ++(temp ? g->tempWrites : g->rowWrites);
+        mayWrite(g, temp ? kTempWrite : kRowWrite);
         break;
     case SQLITE_PRAGMA:
         if (!temp
             && ((second && !writesNothing(first)) || sqlite3_stricmp(first, "incremental_vacuum") == 0
                 || sqlite3_stricmp(first, "optimize") == 0))
-            ++g->otherWrites;
+            mayWrite(g, kOtherWrite);
         break;
     default:
-        ++(temp ? g->tempWrites : g->otherWrites);
+        mayWrite(g, temp ? kTempWrite : kOtherWrite);
     }
     return SQLITE_OK;
 }
@@ -339,12 +374,15 @@ int endTransaction(sqlite3* db)
         return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     sync(g);
+    if (writeUnfinished(db))
+        throw DbError(QStringLiteral("No se grabó la operación: una instrucción que modifica datos no había "
+                                     "terminado. Lea todas sus filas antes de confirmar la transacción."));
     if (changedTheFile(g)) {
         if (writesTheFile(db)) link(db, g);
         return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     if (g->tempWrites == g->start.tempWrites) return sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    // Temporary tables written alone: committed without a record.
+    // Temporary tables written alone, nothing of the file: committed without a record.
     g->fileUnchanged = true;
     const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     g->fileUnchanged = false;
@@ -354,6 +392,15 @@ int endTransaction(sqlite3* db)
 void forgetLink(sqlite3* db)
 {
     if (Guard* g = guardOf(db)) g->linked = false;
+}
+
+StatementWrites::StatementWrites(unsigned& writes) : m_previous(std::exchange(t_madeWrites, &writes)) {}
+
+StatementWrites::~StatementWrites() { t_madeWrites = m_previous; }
+
+void countRun(sqlite3* db, unsigned writes)
+{
+    if (Guard* g = guardOf(db)) add(g, writes);
 }
 
 UnlinkedCommit::UnlinkedCommit(sqlite3* db) : m_db(db)

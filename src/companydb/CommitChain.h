@@ -46,12 +46,30 @@ void guardCommits(sqlite3* db);
 void linkCommit(sqlite3* db);
 
 // Ends the transaction under way: committed with its record when it changed
-// the file, committed without one when it changed temporary tables alone,
+// the file, committed without one when it wrote temporary tables alone,
 // rolled back when it changed nothing, which writes nothing to the file or
-// its log. Statements are counted as they are made, so every statement of a
-// transaction must be made in it or right before it. Returns SQLite's answer;
-// raises DbError when the record cannot be set.
+// its log. What may write is counted as statements are stepped, wherever
+// they were made. Returns SQLite's answer; raises DbError when the record
+// cannot be set or a statement that may write is still unfinished.
 int endTransaction(sqlite3* db);
+
+// While one lives, what the statement made on this thread may write (of the
+// file, of temporary tables) goes to writes instead of being counted: the
+// statement counts it each time it starts a run (countRun). A statement
+// SQLite makes and runs at once (sqlite3_exec) is counted as it is made.
+class StatementWrites {
+public:
+    explicit StatementWrites(unsigned& writes);
+    ~StatementWrites();
+    StatementWrites(const StatementWrites&) = delete;
+    StatementWrites& operator=(const StatementWrites&) = delete;
+
+private:
+    unsigned* m_previous;
+};
+
+// Counts a run of a statement that may write, as StatementWrites gave it.
+void countRun(sqlite3* db, unsigned writes);
 
 // A rollback to a savepoint may have taken the record away: it is set again
 // before the commit.

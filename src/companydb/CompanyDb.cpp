@@ -359,8 +359,7 @@ QByteArray firstWord(const Statement& st)
 // the last committed state); one that writes is one transaction. A script
 // whose later statements need what earlier ones create, or that ends or
 // begins a transaction after its first statement, is prepared as it runs
-// (allPrepared false, no statements kept): what a transaction changed is
-// told by the statements made in it.
+// (allPrepared false, no statements kept).
 struct ScriptStatements {
     std::vector<Statement> statements;
     bool allPrepared = true;

@@ -80,13 +80,15 @@ private:
 
 Statement::Statement(sqlite3* db, const char* sql, int bytes, const char** tail)
 {
+    // A statement may be kept and run in a later transaction: what it may write counts when it runs.
+    const StatementWrites writes(m_writes);
     m_prepared = sqlite3_prepare_v2(db, sql, bytes, &m_st, tail) == SQLITE_OK;
 }
 
 Statement::~Statement() { sqlite3_finalize(m_st); }
 
 Statement::Statement(Statement&& other) noexcept
-    : m_st(std::exchange(other.m_st, nullptr)), m_prepared(other.m_prepared), m_rc(other.m_rc)
+    : m_st(std::exchange(other.m_st, nullptr)), m_prepared(other.m_prepared), m_rc(other.m_rc), m_writes(other.m_writes)
 {
 }
 
@@ -97,6 +99,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
         m_st = std::exchange(other.m_st, nullptr);
         m_prepared = other.m_prepared;
         m_rc = other.m_rc;
+        m_writes = other.m_writes;
     }
     return *this;
 }
@@ -132,6 +135,8 @@ int Statement::columns() const { return sqlite3_column_count(m_st); }
 
 bool Statement::next()
 {
+    // Counted before the step, which may commit on its own.
+    if (m_writes && !sqlite3_stmt_busy(m_st)) countRun(sqlite3_db_handle(m_st), m_writes);
     m_rc = sqlite3_step(m_st);
     return m_rc == SQLITE_ROW;
 }

@@ -47,6 +47,7 @@ private:
     sqlite3_stmt* m_st = nullptr;
     bool m_prepared = false;
     int m_rc = 0;
+    unsigned m_writes = 0;   // what it may write, as the commit guard told when it was made
 };
 
 // BEGIN ... COMMIT, rolled back unless committed. Inside a transaction the

@@ -6,6 +6,7 @@
 #include "companydb/ConnectionPool.h"
 #include "companydb/LogCheck.h"
 #include "companydb/LogReader.h"
+#include "companydb/Statement.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/UserDialogs.h"
 #include "shell/shared/DataAccess.h"
@@ -1171,6 +1172,81 @@ private slots:
         if (commits == 0) QCOMPARE(QFileInfo(a + QStringLiteral("-wal")).size(), qint64(0));
         QCOMPARE(chainBreak(links, QByteArray::fromHex(before.constFirst().toLatin1())), QString());
         const QString now = commits == 0 ? before.constFirst() : QString::fromLatin1(links.back().value.toHex().toUpper());
+        QCOMPARE(recordValues(*db), QStringList({now, now}));
+        QCOMPARE(db->run(QStringLiteral("SELECT group_concat(IdProveedor, ',') FROM (SELECT IdProveedor FROM Proveedores "
+                                        "ORDER BY IdProveedor)"),
+                         {})
+                     .at(0, 0)
+                     .toString(),
+                 suppliers);
+    }
+
+    // A write is told by the statement's steps, wherever it was made: one
+    // made before another call committed and stepped in a later transaction,
+    // or stepped beside a temporary table's write, commits linked on. One
+    // still unfinished when its transaction ends is refused in Spanish, and
+    // nothing of it is kept.
+    void aWriteIsToldWhenItIsStepped_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("refusal");   // "" when the write is committed
+        QTest::addColumn<QString>("suppliers");
+        QTest::newRow("made before a call committed, stepped in the next transaction")
+            << "antes" << QString() << "A1,A2,A3,A4";
+        QTest::newRow("an INSERT ... RETURNING read to its first row, then committed")
+            << "returning"
+            << "No se grabó la operación: una instrucción que modifica datos no había terminado" << "A1,A2,A4";
+        QTest::newRow("made before a call committed, stepped beside a temporary table's write")
+            << "temporal" << QString() << "A1,A2,A3,A4";
+    }
+    void aWriteIsToldWhenItIsStepped()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, refusal);
+        QFETCH(QString, suppliers);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        auto db = CompanyDb::open(a);
+        emptyTheLog(*db);
+        const QStringList before = recordValues(*db);
+        sqlite3* h = db->handle();
+        QByteArray a3("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')");
+        QString told;
+        {
+            companydb::Statement write;
+            // Made before the write is: a new table would make SQLite make the write again as it is stepped.
+            if (how == QLatin1String("temporal")) db->run(QStringLiteral("CREATE TEMP TABLE Apartado (Dato TEXT)"), {});
+            if (how == QLatin1String("returning"))
+                a3 += " RETURNING IdProveedor";
+            else
+                write = companydb::Statement(h, a3.constData());
+            db->run(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A4', 'CUATRO')"), {});
+            try {
+                companydb::Transaction tx(h);
+                if (how == QLatin1String("temporal"))
+                    db->run(QStringLiteral("INSERT INTO Apartado VALUES ('x')"), {});
+                if (write.empty()) write = companydb::Statement(h, a3.constData());
+                QVERIFY(write.prepared());
+                if (how == QLatin1String("returning")) {
+                    QVERIFY(write.next());
+                } else {
+                    QVERIFY(!write.next());
+                    QCOMPARE(write.result(), SQLITE_DONE);
+                }
+                tx.commit();
+            } catch (const DbError& e) {
+                told = e.text();
+            }
+        }
+        if (refusal.isEmpty())
+            QCOMPARE(told, QString());
+        else
+            QVERIFY2(told.startsWith(refusal), qPrintable(told));
+        const std::vector<companydb::ChainLink> links = logLinks(a);
+        QCOMPARE(int(links.size()), refusal.isEmpty() ? 2 : 1);
+        QCOMPARE(chainBreak(links, QByteArray::fromHex(before.constFirst().toLatin1())), QString());
+        const QString now = QString::fromLatin1(links.back().value.toHex().toUpper());
         QCOMPARE(recordValues(*db), QStringList({now, now}));
         QCOMPARE(db->run(QStringLiteral("SELECT group_concat(IdProveedor, ',') FROM (SELECT IdProveedor FROM Proveedores "
                                         "ORDER BY IdProveedor)"),
