@@ -232,7 +232,8 @@ MissingLogs missingLogs(const QString& path)
 // connection is closed: only the user's own, a log only while it holds
 // nothing, and only under the lock SQLite's last connection removes them
 // under: no connection of any program has the file meanwhile, and one that
-// comes waits and then makes its own. The lock is taken through a connection
+// comes waits and then makes its own; or, while another program holds the
+// file whole, only those still empty. The lock is taken through a connection
 // of SQLite's, so the locks of the program's other connections are kept.
 void removeLogsMade(const QString& path, const MissingLogs& missing)
 {
@@ -241,19 +242,25 @@ void removeLogsMade(const QString& path, const MissingLogs& missing)
     sqlite3_file* f = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
             == SQLITE_OK
-        && sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods
-        && f->pMethods->xLock(f, SQLITE_LOCK_SHARED) == SQLITE_OK) {
-        if (f->pMethods->xLock(f, SQLITE_LOCK_EXCLUSIVE) == SQLITE_OK) {
-            const auto remove = [&path](const char* suffix, bool evenWithContent) {
-                const QByteArray log = QFile::encodeName(path + QLatin1String(suffix));
-                struct stat st {};
-                if (::lstat(log.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-                    && (st.st_size == 0 || evenWithContent))
-                    ::unlink(log.constData());
-            };
+        && sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods) {
+        const auto remove = [&path](const char* suffix, bool evenWithContent) {
+            const QByteArray log = QFile::encodeName(path + QLatin1String(suffix));
+            struct stat st {};
+            if (::lstat(log.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+                && (st.st_size == 0 || evenWithContent))
+                ::unlink(log.constData());
+        };
+        const int shared = f->pMethods->xLock(f, SQLITE_LOCK_SHARED);
+        if (shared == SQLITE_OK && f->pMethods->xLock(f, SQLITE_LOCK_EXCLUSIVE) == SQLITE_OK) {
             if (missing.wal) remove("-wal", false);
             // The index holds nothing of its own: it is made again from the log.
             if (missing.shm) remove("-shm", true);
+        } else if (shared == SQLITE_BUSY) {
+            // Another program holds the file whole (a refusal as busy): no
+            // connection reaches the logs before it lets go, and none has used
+            // those made while both are empty.
+            if (missing.wal) remove("-wal", false);
+            if (missing.shm) remove("-shm", false);
         }
         f->pMethods->xUnlock(f, SQLITE_LOCK_NONE);
     }
