@@ -32,18 +32,20 @@ int refuse(QTextStream& err, const QString& file)
 }
 
 // A company file (any SQLite database) is never written over, not even with
-// --replace; another file only with it.
+// --replace; another file only with it. A folder's name, or a name in a
+// folder that is not there, is refused as every writer refuses it.
 bool writeText(const QString& file, const QString& text, bool replace, QTextStream& err)
 {
-    if (const QString refused = CompanyFileRefusal(file); !refused.isEmpty()) {
+    QString target, refused;
+    if (!MayWriteInto(file, &target, &refused)) {
         err << refused << Qt::endl;
         return false;
     }
-    if (!replace && QFileInfo::exists(file)) {
+    if (!replace && QFileInfo::exists(target)) {
         refuse(err, file);
         return false;
     }
-    QSaveFile f(file);
+    QSaveFile f(target);
     if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
         err << QStringLiteral("No se puede escribir %1: %2").arg(file, f.errorString()) << Qt::endl;
         return false;

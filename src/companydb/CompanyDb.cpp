@@ -232,7 +232,8 @@ MissingLogs missingLogs(const QString& path)
 // connection is closed: only the user's own, a log only while it holds
 // nothing, and only under the lock SQLite's last connection removes them
 // under: no connection of any program has the file meanwhile, and one that
-// comes waits and then makes its own. The lock is taken through a connection
+// comes waits and then makes its own; or, while another program holds the
+// file whole, only those still empty. The lock is taken through a connection
 // of SQLite's, so the locks of the program's other connections are kept.
 void removeLogsMade(const QString& path, const MissingLogs& missing)
 {
@@ -241,19 +242,25 @@ void removeLogsMade(const QString& path, const MissingLogs& missing)
     sqlite3_file* f = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
             == SQLITE_OK
-        && sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods
-        && f->pMethods->xLock(f, SQLITE_LOCK_SHARED) == SQLITE_OK) {
-        if (f->pMethods->xLock(f, SQLITE_LOCK_EXCLUSIVE) == SQLITE_OK) {
-            const auto remove = [&path](const char* suffix, bool evenWithContent) {
-                const QByteArray log = QFile::encodeName(path + QLatin1String(suffix));
-                struct stat st {};
-                if (::lstat(log.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-                    && (st.st_size == 0 || evenWithContent))
-                    ::unlink(log.constData());
-            };
+        && sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods) {
+        const auto remove = [&path](const char* suffix, bool evenWithContent) {
+            const QByteArray log = QFile::encodeName(path + QLatin1String(suffix));
+            struct stat st {};
+            if (::lstat(log.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+                && (st.st_size == 0 || evenWithContent))
+                ::unlink(log.constData());
+        };
+        const int shared = f->pMethods->xLock(f, SQLITE_LOCK_SHARED);
+        if (shared == SQLITE_OK && f->pMethods->xLock(f, SQLITE_LOCK_EXCLUSIVE) == SQLITE_OK) {
             if (missing.wal) remove("-wal", false);
             // The index holds nothing of its own: it is made again from the log.
             if (missing.shm) remove("-shm", true);
+        } else if (shared == SQLITE_BUSY) {
+            // Another program holds the file whole (a refusal as busy): no
+            // connection reaches the logs before it lets go, and none has used
+            // those made while both are empty.
+            if (missing.wal) remove("-wal", false);
+            if (missing.shm) remove("-shm", false);
         }
         f->pMethods->xUnlock(f, SQLITE_LOCK_NONE);
     }
@@ -358,8 +365,8 @@ QByteArray firstWord(const Statement& st)
 // reads takes no write lock, so it never waits for a writer (the log gives it
 // the last committed state); one that writes is one transaction. A script
 // whose later statements need what earlier ones create, or that ends or
-// begins a transaction after its first statement, is prepared as it runs
-// (allPrepared false, no statements kept).
+// begins a transaction after its first statement, or whose first statement
+// ends one, is prepared as it runs (allPrepared false, no statements kept).
 struct ScriptStatements {
     std::vector<Statement> statements;
     bool allPrepared = true;
@@ -371,6 +378,7 @@ ScriptStatements prepareScript(sqlite3* db, const QByteArray& sql)
     ScriptStatements out;
     const char* tail = sql.constData();
     const char* end = tail + sql.size();
+    bool firstEnds = false;   // the first statement ends a transaction: what follows is made after it
     while (tail && tail < end) {
         const char* next = nullptr;
         Statement st(db, tail, int(end - tail), &next);
@@ -382,16 +390,15 @@ ScriptStatements prepareScript(sqlite3* db, const QByteArray& sql)
         }
         tail = next;
         if (st.empty()) continue;   // blank or comment
-        if (!out.statements.empty() && sqlite3_stmt_readonly(st.handle())) {
-            const QByteArray word = firstWord(st);
-            if (word == "BEGIN" || word == "COMMIT" || word == "END" || word == "ROLLBACK" || word == "SAVEPOINT"
-                || word == "RELEASE") {
-                out.allPrepared = false;
-                out.readOnly = false;
-                out.statements.clear();
-                break;
-            }
+        const QByteArray word = sqlite3_stmt_readonly(st.handle()) ? firstWord(st) : QByteArray();
+        const bool ends = word == "COMMIT" || word == "END" || word == "ROLLBACK" || word == "RELEASE";
+        if (!out.statements.empty() && (ends || word == "BEGIN" || word == "SAVEPOINT" || firstEnds)) {
+            out.allPrepared = false;
+            out.readOnly = false;
+            out.statements.clear();
+            break;
         }
+        firstEnds = ends;
         if (!sqlite3_stmt_readonly(st.handle())) out.readOnly = false;
         out.statements.push_back(std::move(st));
     }
@@ -421,8 +428,9 @@ QString sqlDateTime(const QDateTime& d) { return d.toString(QStringLiteral("yyyy
 QString CompanyDb::errorText(sqlite3* db)
 {
     const QString driver = QString::fromUtf8(sqlite3_errmsg(db));
-    switch (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_COMMITHOOK ? SQLITE_CONSTRAINT_COMMITHOOK
-                                                                           : sqlite3_errcode(db)) {
+    const int extended = sqlite3_extended_errcode(db);
+    const bool byExtended = extended == SQLITE_CONSTRAINT_COMMITHOOK || extended == SQLITE_CONSTRAINT_FOREIGNKEY;
+    switch (byExtended ? extended : sqlite3_errcode(db)) {
     case SQLITE_READONLY: {
         const QString cause = fileCause(db);
         if (const char* file = sqlite3_db_filename(db, "main"); file && *file) {
@@ -439,6 +447,9 @@ QString CompanyDb::errorText(sqlite3* db)
     case SQLITE_CONSTRAINT_COMMITHOOK:
         return QStringLiteral("No se grabó la operación: escribía en la base de datos de la empresa sin el registro que "
                               "el programa deja en cada cambio.");
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return QStringLiteral("Un dato hace referencia a un registro que no existe en la base de datos de la empresa "
+                              "(no se cumple una clave foránea).");
     case SQLITE_BUSY:
         return QStringLiteral("La base de datos de la empresa está ocupada grabando otra operación; intente de nuevo.\n"
                               "Detalle: la base de datos está bloqueada por otra conexión");
@@ -693,41 +704,59 @@ RowSet runStatements(sqlite3* db, ScriptStatements& script, const char* tail, co
     RowSet answer;
     size_t nextPrepared = 0;
     int positionalUsed = 0;
-    for (;;) {
-        Statement st;
-        if (script.allPrepared) {
-            if (nextPrepared >= script.statements.size()) break;
-            st = std::move(script.statements[nextPrepared++]);
-        } else {
-            if (!tail || tail >= end) break;
-            const char* next = nullptr;
-            st = Statement(db, tail, int(end - tail), &next);
-            if (!st.prepared()) throw DbError(dbError(db));
-            tail = next;
-            if (st.empty()) continue;
+    QByteArray committed;   // the caller's COMMIT or END that saved what came before it
+    try {
+        for (;;) {
+            Statement st;
+            if (script.allPrepared) {
+                if (nextPrepared >= script.statements.size()) break;
+                st = std::move(script.statements[nextPrepared++]);
+            } else {
+                if (!tail || tail >= end) break;
+                const char* next = nullptr;
+                st = Statement(db, tail, int(end - tail), &next);
+                if (!st.prepared()) throw DbError(dbError(db));
+                tail = next;
+                if (st.empty()) continue;
+            }
+            bindParameters(st, named, positional, positionalUsed);
+            // Inside a transaction, a statement of the caller's may end it (a
+            // RELEASE of its first savepoint does too): its record goes in first.
+            // A rollback to a savepoint may take the record away again.
+            const QByteArray word = sqlite3_get_autocommit(db) ? QByteArray() : firstWord(st);
+            if (word == "COMMIT" || word == "END") {
+                // Ended as the program ends its own: a transaction that changed nothing writes nothing.
+                if (tx)
+                    tx->commit();
+                else if (endTransaction(db) != SQLITE_OK)
+                    throw DbError(dbError(db));
+                tx.reset();
+                committed = word;
+                continue;
+            }
+            // A write after the script ended its transaction runs in one of the
+            // program's, as a script's write with none open does (a BEGIN
+            // IMMEDIATE is no write of its own).
+            if (!tx && sqlite3_get_autocommit(db) && !sqlite3_stmt_readonly(st.handle()) && firstWord(st) != "BEGIN")
+                tx.emplace(db, Transaction::Lock::Immediate);
+            if (word == "RELEASE") linkCommit(db);
+            RowSet rs;
+            if (st.readAll(rs) != SQLITE_DONE) throw DbError(dbError(db));
+            if (word == "ROLLBACK" && !sqlite3_get_autocommit(db)) forgetLink(db);
+            if (st.columns() > 0) answer = rs;
         }
-        bindParameters(st, named, positional, positionalUsed);
-        // Inside a transaction, a statement of the caller's may end it (a
-        // RELEASE of its first savepoint does too): its record goes in first.
-        // A rollback to a savepoint may take the record away again.
-        const QByteArray word = sqlite3_get_autocommit(db) ? QByteArray() : firstWord(st);
-        if (word == "COMMIT" || word == "END") {
-            // Ended as the program ends its own: a transaction that changed nothing writes nothing.
-            if (endTransaction(db) != SQLITE_OK) throw DbError(dbError(db));
-            continue;
-        }
-        if (word == "RELEASE") linkCommit(db);
-        RowSet rs;
-        if (st.readAll(rs) != SQLITE_DONE) throw DbError(dbError(db));
-        if (word == "ROLLBACK" && !sqlite3_get_autocommit(db)) forgetLink(db);
-        if (st.columns() > 0) answer = rs;
+        // A statement with more or fewer values than places would run with wrong data.
+        if (positional && positionalUsed != int(positional->size()))
+            throw DbError(QStringLiteral("La instrucción tiene %1 valores por enviar y recibió %2.")
+                              .arg(positionalUsed)
+                              .arg(positional->size()));
+        if (tx) tx->commit();
+    } catch (const DbError& e) {
+        if (committed.isEmpty()) throw;
+        // The rest is undone: its transaction, or the caller's next one, is not committed.
+        throw DbError(QStringLiteral("Se grabó lo hecho hasta el %1; lo demás no se grabó: %2")
+                          .arg(QString::fromLatin1(committed), e.text()));
     }
-    // A statement with more or fewer values than places would run with wrong data.
-    if (positional && positionalUsed != int(positional->size()))
-        throw DbError(QStringLiteral("La instrucción tiene %1 valores por enviar y recibió %2.")
-                          .arg(positionalUsed)
-                          .arg(positional->size()));
-    if (tx) tx->commit();
     return answer;
 }
 

@@ -122,33 +122,42 @@ private slots:
     }
 
     // calls-index and schema never write over a company file, not even with
-    // --replace, and over another file only with it, as create.
+    // --replace, and over another file only with it, as create; a folder's
+    // name, or a name in a folder that is not there, is refused as the other
+    // writers refuse it.
     void textsReplaceNoCompanyFile_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::addColumn<bool>("database");   // the file there is a company file
+        QTest::addColumn<QString>("there");   // at the name given: "empresa", "otro", "carpeta" or "falta" (its folder is missing)
         QTest::addColumn<bool>("replace");
         QTest::addColumn<QString>("told");    // how the refusal starts; "" when written
         for (const char* command : {"calls-index", "schema"}) {
-            QTest::addRow("%s over a company file", command) << command << true << false << "El archivo nueva.db es una base de datos";
+            QTest::addRow("%s over a company file", command) << command << "empresa" << false << "El archivo nueva.db es una base de datos";
             QTest::addRow("%s over a company file with --replace", command)
-                << command << true << true << "El archivo nueva.db es una base de datos";
-            QTest::addRow("%s over another file", command) << command << false << false << "Ya existe";
-            QTest::addRow("%s over another file with --replace", command) << command << false << true << "";
+                << command << "empresa" << true << "El archivo nueva.db es una base de datos";
+            QTest::addRow("%s over another file", command) << command << "otro" << false << "Ya existe";
+            QTest::addRow("%s over another file with --replace", command) << command << "otro" << true << "";
+            for (const bool replace : {false, true}) {
+                const char* with = replace ? " with --replace" : "";
+                QTest::addRow("%s over a folder%s", command, with) << command << "carpeta" << replace << "No se pudo escribir el archivo";
+                QTest::addRow("%s into a missing folder%s", command, with) << command << "falta" << replace << "No existe la carpeta";
+            }
         }
     }
 
     void textsReplaceNoCompanyFile()
     {
         QFETCH(QString, command);
-        QFETCH(bool, database);
+        QFETCH(QString, there);
         QFETCH(bool, replace);
         QFETCH(QString, told);
         QTemporaryDir dir;
-        const QString file = QDir(dir.path()).filePath("nueva.db");
-        if (database) {
+        const QString file = QDir(dir.path()).filePath(there == "falta" ? "falta/nueva.db" : "nueva.db");
+        if (there == "empresa") {
             companydb::CompanyDb::create(file, false);
-        } else {
+        } else if (there == "carpeta") {
+            QVERIFY(QDir().mkdir(file));
+        } else if (there == "otro") {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("del usuario");
@@ -169,10 +178,12 @@ private slots:
         }
         QCOMPARE(rc, 1);
         QVERIFY2(admin.err.startsWith(told), qPrintable(admin.err));
-        QVERIFY2(database || admin.err.contains("--replace"), qPrintable(admin.err));
+        QVERIFY2(there != "otro" || admin.err.contains("--replace"), qPrintable(admin.err));
         QCOMPARE(admin.out, QString());
         QCOMPARE(contents(), before);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"nueva.db"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 there == "falta" ? QStringList() : QStringList{"nueva.db"});
+        if (there == "carpeta") QCOMPARE(QDir(file).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
     // --year adds a year of business to the demo company, with the same

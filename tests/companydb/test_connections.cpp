@@ -1129,6 +1129,9 @@ private slots:
         QTest::newRow("another program's database in a group folder") << "other database" << true << notCompany;
         QTest::newRow("a full disk in a group folder") << "full disk" << true << full;
         QTest::newRow("a text file beside logs there before, in a group folder") << "text beside logs" << true << notCompany;
+        QTest::newRow("another program holds the file with its log, in a group folder") << "exclusive log" << true << busy;
+        QTest::newRow("another program holds the file with a journal, in a group folder") << "exclusive journal" << true
+                                                                                            << busy;
     }
 
     void aFailedOpenTellsItsCause()

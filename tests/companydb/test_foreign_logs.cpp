@@ -1097,6 +1097,12 @@ private slots:
             << QStringList{"BEGIN; " + a3 + "; COMMIT; BEGIN; " + a4 + "; COMMIT"} << 2 << "A1,A2,A3,A4" << QByteArray();
         QTest::newRow("a script that ends a caller's transaction and makes another")
             << QStringList{"BEGIN", a3 + "; COMMIT; BEGIN; " + a4 + "; COMMIT"} << 2 << "A1,A2,A3,A4" << QByteArray();
+        QTest::newRow("a script's COMMIT with no transaction open") << QStringList{a3 + "; COMMIT"} << 1 << three
+                                                                    << QByteArray();
+        QTest::newRow("a script that commits and writes again")
+            << QStringList{a3 + "; COMMIT; " + a4} << 2 << "A1,A2,A3,A4" << QByteArray();
+        QTest::newRow("a script that ends a caller's transaction, then writes")
+            << QStringList{"BEGIN", a3, "COMMIT; " + a4} << 2 << "A1,A2,A3,A4" << QByteArray();
         QTest::newRow("a lone savepoint") << QStringList{"SAVEPOINT uno", a3, "RELEASE uno"} << 1 << three << QByteArray();
         QTest::newRow("a savepoint in one script") << QStringList{"SAVEPOINT uno; " + a3 + "; RELEASE uno"} << 1 << three
                                                    << QByteArray();
@@ -1717,22 +1723,35 @@ private slots:
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("kept");   // the suppliers then
+        const QString two = QStringLiteral("A1,A2");
+        const QString a3 = QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')");
         QTest::newRow("a script's BEGIN inside a transaction")
             << QStringList{"BEGIN"} << "BEGIN; INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES'); COMMIT"
-            << "Ya hay una transacción en curso";
-        QTest::newRow("a COMMIT with none") << QStringList() << "COMMIT" << "No hay una transacción en curso que confirmar";
+            << "Ya hay una transacción en curso" << two;
+        QTest::newRow("a COMMIT with none") << QStringList() << "COMMIT" << "No hay una transacción en curso que confirmar"
+                                            << two;
         QTest::newRow("a RELEASE of no savepoint") << QStringList{"BEGIN"} << "RELEASE nada"
-                                                   << "No existe el punto de guardado nada";
+                                                   << "No existe el punto de guardado nada" << two;
         QTest::newRow("a script whose own transaction fails on the way")
             << QStringList() << "BEGIN; INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES'); "
                                 "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A1', 'REPETIDO'); COMMIT"
-            << "UNIQUE";
+            << "UNIQUE" << two;
+        QTest::newRow("a caller's COMMIT refused by a deferred foreign key")
+            << QStringList{"BEGIN", "PRAGMA defer_foreign_keys = ON",
+                           "INSERT INTO Proveedores (IdProveedor, Nombre, IdPais) VALUES ('A3', 'TRES', 'ZZ')"}
+            << "COMMIT" << "Un dato hace referencia a un registro que no existe" << two;
+        QTest::newRow("a script that fails after its COMMIT")
+            << QStringList() << a3 + "; COMMIT; INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A4', 'CUATRO'); "
+                                     "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A1', 'REPETIDO')"
+            << "Se grabó lo hecho hasta el COMMIT; lo demás no se grabó: UNIQUE" << "A1,A2,A3";
     }
     void aCallersTransactionStatementsAreRefusedInSpanish()
     {
         QFETCH(QStringList, before);
         QFETCH(QString, statement);
         QFETCH(QString, told);
+        QFETCH(QString, kept);
         test::TestCompany co;
         const QString a = co.dbPath();
         makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
@@ -1746,6 +1765,7 @@ private slots:
             error = e.text();
         }
         QVERIFY2(error.contains(told), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("FOREIGN KEY")), qPrintable(error));
         QCOMPARE(!sqlite3_get_autocommit(db->handle()), inTransaction);
         if (inTransaction) db->run(QStringLiteral("ROLLBACK"), {});
         QCOMPARE(db->run(QStringLiteral("SELECT group_concat(IdProveedor, ',') FROM (SELECT IdProveedor FROM Proveedores "
@@ -1753,7 +1773,7 @@ private slots:
                          {})
                      .at(0, 0)
                      .toString(),
-                 QStringLiteral("A1,A2"));
+                 kept);
     }
 
     // Files made from one template go their own ways at their first writes; a file made
