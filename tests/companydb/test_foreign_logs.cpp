@@ -626,6 +626,36 @@ void emptyTheLog(CompanyDb& db)
     QCOMPARE(QFileInfo(db.path() + QStringLiteral("-wal")).size(), qint64(0));
 }
 
+// A company of suppliers A1 and A2 open through the program, its log empty
+// so that what it holds afterwards was committed since; *before, the values
+// of its record then.
+std::unique_ptr<CompanyDb> companyWithEmptyLog(const QString& path, QStringList* before)
+{
+    makeCompany(path, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+    auto db = CompanyDb::open(path);
+    emptyTheLog(*db);
+    *before = recordValues(*db);
+    return db;
+}
+
+// The log holds that many commits, linked one to the next from the record
+// held before, both copies of the record hold the last, and the company the suppliers.
+void linkedOn(CompanyDb& db, const QStringList& before, int commits, const QString& suppliers)
+{
+    const std::vector<companydb::ChainLink> links = logLinks(db.path());
+    QCOMPARE(int(links.size()), commits);
+    if (commits == 0) QCOMPARE(QFileInfo(db.path() + QStringLiteral("-wal")).size(), qint64(0));
+    QCOMPARE(chainBreak(links, QByteArray::fromHex(before.constFirst().toLatin1())), QString());
+    const QString now = commits == 0 ? before.constFirst() : QString::fromLatin1(links.back().value.toHex().toUpper());
+    QCOMPARE(recordValues(db), QStringList({now, now}));
+    QCOMPARE(db.run(QStringLiteral("SELECT group_concat(IdProveedor, ',') FROM (SELECT IdProveedor FROM Proveedores "
+                                   "ORDER BY IdProveedor)"),
+                    {})
+                 .at(0, 0)
+                 .toString(),
+             suppliers);
+}
+
 // Rebuilds a company file as a tool does: "dump" (sqlite3's .dump into a new
 // file), "vacuum into" (VACUUM INTO a new file) or "vacuum" (in place). The
 // record's tables come last in its schema, as in a file the record was given
@@ -704,6 +734,53 @@ try {
         .toString();
 } catch (const DbError& e) {
     return QStringLiteral("<error> ") + e.text();
+}
+
+// Leaves beside a payments company's file (closed, its record set) a crash
+// log: "propio", the file's own, of three cheques; "aduanas" or "cheques",
+// that of a copy taken while the file was closed, which then recorded three
+// customs payments or three cheques of the series the file paid its own
+// with meanwhile. *expected is what the company must hold once the log is
+// judged right, *alone what the file holds alone.
+void crashLogBeside(const QString& a, const QString& other, const QString& log, QString* expected, QString* alone)
+{
+    QVERIFY(QFile::copy(a, other));
+    if (log == QLatin1String("propio")) {
+        // The same writes, made on a copy that closes, show what the company must hold.
+        QCOMPARE(runClosed(other, cheques(101, 1001, 3)), QStringLiteral("ok"));
+        *expected = paymentsOf(other);
+        companydb::pool().release(other);
+        *alone = paymentsOf(a);
+        companydb::pool().release(a);
+        QCOMPARE(runAndCrash(a, cheques(101, 1001, 3)), QStringLiteral("ok"));
+        return;
+    }
+    QCOMPARE(runClosed(a, log == QLatin1String("cheques") ? cheques(130, 1001, 3) : cheques(130, 1001, 1)),
+             QStringLiteral("ok"));
+    *expected = *alone = paymentsOf(a);
+    companydb::pool().release(a);
+    QCOMPARE(runAndCrash(other, log == QLatin1String("cheques")
+                                    ? cheques(101, 1001, 3)
+                                    : std::vector<std::string>{customsCall(1), customsCall(2), customsCall(3)}),
+             QStringLiteral("ok"));
+    QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
+}
+
+// Puts the log of the copy beside the file, opens the company as the
+// program does: the log is set aside as another copy's and told, the file
+// as it was, the company as the file alone holds it.
+void opensWithTheCopysLogSetAside(const QString& a, const QString& other, const QString& alone)
+{
+    QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
+    const QByteArray file = contents(a);
+    ScriptedDialogs dialogs;
+    QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
+    CloseConnection();
+    QVERIFY(contents(a) == file);
+    QCOMPARE(keptLogs(a).size(), 1);
+    QCOMPARE(dialogs.messages().size(), 1);
+    QVERIFY2(dialogs.messages().constFirst().contains(kNotContinued), qPrintable(dialogs.messages().constFirst()));
+    QCOMPARE(paymentsOf(a), alone);
 }
 
 } // namespace
@@ -1149,11 +1226,8 @@ private slots:
         QFETCH(QString, suppliers);
         QFETCH(QByteArray, around);
         test::TestCompany co;
-        const QString a = co.dbPath();
-        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
-        auto db = CompanyDb::open(a);
-        emptyTheLog(*db);
-        const QStringList before = recordValues(*db);
+        QStringList before;
+        auto db = companyWithEmptyLog(co.dbPath(), &before);
         QCOMPARE(before.constFirst().size(), 16);
         QCOMPARE(before.constLast(), before.constFirst());
         for (const QString& s : statements) {
@@ -1173,18 +1247,7 @@ private slots:
             QVERIFY2(told.startsWith(QStringLiteral("No se grabó la operación")), qPrintable(told));
             sqlite3_exec(db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         }
-        const std::vector<companydb::ChainLink> links = logLinks(a);
-        QCOMPARE(int(links.size()), commits);
-        if (commits == 0) QCOMPARE(QFileInfo(a + QStringLiteral("-wal")).size(), qint64(0));
-        QCOMPARE(chainBreak(links, QByteArray::fromHex(before.constFirst().toLatin1())), QString());
-        const QString now = commits == 0 ? before.constFirst() : QString::fromLatin1(links.back().value.toHex().toUpper());
-        QCOMPARE(recordValues(*db), QStringList({now, now}));
-        QCOMPARE(db->run(QStringLiteral("SELECT group_concat(IdProveedor, ',') FROM (SELECT IdProveedor FROM Proveedores "
-                                        "ORDER BY IdProveedor)"),
-                         {})
-                     .at(0, 0)
-                     .toString(),
-                 suppliers);
+        linkedOn(*db, before, commits, suppliers);
     }
 
     // A write is told by the statement's steps, wherever it was made: one
@@ -1211,11 +1274,8 @@ private slots:
         QFETCH(QString, refusal);
         QFETCH(QString, suppliers);
         test::TestCompany co;
-        const QString a = co.dbPath();
-        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
-        auto db = CompanyDb::open(a);
-        emptyTheLog(*db);
-        const QStringList before = recordValues(*db);
+        QStringList before;
+        auto db = companyWithEmptyLog(co.dbPath(), &before);
         sqlite3* h = db->handle();
         QByteArray a3("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')");
         QString told;
@@ -1249,17 +1309,7 @@ private slots:
             QCOMPARE(told, QString());
         else
             QVERIFY2(told.startsWith(refusal), qPrintable(told));
-        const std::vector<companydb::ChainLink> links = logLinks(a);
-        QCOMPARE(int(links.size()), refusal.isEmpty() ? 2 : 1);
-        QCOMPARE(chainBreak(links, QByteArray::fromHex(before.constFirst().toLatin1())), QString());
-        const QString now = QString::fromLatin1(links.back().value.toHex().toUpper());
-        QCOMPARE(recordValues(*db), QStringList({now, now}));
-        QCOMPARE(db->run(QStringLiteral("SELECT group_concat(IdProveedor, ',') FROM (SELECT IdProveedor FROM Proveedores "
-                                        "ORDER BY IdProveedor)"),
-                         {})
-                     .at(0, 0)
-                     .toString(),
-                 suppliers);
+        linkedOn(*db, before, refusal.isEmpty() ? 2 : 1, suppliers);
     }
 
     // The schema steps, and the first open of a file a tool rebuilt (its
@@ -1479,26 +1529,8 @@ private slots:
         QCOMPARE(runClosed(a, {}), QStringLiteral("ok"));
         QVERIFY(rootPageOf(a, "kelo_cadena") != rootPageOf(a, "kelo_cadena_copia"));
         const bool both = table == QLatin1String("ambas");
-        const std::vector<std::string> customs{customsCall(1), customsCall(2), customsCall(3)};
         QString expected, alone;
-        QVERIFY(QFile::copy(a, other));
-        if (log == QLatin1String("propio")) {
-            // The same writes, made on a copy that closes, show what the company must hold.
-            QCOMPARE(runClosed(other, cheques(101, 1001, 3)), QStringLiteral("ok"));
-            expected = paymentsOf(other);
-            companydb::pool().release(other);
-            alone = paymentsOf(a);
-            companydb::pool().release(a);
-            QCOMPARE(runAndCrash(a, cheques(101, 1001, 3)), QStringLiteral("ok"));
-        } else {
-            QCOMPARE(runClosed(a, log == QLatin1String("cheques") ? cheques(130, 1001, 3) : cheques(130, 1001, 1)),
-                     QStringLiteral("ok"));
-            expected = alone = paymentsOf(a);
-            companydb::pool().release(a);
-            QCOMPARE(runAndCrash(other, log == QLatin1String("cheques") ? cheques(101, 1001, 3) : customs),
-                     QStringLiteral("ok"));
-            QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
-        }
+        crashLogBeside(a, other, log, &expected, &alone);
 
         // The file's copies of the record damaged as a fault of the disk damages them.
         const auto damagePage = [&a](const char* name, const QString& how) {
@@ -1581,19 +1613,9 @@ private slots:
                              "UPDATE kelo_cadena SET Anterior = Actual, Actual = randomblob(8); COMMIT"),
                  QStringLiteral("ok"));
         QVERIFY(readAlone(a, "SELECT a.Anterior = c.Actual FROM kelo_cadena a, kelo_cadena_copia c") == "1");
-        const QString expected = paymentsOf(a);
+        const QString alone = paymentsOf(a);
         companydb::pool().release(a);
-        QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
-        const QByteArray file = contents(a);
-
-        ScriptedDialogs dialogs;
-        QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
-        CloseConnection();
-        QVERIFY(contents(a) == file);
-        QCOMPARE(keptLogs(a).size(), 1);
-        QCOMPARE(dialogs.messages().size(), 1);
-        QVERIFY2(dialogs.messages().constFirst().contains(kNotContinued), qPrintable(dialogs.messages().constFirst()));
-        QCOMPARE(paymentsOf(a), expected);
+        opensWithTheCopysLogSetAside(a, other, alone);
     }
 
     // Record tables a tool reshaped (a column added, a second row forced
@@ -1631,17 +1653,7 @@ private slots:
         // What reading the pages left beside the file.
         for (const char* beside : {"-wal", "-shm"}) QFile::remove(a + QLatin1String(beside));
         QCOMPARE(runAndCrash(other, {customsCall(1), customsCall(2), customsCall(3)}), QStringLiteral("ok"));
-        QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
-        const QByteArray file = contents(a);
-
-        ScriptedDialogs dialogs;
-        QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
-        CloseConnection();
-        QVERIFY(contents(a) == file);
-        QCOMPARE(keptLogs(a).size(), 1);
-        QCOMPARE(dialogs.messages().size(), 1);
-        QVERIFY2(dialogs.messages().constFirst().contains(kNotContinued), qPrintable(dialogs.messages().constFirst()));
-        QCOMPARE(paymentsOf(a), expected);
+        opensWithTheCopysLogSetAside(a, other, expected);
     }
 
     // An open that cannot write (the file, or its folder, read-only) decides
@@ -1665,26 +1677,10 @@ private slots:
         const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
         paymentsCompany(co, 60);
         QCOMPARE(runClosed(a, {}), QStringLiteral("ok"));
-        QVERIFY(QFile::copy(a, other));
-        QString expected;
-        if (log == QLatin1String("propio")) {
-            QCOMPARE(runClosed(other, cheques(101, 1001, 3)), QStringLiteral("ok"));
-            expected = paymentsOf(other);
-            companydb::pool().release(other);
-            QCOMPARE(runAndCrash(a, cheques(101, 1001, 3)), QStringLiteral("ok"));
-            QVERIFY(QFile::remove(a + QStringLiteral("-shm")));
-        } else {
-            QCOMPARE(runClosed(a, log == QLatin1String("cheques") ? cheques(130, 1001, 3) : cheques(130, 1001, 1)),
-                     QStringLiteral("ok"));
-            expected = paymentsOf(a);
-            companydb::pool().release(a);
-            QCOMPARE(runAndCrash(other, log == QLatin1String("cheques") ? cheques(101, 1001, 3)
-                                                                        : std::vector<std::string>{customsCall(1),
-                                                                                                   customsCall(2),
-                                                                                                   customsCall(3)}),
-                     QStringLiteral("ok"));
-            QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
-        }
+        QString expected, alone;
+        crashLogBeside(a, other, log, &expected, &alone);
+        // The log is judged from the file and the log alone.
+        QFile::remove(a + QStringLiteral("-shm"));
         QVERIFY(QFile::remove(other));
         QFile::remove(other + QStringLiteral("-wal"));
         QFile::remove(other + QStringLiteral("-shm"));
