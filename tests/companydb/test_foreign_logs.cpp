@@ -796,15 +796,21 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("because");
-        QTest::newRow("another company's") << "otra empresa" << kNotContinued;
-        QTest::newRow("a smaller company's") << "otra empresa menor" << kNotContinued;
-        QTest::newRow("another database's") << "otra base" << "no es de una base de datos de empresa";
-        QTest::newRow("a later state of a copy put back") << "respaldo" << kNotContinued;
+        // A file that cannot be written is decided the same, and read alone with nothing moved.
+        QTest::addColumn<bool>("readOnly");
+        for (const bool readOnly : {false, true}) {
+            const char* how = readOnly ? ", the file read-only" : "";
+            QTest::addRow("another company's%s", how) << "otra empresa" << kNotContinued << readOnly;
+            QTest::addRow("a smaller company's%s", how) << "otra empresa menor" << kNotContinued << readOnly;
+            QTest::addRow("another database's%s", how) << "otra base" << "no es de una base de datos de empresa" << readOnly;
+            QTest::addRow("a later state of a copy put back%s", how) << "respaldo" << kNotContinued << readOnly;
+        }
     }
     void aLogThatIsNotTheFilesIsKeptAside()
     {
         QFETCH(QString, source);
         QFETCH(QString, because);
+        QFETCH(bool, readOnly);
         test::TestCompany co;
         const QString a = co.dbPath();
         const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
@@ -867,6 +873,27 @@ private slots:
         const QByteArray file = contents(a);
 
         ScriptedDialogs dialogs;
+        if (readOnly) {
+            QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+            const QStringList before = beside(a);
+            QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+            CloseConnection();
+            QCOMPARE(companyOf(a), expected);
+            QCOMPARE(beside(a), before);
+            QVERIFY(contents(a) == file);
+            QVERIFY(contents(a + QStringLiteral("-wal")) == log);
+            QCOMPARE(dialogs.messages().size(), 1);
+            const QString told = dialogs.messages().constFirst();
+            QVERIFY2(told.contains(because), qPrintable(told));
+            QVERIFY2(told.contains(QStringLiteral("el archivo y el registro quedaron como estaban")), qPrintable(told));
+            // Opened again: nothing more to tell while the log stays as it is.
+            dialogs.clear();
+            QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+            CloseConnection();
+            QCOMPARE(dialogs.messages(), QStringList());
+            QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            return;
+        }
         QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
         QVERIFY(contents(a) == file);
         QCOMPARE(companyOf(a), expected);
@@ -1507,21 +1534,25 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("log");
+        QTest::addColumn<bool>("readOnly");   // the file read-only: decided the same, nothing moved
         for (const char* table : {"kelo_cadena", "kelo_cadena_copia"})
             for (const char* damage : {"celda", "valor", "ceros"})
                 for (const char* log : {"propio", "aduanas", "cheques"})
-                    QTest::addRow("%s, %s, log %s", table, damage, log) << table << damage << log;
+                    QTest::addRow("%s, %s, log %s", table, damage, log) << table << damage << log << false;
         for (const char* first : {"celda", "ceros"})
             for (const char* second : {"celda", "ceros"})
                 for (const char* log : {"propio", "aduanas", "cheques"})
-                    QTest::addRow("both, %s and %s, log %s", first, second, log)
-                        << "ambas" << QStringLiteral("%1+%2").arg(QLatin1String(first), QLatin1String(second)) << log;
+                    for (const bool readOnly : {false, true})
+                        QTest::addRow("both, %s and %s, log %s%s", first, second, log, readOnly ? ", read-only" : "")
+                            << "ambas" << QStringLiteral("%1+%2").arg(QLatin1String(first), QLatin1String(second))
+                            << log << readOnly;
     }
     void theRecordSurvivesDamageToOnePage()
     {
         QFETCH(QString, table);
         QFETCH(QString, damage);
         QFETCH(QString, log);
+        QFETCH(bool, readOnly);
         test::TestCompany co;
         const QString a = co.dbPath();
         const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
@@ -1570,6 +1601,22 @@ private slots:
         const QByteArray logBytes = contents(a + QStringLiteral("-wal"));
 
         ScriptedDialogs dialogs;
+        if (readOnly) {
+            QFile::remove(a + QStringLiteral("-shm"));
+            QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+            QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
+            CloseConnection();
+            const QString read = paymentsOf(a);
+            QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QCOMPARE(read, alone);
+            QVERIFY(contents(a) == file);
+            QVERIFY(contents(a + QStringLiteral("-wal")) == logBytes);
+            QCOMPARE(dialogs.messages().size(), 1);
+            const QString notice = dialogs.messages().constFirst();
+            QVERIFY2(notice.contains(QStringLiteral("que no se pudo comprobar que sea suyo")), qPrintable(notice));
+            QVERIFY2(notice.contains(QStringLiteral("quedaron como estaban")), qPrintable(notice));
+            return;
+        }
         QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
         CloseConnection();
         if (log == QLatin1String("propio") && !both) {
