@@ -39,7 +39,7 @@ std::mutex& checkMutex()
 struct Notices {
     std::mutex mutex;
     QHash<QString, QStringList> byFile;
-    QSet<QString> toldReadOnly;   // logs left beside a file read alone, by their state
+    QSet<QString> toldReadOnly;   // what was told of logs beside files that cannot be written, by their state
 };
 
 Notices& notices()
@@ -539,6 +539,38 @@ void keepDamagedLog(const QString& path, int fd, qint64 takenBytes)
     notices().byFile[noticeKey(path)] << notice;
 }
 
+// An open that cannot write moves nothing, so the next finds the same log:
+// what it tells of a log is told once while the log stays as it is.
+bool firstTellingReadOnly(const QString& path, int logFd, const QString& what)
+{
+    struct stat log {};
+    if (::fstat(logFd, &log) != 0) return false;
+    const QString told = noticeKey(path) + QStringLiteral("|%1|%2|%3|%4.%5")
+                                               .arg(what)
+                                               .arg(log.st_ino)
+                                               .arg(log.st_size)
+                                               .arg(log.st_mtim.tv_sec)
+                                               .arg(log.st_mtim.tv_nsec);
+    std::lock_guard<std::mutex> lock(notices().mutex);
+    if (notices().toldReadOnly.contains(told)) return false;
+    notices().toldReadOnly.insert(told);
+    return true;
+}
+
+// A damaged log beside a file that cannot be written: read as SQLite takes
+// it, and told; nothing is kept or cut.
+void tellDamagedReadOnly(const QString& path, int logFd)
+{
+    if (!firstTellingReadOnly(path, logFd, QStringLiteral("dañado"))) return;
+    const QString notice =
+        QStringLiteral("La base de datos de la empresa %1 tiene junto a ella un registro de cambios sin aplicar que está "
+                       "dañado: lo último que se grabó antes de que el programa se cerrara sin terminar no se puede leer "
+                       "completo, y la empresa se muestra sin ello.\nEl archivo y el registro quedaron como estaban.")
+            .arg(QDir::toNativeSeparators(path));
+    std::lock_guard<std::mutex> lock(notices().mutex);
+    notices().byFile[noticeKey(path)] << notice;
+}
+
 } // namespace
 
 LogCheck::LogCheck(const QString& path, bool writable) : m_writable(writable)
@@ -553,6 +585,7 @@ LogCheck::LogCheck(const QString& path, bool writable) : m_writable(writable)
     try {
         check(path);
         if (m_damaged && m_writable) keepDamagedLog(path, m_logFd, m_takenBytes);
+        if (m_damaged && !m_writable && !m_fileAlone) tellDamagedReadOnly(path, m_logFd);
     } catch (...) {
         if (m_reader) sqlite3_close_v2(m_reader);
         if (m_logFd >= 0) ::close(m_logFd);
@@ -718,20 +751,9 @@ void LogCheck::setAside(const QString& path, const QString& what, bool checked)
                                   : QStringLiteral("que no se pudo comprobar que sea suyo");
     QString notice;
     if (!m_writable) {
-        // Nothing is moved: the file is read alone, as it lies, and told once for as long as the log stays as it is.
+        // Nothing is moved: the file is read alone, as it lies.
         m_fileAlone = true;
-        struct stat log {};
-        if (::fstat(m_logFd, &log) != 0) return;
-        const QString told = noticeKey(path) + QStringLiteral("|%1|%2|%3.%4")
-                                                   .arg(log.st_ino)
-                                                   .arg(log.st_size)
-                                                   .arg(log.st_mtim.tv_sec)
-                                                   .arg(log.st_mtim.tv_nsec);
-        {
-            std::lock_guard<std::mutex> lock(notices().mutex);
-            if (notices().toldReadOnly.contains(told)) return;
-            notices().toldReadOnly.insert(told);
-        }
+        if (!firstTellingReadOnly(path, m_logFd, QStringLiteral("ajeno"))) return;
         notice = QStringLiteral("La base de datos de la empresa %1 tiene junto a ella un registro de cambios sin aplicar %2: "
                                 "%3.\nEse registro no se leyó: la empresa se muestra como la tiene el archivo, y el archivo "
                                 "y el registro quedaron como estaban.")

@@ -2199,10 +2199,17 @@ private slots:
             << "no confirmado" << true << "A1,A2,A3,A4" << false;
         QTest::newRow("two programs: one's commit never counted, the other's written over its first frames: nothing told")
             << "dos programas" << true << "A1,A2,A3,A4,A6" << false;
+        // A file that cannot be written: told once, nothing kept or cut.
+        QTest::newRow("a frame of the second transaction garbled, the file read-only") << "medio solo lectura" << true
+                                                                                       << "A1,A2,A3" << true;
+        QTest::newRow("the last commit frame garbled, the file read-only") << "último dañado solo lectura" << true
+                                                                          << "A1,A2,A3,A4" << true;
     }
     void aLogDamagedInItsMiddleIsToldAndKept()
     {
         QFETCH(QString, damage);
+        const bool readOnly = damage.endsWith(QStringLiteral(" solo lectura"));
+        damage.chop(readOnly ? int(qstrlen(" solo lectura")) : 0);
         QFETCH(bool, index);
         QFETCH(QString, suppliers);
         QFETCH(bool, told);
@@ -2285,6 +2292,25 @@ private slots:
         }
 
         ScriptedDialogs dialogs;
+        if (readOnly) {
+            QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+            const QByteArray file = contents(a);
+            const QStringList before = beside(a);
+            for (int open = 0; open < 2; ++open) {
+                QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+                CloseConnection();
+            }
+            QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: ") + suppliers);
+            QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QCOMPARE(beside(a), before);
+            QVERIFY(contents(a) == file);
+            QVERIFY(contents(logPath) == log);
+            QCOMPARE(dialogs.messages().size(), 1);
+            const QString notice = dialogs.messages().constFirst();
+            QVERIFY2(notice.contains(QStringLiteral("está dañado")), qPrintable(notice));
+            QVERIFY2(notice.contains(QStringLiteral("quedaron como estaban")), qPrintable(notice));
+            return;
+        }
         QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
         CloseConnection();
         QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: ") + suppliers);
