@@ -59,6 +59,11 @@ QLabel* caption(QWidget* parent, const QString& text, const QString& objectName,
 }
 
 
+// X11 tells the program it lost the keys only once 400 ms pass with no window
+// of its own taking them: the loss a late second click causes comes that much
+// after the click, past the double-click interval.
+constexpr int kLostKeysToldLate = 500;
+
 // The rest of a double click on an option belongs to the menu: the screen the
 // first click opened must not take the second one as a click of its own, nor
 // lose the keys to what lies under the pointer when it does not cover it.
@@ -69,12 +74,16 @@ public:
     {
         m_since.start();
         qApp->installEventFilter(this);
-        QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] { finish(); });
+        const int interval = QApplication::doubleClickInterval();
+        QTimer::singleShot(interval, this, [this] { qApp->removeEventFilter(this); });
+        QTimer::singleShot(interval + kLostKeysToldLate, this, [this] { finish(); });
         // A second click on no window of the program (the desktop) leaves
         // none active: the screen takes the keys back.
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
-            if (!QApplication::activeWindow() && m_screen && m_screen->isVisible() && m_screen->isEnabled())
+            if (!QApplication::activeWindow() && m_screen && m_screen->isVisible() && m_screen->isEnabled()) {
                 giveKeysBack(m_screen);
+                finish();
+            }
         });
     }
 

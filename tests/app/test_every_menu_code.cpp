@@ -38,6 +38,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QStyleHints>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -51,6 +53,9 @@
 using namespace kelo;
 
 namespace {
+
+// How the user opens a screen from its option in the menu.
+enum class Opening { Click, DoubleClick, LateDoubleClick };
 
 // What opens a window from a screen, as the user does it.
 using Action = std::function<void(KeloWindow* screen)>;
@@ -188,6 +193,7 @@ void newDocumentSaved(KeloWindow* screen)
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Opening)
 
 // The whole program's registration, as start-up makes it: every option of the
 // demo company's menu opens its own screen, from the menu, on the demo data.
@@ -225,8 +231,9 @@ class TestEveryMenuCode : public QObject {
 
     // A click where the desktop delivers it: to the window under the pointer
     // by then, if any; else to the desktop, which takes the keys from the
-    // program's windows.
-    void clickAt(const QPoint& global)
+    // program's windows. Told late, the program learns it as X11 tells it:
+    // only once 400 ms pass without a window taking the keys back.
+    void clickAt(const QPoint& global, bool toldLate = false)
     {
         QWidget* under = QApplication::topLevelAt(global);
         if (under && under->windowHandle()) {
@@ -234,6 +241,7 @@ class TestEveryMenuCode : public QObject {
             return;
         }
         QSignalSpy taken(qApp, &QGuiApplication::focusWindowChanged);
+        if (toldLate) QTest::qWait(400);
         m_desktop.setGeometry(QRect(global, QSize(1, 1)));
         m_desktop.show();
         m_desktop.requestActivate();
@@ -244,19 +252,23 @@ class TestEveryMenuCode : public QObject {
     // Opens the screen of a menu code with a double click on its option: the
     // first click opens it, the second lands on what lies under the pointer
     // then. The screen is the one the option opens, left as the clicks leave it
-    // (the fund picker of "AM16" too).
-    QPointer<KeloWindow> doubleClickFromMenu(const QString& group, const QString& code)
+    // (the fund picker of "AM16" too). A late second click comes at nine
+    // tenths of the double-click interval, as a slow hand's does.
+    QPointer<KeloWindow> doubleClickFromMenu(const QString& group, const QString& code, bool late = false)
     {
         const MenuEntry* e = FindMenuEntry(code);
         const int r = showOption(group, code);
         if (!e || r < 0) return nullptr;
         ListView* options = frmMenu::instance()->lvOpciones;
         const QPoint global = options->viewport()->mapToGlobal(options->rowRect(r).center());
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
         clickAt(global);
         // The second click comes a moment later, once a desktop has shown the screen.
-        (void)QTest::qWaitFor([&] { return QApplication::topLevelAt(global) != nullptr; },
-                              QApplication::doubleClickInterval() / 2);
-        clickAt(global);
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        (void)QTest::qWaitFor([&] { return QApplication::topLevelAt(global) != nullptr; }, interval / 2);
+        if (late) QTest::qWait(qMax(0, int(interval * 9 / 10 - sinceFirst.elapsed())));
+        clickAt(global, late);
         QPointer<KeloWindow> screen;
         (void)QTest::qWaitFor([&] { return (screen = test::shownWindowNamed(e->window)) != nullptr; });
         return screen;
@@ -447,31 +459,46 @@ private slots:
     {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("code");
-        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<Opening>("opening");
         QTest::addColumn<Action>("typing");
-        QTest::newRow("AM05 click") << "AD" << "AM05" << false
+        QTest::newRow("AM05 click") << "AD" << "AM05" << Opening::Click
                                     << typedInto("IdProveedor", "COM", "COMBUSTIBLES DEL NORTE");
-        QTest::newRow("AM11 click") << "AB" << "AM11" << false << lookedUpWithF1("IdProveedor");
-        QTest::newRow("AM10 click") << "AB" << "AM10" << false << typedInto("IdProveedorO", "P0001", "P0001");
-        QTest::newRow("AM10 double click") << "AB" << "AM10" << true << typedInto("IdProveedorO", "P0001", "P0001");
-        QTest::newRow("AM04 click") << "AD" << "AM04" << false << typedInto("IdProveedor", "P0001", "P0001");
-        QTest::newRow("AM04 double click") << "AD" << "AM04" << true << typedInto("IdProveedor", "P0001", "P0001");
+        QTest::newRow("AM11 click") << "AB" << "AM11" << Opening::Click << lookedUpWithF1("IdProveedor");
+        QTest::newRow("AM10 click") << "AB" << "AM10" << Opening::Click << typedInto("IdProveedorO", "P0001", "P0001");
+        QTest::newRow("AM10 double click") << "AB" << "AM10" << Opening::DoubleClick
+                                           << typedInto("IdProveedorO", "P0001", "P0001");
+        QTest::newRow("AM04 click") << "AD" << "AM04" << Opening::Click << typedInto("IdProveedor", "P0001", "P0001");
+        QTest::newRow("AM04 double click") << "AD" << "AM04" << Opening::DoubleClick
+                                           << typedInto("IdProveedor", "P0001", "P0001");
+        QTest::newRow("AM04 late double click") << "AD" << "AM04" << Opening::LateDoubleClick
+                                                << typedInto("IdProveedor", "P0001", "P0001");
         // Screens that do not cover the point clicked.
-        QTest::newRow("AR00 double click") << "AR" << "AR00" << true << lookedUpWithF1("IdProveedor");
-        QTest::newRow("AR01 double click") << "AR" << "AR01" << true << typedInto("IdProveedor", "P0001", "P0001");
-        QTest::newRow("AR03 double click") << "AR" << "AR03" << true << lookedUpWithF1("IdProveedor");
-        QTest::newRow("AM16 double click") << "AF" << "AM16" << true
+        QTest::newRow("AR00 double click") << "AR" << "AR00" << Opening::DoubleClick << lookedUpWithF1("IdProveedor");
+        QTest::newRow("AR01 double click") << "AR" << "AR01" << Opening::DoubleClick
+                                           << typedInto("IdProveedor", "P0001", "P0001");
+        QTest::newRow("AR03 double click") << "AR" << "AR03" << Opening::DoubleClick << lookedUpWithF1("IdProveedor");
+        QTest::newRow("AM16 double click") << "AF" << "AM16" << Opening::DoubleClick
                                            << openedWithKey("lvData", Qt::Key_Return, WindowNames::frmMov_CajaChicaCon);
+        QTest::newRow("AR00 late double click") << "AR" << "AR00" << Opening::LateDoubleClick
+                                                << lookedUpWithF1("IdProveedor");
+        QTest::newRow("AR01 late double click") << "AR" << "AR01" << Opening::LateDoubleClick
+                                                << typedInto("IdProveedor", "P0001", "P0001");
+        QTest::newRow("AR03 late double click") << "AR" << "AR03" << Opening::LateDoubleClick
+                                                << lookedUpWithF1("IdProveedor");
+        QTest::newRow("AM16 late double click") << "AF" << "AM16" << Opening::LateDoubleClick
+                                                << openedWithKey("lvData", Qt::Key_Return, WindowNames::frmMov_CajaChicaCon);
     }
 
     void aScreenOpensWithTheKeysOnItsFirstField()
     {
         QFETCH(QString, group);
         QFETCH(QString, code);
-        QFETCH(bool, doubleClick);
+        QFETCH(Opening, opening);
         QFETCH(Action, typing);
         ScriptedDialogs dialogs;
-        QPointer<KeloWindow> screen = doubleClick ? doubleClickFromMenu(group, code) : openFromMenu(group, code);
+        QPointer<KeloWindow> screen = opening == Opening::Click
+                                          ? openFromMenu(group, code)
+                                          : doubleClickFromMenu(group, code, opening == Opening::LateDoubleClick);
         QVERIFY2(screen, qPrintable(code));
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(screen.data()));
         typing(screen);

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 using namespace kelo;
@@ -530,6 +531,38 @@ private slots:
         QCOMPARE(co.scalar(QStringLiteral("SELECT vBienes || '/' || vServicios || '/' || vCombustible FROM PagosCxPDet "
                                           "WHERE IdContrasenaDet = 101 AND Tipo = 'G'")),
                  QStringLiteral("1000.0/100.0/20.0"));
+    }
+
+    // The window waits on its split: a click on it, as the window manager
+    // makes it active, leaves the split in front with the keys.
+    void aClickOnTheWaitingWindowKeepsTheSplitInFront()
+    {
+        CloseAll closeAll;
+        test::TestCompany co;
+        seed(co, QStringLiteral("gt"));
+        ScriptedDialogs dialogs;
+        ReceiptStandIn opener;
+        fillOpener(opener);
+        auto w = open(opener, 0);
+        QVERIFY(w);
+        w->IdCuenta->setValue(QStringLiteral("610101001"));
+        typeInto(w->ValorG, QStringLiteral("1120"));
+        QTest::keyClick(w->ValorG, Qt::Key_Return);
+        QPointer<frmMov_LibroComprasData> split = w->splitDialog();
+        QVERIFY(split);
+        QVERIFY(QTest::qWaitForWindowActive(split));
+        QVERIFY(!w->isEnabled());
+
+        QSignalSpy activated(w.data(), &KeloWindow::activated);
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, w->rect().center());
+        w->windowHandle()->requestActivate();
+        QTRY_VERIFY(!activated.isEmpty());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(split.data()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(split->LCDetalle[0]));
+        test::typeToWindow(split, QStringLiteral("1000"));
+        QCOMPARE(split->LCDetalle[0]->text(), QStringLiteral("1000"));
+        QVERIFY(!w->isEnabled());
+        QVERIFY(dialogs.shown.isEmpty());
     }
 
     void theSplitIsComparedInCents_data()

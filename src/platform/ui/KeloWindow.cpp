@@ -67,6 +67,15 @@ void KeloWindow::showEvent(QShowEvent* e)
 
 bool KeloWindow::event(QEvent* e)
 {
+    if (e->type() == QEvent::WindowActivate && !isEnabled()) {
+        // A window that waits on a dialog of its own is made active by a click
+        // on it (the window manager's doing): the dialog it waits on comes back
+        // to the front with the keys, so the window never hides what it waits on.
+        if (QWidget* front = frontDialog()) {
+            front->raise();
+            front->activateWindow();
+        }
+    }
     if (e->type() == QEvent::WindowActivate) {
         // Left to Qt, the keys would go to the window itself or to its tab
         // bar, and what a clerk types at once would be lost.
@@ -127,18 +136,24 @@ QList<QWidget*> KeloWindow::openDialogs() const
     return out;
 }
 
-void KeloWindow::closeEvent(QCloseEvent* e)
+QWidget* KeloWindow::frontDialog() const
 {
     const QList<QWidget*> dialogs = openDialogs();
-    if (!dialogs.isEmpty()) {
+    if (dialogs.isEmpty()) return nullptr;
+    QWidget* front = dialogs.last();
+    // A dialog of the dialog is the one to finish first.
+    while (auto* kw = qobject_cast<KeloWindow*>(front)) {
+        const QList<QWidget*> inner = kw->openDialogs();
+        if (inner.isEmpty()) break;
+        front = inner.last();
+    }
+    return front;
+}
+
+void KeloWindow::closeEvent(QCloseEvent* e)
+{
+    if (QWidget* front = frontDialog()) {
         e->ignore();
-        QWidget* front = dialogs.last();
-        // A dialog of the dialog is the one to finish first.
-        while (auto* kw = qobject_cast<KeloWindow*>(front)) {
-            const QList<QWidget*> inner = kw->openDialogs();
-            if (inner.isEmpty()) break;
-            front = inner.last();
-        }
         front->raise();
         front->activateWindow();
         return;

@@ -71,6 +71,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The open dialog to finish first: the last one opened, or its own.
+    QWidget* frontDialog() const;
+
     QString m_tag;
     bool m_loaded = false;
     bool m_keyPreview = false;
