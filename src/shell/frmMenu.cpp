@@ -61,8 +61,8 @@ QLabel* caption(QWidget* parent, const QString& text, const QString& objectName,
 
 // X11 tells the program it lost the keys only once 400 ms pass with no window
 // of its own taking them: the loss a late second click causes comes that much
-// after the click, past the double-click interval.
-constexpr int kLostKeysToldLate = 500;
+// after the click, past the double-click interval; a busy machine adds to it.
+constexpr int kLostKeysToldLate = 800;
 
 // The rest of a double click on an option belongs to the menu: the screen the
 // first click opened must not take the second one as a click of its own, nor

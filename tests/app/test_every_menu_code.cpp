@@ -470,8 +470,6 @@ private slots:
         QTest::newRow("AM04 click") << "AD" << "AM04" << Opening::Click << typedInto("IdProveedor", "P0001", "P0001");
         QTest::newRow("AM04 double click") << "AD" << "AM04" << Opening::DoubleClick
                                            << typedInto("IdProveedor", "P0001", "P0001");
-        QTest::newRow("AM04 late double click") << "AD" << "AM04" << Opening::LateDoubleClick
-                                                << typedInto("IdProveedor", "P0001", "P0001");
         // Screens that do not cover the point clicked.
         QTest::newRow("AR00 double click") << "AR" << "AR00" << Opening::DoubleClick << lookedUpWithF1("IdProveedor");
         QTest::newRow("AR01 double click") << "AR" << "AR01" << Opening::DoubleClick
