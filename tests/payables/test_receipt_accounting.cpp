@@ -155,6 +155,18 @@ class TestReceiptAccounting : public QObject {
 
 private:
     // Opens the accounting window of the opener's row as the opener does.
+    // A taxed value typed into a line of a GT company opens its split: in
+    // front, the window waiting on it; null when it does not open so.
+    QPointer<frmMov_LibroComprasData> openSplit(frmMov_ContrasenasValidaConta* w)
+    {
+        w->IdCuenta->setValue(QStringLiteral("610101001"));
+        typeInto(w->ValorG, QStringLiteral("1120"));
+        QTest::keyClick(w->ValorG, Qt::Key_Return);
+        QPointer<frmMov_LibroComprasData> split = w->splitDialog();
+        if (!split || !QTest::qWaitForWindowActive(split) || w->isEnabled()) return nullptr;
+        return split;
+    }
+
     QPointer<frmMov_ContrasenasValidaConta> open(ReceiptStandIn& opener, int row)
     {
         if (!showActive(&opener)) return nullptr;
@@ -502,14 +514,8 @@ private slots:
         fillOpener(opener);
         auto w = open(opener, 0);
         QVERIFY(w);
-        w->IdCuenta->setValue(QStringLiteral("610101001"));
-        typeInto(w->ValorG, QStringLiteral("1120"));
-        QTest::keyClick(w->ValorG, Qt::Key_Return);
-
-        QPointer<frmMov_LibroComprasData> split = w->splitDialog();
+        QPointer<frmMov_LibroComprasData> split = openSplit(w);
         QVERIFY(split);
-        QVERIFY(QTest::qWaitForWindowActive(split));
-        QVERIFY(!w->isEnabled());
         QCOMPARE(split->tag(), QStringLiteral("1120"));
         QCOMPARE(split->purchaseBookCaller(), static_cast<QWidget*>(w.data()));
         typeInto(split->LCDetalle[0], QStringLiteral("1000"));
@@ -545,13 +551,8 @@ private slots:
         fillOpener(opener);
         auto w = open(opener, 0);
         QVERIFY(w);
-        w->IdCuenta->setValue(QStringLiteral("610101001"));
-        typeInto(w->ValorG, QStringLiteral("1120"));
-        QTest::keyClick(w->ValorG, Qt::Key_Return);
-        QPointer<frmMov_LibroComprasData> split = w->splitDialog();
+        QPointer<frmMov_LibroComprasData> split = openSplit(w);
         QVERIFY(split);
-        QVERIFY(QTest::qWaitForWindowActive(split));
-        QVERIFY(!w->isEnabled());
 
         QSignalSpy activated(w.data(), &KeloWindow::activated);
         QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, w->rect().center());
