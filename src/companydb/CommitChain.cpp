@@ -325,11 +325,13 @@ void writeLink(sqlite3* db, const QByteArray& previous, const QByteArray& value)
 }
 
 // Sets the record in the write transaction under way, once.
-void link(sqlite3* db, Guard* g)
+// held: the value the file held, when it was read before the transaction
+// took the record away (the tables made again).
+void link(sqlite3* db, Guard* g, const QByteArray& held = {})
 {
     if (g && g->linked) return;
     QByteArray previous = g ? g->base : QByteArray();
-    if (previous.isEmpty()) previous = heldValue(db);
+    if (previous.isEmpty()) previous = held.isEmpty() ? heldValue(db) : held;
     QByteArray value(kLinkBytes, '\0');
     sqlite3_randomness(kLinkBytes, value.data());
     writeLink(db, previous, value);
@@ -433,34 +435,27 @@ bool reshaped(sqlite3* db, const char* table)
 
 void keepChain(sqlite3* db)
 {
+    bool pointed = false;
     {
         // The schema, and the record's two small pages: a damaged page of the
         // record does not keep the company from opening.
         Statement st(db, "SELECT (SELECT rootpage FROM sqlite_schema WHERE name = 'kelo_cadena') = "
                          "(SELECT application_id FROM pragma_application_id) "
                          "AND EXISTS (SELECT 1 FROM sqlite_schema WHERE name = 'kelo_cadena_copia')");
-        if (st.prepared() && st.next() && st.integer(0) == 1 && !reshaped(db, kRecordTables[0])
-            && !reshaped(db, kRecordTables[1]))
-            return;
+        pointed = st.prepared() && st.next() && st.integer(0) == 1;
     }
+    const bool remake = reshaped(db, kRecordTables[0]) || reshaped(db, kRecordTables[1]);
+    if (pointed && !remake) return;
     Transaction tx(db);
     Guard* g = guardOf(db);
     if (g) sync(g);
-    bool linked = false;
-    if (reshaped(db, kRecordTables[0]) || reshaped(db, kRecordTables[1])) {
+    QByteArray held;
+    if (remake) {
         // Made again as the program makes them, linked on from the value the file held.
-        const QByteArray held = heldValue(db);
+        held = heldValue(db);
         for (const char* table : kRecordTables) step(db, (QByteArray("DROP TABLE IF EXISTS ") + table).constData());
-        if (g) {
-            if (g->base.isEmpty()) g->base = held;
-        } else {
-            QByteArray value(kLinkBytes, '\0');
-            sqlite3_randomness(kLinkBytes, value.data());
-            writeLink(db, held, value);
-            linked = true;
-        }
     }
-    if (!linked) link(db, g);
+    link(db, g, held);
     pointHeaderAtRecord(db);
     tx.commit();
 }

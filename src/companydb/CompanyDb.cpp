@@ -364,9 +364,9 @@ QByteArray firstWord(const Statement& st)
 // The statements of a script, prepared before any runs: a script that only
 // reads takes no write lock, so it never waits for a writer (the log gives it
 // the last committed state); one that writes is one transaction. A script
-// whose later statements need what earlier ones create, or that ends or
-// begins a transaction after its first statement, or whose first statement
-// ends one, is prepared as it runs (allPrepared false, no statements kept).
+// whose later statements need what earlier ones create is prepared as it
+// runs (allPrepared false, no statements kept). What a transaction changed is
+// counted as its statements are stepped, wherever they were made.
 struct ScriptStatements {
     std::vector<Statement> statements;
     bool allPrepared = true;
@@ -378,7 +378,6 @@ ScriptStatements prepareScript(sqlite3* db, const QByteArray& sql)
     ScriptStatements out;
     const char* tail = sql.constData();
     const char* end = tail + sql.size();
-    bool firstEnds = false;   // the first statement ends a transaction: what follows is made after it
     while (tail && tail < end) {
         const char* next = nullptr;
         Statement st(db, tail, int(end - tail), &next);
@@ -390,15 +389,6 @@ ScriptStatements prepareScript(sqlite3* db, const QByteArray& sql)
         }
         tail = next;
         if (st.empty()) continue;   // blank or comment
-        const QByteArray word = sqlite3_stmt_readonly(st.handle()) ? firstWord(st) : QByteArray();
-        const bool ends = word == "COMMIT" || word == "END" || word == "ROLLBACK" || word == "RELEASE";
-        if (!out.statements.empty() && (ends || word == "BEGIN" || word == "SAVEPOINT" || firstEnds)) {
-            out.allPrepared = false;
-            out.readOnly = false;
-            out.statements.clear();
-            break;
-        }
-        firstEnds = ends;
         if (!sqlite3_stmt_readonly(st.handle())) out.readOnly = false;
         out.statements.push_back(std::move(st));
     }

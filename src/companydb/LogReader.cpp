@@ -129,7 +129,7 @@ bool indexes(const LogIndex& index, const LogReader& log)
     if (std::memcmp(log.header().constData() + 16, index.salts, 8) == 0) return true;
     if (index.lastCommitted == 0) return false;
     uchar f[LogReader::kFrameHeaderBytes];
-    const qint64 at = LogReader::kHeaderBytes + qint64(index.lastCommitted - 1) * (LogReader::kFrameHeaderBytes + index.pageSize);
+    const qint64 at = LogReader::frameOffset(index.lastCommitted, index.pageSize);
     return ::pread(log.fd(), f, sizeof f, at) == ssize_t(sizeof f) && std::memcmp(f + 8, index.salts, 8) == 0
         && readBigEndian32(f + 16) == index.frameSum[0] && readBigEndian32(f + 20) == index.frameSum[1];
 }

@@ -26,7 +26,11 @@ public:
     // The header as read (32 bytes), whether it is a log's or not.
     const QByteArray& header() const { return m_header; }
     qint64 frameBytes() const { return kFrameHeaderBytes + m_pageSize; }
-    qint64 frameOffset(qint64 number) const { return kHeaderBytes + (number - 1) * frameBytes(); }
+    qint64 frameOffset(qint64 number) const { return frameOffset(number, m_pageSize); }
+    static qint64 frameOffset(qint64 number, qint64 pageSize)
+    {
+        return kHeaderBytes + (number - 1) * (kFrameHeaderBytes + pageSize);
+    }
 
     // Steps to the next frame SQLite takes; false at the end of them.
     bool next();
