@@ -560,6 +560,8 @@ private slots:
         QTRY_VERIFY(!activated.isEmpty());
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(split.data()));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(split->LCDetalle[0]));
+        // What the focus posts for itself (the box's text selected) is done before a clerk's first key.
+        QCoreApplication::processEvents();
         test::typeToWindow(split, QStringLiteral("1000"));
         QCOMPARE(split->LCDetalle[0]->text(), QStringLiteral("1000"));
         QVERIFY(!w->isEnabled());
