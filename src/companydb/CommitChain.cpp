@@ -259,10 +259,14 @@ void pointHeaderAtRecord(sqlite3* db)
 }
 
 // The value the file holds, as the transaction reads it before it links; a
-// new file's is zeros.
-QByteArray heldValue(sqlite3* db)
+// new file's is zeros. Only the copies known readable are read (all when
+// none is given): a damaged page read inside a write transaction makes
+// SQLite refuse the rest of it.
+QByteArray heldValue(sqlite3* db, const bool* readable = nullptr)
 {
-    for (const char* table : kRecordTables) {
+    for (int i = 0; i < 2; ++i) {
+        if (readable && !readable[i]) continue;
+        const char* table = kRecordTables[i];
         Statement st(db, (QByteArray("SELECT Actual FROM ") + table + " WHERE Id = 1").constData());
         if (st.prepared() && st.next()) {
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st.handle(), 0));
@@ -303,6 +307,12 @@ void writeLink(sqlite3* db, const QByteArray& previous, const QByteArray& value)
                 if (sqlite3_changes(db) > 0) {
                     ++written;
                     continue;
+                }
+                // No row 1 read: a second row is never put beside a cell that cannot be read.
+                Statement rows(db, (QByteArray("SELECT count(*) FROM ") + table).constData());
+                if (!rows.prepared() || !rows.next() || rows.integer(0) != 0) {
+                    if (!rows.prepared() || rows.result() == SQLITE_ROW || damagedPage(db)) continue;
+                    throw DbError(CompanyDb::errorText(db));
                 }
             } else {
                 step(db, (QByteArray("CREATE TABLE ") + table
@@ -415,22 +425,52 @@ UnlinkedCommit::~UnlinkedCommit()
     if (Guard* g = guardOf(m_db)) --g->unlinked;
 }
 
-// True when a record table is not as the program makes it (a tool added a
-// column, or forced in a second row): its page would never read as a record
-// again. Damage to its page is not a reshaping: the other copy carries the
-// chain meanwhile.
-bool reshaped(sqlite3* db, const char* table)
+// How a record table stands: as the program makes it, changed by a tool (a
+// column added, a second row forced in, its row deleted, a value of another
+// kind), on a page that cannot be read (damage), or missing. A table is told
+// changed only from what reads whole: damage is never taken for a change.
+enum class RecordTable { Kept, Changed, Damaged, Missing };
+
+RecordTable recordTableState(sqlite3* db, const char* table)
 {
     {
         Statement st(db, "SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' || pk, ',') "
                          "FROM pragma_table_info(?1) HAVING count(*) > 0");
         st.bindText(1, QByteArray(table));
-        if (st.prepared() && st.next() && st.text(0) != QLatin1String("Id INTEGER 0 1,Anterior BLOB 1 0,Actual BLOB 1 0"))
-            return true;
+        if (!st.prepared()) return RecordTable::Damaged;
+        if (!st.next()) return st.result() == SQLITE_DONE ? RecordTable::Missing : RecordTable::Damaged;
+        if (st.text(0) != QLatin1String("Id INTEGER 0 1,Anterior BLOB 1 0,Actual BLOB 1 0")) return RecordTable::Changed;
     }
-    // Counted from the page's header: damage to its cell is not taken for a reshaping.
-    Statement st(db, (QByteArray("SELECT count(*) > 1 FROM ") + table).constData());
-    return st.prepared() && st.next() && st.integer(0) == 1;
+    Statement st(db, (QByteArray("SELECT Id = 1 AND typeof(Anterior) = 'blob' AND length(Anterior) = 8 "
+                                 "AND typeof(Actual) = 'blob' AND length(Actual) = 8 FROM ")
+                      + table)
+                     .constData());
+    if (!st.prepared()) return RecordTable::Damaged;
+    int rows = 0;
+    bool wellFormed = true;
+    while (st.next()) {
+        ++rows;
+        wellFormed = wellFormed && st.integer(0) == 1;
+    }
+    if (st.result() != SQLITE_DONE) return RecordTable::Damaged;
+    if (rows == 1 && wellFormed) return RecordTable::Kept;
+    // Dropped, it is read whole: a page of it that does not check whole is damage.
+    Statement check(db, "SELECT count(*) = 1 AND min(integrity_check) = 'ok' FROM pragma_integrity_check(2147483647, ?1)");
+    check.bindText(1, QByteArray(table));
+    return check.prepared() && check.next() && check.integer(0) == 1 ? RecordTable::Changed : RecordTable::Damaged;
+}
+
+// A damaged record table is put out of the way without its page being read
+// (a table's name changes without it): a name of its own, left with the
+// damage it has. Another table takes its place.
+void setDamagedTableAside(sqlite3* db, const char* table)
+{
+    for (int n = 1;; ++n) {
+        const QByteArray aside = QByteArray(table) + "_danada" + (n > 1 ? "_" + QByteArray::number(n) : QByteArray());
+        if (integerOf(db, ("SELECT count(*) FROM sqlite_schema WHERE name = '" + aside + "'").constData()) != 0) continue;
+        step(db, (QByteArray("ALTER TABLE ") + table + " RENAME TO " + aside).constData());
+        return;
+    }
 }
 
 void keepChain(sqlite3* db)
@@ -444,20 +484,34 @@ void keepChain(sqlite3* db)
                          "AND EXISTS (SELECT 1 FROM sqlite_schema WHERE name = 'kelo_cadena_copia')");
         pointed = st.prepared() && st.next() && st.integer(0) == 1;
     }
-    const bool remake = reshaped(db, kRecordTables[0]) || reshaped(db, kRecordTables[1]);
-    if (pointed && !remake) return;
-    Transaction tx(db);
-    Guard* g = guardOf(db);
-    if (g) sync(g);
-    QByteArray held;
-    if (remake) {
-        // Made again as the program makes them, linked on from the value the file held.
-        held = heldValue(db);
-        for (const char* table : kRecordTables) step(db, (QByteArray("DROP TABLE IF EXISTS ") + table).constData());
+    // Read before the transaction: a damaged page read inside it would refuse the rest.
+    const RecordTable states[] = {recordTableState(db, kRecordTables[0]), recordTableState(db, kRecordTables[1])};
+    if (pointed && states[0] == RecordTable::Kept && states[1] == RecordTable::Kept) return;
+    {
+        Transaction tx(db);
+        Guard* g = guardOf(db);
+        if (g) sync(g);
+        // The value the file held, read from what can be read before anything goes.
+        const bool readable[] = {states[0] == RecordTable::Kept || states[0] == RecordTable::Changed,
+                                 states[1] == RecordTable::Kept || states[1] == RecordTable::Changed};
+        const QByteArray held = heldValue(db, readable);
+        for (int i = 0; i < 2; ++i) {
+            const char* table = kRecordTables[i];
+            if (states[i] == RecordTable::Damaged) {
+                setDamagedTableAside(db, table);
+            } else if (states[i] == RecordTable::Changed) {
+                // Made again as the program makes them.
+                step(db, (QByteArray("DROP TABLE ") + table).constData());
+            }
+        }
+        link(db, g, held);
+        pointHeaderAtRecord(db);
+        tx.commit();
     }
-    link(db, g, held);
-    pointHeaderAtRecord(db);
-    tx.commit();
+    // The file itself holds the record's tables, readable, before the
+    // company's work goes into the log: a crash log is always read against
+    // them. Other programs reading meanwhile are waited for a while.
+    sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
 }
 
 quint32 chainPage(const uchar* header)

@@ -2,6 +2,7 @@
 #include "CommitChain.h"
 #include "LogReader.h"
 #include "ReadOnlyCopy.h"
+#include "SharedAccess.h"
 #include "Statement.h"
 #include "platform/data/DbError.h"
 #include <QDateTime>
@@ -9,10 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUrl>
 #include <sqlite3.h>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,7 +42,11 @@ std::mutex& checkMutex()
 struct Notices {
     std::mutex mutex;
     QHash<QString, QStringList> byFile;
+    // The marks of kept damaged logs whose notices are waiting to be taken:
+    // removed once taken, so later opens no longer tell them.
+    QHash<QString, QStringList> untoldMarks;
     QSet<QString> toldReadOnly;   // what was told of logs beside files that cannot be written, by their state
+    std::function<void(const char*)> stepWatch;
 };
 
 Notices& notices()
@@ -50,6 +57,16 @@ Notices& notices()
 
 QString noticeKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
+// Queued once: the same notice found again (a kept log told by every open) is not repeated.
+void queueNotice(const QString& path, const QString& notice, const QString& mark = {})
+{
+    std::lock_guard<std::mutex> lock(notices().mutex);
+    QStringList& queued = notices().byFile[noticeKey(path)];
+    if (!queued.contains(notice)) queued << notice;
+    if (!mark.isEmpty() && !notices().untoldMarks[noticeKey(path)].contains(mark))
+        notices().untoldMarks[noticeKey(path)] << mark;
+}
+
 constexpr qint64 kSmallestPage = 512;
 // SQLite's index file: every connection that has it open keeps a read lock
 // on this byte (the first one takes it whole to know it is the first).
@@ -59,13 +76,18 @@ constexpr int kHeaderBytes = 100;
 // What SQLite would write from the log into the file: its committed
 // transactions, each with the records of the chain it sets (by page), and
 // the header of page 1 as the newest committed frame of it has it ("" when
-// no committed frame holds page 1); and whether it drops work that was
+// no committed frame holds page 1); the records frames of the log set past
+// where SQLite stops; the pages each save the log held wrote (those SQLite
+// takes first), for counting them; and whether it drops work that was
 // confirmed (damaged), and how many bytes of the log it takes.
 struct LogContents {
     qint64 pageSize = 0;
     QByteArray pageOneHeader;
     using Links = std::vector<std::pair<quint32, ChainLink>>;
     std::vector<Links> transactions;
+    Links beyond;
+    bool pageOneFromLog = false;
+    std::vector<std::vector<quint32>> saves;
     bool damaged = false;
     qint64 takenBytes = 0;
     bool changes() const { return !transactions.empty(); }
@@ -80,15 +102,26 @@ LogIndex indexBeside(const QString& path)
     return out;
 }
 
-LogContents readLog(int fd, const LogIndex& index)
+// filePageOne: the file's first page as it lies ("" when it cannot be read),
+// told apart from the log's committed ones.
+LogContents readLog(int fd, const LogIndex& index, const QByteArray& filePageOne)
 {
     LogContents out;
     LogReader log(fd);
     out.pageSize = log.pageSize();
+    const auto isFilePageOne = [&](const uchar* data, qint64 pageSize) {
+        return filePageOne.size() == pageSize && std::memcmp(data, filePageOne.constData(), size_t(pageSize)) == 0;
+    };
     QByteArray pendingPageOne;
+    bool pendingFromLog = false;
     LogContents::Links links;
+    std::vector<quint32> pages;
     while (log.next()) {
-        if (log.page() == 1) pendingPageOne = QByteArray(reinterpret_cast<const char*>(log.data()), kHeaderBytes);
+        pages.push_back(log.page());
+        if (log.page() == 1) {
+            pendingPageOne = QByteArray(reinterpret_cast<const char*>(log.data()), kHeaderBytes);
+            pendingFromLog = isFilePageOne(log.data(), log.pageSize());
+        }
         if (std::optional<ChainLink> link = linkIn(log.data(), log.pageSize())) {
             // A page written again in one transaction: its last frame holds.
             auto same = std::find_if(links.begin(), links.end(), [&](const auto& l) { return l.first == log.page(); });
@@ -98,14 +131,65 @@ LogContents readLog(int fd, const LogIndex& index)
         if (log.commits()) {
             out.transactions.push_back(std::move(links));
             links.clear();
-            if (!pendingPageOne.isEmpty()) out.pageOneHeader = pendingPageOne;
+            out.saves.push_back(std::move(pages));
+            pages.clear();
+            if (!pendingPageOne.isEmpty()) {
+                out.pageOneHeader = pendingPageOne;
+                out.pageOneFromLog = pendingFromLog;
+            }
+            pendingPageOne.clear();
         }
     }
     // The index tells what was confirmed wherever the damage lies, the log's
-    // header included; without it, committed work past the point SQLite
-    // stops at tells damage in the log's middle (a crash cuts only its end).
-    out.damaged = indexes(index, log) ? log.taken() < qint64(index.lastCommitted) : log.committedPastEnd();
+    // header included; without one, committed work past the point SQLite
+    // stops at tells damage in the log's middle (a crash cuts only its end),
+    // and so does committed work behind a header whose checksum fails.
+    const bool indexed = indexes(index, log);
+    out.damaged = indexed ? log.taken() < qint64(index.lastCommitted)
+        : log.valid()     ? log.committedPastEnd()
+                          : log.committedBehindHeader();
     out.takenBytes = log.taken() > 0 ? log.frameOffset(log.taken() + 1) : 0;
+    // Past where SQLite stops: frames of this log whose checksums hold from
+    // the frame before them. A checkpoint may have written them in before the
+    // damage; the saves they end were confirmed (up to what the index counted).
+    const qint64 confirmed = indexed ? qint64(index.lastCommitted) : log.frameCount();
+    std::vector<uchar> frame;
+    pages.clear();
+    pendingFromLog = false;
+    qint64 lastSave = log.taken();
+    for (qint64 n = log.taken() + 1, frames = log.frameCount(); n <= frames; ++n) {
+        if (!log.frameAt(n, frame)) {
+            // The last save the index counted, its commit frame damaged: a save all the same.
+            if (n == confirmed && indexed) {
+                pages.push_back(0);
+                out.saves.push_back(std::move(pages));
+                pages.clear();
+                lastSave = n;
+            }
+            continue;
+        }
+        const uchar* data = frame.data() + LogReader::kFrameHeaderBytes;
+        const quint32 page = readBigEndian32(frame.data());
+        const qint64 pageSize = log.readablePageSize();
+        pages.push_back(page);
+        if (std::optional<ChainLink> link = linkIn(data, pageSize)) out.beyond.emplace_back(page, std::move(*link));
+        if (page == 1) pendingFromLog = isFilePageOne(data, pageSize);
+        if (readBigEndian32(frame.data() + 4) != 0) {
+            if (n <= confirmed) {
+                lastSave = n;
+                out.saves.push_back(std::move(pages));
+                // The newest committed first page, as a checkpoint writes it.
+                if (std::find(out.saves.back().begin(), out.saves.back().end(), 1u) != out.saves.back().end())
+                    out.pageOneFromLog = pendingFromLog;
+            }
+            pages.clear();
+        }
+    }
+    // A commit the index counted past the end of what is left (the log cut short).
+    if (indexed && confirmed > lastSave && confirmed > log.frameCount()) out.saves.push_back({0});
+    // A header whose salts are not its frames' tells nothing of the saves behind it.
+    if (!log.valid() && (!log.readable() || (indexed && std::memcmp(log.header().constData() + 16, index.salts, 8) != 0)))
+        out.saves.clear();
     return out;
 }
 
@@ -135,11 +219,14 @@ FileStart fileStartOf(int fd)
 // schema; 0 when it cannot be read or names none.
 quint32 secondRecordPage(const QString& path);
 
-// What the chain is read from: the file's records, and the record of each
-// committed transaction of the log (none when it carries none).
+// What the chain is read from: the file's records, the record of each
+// committed transaction of the log (none when it carries none), and of
+// frames past where SQLite stops; and the pages that hold the records.
 struct ChainRead {
     FileRecords file;
     std::vector<std::optional<ChainLink>> transactions;
+    std::vector<ChainLink> beyond;
+    std::vector<quint32> places;
 };
 
 ChainRead chainOf(int fd, const FileStart& file, quint32 secondPage, const LogContents& log)
@@ -159,6 +246,7 @@ ChainRead chainOf(int fd, const FileStart& file, quint32 secondPage, const LogCo
         place(named, chainPage(reinterpret_cast<const uchar*>(log.pageOneHeader.constData())));
     std::vector<quint32> places = named;
     place(places, secondPage);
+    out.places = places;
     if (!file.read || log.pageSize == 0) return out;
     // A damaged page-size field is read past with the log's, which a file's own log has.
     const qint64 pageSize = pageSizeIn(file.header) != 0 ? pageSizeIn(file.header) : log.pageSize;
@@ -184,21 +272,23 @@ ChainRead chainOf(int fd, const FileStart& file, quint32 secondPage, const LogCo
             }
         }
     }
+    for (const auto& [page, link] : log.beyond)
+        if (std::find(places.begin(), places.end(), page) != places.end()) out.beyond.push_back(link);
     return out;
 }
 
-// True when this program has the file open: the log is then its own
-// connections', and no file of the database may be opened and closed here.
+// True when a handle of this program other than except is open on the
+// file: a connection's, whose locks a close of any handle of it would drop.
 // Told by the program's open files; when they cannot be read, taken as open.
-bool openHere(const struct stat& file)
+bool openHere(const struct stat& file, int except = -1)
 {
     DIR* d = ::opendir("/proc/self/fd");
     if (!d) return true;
     bool found = false;
     while (const dirent* e = ::readdir(d)) {
         struct stat st {};
-        if (e->d_name[0] != '.' && ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && st.st_dev == file.st_dev
-            && st.st_ino == file.st_ino) {
+        if (e->d_name[0] != '.' && std::atoi(e->d_name) != except && std::atoi(e->d_name) != ::dirfd(d)
+            && ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
             found = true;
             break;
         }
@@ -338,7 +428,7 @@ Findings findingsAlone(const QString& path)
 }
 
 // What the file read through the log says of the log.
-struct LogVerdict {
+struct ReadingVerdict {
     // Why it is not the file's: another company, another database, a finding
     // the file alone does not show; "" when it is the file's or nothing can be
     // told of it.
@@ -356,9 +446,9 @@ const QString kDamagedText = QStringLiteral("con él el archivo quedaría dañad
 // the log adds no damage of its own. A log of another copy leaves pages of
 // its state among the file's, which integrity_check tells (an index against
 // its table, a tree against its pages); a damaged file keeps its own log.
-LogVerdict whatTheLogIs(sqlite3* reader, const Company& alone, const QString& path)
+ReadingVerdict whatTheLogIs(sqlite3* reader, const Company& alone, const QString& path)
 {
-    LogVerdict out;
+    ReadingVerdict out;
     const Company merged = companyOf(reader);
     if (!merged.read) {
         if (damage(merged.code))
@@ -501,42 +591,305 @@ int copyWhole(int fd, const QString& to, mode_t mode)
     return 0;
 }
 
+// The tables that keep the record's two copies, and those set aside damaged.
+bool isRecordTable(const QString& name) { return name.startsWith(QLatin1String("kelo_cadena")); }
+
+// Whether the file alone, apart from the record's own pages, reads as a
+// whole company: its company can be read, every table and index but the
+// record's checks whole, and it holds every page its header counts (pages
+// only a log has lie past its end). A damaged page of the record is read
+// past: its tables are not checked. Unanswerable reads (busy, input and
+// output) count as whole: the log is then set aside, as it was.
+bool wholeApartFromRecord(const QString& path)
+{
+    sqlite3* db = openTheFileAlone(path);
+    if (!db) return false;
+    const auto close = qScopeGuard([db] { sqlite3_close_v2(db); });
+    if (!companyOf(db).read) return false;
+    sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    QStringList tables{QStringLiteral("sqlite_schema")};
+    {
+        Statement st(db, "SELECT name FROM sqlite_schema WHERE type = 'table'");
+        while (st.prepared() && st.next())
+            if (!isRecordTable(st.text(0))) tables << st.text(0);
+        if (!st.prepared() || st.result() != SQLITE_DONE) return damage(sqlite3_errcode(db)) ? false : true;
+    }
+    {
+        Statement st(db, "PRAGMA page_count");
+        struct stat file {};
+        if (!st.prepared() || !st.next() || ::stat(QFile::encodeName(path).constData(), &file) != 0) return false;
+        Statement size(db, "PRAGMA page_size");
+        if (!size.prepared() || !size.next() || st.integer(0) * size.integer(0) > file.st_size) return false;
+    }
+    for (const QString& table : tables) {
+        Statement st(db, "SELECT * FROM pragma_integrity_check(2147483647, ?1)");
+        if (!st.prepared()) return damage(sqlite3_errcode(db)) ? false : true;
+        st.bindText(1, table.toUtf8());
+        while (st.next())
+            if (st.text(0) != QLatin1String("ok")) return false;
+        if (st.result() != SQLITE_DONE) return !damage(sqlite3_errcode(db));
+    }
+    return true;
+}
+
+// Whether the file alone has the schema step that gives it the record's second copy.
+bool hasSecondRecordStep(const QString& path)
+{
+    sqlite3* db = openTheFileAlone(path);
+    if (!db) return false;
+    Statement st(db, "SELECT 1 FROM kelo_schema WHERE Archivo LIKE '%second_chain_record%'");
+    const bool step = st.prepared() && st.next();
+    st = Statement();
+    sqlite3_close_v2(db);
+    return step;
+}
+
+// The index's "in use" byte, held exclusively by this program as SQLite's
+// first connection holds it while it resets the index: every other program
+// that opens the file waits meanwhile (and gives up after some seconds, as
+// for a recovery). The program's own first connection takes it over in place
+// (a lock of one program on one byte is changed, not added), and then holds
+// it shared as every connection does.
+//
+// Returns the handle holding it; -1 when another program holds the index
+// (it reads the file through the log, which is then its own), -2 when it
+// cannot be opened to be locked.
+int holdIndex(const QString& path, const struct stat& file)
+{
+    const QByteArray name = QFile::encodeName(path + QStringLiteral("-shm"));
+    // Made empty where missing, as SQLite makes it: the first connection builds it.
+    makeLikeCompanyFile(name, file);
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return -2;
+    struct stat st {};
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kIndexInUseByte;
+    l.l_len = 1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETLK, &l) == 0) return fd;
+    // No lock of this program's is on it: the close drops nothing.
+    ::close(fd);
+    return -1;
+}
+
+// Handles on an index that SQLite's connection took the lock of over: a
+// close of one would drop every lock the program holds on the index, the
+// connection's included. They are kept for as long as the program runs (one
+// for each first open after a crash).
+std::vector<int>& indexHandlesKept()
+{
+    static std::vector<int>* kept = new std::vector<int>;
+    return *kept;
+}
+
+void releaseIndex(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && openHere(st, fd)) {
+        std::lock_guard<std::mutex> lock(notices().mutex);
+        indexHandlesKept().push_back(fd);
+        return;
+    }
+    ::close(fd);   // drops the lock: no other handle of the program is on it
+}
+
+// Makes the index beside the log say nothing, on the disk: a later open
+// (after a kill, or a power loss that puts back what was not synced) can no
+// longer count frames the log no longer has. Done under the index's lock.
+void invalidateIndex(int fd)
+{
+    if (fd < 0) return;
+    struct stat st {};
+    constexpr qint64 kIndexHeaders = 96;
+    if (::fstat(fd, &st) != 0 || st.st_size < kIndexHeaders) return;
+    const char zeros[kIndexHeaders] = {};
+    if (::pwrite(fd, zeros, sizeof zeros, 0) == ssize_t(sizeof zeros)) ::fsync(fd);
+}
+
+void syncFolderOf(const QString& path)
+{
+    if (const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// Beside a damaged log kept and not yet told lies its mark, with its
+// notice: while it lies there every open tells the notice again; it goes
+// when the notice is taken to be shown. A copy is made under another name
+// first and takes its own once whole. Both names say what they are, and
+// neither is taken for a kept log.
+const QString kUntold = QStringLiteral("sin-avisar.");
+const QString kCopying = QStringLiteral("copiando.");
+
+// What the name of a kept log becomes for its mark, or its copy under way.
+QString besideKept(const QString& kept, const QString& what, const QString& path)
+{
+    const QString logPrefix = path + QStringLiteral("-wal.");
+    return logPrefix + what + kept.mid(logPrefix.size());
+}
+
+// The marks beside the file of damaged logs kept and not yet told, with
+// their notices. A mark whose copy never got its name (the open was stopped
+// while it copied), and such a copy, are removed by an open that may write.
+QList<QPair<QString, QString>> untoldDamage(const QString& path, bool writable)
+{
+    QList<QPair<QString, QString>> out;
+    const QFileInfo fi(path);
+    const QString logPrefix = fi.fileName() + QStringLiteral("-wal.");
+    DIR* d = ::opendir(QFile::encodeName(fi.absolutePath()).constData());
+    if (!d) return out;
+    QStringList names;
+    while (const dirent* e = ::readdir(d)) {
+        const QString name = QFile::decodeName(e->d_name);
+        if (name.startsWith(logPrefix + kUntold) || name.startsWith(logPrefix + kCopying)) names << name;
+    }
+    ::closedir(d);
+    names.sort();
+    const QDir dir = fi.absoluteDir();
+    for (const QString& name : names) {
+        const QString besideName = dir.filePath(name);
+        if (name.startsWith(logPrefix + kCopying)) {
+            if (writable) ::unlink(QFile::encodeName(besideName).constData());
+            continue;
+        }
+        const QString kept = dir.filePath(logPrefix + name.mid(logPrefix.size() + kUntold.size()));
+        struct stat st {};
+        if (::lstat(QFile::encodeName(kept).constData(), &st) != 0) {
+            if (writable) ::unlink(QFile::encodeName(besideName).constData());
+            continue;
+        }
+        QFile f(besideName);
+        if (f.open(QIODevice::ReadOnly)) out.append({besideName, QString::fromUtf8(f.readAll())});
+    }
+    return out;
+}
+
+// Whether the file holds the same bytes as the log.
+bool sameAsLog(int fd, const QString& other)
+{
+    const int o = ::open(QFile::encodeName(other).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (o < 0) return false;
+    struct stat a {}, b {};
+    bool same = ::fstat(fd, &a) == 0 && ::fstat(o, &b) == 0 && a.st_size == b.st_size;
+    std::vector<char> x(1 << 20), y(1 << 20);
+    for (off_t at = 0; same && at < a.st_size;) {
+        const ssize_t n = ::pread(fd, x.data(), x.size(), at);
+        same = n > 0 && ::pread(o, y.data(), size_t(n), at) == n && std::memcmp(x.data(), y.data(), size_t(n)) == 0;
+        at += std::max<ssize_t>(n, 1);
+    }
+    ::close(o);
+    return same;
+}
+
+QString savesWord(int n) { return n == 1 ? QStringLiteral("una grabación") : QStringLiteral("%1 grabaciones").arg(n); }
+
+// How much of a damaged log could not be applied, in the words a clerk
+// checks the company by: how many saves it held, and from which one on
+// they are missing.
+QString damageWords(const LogDamage& d)
+{
+    const int lost = d.saves - d.savesTaken;
+    if (d.saves <= 0 || lost <= 0)
+        return QStringLiteral("lo último que se grabó antes de que el programa se cerrara sin terminar no se pudo aplicar "
+                              "completo al archivo.\nRevise los últimos documentos que se grabaron antes de volver a "
+                              "ingresar alguno.");
+    const QString held = QStringLiteral("guardaba las últimas %1 hechas antes de que el programa se cerrara sin terminar")
+                             .arg(savesWord(d.saves));
+    if (d.saves == 1)
+        return QStringLiteral("guardaba la última grabación hecha antes de que el programa se cerrara sin terminar, y no se "
+                              "pudo aplicar al archivo: no está en la empresa.\nRevise los documentos de esa grabación "
+                              "antes de volver a ingresar alguno.");
+    if (lost == 1)
+        return held
+            + QStringLiteral(", y la última de ellas no se pudo aplicar al archivo: no está en la empresa.\nRevise los "
+                             "documentos de esa última grabación antes de volver a ingresar alguno.");
+    if (d.savesTaken == 0)
+        return held
+            + QStringLiteral(", y ninguna se pudo aplicar al archivo: no están en la empresa.\nRevise los documentos de "
+                             "esas %1 grabaciones antes de volver a ingresar alguno.")
+                  .arg(d.saves);
+    return held
+        + QStringLiteral(": solo %1 se %2 al archivo, y las %3 siguientes, de la grabación %4 a la %5, no están en la "
+                         "empresa.\nRevise los documentos de esas %3 grabaciones antes de volver a ingresar alguno.")
+              .arg(d.savesTaken == 1 ? QStringLiteral("la primera") : QStringLiteral("las primeras %1").arg(d.savesTaken),
+                   d.savesTaken == 1 ? QStringLiteral("aplicó") : QStringLiteral("aplicaron"))
+              .arg(lost)
+              .arg(d.savesTaken + 1)
+              .arg(d.saves);
+}
+
 // A crash log that lost work a writer was told went through: SQLite writes
-// in what it still takes and drops the rest. The whole log is kept first and
-// the user told; then the log is cut to what SQLite takes, so that later
-// crashes, which write on from there, never tell this damage again.
-// Nothing for a log set aside meanwhile.
-void keepDamagedLog(const QString& path, int fd, qint64 takenBytes)
+// in what it still takes and drops the rest. The whole log is kept first,
+// with a mark that it is still to be told, and told; then the index is made
+// to say nothing and the log cut to what SQLite takes, so that later
+// crashes, which write on from there, never tell this damage again. An open
+// stopped on the way leaves the copy to the next, which tells it and does
+// not copy it again. Nothing for a log set aside meanwhile.
+void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& damage)
 {
     const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
     struct stat held {}, named {};
     if (::fstat(fd, &held) != 0 || ::lstat(logName.constData(), &named) != 0 || held.st_dev != named.st_dev
         || held.st_ino != named.st_ino)
         return;
-    const QString kept = keptName(path, QStringLiteral("dañado"));
-    if (const int error = copyWhole(fd, kept, held.st_mode))
-        throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: junto a ella hay un registro de "
-                                     "cambios sin aplicar que está dañado, y no se pudo guardar una copia de él.\n"
-                                     "Detalle: %2")
-                          .arg(QDir::toNativeSeparators(path),
-                               error == EACCES || error == EPERM
-                                   ? QStringLiteral("el usuario no tiene permiso para crear archivos en esa carpeta")
-                                   : moveFailure(error)));
-    // The copy is on the disk: what SQLite drops is kept there.
+    QString kept, notice, mark;
+    const QDir dir = QFileInfo(path).absoluteDir();
+    const QString logPrefix = QFileInfo(path).fileName() + QStringLiteral("-wal.");
+    for (const auto& [untold, text] : untoldDamage(path, true)) {
+        const QString keptOfMark = dir.filePath(logPrefix + QFileInfo(untold).fileName().mid(logPrefix.size() + kUntold.size()));
+        if (sameAsLog(fd, keptOfMark)) {
+            mark = untold;
+            notice = text;
+        }
+    }
+    if (mark.isEmpty()) {
+        kept = keptName(path, QStringLiteral("dañado"));
+        const QString copying = besideKept(kept, kCopying, path);
+        const auto failed = [&path](int error) {
+            return DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: junto a ella hay un registro "
+                                          "de cambios sin aplicar que está dañado, y no se pudo guardar una copia de él.\n"
+                                          "Detalle: %2")
+                               .arg(QDir::toNativeSeparators(path),
+                                    error == EACCES || error == EPERM
+                                        ? QStringLiteral("el usuario no tiene permiso para crear archivos en esa carpeta")
+                                        : moveFailure(error)));
+        };
+        if (const int error = copyWhole(fd, copying, held.st_mode)) throw failed(error);
+        logStep("copiado");
+        notice = QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar "
+                                "que está dañado: %2 El registro completo se guardó aparte como %3.")
+                     .arg(QDir::toNativeSeparators(path), damageWords(damage), QDir::toNativeSeparators(kept));
+        mark = besideKept(kept, kUntold, path);
+        {
+            const QByteArray text = notice.toUtf8();
+            const int m = ::open(QFile::encodeName(mark).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                                 held.st_mode & 0666);
+            const bool written = m >= 0 && ::write(m, text.constData(), size_t(text.size())) == text.size() && ::fsync(m) == 0;
+            const int error = errno;
+            if (m >= 0) ::close(m);
+            if (!written || ::rename(QFile::encodeName(copying).constData(), QFile::encodeName(kept).constData()) != 0) {
+                const int why = written ? errno : error;
+                ::unlink(QFile::encodeName(copying).constData());
+                ::unlink(QFile::encodeName(mark).constData());
+                throw failed(why);
+            }
+        }
+        syncFolderOf(kept);
+    }
+    // The copy and its mark are on the disk: what SQLite drops is kept there.
+    invalidateIndex(indexFd);
+    logStep("indice");
     if (const int w = ::open(logName.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW); w >= 0) {
         struct stat cut {};
-        if (::fstat(w, &cut) == 0 && cut.st_dev == held.st_dev && cut.st_ino == held.st_ino && ::ftruncate(w, takenBytes) == 0)
+        if (::fstat(w, &cut) == 0 && cut.st_dev == held.st_dev && cut.st_ino == held.st_ino
+            && ::ftruncate(w, damage.takenBytes) == 0)
             ::fsync(w);
         ::close(w);
     }
-    const QString notice =
-        QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar que está "
-                       "dañado: lo último que se grabó antes de que el programa se cerrara sin terminar no se pudo aplicar "
-                       "completo al archivo.\nRevise los últimos documentos que se grabaron antes de volver a ingresar "
-                       "alguno. El registro completo se guardó aparte como %2.")
-            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept));
-    std::lock_guard<std::mutex> lock(notices().mutex);
-    notices().byFile[noticeKey(path)] << notice;
+    logStep("cortado");
+    queueNotice(path, notice, mark);
 }
 
 // An open that cannot write moves nothing, so the next finds the same log:
@@ -567,14 +920,23 @@ void tellDamagedReadOnly(const QString& path, int logFd)
                        "dañado: lo último que se grabó antes de que el programa se cerrara sin terminar no se puede leer "
                        "completo, y la empresa se muestra sin ello.\nEl archivo y el registro quedaron como estaban.")
             .arg(QDir::toNativeSeparators(path));
-    std::lock_guard<std::mutex> lock(notices().mutex);
-    notices().byFile[noticeKey(path)] << notice;
+    queueNotice(path, notice);
 }
 
 } // namespace
 
 LogCheck::LogCheck(const QString& path, bool writable) : m_writable(writable)
 {
+    // A damaged log kept by an earlier open whose notice was never shown (it was stopped first) is told now.
+    for (const auto& [mark, notice] : untoldDamage(path, writable)) {
+        if (!writable) {
+            // Its mark stays: an open that cannot write tells it once.
+            std::lock_guard<std::mutex> lock(notices().mutex);
+            if (notices().toldReadOnly.contains(mark)) continue;
+            notices().toldReadOnly.insert(mark);
+        }
+        queueNotice(path, notice, writable ? mark : QString());
+    }
     // Cheap when there is no log with changes (a program that closed removed it).
     struct stat log {};
     const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
@@ -584,10 +946,10 @@ LogCheck::LogCheck(const QString& path, bool writable) : m_writable(writable)
     m_lock = std::unique_lock<std::mutex>(checkMutex());
     try {
         check(path);
-        if (m_damaged && m_writable) keepDamagedLog(path, m_logFd, m_takenBytes);
-        if (m_damaged && !m_writable && !m_fileAlone) tellDamagedReadOnly(path, m_logFd);
+        if (m_damage.damaged && m_writable) keepDamagedLog(path, m_logFd, m_indexFd, m_damage);
+        if (m_damage.damaged && !m_writable && !m_fileAlone) tellDamagedReadOnly(path, m_logFd);
     } catch (...) {
-        if (m_reader) sqlite3_close_v2(m_reader);
+        if (m_indexFd >= 0) releaseIndex(m_indexFd);
         if (m_logFd >= 0) ::close(m_logFd);
         throw;
     }
@@ -595,7 +957,8 @@ LogCheck::LogCheck(const QString& path, bool writable) : m_writable(writable)
 
 LogCheck::~LogCheck()
 {
-    if (m_reader) sqlite3_close_v2(m_reader);
+    // Kept while the program's first connection takes the index's lock over.
+    if (m_indexFd >= 0) releaseIndex(m_indexFd);
     if (m_logFd >= 0) ::close(m_logFd);
 }
 
@@ -618,46 +981,103 @@ bool LogCheck::lockLog(const QString& path)
     return m_logFd >= 0;
 }
 
+bool LogCheck::lockIndex(const QString& path)
+{
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0) return false;
+    m_indexFd = m_writable ? holdIndex(path, file) : -2;
+    if (m_indexFd == -1) return false;
+    if (m_indexFd >= 0) return true;
+    // An index this user cannot write (an open that cannot write, or another
+    // user's): only looked at, as the open that follows reads it.
+    m_indexFd = -1;
+    return !heldElsewhere(path + QStringLiteral("-shm"));
+}
+
 void LogCheck::check(const QString& path)
 {
     struct stat file {};
     if (::stat(QFile::encodeName(path).constData(), &file) != 0 || openHere(file) || !lockLog(path)) return;
     // The index is read before any connection is made: the first one starts it afresh.
-    if (heldElsewhere(path + QStringLiteral("-shm"))) return;
-    const LogContents log = readLog(m_logFd, indexBeside(path));
-    m_damaged = log.damaged;
-    m_takenBytes = log.takenBytes;
-    if (!log.changes()) return;
+    if (!lockIndex(path)) return;
+    logStep("visto");
 
     // Read before any connection that may write is made (they open and close
     // the file outside their locks). The record's second copy is looked for
     // (in the file's schema) only when the first does not tell the log the
     // file's own.
     FileStart start;
-    const auto decide = [&](quint32 secondPage) {
+    QByteArray filePageOne;
+    if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        start = fileStartOf(fd);
+        if (const qint64 size = start.usable() ? pageSizeIn(start.header) : 0) {
+            filePageOne.resize(size);
+            if (::pread(fd, filePageOne.data(), size_t(size), 0) != ssize_t(size)) filePageOne.clear();
+        }
+        ::close(fd);
+    }
+    const LogContents log = readLog(m_logFd, indexBeside(path), filePageOne);
+    LogFacts facts;
+    facts.damage.damaged = log.damaged;
+    facts.damage.takenBytes = log.takenBytes;
+    const auto readChain = [&](quint32 secondPage) {
         ChainRead chain;
         if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-            start = fileStartOf(fd);
             chain = chainOf(fd, start, secondPage, log);
             ::close(fd);
         }
-        return decideByChain(chain.file, chain.transactions);
+        facts.file = chain.file;
+        facts.transactions = chain.transactions;
+        facts.beyond = chain.beyond;
+        // The saves the log held: its committed transactions, but for the
+        // program's own that write the record's pages alone.
+        facts.damage.saves = facts.damage.savesTaken = 0;
+        for (size_t i = 0; i < log.saves.size(); ++i) {
+            const std::vector<quint32>& pages = log.saves[i];
+            const bool recordAlone = std::all_of(pages.begin(), pages.end(), [&](quint32 p) {
+                return p == 1 || std::find(chain.places.begin(), chain.places.end(), p) != chain.places.end();
+            });
+            if (recordAlone) continue;
+            ++facts.damage.saves;
+            if (i < log.transactions.size()) ++facts.damage.savesTaken;
+        }
     };
-    LogDecision decision = decide(0);
-    if (decision.kind != LogDecision::Own)
-        if (const quint32 second = secondRecordPage(path)) decision = decide(second);
-    // A file that is no database at all has no records to read: reading it tells it is not a company's.
-    if (decision.kind == LogDecision::CannotCheck && !databaseHeader(path)) decision.kind = LogDecision::CannotTell;
-    switch (decision.kind) {
-    case LogDecision::Own:
+    readChain(0);
+    if (!log.changes()) {
+        m_damage = facts.damage;
+        return;
+    }
+    LogVerdict verdict = judgeLog(facts);
+    if (verdict.kind != LogVerdict::Own) {
+        // What needs more than the page the header names is read only now.
+        if (const quint32 second = secondRecordPage(path)) readChain(second);
+        facts.pageOneFromLog = log.pageOneFromLog;
+        if (facts.file.named && facts.file.second && facts.file.named->previous != facts.file.second->previous)
+            facts.secondRecordStep = hasSecondRecordStep(path);
+        facts.database = databaseHeader(path);
+        verdict = judgeLog(facts);
+    }
+    if (verdict.kind == LogVerdict::ReadTheFile) {
+        const ShownWhile shown;
+        facts.wholeAlone = wholeApartFromRecord(path);
+        verdict = judgeLog(facts);
+    }
+    if (verdict.kind != LogVerdict::NotOwn && verdict.kind != LogVerdict::CannotCheck) m_damage = verdict.damage;
+    switch (verdict.kind) {
+    case LogVerdict::Own:
         // Its first page, when the file's own cannot be read, is the log's.
         if (!start.usable()) m_pageOneHeader = log.pageOneHeader;
         return;
-    case LogDecision::NotOwn:
-    case LogDecision::CannotCheck:
-        setAside(path, decision.reason, decision.kind == LogDecision::NotOwn);
+    case LogVerdict::NeededByFile:
+        if (!start.usable()) m_pageOneHeader = log.pageOneHeader;
+        tellNeeded(path, verdict.reason);
         return;
-    case LogDecision::CannotTell:
+    case LogVerdict::NotOwn:
+    case LogVerdict::CannotCheck:
+        setAside(path, verdict.reason, verdict.kind == LogVerdict::NotOwn);
+        return;
+    case LogVerdict::CannotTell:
+    case LogVerdict::ReadTheFile:
         if (m_writable)
             checkByReading(path, start.usable() ? QByteArray() : log.pageOneHeader);
         else
@@ -666,10 +1086,27 @@ void LogCheck::check(const QString& path)
     }
 }
 
+// The file read through the log by a connection that cannot write it and
+// reads the log on its own (its index left as it lies, in the program's
+// memory): the lock on the index stays this program's meanwhile.
+sqlite3* readerThroughTheLog(const QString& path)
+{
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8()
+        + "?readonly_shm=1";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, 10000);
+    return db;
+}
+
 // The chain cannot tell (a transaction of the log carries no record: a
-// tool's, or an older program's; or no record of the file can be read): what
-// the file reads as, alone and through the log, tells. That reads the whole
-// file: seconds on a year of data.
+// tool's, or an older program's): what the file reads as, alone and through
+// the log, tells. That reads the whole file: seconds on a year of data.
 void LogCheck::checkByReading(const QString& path, const QByteArray& logPageOne)
 {
     const ShownWhile shown;
@@ -680,51 +1117,31 @@ void LogCheck::checkByReading(const QString& path, const QByteArray& logPageOne)
                           .arg(path));
     if (!alone.read && !damage(alone.code)) return;   // busy, out of reach: open() says so
 
-    // The log read through a connection that cannot write the file: nothing is
-    // merged into it until what comes out is known.
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                        nullptr)
-        != SQLITE_OK) {
-        sqlite3_close_v2(m_reader);
-        m_reader = nullptr;
-        return;
-    }
-    sqlite3_db_config(m_reader, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(m_reader, 10000);
+    // Nothing is merged into the file until what comes out is known; the
+    // reader is closed only once the log is where it stays.
+    sqlite3* reader = readerThroughTheLog(path);
+    if (!reader) return;
+    const auto close = qScopeGuard([&reader] { sqlite3_close_v2(reader); });
     if (!alone.read) {
         // Nothing to compare with: the log is taken when the file read through
         // it is a company's, whole. Otherwise a database's file keeps as it
         // is, the log set aside; a file of another kind is left as it is with
         // its log, and open() refuses it.
-        bool whole = companyOf(m_reader).read;
+        bool whole = companyOf(reader).read;
         if (whole) {
-            const Findings through = findingsOf(m_reader);
+            const Findings through = findingsOf(reader);
             whole = through.lines.isEmpty() && !through.cannotTell;
         }
         if (whole) {
             m_pageOneHeader = logPageOne;
             return;
         }
-        sqlite3_close_v2(m_reader);
-        m_reader = nullptr;
         if (databaseHeader(path))
             setAside(path, QStringLiteral("el archivo no se puede leer y con él tampoco se lee entero"), true);
         return;
     }
-    const LogVerdict verdict = whatTheLogIs(m_reader, alone, path);
-    const QString& what = verdict.notOwn;
-    if (what.isEmpty()) {
-        // The file's own (kept open: the first connection takes its index as read),
-        // or nothing can be told of it: open() goes on as before.
-        if (verdict.cannotTell) {
-            sqlite3_close_v2(m_reader);
-            m_reader = nullptr;
-        }
-        return;
-    }
-    sqlite3_close_v2(m_reader);
-    m_reader = nullptr;
-    setAside(path, what, true);
+    const ReadingVerdict verdict = whatTheLogIs(reader, alone, path);
+    if (!verdict.notOwn.isEmpty()) setAside(path, verdict.notOwn, true);
 }
 
 // An open that cannot write reads the log through the copy it reads the file
@@ -740,7 +1157,7 @@ void LogCheck::checkReadOnlyByReading(const QString& path)
     const bool opened = sqlite3_open_v2(QFile::encodeName(copy->file()).constData(), &reader,
                                         SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
         == SQLITE_OK;
-    const LogVerdict verdict = opened ? whatTheLogIs(reader, alone, path) : LogVerdict{};
+    const ReadingVerdict verdict = opened ? whatTheLogIs(reader, alone, path) : ReadingVerdict{};
     sqlite3_close_v2(reader);
     if (!verdict.notOwn.isEmpty()) setAside(path, verdict.notOwn, true);
 }
@@ -761,54 +1178,90 @@ void LogCheck::setAside(const QString& path, const QString& what, bool checked)
     } else {
         const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
         const QString kept = keptName(path, checked ? QStringLiteral("ajeno") : QStringLiteral("sin-comprobar"));
+        // Its index goes with it: what it counts is of the log no longer there.
+        invalidateIndex(m_indexFd);
         if (::rename(logName.constData(), QFile::encodeName(kept).constData()) != 0)
             throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: junto a ella hay un registro de "
                                          "cambios sin aplicar %2 (%3), y no se pudo apartar.\nDetalle: %4")
                               .arg(QDir::toNativeSeparators(path), whose, what, moveFailure(errno)));
+        syncFolderOf(kept);
+        logStep("apartado");
         notice = QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar %2: "
                                 "%3.\nEse registro no se aplicó: el archivo de la empresa no se modificó, y el registro se "
-                                "guardó aparte como %4.")
+                                "guardó aparte como %4. Si se comprueba que sí es de esta empresa, el administrador del "
+                                "equipo puede aplicarlo, con el programa cerrado en todos los equipos, como indica el "
+                                "archivo README del programa.")
                      .arg(QDir::toNativeSeparators(path), whose, what, QDir::toNativeSeparators(kept));
     }
-    std::lock_guard<std::mutex> lock(notices().mutex);
-    notices().byFile[noticeKey(path)] << notice;
+    queueNotice(path, notice);
 }
 
-LogDecision decideByChain(const FileRecords& file, const std::vector<std::optional<ChainLink>>& transactions)
+// A log that could not be checked, taken because the file cannot be read
+// whole without it.
+void LogCheck::tellNeeded(const QString& path, const QString& why)
 {
-    const LogDecision notOwn{LogDecision::NotOwn, QStringLiteral("sus cambios no continúan los que tiene el archivo: son "
-                                                                 "de otra copia de la base de datos")};
+    if (!m_writable && !firstTellingReadOnly(path, m_logFd, QStringLiteral("necesario"))) return;
+    queueNotice(path,
+                QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar que "
+                               "no se pudo comprobar que sea suyo: %2.\nComo el archivo de la empresa no se puede leer "
+                               "completo sin ese registro, se aplicó. Revise los últimos documentos que se grabaron.")
+                    .arg(QDir::toNativeSeparators(path), why));
+}
+
+
+
+LogVerdict judgeLog(const LogFacts& facts)
+{
+    const auto verdict = [&facts](LogVerdict::Kind kind, const QString& reason = {}) {
+        return LogVerdict{kind, reason, facts.damage};
+    };
+    const QString notOwn = QStringLiteral("sus cambios no continúan los que tiene el archivo: son de otra copia de la base "
+                                          "de datos");
     std::vector<const ChainLink*> links;
-    for (const std::optional<ChainLink>& t : transactions) {
-        if (!t) return {LogDecision::CannotTell, QStringLiteral("una transacción del registro no lleva el del programa")};
+    for (const std::optional<ChainLink>& t : facts.transactions) {
+        if (!t) return verdict(LogVerdict::CannotTell, QStringLiteral("una transacción del registro no lleva el del programa"));
         // A tool that rewrote the record's page as it was (a VACUUM) set no record of its own.
         if (!links.empty() && *t == *links.back())
-            return {LogDecision::CannotTell, QStringLiteral("una transacción del registro repite el de la anterior")};
+            return verdict(LogVerdict::CannotTell, QStringLiteral("una transacción del registro repite el de la anterior"));
         links.push_back(&*t);
     }
-    if (links.empty()) return {LogDecision::CannotTell, QStringLiteral("el registro no tiene transacciones")};
+    if (links.empty()) return verdict(LogVerdict::CannotTell, QStringLiteral("el registro no tiene transacciones"));
     for (size_t i = 1; i < links.size(); ++i)
-        if (links[i]->previous != links[i - 1]->value) return notOwn;
+        if (links[i]->previous != links[i - 1]->value) return verdict(LogVerdict::NotOwn, notOwn);
+    const FileRecords& file = facts.file;
     std::vector<const ChainLink*> own;
     if (file.named) own.push_back(&*file.named);
     // Copies that went apart other than by damage in place (which leaves
-    // their previous values alike): the first, which every writer sets, decides.
-    if (file.second && (!file.named || file.named->previous == file.second->previous)) own.push_back(&*file.second);
+    // their previous values alike), on a file an earlier writer of the first
+    // alone may have written: the first, which every writer sets, decides.
+    if (file.second && (!file.named || file.named->previous == file.second->previous || facts.secondRecordStep))
+        own.push_back(&*file.second);
     if (own.empty()) {
         // A file that never had a record, and a log that gave it its first: nothing to read it against.
         if (!file.kept && links.front()->previous == QByteArray(links.front()->previous.size(), '\0'))
-            return {LogDecision::CannotTell, QStringLiteral("el archivo no tenía el registro del programa")};
-        return {LogDecision::CannotCheck, QStringLiteral("el registro de cambios que el programa lleva en el archivo "
-                                                         "está dañado y no se puede leer")};
+            return verdict(LogVerdict::CannotTell, QStringLiteral("el archivo no tenía el registro del programa"));
+        // The log gave the file its record, and a checkpoint of it was cut
+        // right after the file's first page, which now names the record.
+        if (facts.pageOneFromLog && links.front()->previous == QByteArray(links.front()->previous.size(), '\0'))
+            return verdict(LogVerdict::Own);
+        // A file that is no database at all has no records to read: reading it tells it is not a company's.
+        if (!facts.database) return verdict(LogVerdict::CannotTell, QStringLiteral("el archivo no es una base de datos"));
+        if (!facts.wholeAlone) return verdict(LogVerdict::ReadTheFile);
+        return verdict(*facts.wholeAlone ? LogVerdict::CannotCheck : LogVerdict::NeededByFile,
+                       QStringLiteral("el control de grabaciones que el programa lleva en el archivo está dañado y no se "
+                                      "puede leer"));
     }
     // The value the file holds comes right before the log, or is one of the
-    // log's own (a checkpoint wrote some of it before the crash).
+    // log's own (a checkpoint wrote some of it before the crash, maybe past
+    // a frame damaged since).
     for (const ChainLink* o : own) {
-        if (o->value == links.front()->previous) return {LogDecision::Own, {}};
+        if (o->value == links.front()->previous) return verdict(LogVerdict::Own);
         for (const ChainLink* l : links)
-            if (o->value == l->value) return {LogDecision::Own, {}};
+            if (o->value == l->value) return verdict(LogVerdict::Own);
+        for (const ChainLink& b : facts.beyond)
+            if (o->value == b.value) return verdict(LogVerdict::Own);
     }
-    return notOwn;
+    return verdict(LogVerdict::NotOwn, notOwn);
 }
 
 void setShownWhileChecking(std::function<void(bool)> shown)
@@ -819,8 +1272,31 @@ void setShownWhileChecking(std::function<void(bool)> shown)
 
 QStringList takeLogNotices(const QString& path)
 {
+    QStringList marks, out;
+    {
+        std::lock_guard<std::mutex> lock(notices().mutex);
+        out = notices().byFile.take(noticeKey(path));
+        marks = notices().untoldMarks.take(noticeKey(path));
+    }
+    // Taken to be shown: a later open no longer tells them.
+    for (const QString& mark : marks) ::unlink(QFile::encodeName(mark).constData());
+    return out;
+}
+
+void setLogStepWatch(std::function<void(const char*)> watch)
+{
     std::lock_guard<std::mutex> lock(notices().mutex);
-    return notices().byFile.take(noticeKey(path));
+    notices().stepWatch = std::move(watch);
+}
+
+void logStep(const char* step)
+{
+    std::function<void(const char*)> watch;
+    {
+        std::lock_guard<std::mutex> lock(notices().mutex);
+        watch = notices().stepWatch;
+    }
+    if (watch) watch(step);
 }
 
 } // namespace kelo::companydb

@@ -12,6 +12,80 @@ struct sqlite3;
 
 namespace kelo::companydb {
 
+// The records a file keeps of the chain: on the page its header names, and
+// the second copy's, each when it can be read; kept tells that the file has
+// them at all (its header or schema names them), read or not.
+struct FileRecords {
+    std::optional<ChainLink> named;
+    std::optional<ChainLink> second;
+    bool kept = false;
+};
+
+// Where a crash log drops work a writer was told went through: of the saves
+// it held (its committed transactions, not counting the program's own that
+// only give the file its record), how many SQLite takes; saves is 0 when
+// they cannot be counted.
+struct LogDamage {
+    bool damaged = false;
+    int saves = 0;
+    int savesTaken = 0;
+    qint64 takenBytes = 0;   // what SQLite takes of the log
+};
+
+// What was read of a file and the crash log beside it, for judging the log.
+struct LogFacts {
+    FileRecords file;
+    // The record each committed transaction SQLite takes sets (none when it
+    // sets none, or sets the one before it again, as a tool that rewrote the
+    // page unchanged does).
+    std::vector<std::optional<ChainLink>> transactions;
+    // The records that frames past where SQLite stops set (past a damaged
+    // frame): a checkpoint cut short may have written them in.
+    std::vector<ChainLink> beyond;
+    // The file's first page is one the log committed: a checkpoint of it was
+    // cut right after writing that page.
+    bool pageOneFromLog = false;
+    // The file has the step that gives it the record's second copy: no
+    // writer that sets the first copy alone writes it any more.
+    bool secondRecordStep = false;
+    // The file begins as an SQLite database's does.
+    bool database = true;
+    // Read only when the verdict asks for it (ReadTheFile): whether the file
+    // alone, apart from the record's own pages, reads as a whole company.
+    std::optional<bool> wholeAlone;
+    LogDamage damage;
+};
+
+// What a crash log is, and so what the open does with it:
+// - Own: the file's, written in. Its records link one to the next and the
+//   file holds the first one's previous value, or the value of one of them or
+//   of a frame past a damaged one (a checkpoint wrote some of the log before
+//   the crash); or no record of the file can be read and its first page is
+//   the log's (a checkpoint cut right after it).
+// - NotOwn: another copy's; set aside, the file as it was.
+// - CannotCheck: no record of the file can be read and the file alone, apart
+//   from the record's pages, is a whole company: set aside, told it could not
+//   be checked.
+// - NeededByFile: no record of the file can be read and the file alone is
+//   not whole (pages only the log has, damage the log mends): written in,
+//   told it could not be checked.
+// - CannotTell: a transaction carries no record of its own (a tool's, an
+//   older program's), or the log gave a file without records its first:
+//   what the file reads as, alone and through the log, tells.
+// - ReadTheFile: asked again once LogFacts::wholeAlone is read.
+// The two copies of the file's record differ after damage to one of them in
+// place (their previous values then agree), or, on a file without the second
+// copy's step, after a writer that set only the first: then the first decides
+// alone; otherwise either one the log chains from decides. A log that is
+// written in carries its damage.
+struct LogVerdict {
+    enum Kind { Own, NotOwn, CannotCheck, NeededByFile, CannotTell, ReadTheFile };
+    Kind kind;
+    QString reason;   // why it is not the file's, or why the chain cannot tell or check
+    LogDamage damage;
+};
+LogVerdict judgeLog(const LogFacts& facts);
+
 // A write-ahead log lies beside a company file when the program that wrote
 // it ended without closing; the first connection that opens the file then
 // writes the log's pages into it. SQLite cannot tell a log of this file from
@@ -45,17 +119,23 @@ namespace kelo::companydb {
 // on from the file's own record.
 //
 // A log that is not the file's, or that the chain cannot check because the
-// file's records cannot be read, is moved aside under a name that says what
-// it is, the file left byte for byte as it was, and a notice tells the user
-// (takeLogNotices). An open that cannot write decides the same and moves
+// file's records cannot be read while the file alone is a whole company, is
+// moved aside under a name that says what it is, the file left byte for byte
+// as it was, and a notice tells the user (takeLogNotices). A file that cannot
+// be read whole without its log takes it, told that it could not be checked. An open that cannot write decides the same and moves
 // nothing: it reads the file alone and tells. Another program's database
 // beside a log is refused before anything is written into it. A log this
 // program holds, or another running one, is theirs and is not looked at.
 //
 // A log that drops work a writer was told went through (its index beside it
-// says how far that went; without one, committed frames past a damaged one
-// tell) is kept whole beside the file and told once: it is then cut to what
-// SQLite takes of it.
+// says how far that went; without one, committed frames past a damaged one,
+// or behind a damaged header, tell) is kept whole beside the file and told
+// until a notice is taken: it is then cut to what SQLite takes of it.
+//
+// All of it is done holding the index's "in use" byte, as SQLite's first
+// connection holds it while it resets the index: another program that opens
+// the file meanwhile waits, and the program's own first connection takes the
+// lock over.
 class LogCheck {
 public:
     LogCheck(const QString& path, bool writable);
@@ -74,47 +154,22 @@ public:
 private:
     void check(const QString& path);
     bool lockLog(const QString& path);
+    bool lockIndex(const QString& path);
     void checkByReading(const QString& path, const QByteArray& logPageOne);
     void checkReadOnlyByReading(const QString& path);
     void setAside(const QString& path, const QString& what, bool checked);
+    void tellNeeded(const QString& path, const QString& why);
 
     bool m_writable;
     std::unique_lock<std::mutex> m_lock;
     int m_logFd = -1;          // the log, locked against other programs checking it meanwhile
-    sqlite3* m_reader = nullptr;   // keeps the log's index while the first connection opens
+    int m_indexFd = -1;        // the log's index, its "in use" byte held
     QByteArray m_pageOneHeader;
-    bool m_damaged = false;    // the log drops work that was confirmed
-    qint64 m_takenBytes = 0;   // what SQLite takes of it
+    LogDamage m_damage;        // of a log written in
     bool m_fileAlone = false;
 };
 
-// The records a file keeps of the chain: on the page its header names, and
-// the second copy's, each when it can be read; kept tells that the file has
-// them at all (its header or schema names them), read or not.
-struct FileRecords {
-    std::optional<ChainLink> named;
-    std::optional<ChainLink> second;
-    bool kept = false;
-};
 
-// What the chain of commits says of a crash log, from the records of the
-// file and the record each committed transaction of the log sets (none when
-// it sets none, or sets the one before it again, as a tool that rewrote the
-// page unchanged does). The log is the file's own when its records link one
-// to the next and the file holds the first one's previous value or one of
-// their values; another copy's when they do not. The two copies of the file's
-// record differ after damage to one of them in place (their previous values
-// then agree) or after a writer that set only the first: then the first
-// decides alone. The chain cannot tell when a transaction carries no record
-// of its own, nor when neither the file nor the log has a record yet (the
-// log's first transaction gave the file its first); it cannot check a log
-// of the program's beside a file whose records cannot be read.
-struct LogDecision {
-    enum Kind { Own, NotOwn, CannotTell, CannotCheck };
-    Kind kind;
-    QString reason;   // why it is not the file's, or why the chain cannot tell or check
-};
-LogDecision decideByChain(const FileRecords& file, const std::vector<std::optional<ChainLink>>& transactions);
 
 // What the program shows while a log is checked (a log the chain cannot
 // tell reads the whole file: seconds on a year of data): called with true
@@ -122,6 +177,16 @@ LogDecision decideByChain(const FileRecords& file, const std::vector<std::option
 void setShownWhileChecking(std::function<void(bool)> shown);
 
 // What opening the file found and set aside, for the user; each told once.
+// A damaged log kept beside the file is told by every open until its notice
+// is taken here.
 QStringList takeLogNotices(const QString& path);
+
+// Called at each step an open takes on a crash log it acts on, by name
+// ("visto": other users looked for, the index held; "copiado", "indice",
+// "cortado", "apartado"), and by a refused open at "vacios", right before
+// it removes the empty logs it made. Nothing by default: a test stops the
+// program there, or opens the file from another.
+void setLogStepWatch(std::function<void(const char*)> watch);
+void logStep(const char* step);
 
 } // namespace kelo::companydb

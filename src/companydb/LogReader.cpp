@@ -35,10 +35,52 @@ LogReader::LogReader(int fd) : m_fd(fd), m_header(kHeaderBytes, '\0')
     if ((magic & ~1u) != 0x377f0682u || readBigEndian32(h + 4) != 3007000u) return;
     if (size < 512 || size > 65536 || (size & (size - 1)) != 0) return;
     m_bigEndian = magic & 1;
-    addToChecksum(m_bigEndian, h, kHeaderBytes - 8, m_sum);
-    if (m_sum[0] != readBigEndian32(h + 24) || m_sum[1] != readBigEndian32(h + 28)) return;
+    m_readablePageSize = size;
+    addToChecksum(m_bigEndian, h, kHeaderBytes - 8, m_headerSum);
+    if (m_headerSum[0] != readBigEndian32(h + 24) || m_headerSum[1] != readBigEndian32(h + 28)) return;
+    m_sum[0] = m_headerSum[0];
+    m_sum[1] = m_headerSum[1];
     m_pageSize = size;
     m_frame.resize(size_t(frameBytes()));
+}
+
+qint64 LogReader::frameCount() const
+{
+    struct stat st {};
+    if (!readable() || ::fstat(m_fd, &st) != 0 || st.st_size < kHeaderBytes) return 0;
+    return (st.st_size - kHeaderBytes) / (kFrameHeaderBytes + m_readablePageSize);
+}
+
+bool LogReader::frameAt(qint64 n, std::vector<uchar>& frame) const
+{
+    if (!readable() || n < 1) return false;
+    frame.resize(size_t(kFrameHeaderBytes + m_readablePageSize));
+    uchar* f = frame.data();
+    if (::pread(m_fd, f, frame.size(), frameOffset(n, m_readablePageSize)) != ssize_t(frame.size())) return false;
+    if (readBigEndian32(f) == 0 || std::memcmp(f + 8, m_header.constData() + 16, 8) != 0) return false;
+    quint32 sum[2] = {m_headerSum[0], m_headerSum[1]};
+    if (n > 1) {
+        uchar before[kFrameHeaderBytes];
+        if (::pread(m_fd, before, sizeof before, frameOffset(n - 1, m_readablePageSize)) != ssize_t(sizeof before))
+            return false;
+        sum[0] = readBigEndian32(before + 16);
+        sum[1] = readBigEndian32(before + 20);
+    }
+    addToChecksum(m_bigEndian, f, 8, sum);
+    addToChecksum(m_bigEndian, f + kFrameHeaderBytes, m_readablePageSize, sum);
+    return sum[0] == readBigEndian32(f + 16) && sum[1] == readBigEndian32(f + 20);
+}
+
+bool LogReader::committedBehindHeader() const
+{
+    if (valid() || !readable()) return false;
+    // Unbroken from the first frame: each frame's checksum from the one before.
+    std::vector<uchar> frame;
+    for (qint64 n = 1, frames = frameCount(); n <= frames; ++n) {
+        if (!frameAt(n, frame)) return false;
+        if (readBigEndian32(frame.data() + 4) != 0) return true;
+    }
+    return false;
 }
 
 bool LogReader::next()
@@ -126,7 +168,7 @@ LogIndex readLogIndex(int fd)
 bool indexes(const LogIndex& index, const LogReader& log)
 {
     if (!index.sound) return false;
-    if (std::memcmp(log.header().constData() + 16, index.salts, 8) == 0) return true;
+    if (log.valid()) return std::memcmp(log.header().constData() + 16, index.salts, 8) == 0;
     if (index.lastCommitted == 0) return false;
     uchar f[LogReader::kFrameHeaderBytes];
     const qint64 at = LogReader::frameOffset(index.lastCommitted, index.pageSize);

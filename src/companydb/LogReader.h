@@ -57,10 +57,29 @@ public:
     // commits (0 when none).
     qint64 taken() const { return m_taken; }
 
+    // A header whose first 24 bytes are a log's (magic number, version, page
+    // size), whether its checksum holds or not: its frames can be read by
+    // frameAt() all the same, as this log's (its salts) and unbroken.
+    bool readable() const { return m_readablePageSize != 0; }
+    qint64 readablePageSize() const { return m_readablePageSize; }
+    // How many whole frames the file holds.
+    qint64 frameCount() const;
+    // Reads frame n into frame (readablePageSize() + 24 bytes): true when it
+    // carries this log's salts and its checksum holds from the one the frame
+    // before it stores (the header's, for the first), whatever the damage
+    // around it.
+    bool frameAt(qint64 n, std::vector<uchar>& frame) const;
+    // Whether a frame that commits chains unbroken from the header's first 24
+    // bytes, though the header's own checksum fails: committed work behind a
+    // damaged header.
+    bool committedBehindHeader() const;
+
 private:
     int m_fd;
     QByteArray m_header;
     qint64 m_pageSize = 0;
+    qint64 m_readablePageSize = 0;
+    quint32 m_headerSum[2] = {0, 0};   // over the header's first 24 bytes
     bool m_bigEndian = false;
     quint32 m_sum[2] = {0, 0};
     qint64 m_number = 0;
@@ -85,9 +104,9 @@ struct LogIndex {
 // is missing, cut or damaged.
 LogIndex readLogIndex(int fd);
 
-// Whether the index is of the log read: the log's header carries its salts,
-// or its last counted frame carries them with the checksum the index keeps
-// (the log's header may be the damage).
+// Whether the index is of the log read: the log's header carries its salts;
+// only when the header fails its own checksum (it may be the damage), its
+// last counted frame carries them with the checksum the index keeps.
 bool indexes(const LogIndex& index, const LogReader& log);
 
 // Big-endian numbers as SQLite's files hold them.

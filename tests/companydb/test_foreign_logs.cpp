@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -37,6 +38,96 @@ const char* const kWriter = "--escritor";
 const char* const kOpener = "--abre";
 // Why a log of another copy of the file is not its own.
 const QString kNotContinued = QStringLiteral("sus cambios no continúan los que tiene el archivo");
+
+// The writer's files go through this layer over SQLite's own: armed with
+// a count, it kills the program right after that many writes to the company
+// file itself (not its log or index), as a crash in the middle of a
+// checkpoint does.
+struct CutFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+    bool main;
+};
+
+sqlite3_vfs* g_realVfs = nullptr;
+int g_writesLeft = -1;   // kills at zero; -1 unarmed
+
+int cutClose(sqlite3_file* f)
+{
+    auto* c = reinterpret_cast<CutFile*>(f);
+    const int rc = c->real->pMethods ? c->real->pMethods->xClose(c->real) : SQLITE_OK;
+    sqlite3_free(c->real);
+    return rc;
+}
+int cutWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
+{
+    auto* c = reinterpret_cast<CutFile*>(f);
+    const int rc = c->real->pMethods->xWrite(c->real, data, amount, offset);
+    if (c->main && g_writesLeft > 0 && --g_writesLeft == 0) ::kill(::getpid(), SIGKILL);
+    return rc;
+}
+#define KELO_CUT_FORWARD(name, signature, args)                                                                 \
+    int cut##name signature                                                                                    \
+    {                                                                                                          \
+        sqlite3_file* r = reinterpret_cast<CutFile*>(f)->real;                                                 \
+        return r->pMethods->x##name args;                                                                      \
+    }
+KELO_CUT_FORWARD(Read, (sqlite3_file * f, void* p, int n, sqlite3_int64 o), (r, p, n, o))
+KELO_CUT_FORWARD(Truncate, (sqlite3_file * f, sqlite3_int64 n), (r, n))
+KELO_CUT_FORWARD(Sync, (sqlite3_file * f, int flags), (r, flags))
+KELO_CUT_FORWARD(FileSize, (sqlite3_file * f, sqlite3_int64 * n), (r, n))
+KELO_CUT_FORWARD(Lock, (sqlite3_file * f, int l), (r, l))
+KELO_CUT_FORWARD(Unlock, (sqlite3_file * f, int l), (r, l))
+KELO_CUT_FORWARD(CheckReservedLock, (sqlite3_file * f, int* out), (r, out))
+KELO_CUT_FORWARD(FileControl, (sqlite3_file * f, int op, void* arg), (r, op, arg))
+KELO_CUT_FORWARD(SectorSize, (sqlite3_file * f), (r))
+KELO_CUT_FORWARD(DeviceCharacteristics, (sqlite3_file * f), (r))
+KELO_CUT_FORWARD(ShmMap, (sqlite3_file * f, int i, int n, int w, void volatile** p), (r, i, n, w, p))
+KELO_CUT_FORWARD(ShmLock, (sqlite3_file * f, int o, int n, int flags), (r, o, n, flags))
+KELO_CUT_FORWARD(ShmUnmap, (sqlite3_file * f, int d), (r, d))
+KELO_CUT_FORWARD(Fetch, (sqlite3_file * f, sqlite3_int64 o, int n, void** p), (r, o, n, p))
+KELO_CUT_FORWARD(Unfetch, (sqlite3_file * f, sqlite3_int64 o, void* p), (r, o, p))
+#undef KELO_CUT_FORWARD
+void cutShmBarrier(sqlite3_file* f)
+{
+    sqlite3_file* r = reinterpret_cast<CutFile*>(f)->real;
+    r->pMethods->xShmBarrier(r);
+}
+
+const sqlite3_io_methods kCutMethods = {3, cutClose, cutRead, cutWrite, cutTruncate, cutSync, cutFileSize, cutLock,
+                                        cutUnlock, cutCheckReservedLock, cutFileControl, cutSectorSize,
+                                        cutDeviceCharacteristics, cutShmMap, cutShmLock, cutShmBarrier, cutShmUnmap,
+                                        cutFetch, cutUnfetch};
+
+int cutOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
+{
+    auto* c = reinterpret_cast<CutFile*>(f);
+    c->base.pMethods = nullptr;
+    c->real = static_cast<sqlite3_file*>(sqlite3_malloc(g_realVfs->szOsFile));
+    if (!c->real) return SQLITE_NOMEM;
+    std::memset(c->real, 0, size_t(g_realVfs->szOsFile));
+    const int rc = g_realVfs->xOpen(g_realVfs, name, c->real, flags, outFlags);
+    if (rc != SQLITE_OK) {
+        if (c->real->pMethods) c->real->pMethods->xClose(c->real);
+        sqlite3_free(c->real);
+        return rc;
+    }
+    c->main = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    c->base.pMethods = &kCutMethods;
+    return SQLITE_OK;
+}
+
+// Makes the layer the one every connection of the program opens through.
+void cutWritesOfTheFile()
+{
+    static sqlite3_vfs vfs;
+    g_realVfs = sqlite3_vfs_find(nullptr);
+    vfs = *g_realVfs;
+    vfs.zName = "kelo-corte";
+    vfs.szOsFile = int(sizeof(CutFile));
+    vfs.xOpen = cutOpen;
+    sqlite3_vfs_register(&vfs, 1);
+}
 
 // A line "CALL procedure option {parameters}" made as the program makes the
 // call; "" when it went through, else what was wrong.
@@ -64,6 +155,7 @@ QString callOf(CompanyDb& company, const std::string& line)
 // answers "ok", until it is killed.
 int writer(const QString& kind, const QString& path)
 {
+    cutWritesOfTheFile();
     std::unique_ptr<CompanyDb> company;
     sqlite3* db = nullptr;
     if (kind == QLatin1String("empresa")) {
@@ -75,6 +167,21 @@ int writer(const QString& kind, const QString& path)
     }
     std::string line;
     while (std::getline(std::cin, line)) {
+        // "CORTE n": killed at the n-th write to the file from now on.
+        if (line.rfind("CORTE ", 0) == 0) {
+            g_writesLeft = std::stoi(line.substr(6));
+            std::cout << "ok" << std::endl;
+            continue;
+        }
+        // "CERRAR": closes the file as the program closes (its checkpoint).
+        if (line == "CERRAR") {
+            company.reset();
+            companydb::pool().release(path);
+            if (!company) sqlite3_close_v2(kind == QLatin1String("empresa") ? nullptr : db);
+            db = nullptr;
+            std::cout << "ok" << std::endl;
+            continue;
+        }
         if (company && line.rfind("CALL ", 0) == 0) {
             const QString error = callOf(*company, line);
             std::cout << (error.isEmpty() ? std::string("ok") : "error " + error.toStdString()) << std::endl;
@@ -247,6 +354,21 @@ QString readAlone(const QString& path, const char* sql)
     companydb::pool().release(path);
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    QString out;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    return out;
+}
+
+// One value read from the file as it lies, without its log.
+QString readFileAlone(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    const QByteArray uri = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath()) + "?immutable=1";
+    sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     sqlite3_stmt* st = nullptr;
     QString out;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
@@ -1377,13 +1499,21 @@ private slots:
             auto db = CompanyDb::open(a);
             read();
             db->run(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')"), {});
-            commits = 2;   // the record pointed at again, then the write
+            // The record pointed at again went into the file itself at the open; the write is in the log.
+            commits = 1;
         }
         companydb::pool().release(a);
         const std::vector<companydb::ChainLink> links = logLinks(a);
+        QByteArray from = held;
+        if (how != QLatin1String("esquema")) {
+            // The file alone holds the record the open set, linked on from the one it held.
+            QCOMPARE(QByteArray::fromHex(readFileAlone(a, "SELECT hex(Anterior) FROM kelo_cadena").toLatin1()), held);
+            from = QByteArray::fromHex(readFileAlone(a, "SELECT hex(Actual) FROM kelo_cadena").toLatin1());
+            QCOMPARE(readFileAlone(a, "PRAGMA application_id").toLongLong(), rootPageOf(a, "kelo_cadena"));
+        }
         sqlite3_close_v2(reader);
         QCOMPARE(int(links.size()), commits);
-        QCOMPARE(chainBreak(links, held), QString());
+        QCOMPARE(chainBreak(links, from), QString());
         QCOMPARE(readAlone(a, "PRAGMA application_id").toLongLong(), rootPageOf(a, "kelo_cadena"));
         QCOMPARE(readAlone(a, "SELECT group_concat(IdProveedor, ',') FROM Proveedores WHERE IdProveedor LIKE 'A%'"),
                  how == QLatin1String("esquema") ? QStringLiteral("A1,A2") : QStringLiteral("A1,A2,A3"));
@@ -1452,74 +1582,114 @@ private slots:
         QCOMPARE(integrityOf(a), QStringLiteral("ok"));
     }
 
-    // The chain's rule, from what was read: the file's records (the one its
-    // header names and the second copy; "-" one it keeps that cannot be read,
-    // none at all when it keeps no record) and the record of each committed
-    // transaction of the log ("-" one that carries none). "ab" is a link from
-    // value a to value b; "0" is the value of a file without a record.
-    void theChainDecidesFromWhatWasRead_data()
+    // The rule that judges a crash log, from what was read: the file's
+    // records (the one its header names and the second copy; "-" one it keeps
+    // that cannot be read, none at all when it keeps no record), the record
+    // of each committed transaction of the log SQLite takes ("-" one that
+    // carries none), and what else was read ("más allá ab": a frame past a
+    // damaged one sets ab; "página 1": the file's first page is one the log
+    // committed; "paso": the file has the second copy's step; "entero" or
+    // "incompleto": the file alone, apart from the record's pages, reads as a
+    // whole company or not). "ab" is a link from value a to value b; "0" is
+    // the value of a file without a record.
+    void theLogIsJudgedFromWhatWasRead_data()
     {
         QTest::addColumn<QStringList>("file");
         QTest::addColumn<QStringList>("log");
-        QTest::addColumn<int>("decision");
-        const int own = companydb::LogDecision::Own, notOwn = companydb::LogDecision::NotOwn,
-                  cannotTell = companydb::LogDecision::CannotTell, cannotCheck = companydb::LogDecision::CannotCheck;
-        QTest::newRow("the log goes on from the file's value") << QStringList{"01", "01"} << QStringList{"12", "23"} << own;
+        QTest::addColumn<QStringList>("read");
+        QTest::addColumn<int>("verdict");
+        using V = companydb::LogVerdict;
+        const int own = V::Own, notOwn = V::NotOwn, cannotTell = V::CannotTell, cannotCheck = V::CannotCheck,
+                  needed = V::NeededByFile, readTheFile = V::ReadTheFile;
+        const QStringList none;
+        QTest::newRow("the log goes on from the file's value") << QStringList{"01", "01"} << QStringList{"12", "23"} << none
+                                                               << own;
         QTest::newRow("a checkpoint wrote its first transaction in") << QStringList{"12", "12"}
-                                                                      << QStringList{"12", "23"} << own;
+                                                                      << QStringList{"12", "23"} << none << own;
         QTest::newRow("a checkpoint cut between the two pages") << QStringList{"23", "12"} << QStringList{"12", "23", "34"}
-                                                                << own;
-        QTest::newRow("a checkpoint cut the other way") << QStringList{"12", "23"} << QStringList{"12", "23", "34"} << own;
-        QTest::newRow("only the second copy read, it goes on") << QStringList{"-", "01"} << QStringList{"12"} << own;
-        QTest::newRow("only the first copy read, it goes on") << QStringList{"01", "-"} << QStringList{"12"} << own;
+                                                                << none << own;
+        QTest::newRow("a checkpoint cut the other way") << QStringList{"12", "23"} << QStringList{"12", "23", "34"} << none
+                                                        << own;
+        QTest::newRow("a checkpoint cut, then a frame damaged: the file's record is of a frame past it")
+            << QStringList{"34", "34"} << QStringList{"12", "23"} << QStringList{"más allá 34"} << own;
+        QTest::newRow("a checkpoint cut between the pages, then a frame damaged")
+            << QStringList{"34", "23"} << QStringList{"12"} << QStringList{"más allá 23", "más allá 34"} << own;
+        QTest::newRow("another copy's log with frames past a damaged one")
+            << QStringList{"05", "05"} << QStringList{"12"} << QStringList{"más allá 23"} << notOwn;
+        QTest::newRow("only the second copy read, it goes on") << QStringList{"-", "01"} << QStringList{"12"} << none << own;
+        QTest::newRow("only the first copy read, it goes on") << QStringList{"01", "-"} << QStringList{"12"} << none << own;
         QTest::newRow("the first copy's value changed, the second goes on") << QStringList{"09", "01"}
-                                                                             << QStringList{"12", "23"} << own;
+                                                                             << QStringList{"12", "23"} << none << own;
         QTest::newRow("the second copy's value changed, the first goes on") << QStringList{"01", "09"}
-                                                                             << QStringList{"12", "23"} << own;
-        QTest::newRow("another copy's log") << QStringList{"05", "05"} << QStringList{"12", "23"} << notOwn;
-        QTest::newRow("another copy's log beside one copy read") << QStringList{"-", "05"} << QStringList{"12"} << notOwn;
-        QTest::newRow("another copy's log beside a changed value") << QStringList{"09", "05"} << QStringList{"12"}
-                                                                   << notOwn;
-        QTest::newRow("a file and a copy forked from one value") << QStringList{"0A", "0A"} << QStringList{"0B", "BC"}
+                                                                             << QStringList{"12", "23"} << none << own;
+        QTest::newRow("another copy's log") << QStringList{"05", "05"} << QStringList{"12", "23"} << none << notOwn;
+        QTest::newRow("another copy's log beside one copy read") << QStringList{"-", "05"} << QStringList{"12"} << none
                                                                  << notOwn;
+        QTest::newRow("another copy's log beside a changed value") << QStringList{"09", "05"} << QStringList{"12"} << none
+                                                                   << notOwn;
+        QTest::newRow("another copy's log beside a changed value, the second copy's step")
+            << QStringList{"09", "05"} << QStringList{"12"} << QStringList{"paso"} << notOwn;
+        QTest::newRow("a file and a copy forked from one value") << QStringList{"0A", "0A"} << QStringList{"0B", "BC"}
+                                                                 << none << notOwn;
         QTest::newRow("the second copy left behind by a writer of the first alone, a copy's log from it")
-            << QStringList{"XY", "WX"} << QStringList{"XC", "CD"} << notOwn;
+            << QStringList{"XY", "WX"} << QStringList{"XC", "CD"} << none << notOwn;
         QTest::newRow("the second copy left behind by a writer of the first alone, the own log")
-            << QStringList{"XY", "WX"} << QStringList{"YC", "CD"} << own;
-        QTest::newRow("links broken inside the log") << QStringList{"01", "01"} << QStringList{"12", "53"} << notOwn;
-        QTest::newRow("a transaction without a record") << QStringList{"01", "01"} << QStringList{"12", "-"}
+            << QStringList{"XY", "WX"} << QStringList{"YC", "CD"} << none << own;
+        QTest::newRow("copies apart by damage on a file with the second copy's step: the second decides")
+            << QStringList{"XY", "WX"} << QStringList{"XC", "CD"} << QStringList{"paso"} << own;
+        QTest::newRow("copies apart by damage on a file with the second copy's step: the first decides")
+            << QStringList{"XY", "WX"} << QStringList{"YC", "CD"} << QStringList{"paso"} << own;
+        QTest::newRow("links broken inside the log") << QStringList{"01", "01"} << QStringList{"12", "53"} << none << notOwn;
+        QTest::newRow("a transaction without a record") << QStringList{"01", "01"} << QStringList{"12", "-"} << none
                                                         << cannotTell;
         QTest::newRow("a transaction repeating the one before (a tool's VACUUM)")
-            << QStringList{"01", "01"} << QStringList{"12", "23", "23"} << cannotTell;
-        QTest::newRow("no record of the file can be read") << QStringList{"-", "-"} << QStringList{"12"} << cannotCheck;
+            << QStringList{"01", "01"} << QStringList{"12", "23", "23"} << none << cannotTell;
+        QTest::newRow("no record of the file can be read: the file is read") << QStringList{"-", "-"}
+                                                                              << QStringList{"12"} << none << readTheFile;
+        QTest::newRow("no record of the file can be read, the file whole without the log")
+            << QStringList{"-", "-"} << QStringList{"12"} << QStringList{"entero"} << cannotCheck;
+        QTest::newRow("no record of the file can be read, the file not whole without the log")
+            << QStringList{"-", "-"} << QStringList{"12"} << QStringList{"incompleto"} << needed;
         QTest::newRow("no record of the file can be read, a log from none") << QStringList{"-", "-"} << QStringList{"01"}
-                                                                           << cannotCheck;
+                                                                           << QStringList{"entero"} << cannotCheck;
+        QTest::newRow("no record of the file can be read, the log gave it its first and its first page is the log's")
+            << QStringList{"-", "-"} << QStringList{"01", "12"} << QStringList{"página 1"} << own;
+        QTest::newRow("no record of the file can be read, its first page like the log's, a log from another value")
+            << QStringList{"-", "-"} << QStringList{"12", "23"} << QStringList{"página 1", "entero"} << cannotCheck;
+        QTest::newRow("a file's first page like the log's, but a record of its own that the log does not go on from")
+            << QStringList{"05", "05"} << QStringList{"12"} << QStringList{"página 1"} << notOwn;
         QTest::newRow("a file without a record, the log gave it its first") << QStringList() << QStringList{"01", "12"}
-                                                                             << cannotTell;
+                                                                             << none << cannotTell;
         QTest::newRow("a file without a record, the log goes on from another's") << QStringList() << QStringList{"12"}
-                                                                                  << cannotCheck;
+                                                                                  << QStringList{"entero"} << cannotCheck;
     }
-    void theChainDecidesFromWhatWasRead()
+    void theLogIsJudgedFromWhatWasRead()
     {
         QFETCH(QStringList, file);
         QFETCH(QStringList, log);
-        QFETCH(int, decision);
+        QFETCH(QStringList, read);
+        QFETCH(int, verdict);
         const auto value = [](QChar c) { return QByteArray(8, c == QLatin1Char('0') ? '\0' : c.toLatin1()); };
         const auto link = [&value](const QString& ab) { return companydb::ChainLink{value(ab.at(0)), value(ab.at(1))}; };
         const auto record = [&link](const QString& r) {
             return r == QLatin1String("-") ? std::nullopt : std::optional(link(r));
         };
-        companydb::FileRecords records;
-        records.kept = !file.isEmpty();
-        if (records.kept) {
-            records.named = record(file.at(0));
-            records.second = record(file.at(1));
+        companydb::LogFacts facts;
+        facts.file.kept = !file.isEmpty();
+        if (facts.file.kept) {
+            facts.file.named = record(file.at(0));
+            facts.file.second = record(file.at(1));
         }
-        std::vector<std::optional<companydb::ChainLink>> transactions;
-        for (const QString& t : log) transactions.push_back(record(t));
-        const companydb::LogDecision d = companydb::decideByChain(records, transactions);
-        QCOMPARE(int(d.kind), decision);
-        if (decision == companydb::LogDecision::NotOwn) QVERIFY2(d.reason.startsWith(kNotContinued), qPrintable(d.reason));
+        for (const QString& t : log) facts.transactions.push_back(record(t));
+        for (const QString& r : read) {
+            if (r.startsWith(QStringLiteral("más allá "))) facts.beyond.push_back(link(r.mid(9)));
+            facts.pageOneFromLog = facts.pageOneFromLog || r == QStringLiteral("página 1");
+            facts.secondRecordStep = facts.secondRecordStep || r == QLatin1String("paso");
+            if (r == QLatin1String("entero") || r == QLatin1String("incompleto")) facts.wholeAlone = r == QLatin1String("entero");
+        }
+        const companydb::LogVerdict v = companydb::judgeLog(facts);
+        QCOMPARE(int(v.kind), verdict);
+        if (verdict == companydb::LogVerdict::NotOwn) QVERIFY2(v.reason.startsWith(kNotContinued), qPrintable(v.reason));
     }
 
     // Damage to one page of the record, either copy's, leaves the other to
@@ -1623,30 +1793,57 @@ private slots:
             QCOMPARE(dialogs.messages(), QStringList());
             QCOMPARE(keptLogs(a), QStringList());
             QCOMPARE(paymentsOf(a), expected);
+            // The log rewrote the damaged page.
             QCOMPARE(integrityOf(a), QStringLiteral("ok"));
-            return;
-        }
-        QVERIFY(contents(a) == file);
-        const QStringList kept = keptLogs(a, both ? QStringLiteral("sin-comprobar") : QStringLiteral("ajeno"));
-        QCOMPARE(kept.size(), 1);
-        QVERIFY(contents(QDir(co.dir()).filePath(kept.constFirst())) == logBytes);
-        QCOMPARE(dialogs.messages().size(), 1);
-        const QString notice = dialogs.messages().constFirst();
-        if (both) {
-            QVERIFY2(notice.contains(QStringLiteral("que no se pudo comprobar que sea suyo")), qPrintable(notice));
-            QVERIFY2(!notice.contains(kNotContinued), qPrintable(notice));
         } else {
-            QVERIFY2(notice.contains(kNotContinued), qPrintable(notice));
+            const QStringList kept = keptLogs(a, both ? QStringLiteral("sin-comprobar") : QStringLiteral("ajeno"));
+            QCOMPARE(kept.size(), 1);
+            QVERIFY(contents(QDir(co.dir()).filePath(kept.constFirst())) == logBytes);
+            QCOMPARE(dialogs.messages().size(), 1);
+            const QString notice = dialogs.messages().constFirst();
+            if (both) {
+                QVERIFY2(notice.contains(QStringLiteral("que no se pudo comprobar que sea suyo")), qPrintable(notice));
+                QVERIFY2(!notice.contains(kNotContinued), qPrintable(notice));
+                // The program's record is not called the log.
+                QVERIFY2(notice.contains(QStringLiteral("el control de grabaciones")), qPrintable(notice));
+                QVERIFY2(notice.contains(QStringLiteral("administrador del equipo puede aplicarlo")), qPrintable(notice));
+            } else {
+                QVERIFY2(notice.contains(kNotContinued), qPrintable(notice));
+            }
+            QCOMPARE(paymentsOf(a), alone);
         }
-        QCOMPARE(paymentsOf(a), alone);
+        // The damaged copy was made again from the other (from none, both
+        // damaged): both read, and the company goes on saving, closed and
+        // killed, every row in with nothing told.
+        companydb::pool().release(a);
+        for (const char* name : {"kelo_cadena", "kelo_cadena_copia"}) {
+            const int size = pageSizeOf(a);
+            const QByteArray page = contents(a).mid((rootPageOf(a, name) - 1) * size, size);
+            QVERIFY2(companydb::linkIn(reinterpret_cast<const uchar*>(page.constData()), size).has_value(), name);
+        }
+        QCOMPARE(runClosed(a, cheques(150, 2001, 1)), QStringLiteral("ok"));
+        QCOMPARE(runAndCrash(a, cheques(151, 2002, 2)), QStringLiteral("ok"));
+        dialogs.clear();
+        QVERIFY2(paymentsOf(a).contains(QStringLiteral("1-2001,1-2002,1-2003;")), qPrintable(paymentsOf(a)));
+        QCOMPARE(takeLogNoticesOf(a), QStringList());
+        QCOMPARE(dialogs.messages(), QStringList());
+        QCOMPARE(keptLogs(a).size() + keptLogs(a, QStringLiteral("sin-comprobar")).size(),
+                 log == QLatin1String("propio") && !both ? 0 : 1);
     }
 
     // A writer that sets only the first copy of the record (a program of an
     // earlier version) leaves the second behind at the value the file and a
     // copy of it last shared: the copy's log, which goes on from that value,
     // is still set aside. Such a program refuses a file of this one.
+    void aSecondRecordLeftBehindDoesNotLetACopysLogIn_data()
+    {
+        QTest::addColumn<bool>("step");
+        QTest::newRow("a file without the second copy's step: the first copy decides alone") << false;
+        QTest::newRow("a file with the step: copies apart by damage, either one the log goes on from decides") << true;
+    }
     void aSecondRecordLeftBehindDoesNotLetACopysLogIn()
     {
+        QFETCH(bool, step);
         test::TestCompany co;
         const QString a = co.dbPath();
         const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
@@ -1655,14 +1852,28 @@ private slots:
         QVERIFY(readAlone(a, "SELECT count(*) FROM kelo_schema WHERE Archivo LIKE '%second_chain_record%'") == "1");
         QVERIFY(QFile::copy(a, other));
         QCOMPARE(runAndCrash(other, {customsCall(1), customsCall(2), customsCall(3)}), QStringLiteral("ok"));
-        // Two cheques written as the earlier program writes them: the first record alone linked on.
-        QCOMPARE(runAlone(a, "BEGIN; UPDATE PagosCxPEnc SET Saldo = 0, Estado = 'P' WHERE IdCxP IN (130, 131); "
-                             "UPDATE kelo_cadena SET Anterior = Actual, Actual = randomblob(8); COMMIT"),
+        // Two cheques written as the earlier program writes them, on a file of
+        // its own (without the step): the first record alone linked on. With
+        // the step, the same bytes are damage to the first copy in place.
+        QCOMPARE(runAlone(a, QByteArray(step ? "" : "DELETE FROM kelo_schema WHERE Archivo LIKE '%second_chain_record%';")
+                                 + "BEGIN; UPDATE PagosCxPEnc SET Saldo = 0, Estado = 'P' WHERE IdCxP IN (130, 131); "
+                                   "UPDATE kelo_cadena SET Anterior = Actual, Actual = randomblob(8); COMMIT"),
                  QStringLiteral("ok"));
         QVERIFY(readAlone(a, "SELECT a.Anterior = c.Actual FROM kelo_cadena a, kelo_cadena_copia c") == "1");
         const QString alone = paymentsOf(a);
         companydb::pool().release(a);
-        opensWithTheCopysLogSetAside(a, other, alone);
+        if (!step) {
+            opensWithTheCopysLogSetAside(a, other, alone);
+            return;
+        }
+        // The copy's log goes on from the second copy's value: taken as the file's.
+        QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
+        CloseConnection();
+        QCOMPARE(dialogs.messages(), QStringList());
+        QCOMPARE(keptLogs(a), QStringList());
+        QVERIFY(paymentsOf(a) != alone);
     }
 
     // Record tables a tool reshaped (a column added, a second row forced
@@ -2327,8 +2538,20 @@ private slots:
         QVERIFY(contents(keptPath) == log);
         QCOMPARE(dialogs.messages().size(), 1);
         const QString notice = dialogs.messages().constFirst();
-        QVERIFY2(notice.contains(QStringLiteral("no se pudo aplicar completo")), qPrintable(notice));
-        QVERIFY2(notice.contains(QStringLiteral("Revise los últimos documentos")), qPrintable(notice));
+        // How much is missing: of the three saves, those past the two suppliers the company had.
+        const int taken = int(suppliers.count(QLatin1Char(','))) - 1;
+        const QString howMuch = taken == 0 ? QStringLiteral("3 grabaciones hechas antes de que el programa se cerrara sin "
+                                                            "terminar, y ninguna se pudo aplicar")
+            : taken == 1 ? QStringLiteral("3 grabaciones hechas antes de que el programa se cerrara sin terminar: solo la "
+                                          "primera se aplicó al archivo, y las 2 siguientes, de la grabación 2 a la 3, no "
+                                          "están en la empresa")
+                         : QStringLiteral("3 grabaciones hechas antes de que el programa se cerrara sin terminar, y la "
+                                          "última de ellas no se pudo aplicar");
+        // A header that cannot be read says nothing of the saves behind it.
+        const bool uncounted = damage.contains(QStringLiteral("mágico")) || damage.contains(QStringLiteral("tamaño"))
+            || damage.endsWith(QStringLiteral("sal"));
+        QVERIFY2(notice.contains(uncounted ? QStringLiteral("no se pudo aplicar completo") : howMuch), qPrintable(notice));
+        QVERIFY2(notice.contains(QStringLiteral("antes de volver a ingresar alguno")), qPrintable(notice));
         QVERIFY2(!notice.contains(QStringLiteral("transacción")), qPrintable(notice));
         QVERIFY2(notice.contains(QDir::toNativeSeparators(keptPath)), qPrintable(notice));
 
