@@ -1294,6 +1294,9 @@ private slots:
             << "No se grabó la operación: una instrucción que modifica datos no había terminado" << "A1,A2,A4";
         QTest::newRow("made before a call committed, stepped beside a temporary table's write")
             << "temporal" << QString() << "A1,A2,A3,A4";
+        // SQLite takes it for a writer; the authorizer finds it writes nothing.
+        QTest::newRow("stepped beside a read of the journal's mode kept unfinished")
+            << "modo" << QString() << "A1,A2,A3,A4";
     }
     void aWriteIsToldWhenItIsStepped()
     {
@@ -1307,7 +1310,7 @@ private slots:
         QByteArray a3("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')");
         QString told;
         {
-            companydb::Statement write;
+            companydb::Statement write, mode;
             // Made before the write is: a new table would make SQLite make the write again as it is stepped.
             if (how == QLatin1String("temporal")) db->run(QStringLiteral("CREATE TEMP TABLE Apartado (Dato TEXT)"), {});
             if (how == QLatin1String("returning"))
@@ -1321,6 +1324,11 @@ private slots:
                     db->run(QStringLiteral("INSERT INTO Apartado VALUES ('x')"), {});
                 if (write.empty()) write = companydb::Statement(h, a3.constData());
                 QVERIFY(write.prepared());
+                if (how == QLatin1String("modo")) {
+                    mode = companydb::Statement(h, "PRAGMA journal_mode");
+                    QVERIFY(mode.next());
+                    QCOMPARE(mode.text(0), QStringLiteral("wal"));
+                }
                 if (how == QLatin1String("returning")) {
                     QVERIFY(write.next());
                 } else {
