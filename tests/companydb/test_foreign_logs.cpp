@@ -1787,7 +1787,8 @@ private slots:
         QTest::newRow("a script whose own transaction fails on the way")
             << QStringList() << "BEGIN; INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES'); "
                                 "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A1', 'REPETIDO'); COMMIT"
-            << "UNIQUE" << two;
+            << "Ya existe un registro con el mismo valor en Proveedores.IdProveedor (no se cumple una clave única)."
+            << two;
         QTest::newRow("a caller's COMMIT refused by a deferred foreign key")
             << QStringList{"BEGIN", "PRAGMA defer_foreign_keys = ON",
                            "INSERT INTO Proveedores (IdProveedor, Nombre, IdPais) VALUES ('A3', 'TRES', 'ZZ')"}
@@ -1795,7 +1796,19 @@ private slots:
         QTest::newRow("a script that fails after its COMMIT")
             << QStringList() << a3 + "; COMMIT; INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A4', 'CUATRO'); "
                                      "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A1', 'REPETIDO')"
-            << "Se grabó lo hecho hasta el COMMIT; lo demás no se grabó: UNIQUE" << "A1,A2,A3";
+            << "Se grabó lo hecho hasta el COMMIT; lo demás no se grabó: Ya existe un registro con el mismo valor en "
+               "Proveedores.IdProveedor (no se cumple una clave única)."
+            << "A1,A2,A3";
+        QTest::newRow("a script that fails after its COMMIT on a value left empty")
+            << QStringList() << a3 + "; COMMIT; INSERT INTO Proveedores (IdProveedor) VALUES ('A4')"
+            << "Se grabó lo hecho hasta el COMMIT; lo demás no se grabó: Falta un dato obligatorio: Proveedores.Nombre: "
+               "no puede quedar vacío."
+            << "A1,A2,A3";
+        QTest::newRow("a script that fails after its COMMIT on a table's rule")
+            << QStringList() << a3 + "; COMMIT; INSERT INTO Gastos (Descripcion, Tipo) VALUES ('VARIOS', 'X')"
+            << "Se grabó lo hecho hasta el COMMIT; lo demás no se grabó: Un dato no cumple una regla de la tabla: "
+               "Tipo IN ('P', 'O')."
+            << "A1,A2,A3";
     }
     void aCallersTransactionStatementsAreRefusedInSpanish()
     {
@@ -1817,6 +1830,7 @@ private slots:
         }
         QVERIFY2(error.contains(told), qPrintable(error));
         QVERIFY2(!error.contains(QStringLiteral("FOREIGN KEY")), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("constraint")), qPrintable(error));
         QCOMPARE(!sqlite3_get_autocommit(db->handle()), inTransaction);
         if (inTransaction) db->run(QStringLiteral("ROLLBACK"), {});
         QCOMPARE(db->run(QStringLiteral("SELECT group_concat(IdProveedor, ',') FROM (SELECT IdProveedor FROM Proveedores "
