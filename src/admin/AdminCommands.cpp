@@ -32,8 +32,9 @@ int refuse(QTextStream& err, const QString& file)
 }
 
 // A company file (any SQLite database) is never written over, not even with
-// --replace; another file only with it. A folder's name, or a name in a
-// folder that is not there, is refused as every writer refuses it.
+// --replace; another file only with it. A folder's name, a name in a folder
+// that is not there, or one the user may not write, is refused as every
+// writer refuses it.
 bool writeText(const QString& file, const QString& text, bool replace, QTextStream& err)
 {
     QString target, refused;
@@ -53,6 +54,36 @@ bool writeText(const QString& file, const QString& text, bool replace, QTextStre
     return true;
 }
 
+// Where a new company file goes: the user's place to write, told as every
+// writer tells it; the file itself may be replaced.
+bool mayWrite(const QString& file, QTextStream& err)
+{
+    QString target;
+    const QString refused = WriteRefusal(file, &target);
+    if (!refused.isEmpty()) err << refused << Qt::endl;
+    return refused.isEmpty();
+}
+
+// The demo's folder, made when it is not there.
+bool demoFolder(const QString& folder, QTextStream& err)
+{
+    const QFileInfo fi(folder);
+    if (fi.isDir()) return true;
+    if (fi.exists()) {
+        err << QStringLiteral("No se puede crear la empresa de demostración en %1: es un archivo, no una carpeta.")
+                   .arg(folder)
+            << Qt::endl;
+        return false;
+    }
+    if (QDir().mkpath(folder)) return true;
+    QString above = fi.absolutePath();
+    while (!QFileInfo(above).exists() && QFileInfo(above).absolutePath() != above) above = QFileInfo(above).absolutePath();
+    err << QStringLiteral("No se pudo crear la carpeta %1: el usuario no tiene permiso para escribir en la carpeta %2.")
+               .arg(folder, above)
+        << Qt::endl;
+    return false;
+}
+
 } // namespace
 
 int runAdminCommand(const QStringList& argsIn, QTextStream& out, QTextStream& err)
@@ -67,6 +98,9 @@ int runAdminCommand(const QStringList& argsIn, QTextStream& out, QTextStream& er
             for (const QString& f : demoCompanyFiles()) files << dir.filePath(f);
             const QString there = existing(files);
             if (!replace && !there.isEmpty()) return refuse(err, there);
+            if (!demoFolder(args[1], err)) return 1;
+            for (const QString& f : files)
+                if (!mayWrite(f, err)) return 1;
             createDemoCompany(args[1], year ? kYearDocuments : 0);
             WriteRegionalSettings();
             out << QStringLiteral("Empresa de demostración creada en %1").arg(args[1]) << Qt::endl;
@@ -77,6 +111,7 @@ int runAdminCommand(const QStringList& argsIn, QTextStream& out, QTextStream& er
             return 2;
         }
         if (args.size() == 2 && args[0] == QLatin1String("create")) {
+            if (!mayWrite(args[1], err)) return 1;
             if (!replace && QFileInfo::exists(args[1])) return refuse(err, args[1]);
             CompanyDb::create(args[1], false);
             return 0;

@@ -15,7 +15,9 @@ namespace kelo::companydb {
 //   calls-index FILE [--replace]     the index of the server calls (docs/calls.md)
 //   schema FILE [--replace]          the schema of a new company file (docs/schema.sql)
 // Existing files are never replaced without --replace; calls-index and schema
-// never write over a company file (an SQLite database). Returns the exit code.
+// never write over a company file (an SQLite database). A place the user may
+// not write, or a folder named as the file, is refused before anything is
+// written, told as every writer of the program tells it. Returns the exit code.
 int runAdminCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
 } // namespace kelo::companydb

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <cstring>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -47,6 +48,9 @@ struct Guard {
     bool committing = false;
     Counts afterCommit;
     unsigned version = 0;
+    // The statements made through Statement that started a run with writes,
+    // until they are finalized.
+    std::set<sqlite3_stmt*> writers;
 };
 
 struct Guards {
@@ -123,12 +127,23 @@ bool changedTheFile(const Guard* g)
 }
 
 // A statement that may write, stepped and neither done nor reset: its rows
-// are not all counted, and may not all be written yet.
-bool writeUnfinished(sqlite3* db)
+// are not all counted, and may not all be written yet. What it may write is
+// what the authorizer told when it was made: SQLite calls any pragma a
+// writer (sqlite3_stmt_readonly), a read of the journal's mode too.
+bool writeUnfinished(const Guard* g)
 {
-    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
-        if (sqlite3_stmt_busy(st) && !sqlite3_stmt_readonly(st)) return true;
+    for (sqlite3_stmt* st : g->writers)
+        if (sqlite3_stmt_busy(st)) return true;
     return false;
+}
+
+// SQLite commits nothing while a statement it takes for a writer is busy,
+// though the authorizer found it writes nothing (a read of the journal's
+// mode): its run is ended first; a next step runs it again.
+void endRunsThatWriteNothing(const Guard* g)
+{
+    for (sqlite3_stmt* st = sqlite3_next_stmt(g->db, nullptr); st; st = sqlite3_next_stmt(g->db, st))
+        if (sqlite3_stmt_busy(st) && !sqlite3_stmt_readonly(st) && !g->writers.count(st)) sqlite3_reset(st);
 }
 
 void add(Guard* g, unsigned writes)
@@ -386,9 +401,10 @@ int endTransaction(sqlite3* db)
         return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     sync(g);
-    if (writeUnfinished(db))
+    if (writeUnfinished(g))
         throw DbError(QStringLiteral("No se grabó la operación: una instrucción que modifica datos no había "
                                      "terminado. Lea todas sus filas antes de confirmar la transacción."));
+    endRunsThatWriteNothing(g);
     if (changedTheFile(g)) {
         if (writesTheFile(db)) link(db, g);
         return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -410,9 +426,17 @@ StatementWrites::StatementWrites(unsigned& writes) : m_previous(std::exchange(t_
 
 StatementWrites::~StatementWrites() { t_madeWrites = m_previous; }
 
-void countRun(sqlite3* db, unsigned writes)
+void countRun(sqlite3_stmt* st, unsigned writes)
 {
-    if (Guard* g = guardOf(db)) add(g, writes);
+    if (Guard* g = guardOf(sqlite3_db_handle(st))) {
+        add(g, writes);
+        g->writers.insert(st);
+    }
+}
+
+void forgetWriter(sqlite3_stmt* st)
+{
+    if (Guard* g = guardOf(sqlite3_db_handle(st))) g->writers.erase(st);
 }
 
 UnlinkedCommit::UnlinkedCommit(sqlite3* db) : m_db(db)

@@ -4,6 +4,7 @@
 #include <optional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kelo::companydb {
 
@@ -68,8 +69,11 @@ private:
     unsigned* m_previous;
 };
 
-// Counts a run of a statement that may write, as StatementWrites gave it.
-void countRun(sqlite3* db, unsigned writes);
+// Counts a run of a statement that may write, as StatementWrites gave it;
+// the statement is one whose unfinished run keeps its transaction from
+// ending until forgetWriter, before it is finalized.
+void countRun(sqlite3_stmt* st, unsigned writes);
+void forgetWriter(sqlite3_stmt* st);
 
 // A rollback to a savepoint may have taken the record away: it is set again
 // before the commit.

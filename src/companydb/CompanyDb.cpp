@@ -419,7 +419,20 @@ QString CompanyDb::errorText(sqlite3* db)
 {
     const QString driver = QString::fromUtf8(sqlite3_errmsg(db));
     const int extended = sqlite3_extended_errcode(db);
-    const bool byExtended = extended == SQLITE_CONSTRAINT_COMMITHOOK || extended == SQLITE_CONSTRAINT_FOREIGNKEY;
+    const bool byExtended = extended == SQLITE_CONSTRAINT_COMMITHOOK || extended == SQLITE_CONSTRAINT_FOREIGNKEY
+        || extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY
+        || extended == SQLITE_CONSTRAINT_ROWID || extended == SQLITE_CONSTRAINT_NOTNULL
+        || extended == SQLITE_CONSTRAINT_CHECK;
+    // What SQLite names after "... constraint failed: ": the columns, or the rule.
+    const auto named = [&driver] {
+        static const QLatin1String failed("constraint failed: ");
+        const qsizetype at = driver.indexOf(failed);
+        return at < 0 ? QString() : driver.mid(at + failed.size()).trimmed();
+    };
+    const auto naming = [&named](const char* before) {
+        const QString n = named();
+        return n.isEmpty() ? QString() : QLatin1String(before) + n;
+    };
     switch (byExtended ? extended : sqlite3_errcode(db)) {
     case SQLITE_READONLY: {
         const QString cause = fileCause(db);
@@ -440,6 +453,14 @@ QString CompanyDb::errorText(sqlite3* db)
     case SQLITE_CONSTRAINT_FOREIGNKEY:
         return QStringLiteral("Un dato hace referencia a un registro que no existe en la base de datos de la empresa "
                               "(no se cumple una clave foránea).");
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_ROWID:
+        return QStringLiteral("Ya existe un registro con el mismo valor%1 (no se cumple una clave única).").arg(naming(" en "));
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return QStringLiteral("Falta un dato obligatorio%1: no puede quedar vacío.").arg(naming(": "));
+    case SQLITE_CONSTRAINT_CHECK:
+        return QStringLiteral("Un dato no cumple una regla de la tabla%1.").arg(naming(": "));
     case SQLITE_BUSY:
         return QStringLiteral("La base de datos de la empresa está ocupada grabando otra operación; intente de nuevo.\n"
                               "Detalle: la base de datos está bloqueada por otra conexión");

@@ -85,7 +85,18 @@ Statement::Statement(sqlite3* db, const char* sql, int bytes, const char** tail)
     m_prepared = sqlite3_prepare_v2(db, sql, bytes, &m_st, tail) == SQLITE_OK;
 }
 
-Statement::~Statement() { sqlite3_finalize(m_st); }
+namespace {
+
+// A writer's run is looked for by its transaction's end until it is finalized.
+void finalize(sqlite3_stmt* st, unsigned writes)
+{
+    if (st && writes) forgetWriter(st);
+    sqlite3_finalize(st);
+}
+
+} // namespace
+
+Statement::~Statement() { finalize(m_st, m_writes); }
 
 Statement::Statement(Statement&& other) noexcept
     : m_st(std::exchange(other.m_st, nullptr)), m_prepared(other.m_prepared), m_rc(other.m_rc), m_writes(other.m_writes)
@@ -95,7 +106,7 @@ Statement::Statement(Statement&& other) noexcept
 Statement& Statement::operator=(Statement&& other) noexcept
 {
     if (this != &other) {
-        sqlite3_finalize(m_st);
+        finalize(m_st, m_writes);
         m_st = std::exchange(other.m_st, nullptr);
         m_prepared = other.m_prepared;
         m_rc = other.m_rc;
@@ -136,7 +147,7 @@ int Statement::columns() const { return sqlite3_column_count(m_st); }
 bool Statement::next()
 {
     // Counted before the step, which may commit on its own.
-    if (m_writes && !sqlite3_stmt_busy(m_st)) countRun(sqlite3_db_handle(m_st), m_writes);
+    if (m_writes && !sqlite3_stmt_busy(m_st)) countRun(m_st, m_writes);
     m_rc = sqlite3_step(m_st);
     return m_rc == SQLITE_ROW;
 }

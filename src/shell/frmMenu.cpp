@@ -12,7 +12,9 @@
 #include "shell/shared/zCommon.h"
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
@@ -66,7 +68,11 @@ constexpr int kLostKeysToldLate = 800;
 
 // The rest of a double click on an option belongs to the menu: the screen the
 // first click opened must not take the second one as a click of its own, nor
-// lose the keys to what lies under the pointer when it does not cover it.
+// lose the keys to the desktop under the pointer when it does not cover it.
+// The keys go back to the screen only while the pointer stands where the
+// option was clicked (X11 tells no more than that no window of the program
+// has them: a click into another program is told the same), and the watch
+// ends at the first click or key that goes elsewhere.
 class SecondClickGuard : public QObject {
 public:
     SecondClickGuard(QWidget* menu, QWidget* screen, const QPoint& at)
@@ -74,16 +80,9 @@ public:
     {
         m_since.start();
         qApp->installEventFilter(this);
-        const int interval = QApplication::doubleClickInterval();
-        QTimer::singleShot(interval, this, [this] { qApp->removeEventFilter(this); });
-        QTimer::singleShot(interval + kLostKeysToldLate, this, [this] { finish(); });
-        // A second click on no window of the program (the desktop) leaves
-        // none active: the screen takes the keys back.
+        QTimer::singleShot(QApplication::doubleClickInterval() + kLostKeysToldLate, this, [this] { finish(); });
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
-            if (!QApplication::activeWindow() && m_screen && m_screen->isVisible() && m_screen->isEnabled()) {
-                giveKeysBack(m_screen);
-                finish();
-            }
+            if (!QApplication::activeWindow() && desktopHasTheKeys()) giveKeysBack(m_screen);
         });
     }
 
@@ -91,31 +90,34 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         const QEvent::Type t = e->type();
-        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease)
-            return false;
+        const bool click = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick
+            || t == QEvent::MouseButtonRelease;
+        const bool key = t == QEvent::KeyPress || t == QEvent::KeyRelease;
+        if (!click && !key) return false;
         // Back at the menu (or the menu gone), the double click is long over.
         if (!m_menu || m_menu->isVisible()) {
             finish();
             return false;
         }
         // Taken from the window it comes to, before Qt hands it (and the
-        // keys) to the control under the pointer.
-        if (auto* window = qobject_cast<QWindow*>(watched)) {
-            if (window == m_menu->windowHandle()) return false;
-        } else {
-            auto* w = qobject_cast<QWidget*>(watched);
-            if (!w || w->window() == m_menu) return false;
-        }
-        // Only a click where the first one was is the second half of a double click.
+        // keys) to the control under the pointer or with the focus.
+        auto* window = qobject_cast<QWindow*>(watched);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!window && !widget) return false;
+        QWidget* to = widget ? widget->window() : widgetOf(window);
+        if (to == m_menu) return false;
+        if (key) return keyToScreen(to, static_cast<QKeyEvent*>(e));
+        // Only a click where the first one was, within the interval, is the
+        // second half of a double click.
         const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
-        if ((at - m_at).manhattanLength() > QApplication::startDragDistance()) return false;
-        if (m_since.elapsed() > QApplication::doubleClickInterval()) {
-            finish();
+        if (m_secondDone || (at - m_at).manhattanLength() > QApplication::startDragDistance()
+            || m_since.elapsed() > QApplication::doubleClickInterval()) {
+            if (to != m_screen) finish();
             return false;
         }
         if (t == QEvent::MouseButtonRelease) {
             if (!m_pressed) return false;
-            finish();
+            m_secondDone = true;
         } else {
             m_pressed = true;
         }
@@ -123,9 +125,42 @@ protected:
     }
 
 private:
+    static QWidget* widgetOf(QWindow* window)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window) return w;
+        return nullptr;
+    }
+
+    bool screenTakesKeys() const { return m_screen && m_screen->isVisible() && m_screen->isEnabled(); }
+
+    // The keys went with the rest of the double click: to the desktop under
+    // the pointer, which still stands there.
+    bool desktopHasTheKeys() const
+    {
+        return screenTakesKeys() && (QCursor::pos() - m_at).manhattanLength() <= QApplication::startDragDistance();
+    }
+
+    // Keys typed before the screen has them back come where the desktop
+    // stands, to no window of the program's screens: the screen's field gets
+    // them. A key to another window of the program is the clerk's there.
+    bool keyToScreen(QWidget* to, QKeyEvent* e)
+    {
+        if (to == m_screen) return false;
+        if (to || !desktopHasTheKeys()) {
+            finish();
+            return false;
+        }
+        if (QApplication::activeWindow() != m_screen) giveKeysBack(m_screen);
+        QWidget* field = m_screen->focusWidget();
+        QCoreApplication::sendEvent(field ? field : m_screen.data(), e);
+        return true;
+    }
+
     void finish()
     {
         qApp->removeEventFilter(this);
+        disconnect(qApp, nullptr, this, nullptr);
         deleteLater();
     }
 
@@ -134,6 +169,7 @@ private:
     QPoint m_at;
     QElapsedTimer m_since;
     bool m_pressed = false;
+    bool m_secondDone = false;   // its release taken: clicks after it are the screen's
 };
 
 } // namespace

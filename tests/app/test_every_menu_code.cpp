@@ -38,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QStyleHints>
 #include <QLineEdit>
@@ -235,6 +236,8 @@ class TestEveryMenuCode : public QObject {
     // only once 400 ms pass without a window taking the keys back.
     void clickAt(const QPoint& global, bool toldLate = false)
     {
+        // The pointer stands where it clicks.
+        QCursor::setPos(global);
         QWidget* under = QApplication::topLevelAt(global);
         if (under && under->windowHandle()) {
             QTest::mouseClick(under->windowHandle(), Qt::LeftButton, {}, under->windowHandle()->mapFromGlobal(global));
@@ -500,6 +503,97 @@ private slots:
         QVERIFY2(screen, qPrintable(code));
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(screen.data()));
         typing(screen);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastMessage()));
+    }
+
+    // The keys the clerk types at once after a late second click, before the
+    // screen is the active window again (a window manager takes a moment to
+    // make it so), come where the desktop stands: they reach the screen's
+    // field whole.
+    void keysTypedRightAfterALateSecondClickReachTheScreen_data()
+    {
+        QTest::addColumn<int>("toDesktop");   // how many of the keys the desktop gets
+        QTest::newRow("the first key") << 1;
+        QTest::newRow("the first two keys") << 2;
+        QTest::newRow("every key") << 5;
+    }
+
+    void keysTypedRightAfterALateSecondClickReachTheScreen()
+    {
+        QFETCH(int, toDesktop);
+        ScriptedDialogs dialogs;
+        QPointer<KeloWindow> screen = doubleClickFromMenu(QStringLiteral("AR"), QStringLiteral("AR01"), true);
+        QVERIFY(screen);
+        auto* box = screen->findChild<QLineEdit*>(QStringLiteral("IdProveedor"));
+        QVERIFY(box);
+        const QString keys = QStringLiteral("P0001");
+        for (int i = 0; i < keys.size(); ++i) {
+            QWindow* to = i < toDesktop ? &m_desktop : QGuiApplication::focusWindow();
+            QVERIFY(to);
+            QTest::keyClick(to, keys.at(i).toLatin1());
+        }
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(screen.data()));
+        QCOMPARE(box->text(), keys);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastMessage()));
+    }
+
+    // A window the clerk clicks into right after an option opened its screen
+    // keeps the keys: another program's (to the program, no window of its
+    // own is active, as X11 tells it) or another of the program's. What is
+    // typed there lands there, not in the screen.
+    void aWindowClickedWhileTheMenuWatchesKeepsTheKeys_data()
+    {
+        QTest::addColumn<bool>("program");   // a window of the program, else another program's
+        QTest::newRow("another program's window") << false;
+        QTest::newRow("a window of the program") << true;
+    }
+
+    void aWindowClickedWhileTheMenuWatchesKeepsTheKeys()
+    {
+        QFETCH(bool, program);
+        ScriptedDialogs dialogs;
+        const MenuEntry* e = FindMenuEntry(QStringLiteral("AR01"));
+        QVERIFY(e);
+        const int r = showOption(QStringLiteral("AR"), QStringLiteral("AR01"));
+        QVERIFY(r >= 0);
+        ListView* options = frmMenu::instance()->lvOpciones;
+        const QPoint option = options->viewport()->mapToGlobal(options->rowRect(r).center());
+        clickAt(option);
+        QPointer<KeloWindow> screen;
+        QTRY_VERIFY((screen = test::shownWindowNamed(e->window)));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(screen.data()));
+        auto* box = screen->findChild<QLineEdit*>(QStringLiteral("IdProveedor"));
+        QVERIFY(box);
+
+        // Away from the option and from the screen.
+        const QRect screenArea = screen->frameGeometry().united(QRect(option, QSize(1, 1)));
+        const QRect place(screenArea.bottomRight() + QPoint(40, 40), QSize(160, 60));
+        QWindow otherProgram;
+        QWidget ours;
+        auto* field = new QLineEdit(&ours);
+        field->setGeometry(0, 0, 160, 30);
+        QWindow* other = &otherProgram;
+        if (program) {
+            ours.setGeometry(place);
+            ours.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&ours));
+            other = ours.windowHandle();
+        } else {
+            otherProgram.setGeometry(place);
+            otherProgram.show();
+        }
+        // The click, and the window it makes active, as a window manager does.
+        const QPoint at = program ? field->geometry().center() : QPoint(80, 30);
+        QCursor::setPos(other->mapToGlobal(at));
+        QTest::mouseClick(other, Qt::LeftButton, {}, at);
+        other->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), other);
+        for (const char c : QByteArray("P0001")) QTest::keyClick(QGuiApplication::focusWindow(), c);
+        // Past the time the menu watches.
+        QTest::qWait(QApplication::doubleClickInterval() + 1500);
+        QCOMPARE(QGuiApplication::focusWindow(), other);
+        QCOMPARE(box->text(), QString());
+        if (program) QCOMPARE(field->text(), QStringLiteral("P0001"));
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastMessage()));
     }
 

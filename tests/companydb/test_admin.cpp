@@ -1,4 +1,5 @@
 #include "support/CompanyCalls.h"
+#include "support/OtherUser.h"
 #include "support/ProgramEnds.h"
 #include "support/TestCompany.h"
 #include "support/TestMain.h"
@@ -12,9 +13,14 @@
 #include "shell/shared/LoginState.h"
 #include "shell/shared/ProgramEnd.h"
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kelo;
 
@@ -31,6 +37,34 @@ struct Admin {
         o.flush();
         e.flush();
         return rc;
+    }
+};
+
+// This program, run as kelo-admin: the arguments after it are the command's.
+const char* const kAsAdmin = "--como-kelo-admin";
+
+// kelo-admin's command, run by a copy of this program as a user of the
+// system who is not the administrator (who may write anything).
+struct AdminAsOtherUser {
+    QString out, err;
+    int run(const QStringList& args)
+    {
+        test::ProgramForOtherUsers bin;
+        if (bin.program().isEmpty()) {
+            err = bin.error();
+            return -1;
+        }
+        QProcess p;
+        bin.runAs(p, 64101, 64101);
+        p.start(bin.program(), QStringList{QString::fromLatin1(kAsAdmin)} + args);
+        if (!p.waitForFinished(120000)) return -1;
+        out = QString::fromUtf8(p.readAllStandardOutput());
+        // Qt's own warning of a user without a runtime folder is none of the command's.
+        const QStringList lines = QString::fromUtf8(p.readAllStandardError()).split(u'\n');
+        for (const QString& line : lines)
+            if (!line.startsWith(QLatin1String("QStandardPaths: "))) err += line + u'\n';
+        err.chop(1);
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 };
 
@@ -186,6 +220,88 @@ private slots:
         if (there == "carpeta") QCOMPARE(QDir(file).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
+    // Every command that writes a file is refused, in Spanish, where the
+    // user may not write: a folder the user may not write in (or make a
+    // folder in), a file the user may not change; and a folder given as the
+    // file is called a folder. Nothing is written or made.
+    void aPlaceTheUserMayNotWriteIsToldInSpanish_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("place");    // "carpeta ajena", "archivo ajeno", "carpeta nueva" (create-demo) or "carpeta"
+        QTest::addColumn<QString>("told");     // how the refusal starts, "%1" for the place's folder
+        const QString folderRefused =
+            QStringLiteral("No se pudo escribir el archivo %1/%2: el usuario no tiene permiso para escribir en la carpeta %1.");
+        const QString fileRefused = QStringLiteral("No se pudo escribir el archivo %1/abierta/%2: el usuario no tiene permiso "
+                                                   "para cambiarlo.");
+        for (const char* command : {"calls-index", "schema", "create", "create-demo"}) {
+            const QString file = qstrcmp(command, "create-demo") == 0 ? QStringLiteral("Kelo.ini") : QStringLiteral("nueva.db");
+            QTest::addRow("%s into a folder the user may not write", command)
+                << command << "carpeta ajena" << folderRefused.arg(QStringLiteral("%1"), file);
+            QTest::addRow("%s over a file the user may not change", command)
+                << command << "archivo ajeno" << fileRefused.arg(QStringLiteral("%1"), file);
+        }
+        QTest::newRow("create-demo into a folder it may not make")
+            << "create-demo" << "carpeta nueva"
+            << "No se pudo crear la carpeta %1/nueva: el usuario no tiene permiso para escribir en la carpeta %1.";
+        for (const char* command : {"calls-index", "schema", "create"})
+            QTest::addRow("%s over a folder", command)
+                << command << "carpeta" << "No se pudo escribir el archivo %1/nueva.db: es una carpeta.";
+    }
+
+    void aPlaceTheUserMayNotWriteIsToldInSpanish()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, place);
+        QFETCH(QString, told);
+        const bool asOther = place != QLatin1String("carpeta");
+        if (asOther && ::geteuid() != 0) QSKIP("only the administrator can run a copy as another user");
+        QTemporaryDir tmp;
+        const QString dir = QDir(tmp.path()).canonicalPath();
+        // Others may enter it, and write only in "abierta".
+        QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 0755), 0);
+        QVERIFY(test::othersMayReach(dir + QStringLiteral("/x")));
+        const bool demo = command == QLatin1String("create-demo");
+        QString given = QDir(dir).filePath(QStringLiteral("nueva.db"));
+        if (place == QLatin1String("carpeta")) {
+            QVERIFY(QDir().mkdir(given));
+        } else if (place == QLatin1String("archivo ajeno")) {
+            const QString open = QDir(dir).filePath(QStringLiteral("abierta"));
+            QVERIFY(QDir().mkdir(open));
+            QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+            given = demo ? open : QDir(open).filePath(QStringLiteral("nueva.db"));
+            QFile f(demo ? QDir(open).filePath(QStringLiteral("Kelo.ini")) : given);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("del usuario");
+        } else if (demo) {
+            given = place == QLatin1String("carpeta nueva") ? QDir(dir).filePath(QStringLiteral("nueva")) : dir;
+        }
+        const auto everything = [&] {
+            QStringList out;
+            QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString f = it.next();
+                QFile file(f);
+                out << f + u'=' + QString::fromLatin1(file.open(QIODevice::ReadOnly) ? file.readAll().toHex() : "");
+            }
+            out.sort();
+            return out;
+        };
+        const QStringList before = everything();
+        QStringList args{command, given};
+        if (place == QLatin1String("archivo ajeno")) args << QStringLiteral("--replace");
+        AdminAsOtherUser other;
+        Admin admin;
+        const int rc = asOther ? other.run(args) : admin.run(args);
+        const QString err = asOther ? other.err : admin.err;
+        const QString out = asOther ? other.out : admin.out;
+        QCOMPARE(rc, 1);
+        QVERIFY2(err.startsWith(told.arg(dir)), qPrintable(err));
+        for (const char* english : {"ermission", "writable", "denied", "File exists"})
+            QVERIFY2(!err.contains(QLatin1String(english)), qPrintable(err));
+        QCOMPARE(out, QString());
+        QCOMPARE(everything(), before);
+    }
+
     // --year adds a year of business to the demo company, with the same
     // logins; without it the demo stays small. Only create-demo takes it.
     void theYearIsAddedOnlyWhenAsked()
@@ -295,5 +411,19 @@ private slots:
     }
 };
 
-KELO_TEST_MAIN(TestAdmin)
+int main(int argc, char** argv)
+{
+    kelo::FixProcessTimeZone();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc >= 2 && qstrcmp(argv[1], kAsAdmin) == 0) {
+        QGuiApplication app(argc, argv);
+        QTextStream out(stdout), err(stderr);
+        return companydb::runAdminCommand(app.arguments().mid(2), out, err);
+    }
+    kelo::KeloApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestAdmin tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "test_admin.moc"

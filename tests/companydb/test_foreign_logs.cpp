@@ -1416,6 +1416,9 @@ private slots:
             << "No se grabó la operación: una instrucción que modifica datos no había terminado" << "A1,A2,A4";
         QTest::newRow("made before a call committed, stepped beside a temporary table's write")
             << "temporal" << QString() << "A1,A2,A3,A4";
+        // SQLite takes it for a writer; the authorizer finds it writes nothing.
+        QTest::newRow("stepped beside a read of the journal's mode kept unfinished")
+            << "modo" << QString() << "A1,A2,A3,A4";
     }
     void aWriteIsToldWhenItIsStepped()
     {
@@ -1429,7 +1432,7 @@ private slots:
         QByteArray a3("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES')");
         QString told;
         {
-            companydb::Statement write;
+            companydb::Statement write, mode;
             // Made before the write is: a new table would make SQLite make the write again as it is stepped.
             if (how == QLatin1String("temporal")) db->run(QStringLiteral("CREATE TEMP TABLE Apartado (Dato TEXT)"), {});
             if (how == QLatin1String("returning"))
@@ -1443,6 +1446,11 @@ private slots:
                     db->run(QStringLiteral("INSERT INTO Apartado VALUES ('x')"), {});
                 if (write.empty()) write = companydb::Statement(h, a3.constData());
                 QVERIFY(write.prepared());
+                if (how == QLatin1String("modo")) {
+                    mode = companydb::Statement(h, "PRAGMA journal_mode");
+                    QVERIFY(mode.next());
+                    QCOMPARE(mode.text(0), QStringLiteral("wal"));
+                }
                 if (how == QLatin1String("returning")) {
                     QVERIFY(write.next());
                 } else {
@@ -1990,7 +1998,8 @@ private slots:
         QTest::newRow("a script whose own transaction fails on the way")
             << QStringList() << "BEGIN; INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'TRES'); "
                                 "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A1', 'REPETIDO'); COMMIT"
-            << "UNIQUE" << two;
+            << "Ya existe un registro con el mismo valor en Proveedores.IdProveedor (no se cumple una clave única)."
+            << two;
         QTest::newRow("a caller's COMMIT refused by a deferred foreign key")
             << QStringList{"BEGIN", "PRAGMA defer_foreign_keys = ON",
                            "INSERT INTO Proveedores (IdProveedor, Nombre, IdPais) VALUES ('A3', 'TRES', 'ZZ')"}
@@ -1998,7 +2007,19 @@ private slots:
         QTest::newRow("a script that fails after its COMMIT")
             << QStringList() << a3 + "; COMMIT; INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A4', 'CUATRO'); "
                                      "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A1', 'REPETIDO')"
-            << "Se grabó lo hecho hasta el COMMIT; lo demás no se grabó: UNIQUE" << "A1,A2,A3";
+            << "Se grabó lo hecho hasta el COMMIT; lo demás no se grabó: Ya existe un registro con el mismo valor en "
+               "Proveedores.IdProveedor (no se cumple una clave única)."
+            << "A1,A2,A3";
+        QTest::newRow("a script that fails after its COMMIT on a value left empty")
+            << QStringList() << a3 + "; COMMIT; INSERT INTO Proveedores (IdProveedor) VALUES ('A4')"
+            << "Se grabó lo hecho hasta el COMMIT; lo demás no se grabó: Falta un dato obligatorio: Proveedores.Nombre: "
+               "no puede quedar vacío."
+            << "A1,A2,A3";
+        QTest::newRow("a script that fails after its COMMIT on a table's rule")
+            << QStringList() << a3 + "; COMMIT; INSERT INTO Gastos (Descripcion, Tipo) VALUES ('VARIOS', 'X')"
+            << "Se grabó lo hecho hasta el COMMIT; lo demás no se grabó: Un dato no cumple una regla de la tabla: "
+               "Tipo IN ('P', 'O')."
+            << "A1,A2,A3";
     }
     void aCallersTransactionStatementsAreRefusedInSpanish()
     {
@@ -2020,6 +2041,7 @@ private slots:
         }
         QVERIFY2(error.contains(told), qPrintable(error));
         QVERIFY2(!error.contains(QStringLiteral("FOREIGN KEY")), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("constraint")), qPrintable(error));
         QCOMPARE(!sqlite3_get_autocommit(db->handle()), inTransaction);
         if (inTransaction) db->run(QStringLiteral("ROLLBACK"), {});
         QCOMPARE(db->run(QStringLiteral("SELECT group_concat(IdProveedor, ',') FROM (SELECT IdProveedor FROM Proveedores "

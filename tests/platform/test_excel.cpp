@@ -150,7 +150,7 @@ private slots:
         // A folder is refused as the PDF writer refuses it.
         const QString real = QDir(dir.path()).canonicalPath();
         QVERIFY(!wb.save(dir.filePath(QStringLiteral("carpeta.xlsx"))));
-        QCOMPARE(wb.errorText(), QStringLiteral("No se pudo escribir el archivo %1/carpeta.xlsx.").arg(real));
+        QCOMPARE(wb.errorText(), QStringLiteral("No se pudo escribir el archivo %1/carpeta.xlsx: es una carpeta.").arg(real));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("carpeta.xlsx"))).isDir());
         {
             QFile f(path);

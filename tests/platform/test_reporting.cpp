@@ -1878,7 +1878,7 @@ private slots:
                 << QString();
             QTest::addRow("%s named as a folder there", qPrintable(writer))
                 << writer << QStringLiteral("docs/L/../sub/") << QString() << QString()
-                << QStringLiteral("No se pudo escribir el archivo %1/real/sub/.");
+                << QStringLiteral("No se pudo escribir el archivo %1/real/sub/: es una carpeta.");
             QTest::addRow("%s named as a folder not there", qPrintable(writer))
                 << writer << QStringLiteral("docs/L/../nuevo/") << QString() << QStringLiteral("real/nuevo") << QString();
             QTest::addRow("%s named as a folder by a dot", qPrintable(writer))

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -284,23 +285,42 @@ QString SystemPath(const QString& path)
     }
 }
 
+QString WriteRefusal(const QString& path, QString* target)
+{
+    *target = SystemPath(path);
+    const QString folder = QFileInfo(*target).absolutePath();
+    if (!QFileInfo(folder).isDir()) return QStringLiteral("No existe la carpeta %1.").arg(folder);
+    if (NamesFolder(*target) || QFileInfo(*target).isDir())
+        return QStringLiteral("No se pudo escribir el archivo %1: es una carpeta.").arg(*target);
+    // Asked of the system as the user is: the file is written beside itself
+    // and put in its place, which needs the folder as much as the file.
+    const auto refused = [&](int error, const QString& what) {
+        const QString cause = error == EROFS ? QStringLiteral("está en un disco de solo lectura")
+                                             : QStringLiteral("el usuario no tiene permiso para %1").arg(what);
+        return QStringLiteral("No se pudo escribir el archivo %1: %2.").arg(*target, cause);
+    };
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        return refused(error, QStringLiteral("escribir en la carpeta %1").arg(folder));
+    }
+    const QByteArray file = QFile::encodeName(*target);
+    struct stat st {};
+    if (::stat(file.constData(), &st) == 0 && ::access(file.constData(), W_OK) != 0) {
+        const int error = errno;
+        return refused(error, QStringLiteral("cambiarlo"));
+    }
+    return {};
+}
+
 bool MayWriteInto(const QString& path, QString* target, QString* error)
 {
     if (const QString refused = CompanyFileRefusal(path); !refused.isEmpty()) {
         if (error) *error = refused;
         return false;
     }
-    *target = SystemPath(path);
-    const QString folder = QFileInfo(*target).absolutePath();
-    if (!QFileInfo(folder).isDir()) {
-        if (error) *error = QStringLiteral("No existe la carpeta %1.").arg(folder);
-        return false;
-    }
-    if (NamesFolder(*target) || QFileInfo(*target).isDir()) {
-        if (error) *error = QStringLiteral("No se pudo escribir el archivo %1.").arg(*target);
-        return false;
-    }
-    return true;
+    const QString refused = WriteRefusal(path, target);
+    if (error) *error = refused;
+    return refused.isEmpty();
 }
 
 QString CompanyFileRefusal(const QString& path)

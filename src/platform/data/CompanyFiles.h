@@ -55,8 +55,14 @@ QString SystemPath(const QString& path);
 
 // Whether a file the user chose may be written at path: no company file, no
 // name of a folder, and only into a folder that is there (none is made: one
-// is made only when the user asks for it, in the file dialog). target: where
+// is made only when the user asks for it, in the file dialog) where the user
+// may write, over a file the user may change. target: where
 // the system takes path, the file to write; error: why not, for the user.
 bool MayWriteInto(const QString& path, QString* target, QString* error);
+// Its check of the place alone, for a writer that replaces a company file
+// by design (a new company file): why the user cannot write a file at path
+// (its folder is not there, the name is a folder's, the user may not write
+// the folder or the file), "" when the user can.
+QString WriteRefusal(const QString& path, QString* target);
 
 } // namespace kelo
