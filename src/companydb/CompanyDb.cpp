@@ -256,11 +256,16 @@ void removeLogsMade(const QString& path, const MissingLogs& missing)
             // The index holds nothing of its own: it is made again from the log.
             if (missing.shm) remove("-shm", true);
         } else if (shared == SQLITE_BUSY) {
-            // Another program holds the file whole (a refusal as busy): no
-            // connection reaches the logs before it lets go, and none has used
-            // those made while both are empty.
-            if (missing.wal) remove("-wal", false);
-            if (missing.shm) remove("-shm", false);
+            // Another program holds the file whole (a refusal as busy): those
+            // made are removed while both are empty, and only under the
+            // index's "in use" lock, which every program that opened them
+            // holds (shared) and every one that opens meanwhile waits for.
+            withIndexUnused(path, [&] {
+                logStep("vacios");
+                const bool empty = !exists(path + QStringLiteral("-wal")) || QFileInfo(path + QStringLiteral("-wal")).size() == 0;
+                if (missing.wal) remove("-wal", false);
+                if (missing.shm && empty) remove("-shm", false);
+            });
         }
         f->pMethods->xUnlock(f, SQLITE_LOCK_NONE);
     }

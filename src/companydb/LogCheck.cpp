@@ -1016,7 +1016,8 @@ void LogCheck::check(const QString& path)
         }
         ::close(fd);
     }
-    const LogContents log = readLog(m_logFd, indexBeside(path), filePageOne);
+    // Read through the handle that holds its lock: a close of another would drop it.
+    const LogContents log = readLog(m_logFd, m_indexFd >= 0 ? readLogIndex(m_indexFd) : indexBeside(path), filePageOne);
     LogFacts facts;
     facts.damage.damaged = log.damaged;
     facts.damage.takenBytes = log.takenBytes;
@@ -1134,6 +1135,7 @@ void LogCheck::checkByReading(const QString& path, const QByteArray& logPageOne)
         }
         if (whole) {
             m_pageOneHeader = logPageOne;
+            tellNeeded(path, QStringLiteral("el archivo no se puede leer sin él"));
             return;
         }
         if (databaseHeader(path))
@@ -1287,6 +1289,26 @@ void setLogStepWatch(std::function<void(const char*)> watch)
 {
     std::lock_guard<std::mutex> lock(notices().mutex);
     notices().stepWatch = std::move(watch);
+}
+
+void withIndexUnused(const QString& path, const std::function<void()>& act)
+{
+    const QByteArray name = QFile::encodeName(path + QStringLiteral("-shm"));
+    // A connection of this program holding it would not stop the lock (its
+    // locks are the program's), and a close of a handle would drop them.
+    struct stat named {};
+    if (::lstat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode) || openHere(named)) return;
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    struct stat st {};
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kIndexInUseByte;
+    l.l_len = 1;
+    if (::fstat(fd, &st) == 0 && st.st_ino == named.st_ino && st.st_dev == named.st_dev && ::fcntl(fd, F_SETLK, &l) == 0)
+        act();
+    ::close(fd);   // no other handle of the program is on it: only this lock goes
 }
 
 void logStep(const char* step)

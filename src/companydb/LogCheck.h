@@ -189,4 +189,10 @@ QStringList takeLogNotices(const QString& path);
 void setLogStepWatch(std::function<void(const char*)> watch);
 void logStep(const char* step);
 
+// Runs act while this program alone holds the log's index "in use" lock:
+// no program has the index open, and one that opens meanwhile waits. Not
+// run when another does, when a connection of this program has it, or when
+// there is no index to lock.
+void withIndexUnused(const QString& path, const std::function<void()>& act);
+
 } // namespace kelo::companydb

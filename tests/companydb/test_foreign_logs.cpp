@@ -6,6 +6,7 @@
 #include "companydb/ConnectionPool.h"
 #include "companydb/LogCheck.h"
 #include "companydb/LogReader.h"
+#include "companydb/SharedLogs.h"
 #include "companydb/Statement.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/UserDialogs.h"
@@ -51,6 +52,7 @@ struct CutFile {
 
 sqlite3_vfs* g_realVfs = nullptr;
 int g_writesLeft = -1;   // kills at zero; -1 unarmed
+bool g_killAtIndex = false;   // kills when a connection first maps the log's index (to build it)
 
 int cutClose(sqlite3_file* f)
 {
@@ -82,12 +84,17 @@ KELO_CUT_FORWARD(CheckReservedLock, (sqlite3_file * f, int* out), (r, out))
 KELO_CUT_FORWARD(FileControl, (sqlite3_file * f, int op, void* arg), (r, op, arg))
 KELO_CUT_FORWARD(SectorSize, (sqlite3_file * f), (r))
 KELO_CUT_FORWARD(DeviceCharacteristics, (sqlite3_file * f), (r))
-KELO_CUT_FORWARD(ShmMap, (sqlite3_file * f, int i, int n, int w, void volatile** p), (r, i, n, w, p))
 KELO_CUT_FORWARD(ShmLock, (sqlite3_file * f, int o, int n, int flags), (r, o, n, flags))
 KELO_CUT_FORWARD(ShmUnmap, (sqlite3_file * f, int d), (r, d))
 KELO_CUT_FORWARD(Fetch, (sqlite3_file * f, sqlite3_int64 o, int n, void** p), (r, o, n, p))
 KELO_CUT_FORWARD(Unfetch, (sqlite3_file * f, sqlite3_int64 o, void* p), (r, o, p))
 #undef KELO_CUT_FORWARD
+int cutShmMap(sqlite3_file* f, int i, int n, int w, void volatile** p)
+{
+    if (g_killAtIndex) ::kill(::getpid(), SIGKILL);
+    sqlite3_file* r = reinterpret_cast<CutFile*>(f)->real;
+    return r->pMethods->xShmMap(r, i, n, w, p);
+}
 void cutShmBarrier(sqlite3_file* f)
 {
     sqlite3_file* r = reinterpret_cast<CutFile*>(f)->real;
@@ -121,6 +128,8 @@ int cutOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int
 void cutWritesOfTheFile()
 {
     static sqlite3_vfs vfs;
+    // Over the program's own layer, which it would otherwise put first at its first open.
+    companydb::shareLogsAsTheyAreMade();
     g_realVfs = sqlite3_vfs_find(nullptr);
     vfs = *g_realVfs;
     vfs.zName = "kelo-corte";
@@ -156,6 +165,7 @@ QString callOf(CompanyDb& company, const std::string& line)
 int writer(const QString& kind, const QString& path)
 {
     cutWritesOfTheFile();
+    if (const QByteArray cut = qgetenv("KELO_CORTE"); !cut.isEmpty()) g_writesLeft = cut.toInt();
     std::unique_ptr<CompanyDb> company;
     sqlite3* db = nullptr;
     if (kind == QLatin1String("empresa")) {
@@ -211,6 +221,13 @@ int writer(const QString& kind, const QString& path)
 // error.
 int opener(const QString& path)
 {
+    // Killed where the test says: at a step of the open's on the log, or as SQLite builds the index.
+    cutWritesOfTheFile();
+    g_killAtIndex = !qgetenv("KELO_CORTE_INDICE").isEmpty();
+    if (const QByteArray at = qgetenv("KELO_PASO"); !at.isEmpty())
+        companydb::setLogStepWatch([at](const char* step) {
+            if (at == step) ::kill(::getpid(), SIGKILL);
+        });
     try {
         CompanyDb::open(path);
         std::cout << "abierta" << std::endl;
@@ -222,19 +239,35 @@ int opener(const QString& path)
 
 class Writer {
 public:
-    Writer(const QString& kind, const QString& path)
+    // cutAt: killed at that write to the file from its start (its open's).
+    Writer(const QString& kind, const QString& path, int cutAt = 0)
     {
+        if (cutAt > 0) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("KELO_CORTE"), QString::number(cutAt));
+            m_p.setProcessEnvironment(env);
+        }
         m_p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kWriter), kind, path});
     }
+    bool running() { return m_p.state() != QProcess::NotRunning && !m_p.waitForFinished(200); }
     ~Writer()
     {
         if (m_p.state() != QProcess::NotRunning) kill();
     }
     QString run(const QByteArray& sql)
     {
+        send(sql);
+        return answer(60000);
+    }
+    void send(const QByteArray& sql)
+    {
         m_p.write(sql + '\n');
+        m_p.waitForBytesWritten();
+    }
+    QString answer(int ms)
+    {
         while (!m_p.canReadLine())
-            if (!m_p.waitForReadyRead(60000)) return QStringLiteral("<sin respuesta>");
+            if (!m_p.waitForReadyRead(ms)) return QStringLiteral("<sin respuesta>");
         return QString::fromUtf8(m_p.readLine()).trimmed();
     }
     // Ends it as a crash does: its last writes stay in the log.
@@ -886,6 +919,62 @@ void crashLogBeside(const QString& a, const QString& other, const QString& log, 
                                     : std::vector<std::string>{customsCall(1), customsCall(2), customsCall(3)}),
              QStringLiteral("ok"));
     QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
+}
+
+// A company file as a program older than the record leaves it (or a tool
+// that rebuilt it): no record tables, its header naming none.
+void withoutRecord(const QString& path)
+{
+    QCOMPARE(runAlone(path, "DROP TABLE kelo_cadena; DROP TABLE kelo_cadena_copia; PRAGMA application_id = 0"),
+             QStringLiteral("ok"));
+    companydb::pool().release(path);
+}
+
+// The suppliers (past A2) a company holds as SQLite takes the file and its
+// log with nothing more (no index beside them), read in a copy: "<error>"
+// when it cannot be read.
+QString suppliersSqliteTakes(const QString& path)
+{
+    const QString copy = path + QStringLiteral(".sqlite");
+    for (const char* s : {"", "-wal", "-shm"}) QFile::remove(copy + QLatin1String(s));
+    if (!QFile::copy(path, copy)) return QStringLiteral("<sin copia>");
+    QFile::copy(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
+    const QString out = readAlone(copy, "SELECT count(*) || ':' || ifnull(max(IdProveedor), '') FROM Proveedores");
+    for (const char* s : {"", "-wal", "-shm"}) QFile::remove(copy + QLatin1String(s));
+    return out.isEmpty() ? QStringLiteral("<error>") : out;
+}
+
+// The same count, as the program reads the company.
+QString suppliersShown(const QString& path)
+try {
+    auto db = CompanyDb::open(path);
+    return db->run(QStringLiteral("SELECT count(*) || ':' || ifnull(max(IdProveedor), '') FROM Proveedores"), {})
+        .at(0, 0)
+        .toString();
+} catch (const DbError& e) {
+    return QStringLiteral("<error> ") + e.text();
+}
+
+// Suppliers B<first>.. with names long enough that a few hundred fill many pages.
+QByteArray bigSave(int first, int count)
+{
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                          "INSERT INTO Proveedores (IdProveedor, Nombre) SELECT printf('B%06d', i), printf('%03000d', i) "
+                          "FROM n")
+        .arg(first)
+        .arg(first + count - 1)
+        .toUtf8();
+}
+
+// The offsets of the log's commit frames, in order.
+std::vector<qsizetype> commitFrames(const QByteArray& log)
+{
+    std::vector<qsizetype> out;
+    if (log.size() < 32) return out;
+    const qsizetype page = be32In(log, 8), frame = 24 + page;
+    for (qsizetype at = 32; at + frame <= log.size(); at += frame)
+        if (be32In(log, at + 4) != 0) out.push_back(at);
+    return out;
 }
 
 // Puts the log of the copy beside the file, opens the company as the
@@ -1837,6 +1926,262 @@ private slots:
         QCOMPARE(dialogs.messages(), QStringList());
         QCOMPARE(keptLogs(a).size() + keptLogs(a, QStringLiteral("sin-comprobar")).size(),
                  log == QLatin1String("propio") && !both ? 0 : 1);
+    }
+
+    // A checkpoint that a crash cut short leaves in the file pages of its
+    // log: the file is that log's, which is written in with every row SQLite
+    // takes from the file and the log, whatever the file's record then
+    // says. Made by the program's own writes and SQLite's own checkpoints,
+    // killed at one of the checkpoint's writes to the file.
+    void aCheckpointCutShortLeavesTheFileToItsLog_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("cutAt");
+        QTest::addColumn<QString>("damage");   // then done to the log: "" none, "marco" a frame of its last save garbled
+        QTest::addColumn<bool>("told");
+        QTest::newRow("a file without the record, the open's checkpoint of its first cut after page 1")
+            << "sin registro, al abrir" << 1 << "" << false;
+        QTest::newRow("a file without the record, a big save's checkpoint cut after page 1")
+            << "sin registro, grabación grande" << 1 << "" << false;
+        QTest::newRow("a file without the record, the close's checkpoint cut after page 1")
+            << "sin registro, al cerrar" << 1 << "" << false;
+        QTest::newRow("a file without the record, its first record left in the log (a reader meanwhile), the close's "
+                      "checkpoint cut after page 1")
+            << "sin registro, con lector" << 1 << "" << false;
+        QTest::newRow("a big save's checkpoint cut at its 4th write, then a frame of the last save damaged")
+            << "grabación grande" << 4 << "marco" << true;
+        QTest::newRow("a big save's checkpoint cut at its 40th write, then a frame of the last save damaged")
+            << "grabación grande" << 40 << "marco" << true;
+    }
+    void aCheckpointCutShortLeavesTheFileToItsLog()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, cutAt);
+        QFETCH(QString, damage);
+        QFETCH(bool, told);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        if (form.startsWith(QStringLiteral("sin registro"))) withoutRecord(a);
+        sqlite3* reader = nullptr;
+        if (form.endsWith(QStringLiteral("con lector"))) {
+            // Holds the file as it was: the open's checkpoint of the record writes nothing.
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(a).constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM Proveedores", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        {
+            Writer w(QStringLiteral("empresa"), a, form.endsWith(QStringLiteral("al abrir")) ? cutAt : 0);
+            if (form.endsWith(QStringLiteral("al abrir"))) {
+                QCOMPARE(w.run("SELECT 1"), QStringLiteral("<sin respuesta>"));
+            } else if (form.endsWith(QStringLiteral("grabación grande"))) {
+                QCOMPARE(w.run("CORTE " + QByteArray::number(cutAt)), QStringLiteral("ok"));
+                // Saves of a few hundred pages each: SQLite checkpoints after the one past a thousand.
+                QString answer;
+                for (int save = 0; save < 8 && (answer = w.run(bigSave(1 + 300 * save, 300))) == QLatin1String("ok");)
+                    ++save;
+                QCOMPARE(answer, QStringLiteral("<sin respuesta>"));
+            } else {
+                QCOMPARE(w.run(bigSave(1, 3)), QStringLiteral("ok"));
+                if (reader) {
+                    sqlite3_close_v2(reader);
+                    reader = nullptr;
+                }
+                QCOMPARE(w.run("CORTE " + QByteArray::number(cutAt)), QStringLiteral("ok"));
+                QCOMPARE(w.run("CERRAR"), QStringLiteral("<sin respuesta>"));
+            }
+            QVERIFY(!w.running());
+        }
+        QVERIFY(QFile::exists(a + QStringLiteral("-wal")));
+        if (damage == QLatin1String("marco")) {
+            QByteArray log = contents(a + QStringLiteral("-wal"));
+            const std::vector<qsizetype> commits = commitFrames(log);
+            QVERIFY(commits.size() >= 2);
+            const qsizetype page = be32In(log, 8), frame = 24 + page;
+            // The first frame of the last save.
+            log.replace(commits[commits.size() - 2] + frame + 24 + page / 2, 64, QByteArray(64, 'Z'));
+            QFile f(a + QStringLiteral("-wal"));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QCOMPARE(f.write(log), qint64(log.size()));
+        }
+        const QString taken = suppliersSqliteTakes(a);
+        QVERIFY2(!taken.startsWith(QLatin1Char('<')), qPrintable(taken));
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        QCOMPARE(suppliersShown(a), taken);
+        QCOMPARE(keptLogs(a), QStringList());
+        QCOMPARE(keptLogs(a, QStringLiteral("sin-comprobar")), QStringList());
+        QCOMPARE(dialogs.messages().size(), told ? 1 : 0);
+        if (told) QVERIFY2(dialogs.messages().constFirst().contains(QStringLiteral("está dañado")),
+                           qPrintable(dialogs.messages().constFirst()));
+        // The company goes on: a save, and a later crash's log, all in with nothing told.
+        companydb::pool().release(a);
+        QCOMPARE(writeClosed(a, "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('Z1', 'DESPUES')"),
+                 QStringLiteral("ok"));
+        QCOMPARE(runAndCrash(a, {"INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('Z2', 'DESPUES')"}),
+                 QStringLiteral("ok"));
+        dialogs.clear();
+        QVERIFY2(suppliersShown(a).endsWith(QStringLiteral(":Z2")), qPrintable(suppliersShown(a)));
+        QCOMPARE(takeLogNoticesOf(a), QStringList());
+        QCOMPARE(integrityOf(a), QStringLiteral("ok"));
+    }
+
+    // Every page the log rewrites lost in the file (zeros, as a disk fault
+    // leaves them): the file cannot be read whole without its log, so the log
+    // is written in though its records cannot be checked, and the clerk told.
+    void aFileThatNeedsItsLogTakesIt()
+    {
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        QCOMPARE(runAndCrash(a, {bigSave(1, 3).toStdString(), bigSave(4, 3).toStdString()}), QStringLiteral("ok"));
+        const QByteArray log = contents(a + QStringLiteral("-wal"));
+        const qsizetype page = be32In(log, 8), frame = 24 + page;
+        QFile f(a);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        for (qsizetype at = 32; at + frame <= log.size(); at += frame) {
+            QVERIFY(f.seek((be32In(log, at) - 1) * page));
+            QCOMPARE(f.write(QByteArray(page, '\0')), qint64(page));
+        }
+        f.close();
+        const QString taken = suppliersSqliteTakes(a);
+        QCOMPARE(taken, QStringLiteral("8:B000006"));
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        QCOMPARE(suppliersShown(a), taken);
+        QCOMPARE(keptLogs(a, QStringLiteral("sin-comprobar")), QStringList());
+        QCOMPARE(dialogs.messages().size(), 1);
+        const QString notice = dialogs.messages().constFirst();
+        QVERIFY2(notice.contains(QStringLiteral("no se pudo comprobar que sea suyo")), qPrintable(notice));
+        QVERIFY2(notice.contains(QStringLiteral("se aplicó")), qPrintable(notice));
+        QCOMPARE(integrityOf(a), QStringLiteral("ok"));
+    }
+
+    // A tool's change to both record tables is made again at the next open,
+    // into the file itself: a crash of that session leaves a log the chain
+    // reads as the file's, written in with every row and nothing told.
+    void aToolsChangeToTheRecordIsMadeAgainInTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("tool");
+        QTest::newRow("a second row") << QByteArray("PRAGMA ignore_check_constraints = 1; "
+                                                    "INSERT INTO kelo_cadena VALUES (2, x'0102030405060708', x'0102030405060708'); "
+                                                    "INSERT INTO kelo_cadena_copia VALUES (2, x'0102030405060708', x'0102030405060708')");
+        QTest::newRow("a column added") << QByteArray("ALTER TABLE kelo_cadena ADD COLUMN x; "
+                                                      "ALTER TABLE kelo_cadena_copia ADD COLUMN x");
+        QTest::newRow("the rows deleted") << QByteArray("DELETE FROM kelo_cadena; DELETE FROM kelo_cadena_copia");
+        QTest::newRow("Actual as text") << QByteArray("UPDATE kelo_cadena SET Actual = 'texto'; "
+                                                      "UPDATE kelo_cadena_copia SET Actual = 'texto'");
+        QTest::newRow("the tables dropped") << QByteArray("DROP TABLE kelo_cadena; DROP TABLE kelo_cadena_copia");
+        QTest::newRow("a page's cell count damaged") << QByteArray("cuenta");
+    }
+    void aToolsChangeToTheRecordIsMadeAgainInTheFile()
+    {
+        QFETCH(QByteArray, tool);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        if (tool == "cuenta") {
+            // The cell count of both record pages says two: the second cell is not there.
+            for (const char* table : {"kelo_cadena", "kelo_cadena_copia"})
+                writeNumberAt(a, (rootPageOf(a, table) - 1) * pageSizeOf(a) + 1, 0x00000002);
+        } else {
+            QCOMPARE(runAlone(a, tool), QStringLiteral("ok"));
+        }
+        QCOMPARE(runAndCrash(a, {bigSave(1, 3).toStdString(), bigSave(4, 3).toStdString()}), QStringLiteral("ok"));
+        const QString taken = suppliersSqliteTakes(a);
+        QCOMPARE(taken, QStringLiteral("8:B000006"));
+        opensWithNothingTold(a, QStringLiteral("EMPRESA A"));
+        QCOMPARE(keptLogs(a, QStringLiteral("sin-comprobar")), QStringList());
+        QCOMPARE(suppliersShown(a), taken);
+    }
+
+    // A damaged crash log is acted on holding the index's "in use" lock: a
+    // program that opens meanwhile waits, and its save is kept. Killed at
+    // any of its steps (or as SQLite then builds the index), the damage is
+    // still told once, by the next open, of one whole kept copy.
+    void aDamagedLogIsActedOnUnderTheIndexLock_data()
+    {
+        QTest::addColumn<QString>("stop");
+        for (const char* step : {"visto", "copiado", "indice", "cortado"})
+            QTest::addRow("the deciding open killed at %s", step) << step;
+        QTest::newRow("the deciding open killed as SQLite builds the index") << "índice reconstruido";
+        QTest::newRow("another program opens between the copy and the cut") << "otro programa";
+    }
+    void aDamagedLogIsActedOnUnderTheIndexLock()
+    {
+        QFETCH(QString, stop);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        {
+            Writer w(QStringLiteral("empresa"), a);
+            for (int n = 3; n <= 5; ++n)
+                QCOMPARE(w.run(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A%1', 'P'); "
+                                              "INSERT INTO Proveedores (IdProveedor, Nombre) SELECT 'X%1' || value, "
+                                              "printf('%0300d', value) FROM json_each('[1,2,3,4,5,6,7,8,9,10,11,12]')")
+                                   .arg(n)
+                                   .toUtf8()),
+                         QStringLiteral("ok"));
+            w.kill();
+        }
+        // The last save's commit frame garbled: its index counted it.
+        QByteArray log = contents(a + QStringLiteral("-wal"));
+        const std::vector<qsizetype> commits = commitFrames(log);
+        QCOMPARE(commits.size(), size_t(3));
+        log.replace(commits.back() + 24 + 100, 64, QByteArray(64, 'Z'));
+        {
+            QFile f(a + QStringLiteral("-wal"));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QCOMPARE(f.write(log), qint64(log.size()));
+        }
+        const QString expected = QStringLiteral("EMPRESA A: A1,A2,A3,A4");
+
+        ScriptedDialogs dialogs;
+        if (stop == QLatin1String("otro programa")) {
+            Writer other(QStringLiteral("base"), a);
+            bool answeredMeanwhile = true;
+            companydb::setLogStepWatch([&](const char* step) {
+                if (qstrcmp(step, "copiado") != 0) return;
+                other.send("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A9', 'OTRO PROGRAMA')");
+                answeredMeanwhile = other.answer(1500) != QLatin1String("<sin respuesta>");
+            });
+            const QString name = nameShown();
+            companydb::setLogStepWatch({});
+            QCOMPARE(name, QStringLiteral("EMPRESA A"));
+            QVERIFY(!answeredMeanwhile);
+            QCOMPARE(other.answer(30000), QStringLiteral("ok"));
+            CloseConnection();
+            other.kill();
+            QCOMPARE(companyOf(a), expected + QStringLiteral(",A9"));
+        } else {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(stop == QStringLiteral("índice reconstruido") ? QStringLiteral("KELO_CORTE_INDICE")
+                                                                      : QStringLiteral("KELO_PASO"),
+                       stop);
+            p.setProcessEnvironment(env);
+            p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOpener), a});
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+            CloseConnection();
+            QCOMPARE(companyOf(a), expected);
+        }
+        QCOMPARE(dialogs.messages().size(), 1);
+        const QString notice = dialogs.messages().constFirst();
+        QVERIFY2(notice.contains(QStringLiteral("está dañado")), qPrintable(notice));
+        const QStringList kept = keptLogs(a, QStringLiteral("dañado"));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(QDir(co.dir()).filePath(kept.constFirst()))), qPrintable(notice));
+        QVERIFY(contents(QDir(co.dir()).filePath(kept.constFirst())) == log);
+        // Told once: the next open tells nothing.
+        dialogs.clear();
+        companydb::pool().release(a);
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        QCOMPARE(dialogs.messages(), QStringList());
+        QCOMPARE(keptLogs(a, QStringLiteral("dañado")), kept);
     }
 
     // A writer that sets only the first copy of the record (a program of an
