@@ -2184,6 +2184,148 @@ private slots:
         QCOMPARE(keptLogs(a, QStringLiteral("dañado")), kept);
     }
 
+    // The log's index belongs to the log only when its salts are the log
+    // header's; its last counted frame is asked only when the header fails
+    // its own checksum. Without a sound index, frames that chain from a
+    // damaged header's first 24 bytes tell committed work behind it.
+    void theLogsIndexAtItsEdges_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<QString>("suppliers");
+        for (const char* index : {"sin índice", "índice en ceros", "índice de 10 bytes"})
+            QTest::addRow("the header's checksum garbled, %s: told and kept", index)
+                << QString::fromUtf8(index) << true << "A1,A2";
+        QTest::newRow("the index of the log before a restart put back over a clean log: nothing told")
+            << "índice anterior" << false << "A1,A2,A3,A4,A5";
+    }
+    void theLogsIndexAtItsEdges()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, told);
+        QFETCH(QString, suppliers);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString index = a + QStringLiteral("-shm");
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        const auto save = [](int n, int rows) {
+            return QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A%1', 'P'); "
+                                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                                  "INSERT INTO Proveedores (IdProveedor, Nombre) SELECT printf('X%1%04d', i), "
+                                  "printf('%0300d', i) FROM n")
+                .arg(n)
+                .arg(rows)
+                .toUtf8();
+        };
+        QByteArray before;
+        {
+            Writer w(QStringLiteral("empresa"), a);
+            if (form == QStringLiteral("índice anterior")) {
+                // A long log, then written into the file; the next save starts it again, shorter.
+                QCOMPARE(w.run(save(3, 60)), QStringLiteral("ok"));
+                QCOMPARE(w.run(save(4, 60)), QStringLiteral("ok"));
+                before = contents(index);
+                QCOMPARE(w.run("PRAGMA wal_checkpoint"), QStringLiteral("ok"));
+                QCOMPARE(w.run(save(5, 1)), QStringLiteral("ok"));
+            } else {
+                for (int n = 3; n <= 5; ++n) QCOMPARE(w.run(save(n, 10)), QStringLiteral("ok"));
+            }
+            w.kill();
+        }
+        QByteArray log = contents(a + QStringLiteral("-wal"));
+        if (form == QStringLiteral("índice anterior")) {
+            // A power loss after the checkpoint puts back the index as it was before it.
+            QFile f(index);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(before), qint64(before.size()));
+        } else {
+            log.replace(24, 4, QByteArray("\x5a\x17\x00\x33", 4));
+            QFile l(a + QStringLiteral("-wal"));
+            QVERIFY(l.open(QIODevice::ReadWrite));
+            QCOMPARE(l.write(log), qint64(log.size()));
+            if (form == QStringLiteral("sin índice")) {
+                QVERIFY(QFile::remove(index));
+            } else {
+                const QByteArray shm = contents(index);
+                QFile f(index);
+                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                const QByteArray put = form == QStringLiteral("índice en ceros") ? QByteArray(shm.size(), '\0') : shm.left(10);
+                QCOMPARE(f.write(put), qint64(put.size()));
+            }
+        }
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: ") + suppliers);
+        const QStringList kept = keptLogs(a, QStringLiteral("dañado"));
+        if (!told) {
+            QCOMPARE(dialogs.messages(), QStringList());
+            QCOMPARE(kept, QStringList());
+            return;
+        }
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(contents(QDir(co.dir()).filePath(kept.constFirst())) == log);
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY2(dialogs.messages().constFirst().contains(QStringLiteral("3 grabaciones hechas antes de que el programa se "
+                                                                        "cerrara sin terminar, y ninguna se pudo aplicar")),
+                 qPrintable(dialogs.messages().constFirst()));
+    }
+
+    // A damaged log's notice says how much is missing, in saves: the clerk
+    // checks from the first save that did not go in.
+    void theDamagedLogsNoticeSaysHowMuch_data()
+    {
+        QTest::addColumn<int>("damaged");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("the 2nd of 40 saves damaged")
+            << 2 << "las últimas 40 grabaciones hechas antes de que el programa se cerrara sin terminar: solo la primera se "
+                    "aplicó al archivo, y las 39 siguientes, de la grabación 2 a la 40, no están en la empresa.\nRevise los "
+                    "documentos de esas 39 grabaciones";
+        QTest::newRow("the 1st of 40 saves damaged")
+            << 1 << "las últimas 40 grabaciones hechas antes de que el programa se cerrara sin terminar, y ninguna se pudo "
+                    "aplicar al archivo: no están en la empresa.\nRevise los documentos de esas 40 grabaciones";
+        QTest::newRow("the last of 40 saves damaged")
+            << 40 << "las últimas 40 grabaciones hechas antes de que el programa se cerrara sin terminar, y la última de "
+                     "ellas no se pudo aplicar al archivo: no está en la empresa.\nRevise los documentos de esa última "
+                     "grabación";
+    }
+    void theDamagedLogsNoticeSaysHowMuch()
+    {
+        QFETCH(int, damaged);
+        QFETCH(QString, words);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        {
+            Writer w(QStringLiteral("empresa"), a);
+            for (int n = 1; n <= 40; ++n)
+                QCOMPARE(w.run(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('B%1', printf('%0300d', %1))")
+                                   .arg(n, 2, 10, QLatin1Char('0'))
+                                   .toUtf8()),
+                         QStringLiteral("ok"));
+            w.kill();
+        }
+        QByteArray log = contents(a + QStringLiteral("-wal"));
+        const std::vector<qsizetype> commits = commitFrames(log);
+        QCOMPARE(commits.size(), size_t(40));
+        const qsizetype page = be32In(log, 8), frame = 24 + page;
+        // The first frame of that save.
+        const qsizetype first = damaged == 1 ? 32 : commits[size_t(damaged - 2)] + frame;
+        log.replace(first + 24 + page / 2, 64, QByteArray(64, 'Z'));
+        {
+            QFile f(a + QStringLiteral("-wal"));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QCOMPARE(f.write(log), qint64(log.size()));
+        }
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        QCOMPARE(suppliersShown(a), QStringLiteral("%1:%2").arg(damaged + 1).arg(
+                                        damaged == 1 ? QStringLiteral("A2") : QStringLiteral("B%1").arg(damaged - 1, 2, 10, QLatin1Char('0'))));
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY2(dialogs.messages().constFirst().contains(words), qPrintable(dialogs.messages().constFirst()));
+    }
+
     // A writer that sets only the first copy of the record (a program of an
     // earlier version) leaves the second behind at the value the file and a
     // copy of it last shared: the copy's log, which goes on from that value,
