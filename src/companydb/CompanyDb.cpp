@@ -257,15 +257,8 @@ void removeLogsMade(const QString& path, const MissingLogs& missing)
             if (missing.shm) remove("-shm", true);
         } else if (shared == SQLITE_BUSY) {
             // Another program holds the file whole (a refusal as busy): those
-            // made are removed while both are empty, and only under the
-            // index's "in use" lock, which every program that opened them
-            // holds (shared) and every one that opens meanwhile waits for.
-            withIndexUnused(path, [&] {
-                logStep("vacios");
-                const bool empty = !exists(path + QStringLiteral("-wal")) || QFileInfo(path + QStringLiteral("-wal")).size() == 0;
-                if (missing.wal) remove("-wal", false);
-                if (missing.shm && empty) remove("-shm", false);
-            });
+            // made are removed only once no program has them.
+            removeEmptyLogsNoOneHas(path, missing.wal, missing.shm);
         }
         f->pMethods->xUnlock(f, SQLITE_LOCK_NONE);
     }

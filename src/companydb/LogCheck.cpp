@@ -297,6 +297,23 @@ bool openHere(const struct stat& file, int except = -1)
     return found;
 }
 
+// How many handles of this program are open on the file (as many as it may
+// be, when they cannot be read).
+int handlesHere(const struct stat& file)
+{
+    DIR* d = ::opendir("/proc/self/fd");
+    if (!d) return 1 << 20;
+    int found = 0;
+    while (const dirent* e = ::readdir(d)) {
+        struct stat st {};
+        if (e->d_name[0] != '.' && std::atoi(e->d_name) != ::dirfd(d) && ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0
+            && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+            ++found;
+    }
+    ::closedir(d);
+    return found;
+}
+
 // True when another running program keeps the log's index open (or it
 // cannot be told): it reads the file through the log, which is then its own.
 bool heldElsewhere(const QString& index)
@@ -1291,24 +1308,67 @@ void setLogStepWatch(std::function<void(const char*)> watch)
     notices().stepWatch = std::move(watch);
 }
 
-void withIndexUnused(const QString& path, const std::function<void()>& act)
+void removeEmptyLogsNoOneHas(const QString& path, bool wal, bool shm)
 {
-    const QByteArray name = QFile::encodeName(path + QStringLiteral("-shm"));
-    // A connection of this program holding it would not stop the lock (its
-    // locks are the program's), and a close of a handle would drop them.
-    struct stat named {};
-    if (::lstat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode) || openHere(named)) return;
-    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return;
-    struct stat st {};
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = kIndexInUseByte;
-    l.l_len = 1;
-    if (::fstat(fd, &st) == 0 && st.st_ino == named.st_ino && st.st_dev == named.st_dev && ::fcntl(fd, F_SETLK, &l) == 0)
-        act();
-    ::close(fd);   // no other handle of the program is on it: only this lock goes
+    if (!wal && !shm) return;
+    const QByteArray file = QFile::encodeName(path), index = QFile::encodeName(path + QStringLiteral("-shm")),
+                     log = QFile::encodeName(path + QStringLiteral("-wal"));
+    // A connection of this program on them would not stop these locks (its
+    // locks are the program's), and a close of a handle would drop them: the
+    // caller's own connection, which holds no lock, is the only one allowed.
+    struct stat db {}, named {};
+    if (::stat(file.constData(), &db) != 0 || handlesHere(db) > 1) return;
+    if (::lstat(index.constData(), &named) == 0 && (!S_ISREG(named.st_mode) || handlesHere(named) > 0)) return;
+    const int dbFd = ::open(file.constData(), O_RDWR | O_CLOEXEC);
+    if (dbFd < 0) return;
+    const auto lock = [](int fd, short type, off_t start, off_t length) {
+        struct flock l {};
+        l.l_type = type;
+        l.l_whence = SEEK_SET;
+        l.l_start = start;
+        l.l_len = length;
+        return ::fcntl(fd, F_SETLK, &l) == 0;
+    };
+    // SQLite's lock bytes: a program takes a shared lock (on one of the
+    // shared bytes) before it opens the log, and none can while the pending
+    // byte is held (by this program, or by the one that holds the file
+    // whole, which uses no index and never opened logs made after it took
+    // the file); every one that has the index keeps its "in use" byte.
+    constexpr off_t kPendingByte = 0x40000000, kSharedFirst = kPendingByte + 2, kSharedSize = 510;
+    int indexFd = -1;
+    bool none = true;
+    if (::lstat(index.constData(), &named) == 0) {
+        indexFd = ::open(index.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        struct stat st {};
+        none = indexFd >= 0 && ::fstat(indexFd, &st) == 0 && st.st_ino == named.st_ino && st.st_dev == named.st_dev
+            && lock(indexFd, F_WRLCK, kIndexInUseByte, 1);
+    }
+    if (none) {
+        lock(dbFd, F_WRLCK, kPendingByte, 1);
+        struct flock l {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        l.l_start = kSharedFirst;
+        l.l_len = kSharedSize;
+        // Free, or held whole by the one program that refused the open.
+        none = ::fcntl(dbFd, F_GETLK, &l) == 0 && l.l_type != F_RDLCK;
+    }
+    if (none) {
+        logStep("vacios");
+        struct stat l {};
+        const bool logEmpty = ::lstat(log.constData(), &l) != 0 || l.st_size == 0;
+        const auto remove = [](const QByteArray& name) {
+            struct stat st {};
+            if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+                ::unlink(name.constData());
+        };
+        if (wal && logEmpty) remove(log);
+        // An index beside a log with something in it is that log's.
+        if (shm && logEmpty) remove(index);
+    }
+    // No other handle of the program is on them but the caller's, which holds no lock: only these locks go.
+    if (indexFd >= 0) ::close(indexFd);
+    ::close(dbFd);
 }
 
 void logStep(const char* step)

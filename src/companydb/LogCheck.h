@@ -189,10 +189,11 @@ QStringList takeLogNotices(const QString& path);
 void setLogStepWatch(std::function<void(const char*)> watch);
 void logStep(const char* step);
 
-// Runs act while this program alone holds the log's index "in use" lock:
-// no program has the index open, and one that opens meanwhile waits. Not
-// run when another does, when a connection of this program has it, or when
-// there is no index to lock.
-void withIndexUnused(const QString& path, const std::function<void()>& act);
+// Removes the empty log (wal) and index (shm) beside the file, those a
+// refused open made, only when no program has them: none holds a lock on
+// the file (a program takes one before it opens the log) nor has the index
+// open, and none can take one meanwhile (SQLite's pending byte is held).
+// The index goes only with the log empty. Only the user's own.
+void removeEmptyLogsNoOneHas(const QString& path, bool wal, bool shm);
 
 } // namespace kelo::companydb

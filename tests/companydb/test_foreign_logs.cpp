@@ -2326,6 +2326,75 @@ private slots:
         QVERIFY2(dialogs.messages().constFirst().contains(words), qPrintable(dialogs.messages().constFirst()));
     }
 
+    // The empty logs an open refused as busy made beside the file go only
+    // when no program has them: none has the index, none holds a lock on the
+    // file but the one that holds it whole, and one that opens meanwhile
+    // waits, its save kept.
+    void theEmptyLogsOfARefusedOpenGoOnlyWhenNoOneHasThem_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("no other program") << "" << true;
+        QTest::newRow("another program holds the file whole, with a journal") << "entera" << true;
+        QTest::newRow("another program has the logs open") << "abierta" << false;
+        QTest::newRow("another program opens between the look and the removal") << "entre" << true;
+    }
+    void theEmptyLogsOfARefusedOpenGoOnlyWhenNoOneHasThem()
+    {
+        QFETCH(QString, other);
+        QFETCH(bool, removed);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        const QString wal = a + QStringLiteral("-wal"), shm = a + QStringLiteral("-shm");
+        std::unique_ptr<Writer> program;
+        sqlite3* holder = nullptr;
+        if (other == QLatin1String("abierta")) {
+            program = std::make_unique<Writer>(QStringLiteral("base"), a);
+            QCOMPARE(program->run("SELECT count(*) FROM Proveedores"), QStringLiteral("ok"));
+        } else if (other == QLatin1String("entera")) {
+            QCOMPARE(runAlone(a, "PRAGMA journal_mode=DELETE"), QStringLiteral("ok"));
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(a).constData(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                          "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'ENTERA')",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+        }
+        // Empty, as the refused open made them.
+        for (const QString& log : {wal, shm})
+            if (!QFile::exists(log)) QVERIFY(QFile(log).open(QIODevice::WriteOnly));
+        bool answeredMeanwhile = false;
+        if (other == QLatin1String("entre")) {
+            // A program that waits for the file as the program does.
+            program = std::make_unique<Writer>(QStringLiteral("base"), a);
+            QCOMPARE(program->run("PRAGMA busy_timeout = 10000"), QStringLiteral("ok"));
+            companydb::setLogStepWatch([&](const char* step) {
+                if (qstrcmp(step, "vacios") != 0) return;
+                program->send("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A9', 'ENTRE')");
+                answeredMeanwhile = program->answer(1000) != QLatin1String("<sin respuesta>");
+            });
+        }
+        companydb::removeEmptyLogsNoOneHas(a, true, true);
+        companydb::setLogStepWatch({});
+        QCOMPARE(QFile::exists(wal) || QFile::exists(shm), !removed && other != QLatin1String("entre"));
+        if (holder) {
+            QCOMPARE(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close_v2(holder);
+            QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3"));
+        }
+        if (other == QLatin1String("abierta")) {
+            QCOMPARE(program->run("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A9', 'ABIERTA')"), QStringLiteral("ok"));
+            program->kill();
+            QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A9"));
+        }
+        if (other == QLatin1String("entre")) {
+            QVERIFY(!answeredMeanwhile);
+            QCOMPARE(program->answer(30000), QStringLiteral("ok"));
+            program->kill();
+            QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A9"));
+        }
+    }
+
     // A writer that sets only the first copy of the record (a program of an
     // earlier version) leaves the second behind at the value the file and a
     // copy of it last shared: the copy's log, which goes on from that value,
