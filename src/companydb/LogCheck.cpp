@@ -823,4 +823,11 @@ QStringList takeLogNotices(const QString& path)
     return notices().byFile.take(noticeKey(path));
 }
 
+bool readThroughLocks(const QString& path)
+{
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) == 0 && openHere(file)) return true;
+    return heldElsewhere(path + QStringLiteral("-shm"));
+}
+
 } // namespace kelo::companydb

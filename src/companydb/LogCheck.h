@@ -124,4 +124,10 @@ void setShownWhileChecking(std::function<void(bool)> shown);
 // What opening the file found and set aside, for the user; each told once.
 QStringList takeLogNotices(const QString& path);
 
+// Whether SQLite's connections would not be the first on the file: another
+// running program keeps its log's index open, or this program has the file
+// open (its connections' locks on it would be dropped by a file of it opened
+// and closed here). Taken as so when it cannot be told.
+bool readThroughLocks(const QString& path);
+
 } // namespace kelo::companydb
