@@ -7,7 +7,8 @@
 // user's are. Each figure of the open is printed beside its aim; what a whole
 // check of the file would cost (integrity_check, which decides only a log a
 // tool wrote) is printed beside them, and what a call that writes (one
-// commit, its record set) and one that changes nothing cost. Not a test.
+// commit, its record set) and one that changes nothing cost, and an open of
+// the file where it cannot be written (read through a copy). Not a test.
 //   bench_crashopen FOLDER       a copy of the demo.db of a company made by kelo-admin create-demo --year
 //   bench_crashopen [--smoke]    makes a small company first (a smoke run)
 #include "BenchSupport.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kelo;
@@ -33,6 +35,8 @@ constexpr double kForeignColdAim = 300;
 constexpr double kClosedAim = 10;         // ms to open it after a close
 constexpr double kWriteAim = 20;          // ms for a call that writes: one commit, its record set, synced
 constexpr double kNothingAim = 1;         // ms for a call that changes nothing: no commit at all
+constexpr double kReadOnlyAim = 1000;     // ms to open it where it cannot be written: a copy of it taken
+constexpr double kReadOnlyKeptAim = 10;   // the same again while it stays as it is: the copy read again
 
 // A write through the program; with crash, it ends as a killed program does:
 // its log stays beside the file.
@@ -118,6 +122,28 @@ double callMs(const QString& path, const char* sql)
     return ms;
 }
 
+// An open of a file that cannot be written (its write bits taken away, as
+// for an administrator, who passes by them otherwise), nothing beside it:
+// the file is read through a copy taken first; with kept, the copy an open
+// before took is read again. The file is touched before each run that takes one.
+double readOnlyOpenMs(const QString& path, bool kept)
+{
+    companydb::pool().release(path);
+    const QByteArray name = QFile::encodeName(path);
+    double ms = 1e18;
+    ::chmod(name.constData(), 0444);
+    if (kept) companydb::CompanyDb::open(path);
+    for (int i = 0; i < bench::g_runs; ++i) {
+        if (!kept) ::utimensat(AT_FDCWD, name.constData(), nullptr, 0);
+        QElapsedTimer t;
+        t.start();
+        companydb::CompanyDb::open(path);
+        ms = std::min(ms, t.nsecsElapsed() / 1e6);
+    }
+    ::chmod(name.constData(), 0600);
+    return ms;
+}
+
 double pragmaMs(const QString& path, const char* sql)
 {
     return bench::best(3, [&] {
@@ -166,6 +192,10 @@ int main(int argc, char** argv)
     std::printf("  the same, a copy's log, cold        %9.1f ms\n", foreignCold);
     const double write = callMs(path, "UPDATE SYSDATA SET TEL = printf('%d', random() % 10000)");
     const double nothing = callMs(path, "UPDATE SYSDATA SET TEL = 'nadie' WHERE 0");
+    const double readOnly = readOnlyOpenMs(path, false);
+    const double readOnlyKept = readOnlyOpenMs(path, true);
+    std::printf("  open of the file read-only          %9.1f ms\n", readOnly);
+    std::printf("  the same again, its copy kept       %9.1f ms\n", readOnlyKept);
     std::printf("  a call that writes                  %9.2f ms\n", write);
     std::printf("  a call that changes nothing         %9.2f ms\n", nothing);
     std::printf("  quick_check alone, warm             %9.1f ms\n", pragmaMs(path, "PRAGMA quick_check(1)"));
@@ -180,6 +210,8 @@ int main(int argc, char** argv)
     bench::aim("open after a crash, cold", cold, kColdAim, "ms");
     bench::aim("open after a crash, a copy's log, warm", foreignWarm, kForeignWarmAim, "ms");
     bench::aim("open after a crash, a copy's log, cold", foreignCold, kForeignColdAim, "ms");
+    bench::aim("open of the file read-only", readOnly, kReadOnlyAim, "ms");
+    bench::aim("open of the file read-only, its copy kept", readOnlyKept, kReadOnlyKeptAim, "ms");
     bench::aim("a call that writes", write, kWriteAim, "ms");
     bench::aim("a call that changes nothing", nothing, kNothingAim, "ms");
     return 0;

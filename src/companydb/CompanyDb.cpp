@@ -322,9 +322,8 @@ bool logsRefusedWhileShared(sqlite3* db, const QString& path)
     return refused && logsBeingShared(path);
 }
 
-// The name SQLite opens a file by without touching anything beside it: a
-// file that cannot be written, with no log of another program to read, is
-// read as it lies (no log or index file is made, none is left behind).
+// The name SQLite opens a file by without its locks or anything beside it:
+// the program's own copy of a file alone, which no other program writes.
 QByteArray unchangedFileName(const QString& path)
 {
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8()
@@ -435,9 +434,10 @@ QString CompanyDb::errorText(sqlite3* db)
     case SQLITE_READONLY: {
         const QString cause = fileCause(db);
         if (const char* file = sqlite3_db_filename(db, "main"); file && *file) {
-            const QString path = QString::fromUtf8(file);
+            // A copy read in the file's place is told by the file's name.
+            const QString path = ReadOnlyCopy::originalOf(QString::fromUtf8(file));
             if (!folderWritable(folderOf(path))) return readOnlyFolderText(path) + QStringLiteral("\nDetalle: %1").arg(cause);
-            if (::access(file, W_OK) == 0)
+            if (::access(QFile::encodeName(path).constData(), W_OK) == 0)
                 if (const QString logs = logsRefusal(path, true); !logs.isEmpty())
                     return QStringLiteral("No se pueden grabar cambios en la base de datos de la empresa %1: %2\nDetalle: %3")
                         .arg(path, logs, cause);
@@ -536,15 +536,17 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::funct
     const LogCheck logCheck(path, writable);
     // A log set aside leaves its place empty: one there when the file is refused was made by the open.
     if (!exists(path + QStringLiteral("-wal"))) missing.wal = true;
-    // An open that cannot write reads the file alone when nothing lies beside it, or when what does is not its own.
-    const bool unchanged = !writable
-        && (logCheck.readsFileAlone()
-            || (!exists(path + QStringLiteral("-wal")) && !exists(path + QStringLiteral("-journal"))));
+    // An open that cannot write reads the file alone when nothing lies beside it, or when what does is not its own;
+    // a copy of it, or of it with its log, unless another program's connections hold them (ReadOnlyCopy.h).
+    const bool alone = logCheck.readsFileAlone()
+        || (!exists(path + QStringLiteral("-wal")) && !exists(path + QStringLiteral("-journal")));
+    std::shared_ptr<const ReadOnlyCopy> copy;
+    if (!writable && (alone || exists(path + QStringLiteral("-wal")))) copy = ReadOnlyCopy::of(path, alone);
+    const bool unchanged = copy && copy->fileAlone();
     sqlite3* db = nullptr;
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX
         | (unchanged ? SQLITE_OPEN_URI : 0);
-    std::shared_ptr<const ReadOnlyCopy> copy = writable || unchanged ? nullptr : ReadOnlyCopy::of(path);
-    const QByteArray name = unchanged ? unchangedFileName(path)
+    const QByteArray name = unchanged ? unchangedFileName(copy->file())
         : copy                        ? QFile::encodeName(copy->file())
                                       : QFile::encodeName(path);
     if (sqlite3_open_v2(name.constData(), &db, flags, nullptr) != SQLITE_OK) {

@@ -1164,19 +1164,21 @@ void LogCheck::checkByReading(const QString& path, const QByteArray& logPageOne)
 }
 
 // An open that cannot write reads the log through the copy it reads the file
-// through (ReadOnlyCopy.h): nothing is made beside the file.
+// through (ReadOnlyCopy.h): nothing is made beside the file. The file alone
+// is read from the copy too, as it was when the log was: another program
+// may write the file itself meanwhile.
 void LogCheck::checkReadOnlyByReading(const QString& path)
 {
     const std::shared_ptr<const ReadOnlyCopy> copy = ReadOnlyCopy::of(path);
-    if (!copy) return;
+    if (!copy || copy->fileAlone()) return;
     const ShownWhile shown;
-    const Company alone = companyOfTheFileAlone(path);
+    const Company alone = companyOfTheFileAlone(copy->file());
     if (!alone.read) return;
     sqlite3* reader = nullptr;
     const bool opened = sqlite3_open_v2(QFile::encodeName(copy->file()).constData(), &reader,
                                         SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
         == SQLITE_OK;
-    const ReadingVerdict verdict = opened ? whatTheLogIs(reader, alone, path) : ReadingVerdict{};
+    const ReadingVerdict verdict = opened ? whatTheLogIs(reader, alone, copy->file()) : ReadingVerdict{};
     sqlite3_close_v2(reader);
     if (!verdict.notOwn.isEmpty()) setAside(path, verdict.notOwn, true);
 }
@@ -1379,6 +1381,13 @@ void logStep(const char* step)
         watch = notices().stepWatch;
     }
     if (watch) watch(step);
+}
+
+bool readThroughLocks(const QString& path)
+{
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) == 0 && openHere(file)) return true;
+    return heldElsewhere(path + QStringLiteral("-shm"));
 }
 
 } // namespace kelo::companydb

@@ -196,4 +196,10 @@ void logStep(const char* step);
 // The index goes only with the log empty. Only the user's own.
 void removeEmptyLogsNoOneHas(const QString& path, bool wal, bool shm);
 
+// Whether SQLite's connections would not be the first on the file: another
+// running program keeps its log's index open, or this program has the file
+// open (its connections' locks on it would be dropped by a file of it opened
+// and closed here). Taken as so when it cannot be told.
+bool readThroughLocks(const QString& path);
+
 } // namespace kelo::companydb

@@ -1,17 +1,23 @@
 #include "ReadOnlyCopy.h"
+#include "LogCheck.h"
 #include "LogReader.h"
+#include "platform/data/DbError.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <cerrno>
 #include <fcntl.h>
 #include <map>
+#include <utility>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kelo::companydb {
 
@@ -19,6 +25,11 @@ namespace {
 
 const char kPrefix[] = "kelo-copia-";
 const char kLock[] = "en-uso";
+// What may lie beside a file: its log, the log's index, a rollback journal.
+const char* const kBeside[] = {"-wal", "-shm", "-journal"};
+// How many times a copy is taken while what it is taken from keeps changing.
+constexpr int kTakings = 5;
+constexpr qint64 kFileHeaderBytes = 100;
 
 bool exists(const QString& path)
 {
@@ -105,6 +116,111 @@ void removeLeftCopies()
     }
 }
 
+// The first bytes of a file; "" when they cannot be read.
+QByteArray headerOf(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    QByteArray out(kFileHeaderBytes, '\0');
+    const ssize_t got = ::pread(fd, out.data(), size_t(out.size()), 0);
+    ::close(fd);
+    out.resize(got > 0 ? got : 0);
+    return out;
+}
+
+QByteArray statText(const struct stat& st)
+{
+    return QByteArray::number(qint64(st.st_ino)) + ' ' + QByteArray::number(qint64(st.st_size)) + ' '
+        + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ' '
+        + QByteArray::number(qint64(st.st_ctim.tv_sec)) + '.' + QByteArray::number(qint64(st.st_ctim.tv_nsec));
+}
+
+// Where the file, its header and all that may lie beside it stand now; empty
+// when the file is gone. A writer makes its log or journal beside the file
+// while it writes, and a checkpoint changes the file's times.
+QByteArray aloneStateOf(const QString& path)
+{
+    struct stat f {};
+    if (::stat(QFile::encodeName(path).constData(), &f) != 0) return {};
+    QByteArray out = statText(f) + ' ' + headerOf(path).toHex();
+    for (const char* suffix : kBeside) {
+        struct stat st {};
+        out += ::lstat(QFile::encodeName(path + QLatin1String(suffix)).constData(), &st) == 0 ? ' ' + statText(st)
+                                                                                              : QByteArray(" -");
+    }
+    return out;
+}
+
+// Copies a whole file to a new one of the program's own; 0, or why not
+// (errno; negative when the file copied cannot be opened).
+int copyFile(const QString& from, const QString& to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return -errno;
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::sendfile(out, in, nullptr, 1 << 30);
+        if (n > 0) continue;
+        if (n < 0) error = errno;
+        break;
+    }
+    if (error == EINVAL || error == ENOSYS) {
+        // Where the system cannot send one file to another: read and written.
+        error = 0;
+        std::vector<char> buffer(1 << 20);
+        for (off_t at = 0;;) {
+            const ssize_t got = ::pread(in, buffer.data(), buffer.size(), at);
+            if (got <= 0) {
+                if (got < 0) error = errno;
+                break;
+            }
+            if (::pwrite(out, buffer.data(), size_t(got), at) != got) {
+                error = errno ? errno : ENOSPC;
+                break;
+            }
+            at += got;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && !error) error = errno;
+    return error;
+}
+
+// Why no copy could be taken, in the user's words.
+QString copyFailure(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("el disco de la carpeta temporal está lleno");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("el usuario no puede crear archivos en la carpeta temporal");
+    default:
+        return QStringLiteral("el sistema no lo permitió (error %1)").arg(error);
+    }
+}
+
+// The copies held, by their file's name: of which file each was taken.
+struct Originals {
+    std::mutex mutex;
+    std::map<QString, QString> byCopy;
+};
+
+// Never destroyed: the copies kept for later opens go only at the program's exit.
+Originals& originals()
+{
+    static Originals* o = new Originals;
+    return *o;
+}
+
 struct Kept {
     QByteArray state;
     qint64 taken = 0;   // the frames read of the copy's log
@@ -113,61 +229,118 @@ struct Kept {
 
 } // namespace
 
-std::shared_ptr<const ReadOnlyCopy> ReadOnlyCopy::of(const QString& path)
+std::shared_ptr<const ReadOnlyCopy> ReadOnlyCopy::of(const QString& path, bool fileAlone)
 {
     static std::mutex mutex;
-    static std::map<QString, Kept> kept;   // by the file's path
-    const QString wal = path + QStringLiteral("-wal"), shm = path + QStringLiteral("-shm");
-    const QString key = QFileInfo(path).absoluteFilePath();
-    struct stat log {};
-    const bool alone = ::lstat(QFile::encodeName(wal).constData(), &log) == 0 && S_ISREG(log.st_mode) && !exists(shm);
-    const QByteArray before = alone ? stateOf(path, wal) : QByteArray();
+    static std::map<std::pair<QString, bool>, Kept> kept;   // by the file's path, and what is copied
+    const QString wal = path + QStringLiteral("-wal");
+    const QString absolute = QFileInfo(path).absoluteFilePath();
     std::lock_guard<std::mutex> lock(mutex);
-    auto it = kept.find(key);
-    if (it != kept.end()) {
-        // Read again while the file and its log stay as they are, and while
-        // nothing that cleans the temporary folder took it away.
-        if (!before.isEmpty() && it->second.state == before + contentOf(path, wal, it->second.taken)
-            && exists(it->second.copy->file()) && exists(it->second.copy->file() + QStringLiteral("-wal")))
-            return it->second.copy;
-        // Removed once no connection reads it any more.
-        kept.erase(it);
+    int error = 0;
+    for (int taking = 0; taking < kTakings; ++taking) {
+        // Read where it lies: the index is another program's, or this program's connections hold the file.
+        if (readThroughLocks(path)) {
+            kept.erase({absolute, false});
+            kept.erase({absolute, true});
+            return {};
+        }
+        // A log gone meanwhile was written into the file by the program that had it.
+        struct stat log {};
+        const bool alone = fileAlone || ::lstat(QFile::encodeName(wal).constData(), &log) != 0 || !S_ISREG(log.st_mode);
+        const std::pair<QString, bool> key{absolute, alone};
+        const QByteArray before = alone ? aloneStateOf(path) : stateOf(path, wal);
+        if (before.isEmpty()) continue;
+        auto it = kept.find(key);
+        if (it != kept.end()) {
+            // Read again while the file and its log stay as they are, and while
+            // nothing that cleans the temporary folder took it away.
+            const QByteArray now = alone ? before : before + contentOf(path, wal, it->second.taken);
+            if (it->second.state == now && exists(it->second.copy->file())
+                && (alone || exists(it->second.copy->file() + QStringLiteral("-wal"))))
+                return it->second.copy;
+            // Removed once no connection reads it any more.
+            kept.erase(it);
+        }
+        removeLeftCopies();
+        std::shared_ptr<const ReadOnlyCopy> copy = take(path, alone, &error);
+        if (!copy) {
+            if (error == -ENOENT) continue;   // the file or its log went meanwhile
+            // One the user may not read: SQLite, reading it where it lies, tells why.
+            if (error < 0) return {};
+            break;
+        }
+        if (alone) {
+            // The copy holds what the file held, and nothing came or went beside it meanwhile.
+            if (aloneStateOf(path) != before || readThroughLocks(path) || headerOf(copy->file()) != headerOf(path))
+                continue;
+            kept[key] = Kept{before, 0, copy};
+            return copy;
+        }
+        // The copy holds what the file and its log hold once it is taken.
+        const qint64 taken = framesTaken(copy->file() + QStringLiteral("-wal"));
+        const QByteArray content = contentOf(path, wal, taken);
+        if (content.isEmpty() || content != contentOf(copy->file(), copy->file() + QStringLiteral("-wal"), taken)
+            || stateOf(path, wal) != before || readThroughLocks(path))
+            continue;
+        kept[key] = Kept{before + content, taken, copy};
+        return copy;
     }
-    if (before.isEmpty()) return {};
-    removeLeftCopies();
-    std::shared_ptr<const ReadOnlyCopy> copy = take(path);
-    if (!copy) return {};
-    // The copy holds what the file and its log hold once it is taken.
-    const qint64 taken = framesTaken(copy->file() + QStringLiteral("-wal"));
-    const QByteArray content = contentOf(path, wal, taken);
-    if (content.isEmpty() || content != contentOf(copy->file(), copy->file() + QStringLiteral("-wal"), taken)
-        || stateOf(path, wal) != before || exists(shm))
-        return {};
-    kept[key] = Kept{before + content, taken, copy};
-    return copy;
+    // Another program began to write meanwhile: its index is read through its locks.
+    if (error <= 0 && readThroughLocks(path)) return {};
+    const QString shown = QDir::toNativeSeparators(path);
+    if (error > 0)
+        throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: el archivo no se puede escribir, y "
+                                     "no se pudo copiar a la carpeta temporal %2 para leerlo sin cambiar nada junto a él.\n"
+                                     "Detalle: %3")
+                          .arg(shown, QDir::toNativeSeparators(QDir::tempPath()), copyFailure(error)));
+    throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: otro programa la está cambiando "
+                                 "mientras se lee; intente de nuevo.")
+                      .arg(shown));
 }
 
-std::shared_ptr<const ReadOnlyCopy> ReadOnlyCopy::take(const QString& path)
+std::shared_ptr<const ReadOnlyCopy> ReadOnlyCopy::take(const QString& path, bool fileAlone, int* error)
 {
     std::shared_ptr<ReadOnlyCopy> out(new ReadOnlyCopy);
+    out->m_fileAlone = fileAlone;
     QByteArray folder = QFile::encodeName(QDir(QDir::tempPath()).filePath(QString::fromLatin1(kPrefix) + QStringLiteral("XXXXXX")));
-    if (!::mkdtemp(folder.data())) return {};
+    if (!::mkdtemp(folder.data())) {
+        *error = errno;
+        return {};
+    }
     out->m_folder = folder;
     // Locked before it takes its name, so no other program sees it free meanwhile.
     const QByteArray lock = folder + '/' + kLock, making = lock + ".nuevo";
     out->m_lock = ::open(making.constData(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out->m_lock < 0 || ::flock(out->m_lock, LOCK_EX | LOCK_NB) != 0 || ::rename(making.constData(), lock.constData()) != 0)
+    if (out->m_lock < 0 || ::flock(out->m_lock, LOCK_EX | LOCK_NB) != 0 || ::rename(making.constData(), lock.constData()) != 0) {
+        *error = errno ? errno : EIO;
         return {};
-    out->m_file = QDir(QFile::decodeName(folder)).filePath(QFileInfo(path).fileName());
-    const QString wal = out->m_file + QStringLiteral("-wal");
-    if (!QFile::copy(path, out->m_file) || !QFile::copy(path + QStringLiteral("-wal"), wal)) return {};
+    }
     // The copy is the program's own: SQLite reads its log as a log it may use.
-    for (const QString& f : {out->m_file, wal}) QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out->m_file = QDir(QFile::decodeName(folder)).filePath(QFileInfo(path).fileName());
+    *error = copyFile(path, out->m_file);
+    if (!*error && !fileAlone) *error = copyFile(path + QStringLiteral("-wal"), out->m_file + QStringLiteral("-wal"));
+    if (*error) return {};
+    out->m_original = QFileInfo(path).absoluteFilePath();
+    std::lock_guard<std::mutex> held(originals().mutex);
+    // SQLite names a file by its path with no links in it.
+    out->m_named = QFileInfo(out->m_file).canonicalFilePath();
+    originals().byCopy[out->m_named] = out->m_original;
     return out;
+}
+
+QString ReadOnlyCopy::originalOf(const QString& file)
+{
+    std::lock_guard<std::mutex> lock(originals().mutex);
+    const auto it = originals().byCopy.find(QFileInfo(file).canonicalFilePath());
+    return it == originals().byCopy.end() ? file : it->second;
 }
 
 ReadOnlyCopy::~ReadOnlyCopy()
 {
+    if (!m_original.isEmpty()) {
+        std::lock_guard<std::mutex> lock(originals().mutex);
+        originals().byCopy.erase(m_named);
+    }
     if (!m_folder.isEmpty()) QDir(QFile::decodeName(m_folder)).removeRecursively();
     if (m_lock >= 0) ::close(m_lock);
 }

@@ -259,16 +259,28 @@ public:
         send(sql);
         return answer(60000);
     }
-    void send(const QByteArray& sql)
-    {
-        m_p.write(sql + '\n');
-        m_p.waitForBytesWritten();
-    }
     QString answer(int ms)
     {
         while (!m_p.canReadLine())
             if (!m_p.waitForReadyRead(ms)) return QStringLiteral("<sin respuesta>");
         return QString::fromUtf8(m_p.readLine()).trimmed();
+    }
+    // Runs sql while the test goes on: answered() or answer() tells when it is done.
+    void send(const QByteArray& sql)
+    {
+        m_p.write(sql + '\n');
+        m_p.waitForBytesWritten(60000);
+    }
+    bool answered(QString* answer)
+    {
+        if (!m_p.canReadLine()) m_p.waitForReadyRead(0);
+        if (!m_p.canReadLine()) {
+            if (m_p.state() != QProcess::NotRunning) return false;
+            *answer = QStringLiteral("<sin respuesta>");
+            return true;
+        }
+        *answer = QString::fromUtf8(m_p.readLine()).trimmed();
+        return true;
     }
     // Ends it as a crash does: its last writes stay in the log.
     void kill()
@@ -2533,6 +2545,81 @@ private slots:
         QVERIFY2(told.constFirst().contains(QStringLiteral("quedaron como estaban")), qPrintable(told.constFirst()));
     }
 
+    // A program that cannot write the file (it, or its folder, read-only)
+    // keeps a connection open while another program commits suppliers a
+    // hundred at a time and writes its log into the file after each commit:
+    // every read sees one state a commit left, whole, whether the other
+    // program had the file open before the reader or began after it.
+    void aReadOnlyProgramReadsOnlyCommittedStates_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<bool>("writerFirst");
+        for (const bool folder : {false, true})
+            for (const bool writerFirst : {false, true})
+                QTest::addRow("%s read-only, the writer %s", folder ? "folder" : "file",
+                              writerFirst ? "already writing" : "beginning after the reader")
+                    << folder << writerFirst;
+    }
+    void aReadOnlyProgramReadsOnlyCommittedStates()
+    {
+        QFETCH(bool, folder);
+        QFETCH(bool, writerFirst);
+        constexpr int kStep = 100, kSteps = 30;
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        const int base = 2;
+        const QString locked = folder ? co.dir() : a;
+        const QFileDevice::Permissions was = QFile::permissions(locked);
+        const auto lock = [&] {
+            return QFile::setPermissions(locked, was & ~(QFileDevice::WriteOwner | QFileDevice::WriteGroup
+                                                         | QFileDevice::WriteOther | QFileDevice::WriteUser));
+        };
+        // Any program using SQLite: each statement its own commit.
+        std::unique_ptr<Writer> writer;
+        const auto startWriter = [&] {
+            writer = std::make_unique<Writer>(QStringLiteral("base"), a);
+            return writer->run("SELECT count(*) FROM Proveedores");
+        };
+        if (writerFirst) QCOMPARE(startWriter(), QStringLiteral("ok"));
+        QVERIFY(lock());
+        std::unique_ptr<CompanyDb> reader = CompanyDb::open(a);
+        QVERIFY(QFile::setPermissions(locked, was));
+        if (!writerFirst) QCOMPARE(startWriter(), QStringLiteral("ok"));
+
+        // Read over and over while the other program writes.
+        QByteArray steps;
+        for (int step = 1; step <= kSteps; ++step)
+            steps += QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                    "INSERT INTO Proveedores (IdProveedor, Nombre) SELECT printf('X%2%05d', i), "
+                                    "printf('%0300d', i) FROM n; PRAGMA wal_checkpoint(PASSIVE); ")
+                         .arg(kStep)
+                         .arg(step, 3, 10, QLatin1Char('0'))
+                         .toUtf8();
+        writer->send(steps);
+        std::vector<int> counts;
+        QStringList failures;
+        QString written;
+        while (!writer->answered(&written)) {
+            try {
+                counts.push_back(reader->run(QStringLiteral("SELECT count(*) FROM Proveedores"), {}).at(0, 0).toInt());
+                const QString check = reader->run(QStringLiteral("PRAGMA quick_check"), {}).at(0, 0).toString();
+                if (check != QLatin1String("ok")) failures << check;
+            } catch (const DbError& e) {
+                failures << e.text();
+            }
+        }
+        QCOMPARE(written, QStringLiteral("ok"));
+        reader.reset();
+        writer.reset();
+        QCOMPARE(readAlone(a, "SELECT count(*) FROM Proveedores").toInt(), base + kStep * kSteps);
+        QVERIFY(!counts.empty());
+        QCOMPARE(failures.mid(0, 3), QStringList());
+        for (const int count : counts)
+            QVERIFY2(count >= base && (count - base) % kStep == 0 && count <= base + kStep * kSteps,
+                     qPrintable(QString::number(count)));
+    }
+
     // A caller's transaction statement that cannot run where it stands is
     // refused in Spanish; a script that began its own transaction and failed
     // on the way leaves none open, and nothing of it kept.
@@ -2993,12 +3080,25 @@ private slots:
                                                                                        << "A1,A2,A3" << true;
         QTest::newRow("the last commit frame garbled, the file read-only") << "último dañado solo lectura" << true
                                                                           << "A1,A2,A3,A4" << true;
+        // Nor is the index beside it written, where the user may write it
+        // (the file alone read-only, or the folder with the user's own
+        // files): the next writable open still tells the damage and keeps it.
+        QTest::newRow("the log's header garbled, the file read-only") << "encabezado: suma solo lectura" << true << "A1,A2"
+                                                                      << true;
+        QTest::newRow("a frame of the second transaction garbled, the folder read-only")
+            << "medio carpeta solo lectura" << true << "A1,A2,A3" << true;
+        QTest::newRow("the last commit frame garbled, the folder read-only")
+            << "último dañado carpeta solo lectura" << true << "A1,A2,A3,A4" << true;
+        QTest::newRow("the log's header garbled, the folder read-only") << "encabezado: suma carpeta solo lectura" << true
+                                                                        << "A1,A2" << true;
     }
     void aLogDamagedInItsMiddleIsToldAndKept()
     {
         QFETCH(QString, damage);
         const bool readOnly = damage.endsWith(QStringLiteral(" solo lectura"));
         damage.chop(readOnly ? int(qstrlen(" solo lectura")) : 0);
+        const bool folder = damage.endsWith(QStringLiteral(" carpeta"));
+        damage.chop(folder ? int(qstrlen(" carpeta")) : 0);
         QFETCH(bool, index);
         QFETCH(QString, suppliers);
         QFETCH(bool, told);
@@ -3082,23 +3182,28 @@ private slots:
 
         ScriptedDialogs dialogs;
         if (readOnly) {
-            QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-            const QByteArray file = contents(a);
+            const QString locked = folder ? co.dir() : a;
+            const QFileDevice::Permissions was = QFile::permissions(locked);
+            QVERIFY(QFile::setPermissions(locked, was & ~(QFileDevice::WriteOwner | QFileDevice::WriteGroup
+                                                          | QFileDevice::WriteOther | QFileDevice::WriteUser)));
+            const QByteArray file = contents(a), indexBytes = contents(indexPath);
             const QStringList before = beside(a);
             for (int open = 0; open < 2; ++open) {
                 QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
                 CloseConnection();
             }
             QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: ") + suppliers);
-            QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QVERIFY(QFile::setPermissions(locked, was));
             QCOMPARE(beside(a), before);
             QVERIFY(contents(a) == file);
             QVERIFY(contents(logPath) == log);
+            QVERIFY(contents(indexPath) == indexBytes);
             QCOMPARE(dialogs.messages().size(), 1);
             const QString notice = dialogs.messages().constFirst();
             QVERIFY2(notice.contains(QStringLiteral("está dañado")), qPrintable(notice));
             QVERIFY2(notice.contains(QStringLiteral("quedaron como estaban")), qPrintable(notice));
-            return;
+            // The same user's next open that may write finds the damage as the crash left it.
+            dialogs.clear();
         }
         QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
         CloseConnection();
