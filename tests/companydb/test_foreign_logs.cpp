@@ -978,6 +978,14 @@ QByteArray bigSave(int first, int count)
         .toUtf8();
 }
 
+// Puts bytes in place of a file's, as a fault of the disk or a tool leaves them.
+void putBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
 // The offsets of the log's commit frames, in order.
 std::vector<qsizetype> commitFrames(const QByteArray& log)
 {
@@ -2011,9 +2019,7 @@ private slots:
             const qsizetype page = be32In(log, 8), frame = 24 + page;
             // The first frame of the last save.
             log.replace(commits[commits.size() - 2] + frame + 24 + page / 2, 64, QByteArray(64, 'Z'));
-            QFile f(a + QStringLiteral("-wal"));
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QCOMPARE(f.write(log), qint64(log.size()));
+            putBytes(a + QStringLiteral("-wal"), log);
         }
         const QString taken = suppliersSqliteTakes(a);
         QVERIFY2(!taken.startsWith(QLatin1Char('<')), qPrintable(taken));
@@ -2142,11 +2148,7 @@ private slots:
         const std::vector<qsizetype> commits = commitFrames(log);
         QCOMPARE(commits.size(), size_t(3));
         log.replace(commits.back() + 24 + 100, 64, QByteArray(64, 'Z'));
-        {
-            QFile f(a + QStringLiteral("-wal"));
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QCOMPARE(f.write(log), qint64(log.size()));
-        }
+        putBytes(a + QStringLiteral("-wal"), log);
         const QString expected = QStringLiteral("EMPRESA A: A1,A2,A3,A4");
 
         ScriptedDialogs dialogs;
@@ -2247,23 +2249,15 @@ private slots:
         QByteArray log = contents(a + QStringLiteral("-wal"));
         if (form == QStringLiteral("índice anterior")) {
             // A power loss after the checkpoint puts back the index as it was before it.
-            QFile f(index);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            QCOMPARE(f.write(before), qint64(before.size()));
+            putBytes(index, before);
         } else {
             log.replace(24, 4, QByteArray("\x5a\x17\x00\x33", 4));
-            QFile l(a + QStringLiteral("-wal"));
-            QVERIFY(l.open(QIODevice::ReadWrite));
-            QCOMPARE(l.write(log), qint64(log.size()));
-            if (form == QStringLiteral("sin índice")) {
+            putBytes(a + QStringLiteral("-wal"), log);
+            const QByteArray shm = contents(index);
+            if (form == QStringLiteral("sin índice"))
                 QVERIFY(QFile::remove(index));
-            } else {
-                const QByteArray shm = contents(index);
-                QFile f(index);
-                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                const QByteArray put = form == QStringLiteral("índice en ceros") ? QByteArray(shm.size(), '\0') : shm.left(10);
-                QCOMPARE(f.write(put), qint64(put.size()));
-            }
+            else
+                putBytes(index, form == QStringLiteral("índice en ceros") ? QByteArray(shm.size(), '\0') : shm.left(10));
         }
         ScriptedDialogs dialogs;
         QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
@@ -2324,11 +2318,7 @@ private slots:
         // The first frame of that save.
         const qsizetype first = damaged == 1 ? 32 : commits[size_t(damaged - 2)] + frame;
         log.replace(first + 24 + page / 2, 64, QByteArray(64, 'Z'));
-        {
-            QFile f(a + QStringLiteral("-wal"));
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QCOMPARE(f.write(log), qint64(log.size()));
-        }
+        putBytes(a + QStringLiteral("-wal"), log);
         ScriptedDialogs dialogs;
         QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
         CloseConnection();
