@@ -478,8 +478,12 @@ RecordTable recordTableState(sqlite3* db, const char* table)
     }
     if (st.result() != SQLITE_DONE) return RecordTable::Damaged;
     if (rows == 1 && wellFormed) return RecordTable::Kept;
-    // Dropped, it is read whole: a page of it that does not check whole is damage.
-    Statement check(db, "SELECT count(*) = 1 AND min(integrity_check) = 'ok' FROM pragma_integrity_check(2147483647, ?1)");
+    // Dropped, it is read whole: a page of it that does not check whole is
+    // damage. A row against the table's rules is the tool's change, not damage.
+    Statement check(db, "SELECT count(*) = 0 FROM pragma_integrity_check(?1) WHERE integrity_check <> 'ok' "
+                        "AND replace(integrity_check, '*** in database main ***' || char(10), '') "
+                        "NOT LIKE 'CHECK constraint failed%' "
+                        "AND replace(integrity_check, '*** in database main ***' || char(10), '') NOT LIKE 'NULL value in%'");
     check.bindText(1, QByteArray(table));
     return check.prepared() && check.next() && check.integer(0) == 1 ? RecordTable::Changed : RecordTable::Damaged;
 }

@@ -639,7 +639,7 @@ bool wholeApartFromRecord(const QString& path)
         if (!size.prepared() || !size.next() || st.integer(0) * size.integer(0) > file.st_size) return false;
     }
     for (const QString& table : tables) {
-        Statement st(db, "SELECT * FROM pragma_integrity_check(2147483647, ?1)");
+        Statement st(db, "SELECT * FROM pragma_integrity_check(?1)");
         if (!st.prepared()) return damage(sqlite3_errcode(db)) ? false : true;
         st.bindText(1, table.toUtf8());
         while (st.next())

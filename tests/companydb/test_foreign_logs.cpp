@@ -2112,6 +2112,11 @@ private slots:
         opensWithNothingTold(a, QStringLiteral("EMPRESA A"));
         QCOMPARE(keptLogs(a, QStringLiteral("sin-comprobar")), QStringList());
         QCOMPARE(suppliersShown(a), taken);
+        // A change that reads whole is dropped; only a page that cannot be read is set aside unread.
+        QCOMPARE(readAlone(a, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema WHERE name LIKE "
+                              "'kelo_cadena%' ORDER BY name)"),
+                 tool == "cuenta" ? QStringLiteral("kelo_cadena,kelo_cadena_copia,kelo_cadena_copia_danada,kelo_cadena_danada")
+                                  : QStringLiteral("kelo_cadena,kelo_cadena_copia"));
     }
 
     // A damaged crash log is acted on holding the index's "in use" lock: a
