@@ -502,8 +502,12 @@ CompanyDb::~CompanyDb()
         sqlite3_close_v2(m_db);
 }
 
-std::unique_ptr<CompanyDb> CompanyDb::open(const QString& path, const std::function<QString()>& companyName)
+std::unique_ptr<CompanyDb> CompanyDb::open(const QString& given, const std::function<QString()>& companyName)
 {
+    // A name through a link opens the file it leads to, and SQLite keeps the
+    // logs beside that file: they are looked for, checked and made there.
+    const QString real = QFileInfo(given).canonicalFilePath();
+    const QString& path = real.isEmpty() ? given : real;
     auto named = [&] {
         const QString name = companyName ? companyName() : QString();
         return name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name);

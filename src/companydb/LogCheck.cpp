@@ -55,7 +55,13 @@ Notices& notices()
     return n;
 }
 
-QString noticeKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+// The file a notice is of, whatever name led to it.
+QString noticeKey(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString real = file.canonicalFilePath();
+    return real.isEmpty() ? file.absoluteFilePath() : real;
+}
 
 // Queued once: the same notice found again (a kept log told by every open) is not repeated.
 void queueNotice(const QString& path, const QString& notice, const QString& mark = {})

@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
 #include <fcntl.h>
@@ -2400,6 +2401,30 @@ private slots:
             program->kill();
             QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A9"));
         }
+    }
+
+    // A company file named through a link: SQLite keeps its logs beside the
+    // file it leads to, and they are judged there, told by the name given.
+    void aLogBesideAFileReachedThroughALinkIsJudgedToo()
+    {
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+        divergedCopy(a, other);
+        const QString alone = companyOf(a);
+        companydb::pool().release(a);
+        QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
+        QTemporaryDir elsewhere;
+        const QString link = QDir(elsewhere.path()).filePath(QStringLiteral("empresa.db"));
+        QVERIFY(QFile::link(a, link));
+        QCOMPARE(companyOf(link), alone);
+        const QStringList told = takeLogNoticesOf(link);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.constFirst().contains(kNotContinued), qPrintable(told.constFirst()));
+        QCOMPARE(keptLogs(a).size(), 1);
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"empresa.db"}));
+        companydb::pool().release(link);
+        companydb::pool().release(a);
     }
 
     // A writer that sets only the first copy of the record (a program of an
