@@ -892,6 +892,7 @@ void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& d
             const bool written = m >= 0 && ::write(m, text.constData(), size_t(text.size())) == text.size() && ::fsync(m) == 0;
             const int error = errno;
             if (m >= 0) ::close(m);
+            logStep("marcado");
             if (!written || ::rename(QFile::encodeName(copying).constData(), QFile::encodeName(kept).constData()) != 0) {
                 const int why = written ? errno : error;
                 ::unlink(QFile::encodeName(copying).constData());

@@ -182,8 +182,8 @@ void setShownWhileChecking(std::function<void(bool)> shown);
 QStringList takeLogNotices(const QString& path);
 
 // Called at each step an open takes on a crash log it acts on, by name
-// ("visto": other users looked for, the index held; "copiado", "indice",
-// "cortado", "apartado"), and by a refused open at "vacios", right before
+// ("visto": other users looked for, the index held; "copiado", "marcado",
+// "indice", "cortado", "apartado"), and by a refused open at "vacios", right before
 // it removes the empty logs it made. Nothing by default: a test stops the
 // program there, or opens the file from another.
 void setLogStepWatch(std::function<void(const char*)> watch);

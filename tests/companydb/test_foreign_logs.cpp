@@ -2127,7 +2127,7 @@ private slots:
     void aDamagedLogIsActedOnUnderTheIndexLock_data()
     {
         QTest::addColumn<QString>("stop");
-        for (const char* step : {"visto", "copiado", "indice", "cortado"})
+        for (const char* step : {"visto", "copiado", "marcado", "indice", "cortado"})
             QTest::addRow("the deciding open killed at %s", step) << step;
         QTest::newRow("the deciding open killed as SQLite builds the index") << "índice reconstruido";
         QTest::newRow("another program opens between the copy and the cut") << "otro programa";
