@@ -24,6 +24,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kelo::companydb {
@@ -146,19 +147,14 @@ LogContents readLog(int fd, const LogIndex& index, const QByteArray& filePageOne
             pendingPageOne.clear();
         }
     }
-    // The index tells what was confirmed wherever the damage lies, the log's
-    // header included; without one, committed work past the point SQLite
-    // stops at tells damage in the log's middle (a crash cuts only its end),
-    // and so does committed work behind a header whose checksum fails.
     const bool indexed = indexes(index, log);
-    out.damaged = indexed ? log.taken() < qint64(index.lastCommitted)
-        : log.valid()     ? log.committedPastEnd()
-                          : log.committedBehindHeader();
     out.takenBytes = log.taken() > 0 ? log.frameOffset(log.taken() + 1) : 0;
     // Past where SQLite stops: frames of this log whose checksums hold from
-    // the frame before them. A checkpoint may have written them in before the
-    // damage; the saves they end were confirmed (up to what the index counted).
+    // the frame before them (from the header's first 24 bytes for the first).
+    // A checkpoint may have written them in before the damage; the saves they
+    // end were confirmed (up to what the index counted).
     const qint64 confirmed = indexed ? qint64(index.lastCommitted) : log.frameCount();
+    bool committedPast = false;
     std::vector<uchar> frame;
     pages.clear();
     pendingFromLog = false;
@@ -181,6 +177,7 @@ LogContents readLog(int fd, const LogIndex& index, const QByteArray& filePageOne
         if (std::optional<ChainLink> link = linkIn(data, pageSize)) out.beyond.emplace_back(page, std::move(*link));
         if (page == 1) pendingFromLog = isFilePageOne(data, pageSize);
         if (readBigEndian32(frame.data() + 4) != 0) {
+            committedPast = true;
             if (n <= confirmed) {
                 lastSave = n;
                 out.saves.push_back(std::move(pages));
@@ -191,6 +188,11 @@ LogContents readLog(int fd, const LogIndex& index, const QByteArray& filePageOne
             pages.clear();
         }
     }
+    // The index tells what was confirmed wherever the damage lies, the log's
+    // header included; without one, committed work past the point SQLite
+    // stops at tells damage in the log's middle (a crash cuts only its end),
+    // or behind a header whose checksum fails.
+    out.damaged = indexed ? log.taken() < qint64(index.lastCommitted) : committedPast;
     // A commit the index counted past the end of what is left (the log cut short).
     if (indexed && confirmed > lastSave && confirmed > log.frameCount()) out.saves.push_back({0});
     // A header whose salts are not its frames' tells nothing of the saves behind it.
@@ -283,42 +285,30 @@ ChainRead chainOf(int fd, const FileStart& file, quint32 secondPage, const LogCo
     return out;
 }
 
-// True when a handle of this program other than except is open on the
+// How many handles of this program other than except are open on the
 // file: a connection's, whose locks a close of any handle of it would drop.
-// Told by the program's open files; when they cannot be read, taken as open.
-bool openHere(const struct stat& file, int except = -1)
-{
-    DIR* d = ::opendir("/proc/self/fd");
-    if (!d) return true;
-    bool found = false;
-    while (const dirent* e = ::readdir(d)) {
-        struct stat st {};
-        if (e->d_name[0] != '.' && std::atoi(e->d_name) != except && std::atoi(e->d_name) != ::dirfd(d)
-            && ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
-            found = true;
-            break;
-        }
-    }
-    ::closedir(d);
-    return found;
-}
-
-// How many handles of this program are open on the file (as many as it may
-// be, when they cannot be read).
-int handlesHere(const struct stat& file)
+// Told by the program's open files; when they cannot be read, as many as
+// may be.
+int handlesHere(const struct stat& file, int except = -1)
 {
     DIR* d = ::opendir("/proc/self/fd");
     if (!d) return 1 << 20;
     int found = 0;
     while (const dirent* e = ::readdir(d)) {
         struct stat st {};
-        if (e->d_name[0] != '.' && std::atoi(e->d_name) != ::dirfd(d) && ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0
+        const int fd = std::atoi(e->d_name);
+        if (e->d_name[0] != '.' && fd != except && fd != ::dirfd(d) && ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0
             && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
             ++found;
     }
     ::closedir(d);
     return found;
 }
+
+// True when this program has the file open (or it cannot be told): the log
+// is then its own connections', and no file of the database may be opened
+// and closed here.
+bool openHere(const struct stat& file, int except = -1) { return handlesHere(file, except) > 0; }
 
 // True when another running program keeps the log's index open (or it
 // cannot be told): it reads the file through the log, which is then its own.
@@ -635,7 +625,7 @@ bool wholeApartFromRecord(const QString& path)
         Statement st(db, "SELECT name FROM sqlite_schema WHERE type = 'table'");
         while (st.prepared() && st.next())
             if (!isRecordTable(st.text(0))) tables << st.text(0);
-        if (!st.prepared() || st.result() != SQLITE_DONE) return damage(sqlite3_errcode(db)) ? false : true;
+        if (!st.prepared() || st.result() != SQLITE_DONE) return !damage(sqlite3_errcode(db));
     }
     {
         Statement st(db, "PRAGMA page_count");
@@ -646,7 +636,7 @@ bool wholeApartFromRecord(const QString& path)
     }
     for (const QString& table : tables) {
         Statement st(db, "SELECT * FROM pragma_integrity_check(?1)");
-        if (!st.prepared()) return damage(sqlite3_errcode(db)) ? false : true;
+        if (!st.prepared()) return !damage(sqlite3_errcode(db));
         st.bindText(1, table.toUtf8());
         while (st.next())
             if (st.text(0) != QLatin1String("ok")) return false;
@@ -972,7 +962,10 @@ LogCheck::LogCheck(const QString& path, bool writable) : m_writable(writable)
         check(path);
         if (m_damage.damaged && m_writable) keepDamagedLog(path, m_logFd, m_indexFd, m_damage);
         if (m_damage.damaged && !m_writable && !m_fileAlone) tellDamagedReadOnly(path, m_logFd);
+        // Closed before the program's own connection opens: it reads the index on its own.
+        sqlite3_close_v2(std::exchange(m_reader, nullptr));
     } catch (...) {
+        sqlite3_close_v2(m_reader);
         if (m_indexFd >= 0) releaseIndex(m_indexFd);
         if (m_logFd >= 0) ::close(m_logFd);
         throw;
@@ -981,6 +974,7 @@ LogCheck::LogCheck(const QString& path, bool writable) : m_writable(writable)
 
 LogCheck::~LogCheck()
 {
+    sqlite3_close_v2(m_reader);
     // Kept while the program's first connection takes the index's lock over.
     if (m_indexFd >= 0) releaseIndex(m_indexFd);
     if (m_logFd >= 0) ::close(m_logFd);
@@ -1142,11 +1136,12 @@ void LogCheck::checkByReading(const QString& path, const QByteArray& logPageOne)
                           .arg(path));
     if (!alone.read && !damage(alone.code)) return;   // busy, out of reach: open() says so
 
-    // Nothing is merged into the file until what comes out is known; the
-    // reader is closed only once the log is where it stays.
-    sqlite3* reader = readerThroughTheLog(path);
+    // Nothing is merged into the file until what comes out is known. The
+    // reader is closed only once the log was acted on: its close drops the
+    // program's locks on the index, the "in use" one held meanwhile.
+    m_reader = readerThroughTheLog(path);
+    sqlite3* reader = m_reader;
     if (!reader) return;
-    const auto close = qScopeGuard([&reader] { sqlite3_close_v2(reader); });
     if (!alone.read) {
         // Nothing to compare with: the log is taken when the file read through
         // it is a company's, whole. Otherwise a database's file keeps as it

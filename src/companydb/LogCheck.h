@@ -164,6 +164,7 @@ private:
     std::unique_lock<std::mutex> m_lock;
     int m_logFd = -1;          // the log, locked against other programs checking it meanwhile
     int m_indexFd = -1;        // the log's index, its "in use" byte held
+    sqlite3* m_reader = nullptr;   // the file read through the log, until the log was acted on
     QByteArray m_pageOneHeader;
     LogDamage m_damage;        // of a log written in
     bool m_fileAlone = false;

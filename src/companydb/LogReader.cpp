@@ -56,8 +56,11 @@ bool LogReader::frameAt(qint64 n, std::vector<uchar>& frame) const
     if (!readable() || n < 1) return false;
     frame.resize(size_t(kFrameHeaderBytes + m_readablePageSize));
     uchar* f = frame.data();
-    if (::pread(m_fd, f, frame.size(), frameOffset(n, m_readablePageSize)) != ssize_t(frame.size())) return false;
+    const qint64 at = frameOffset(n, m_readablePageSize);
+    if (::pread(m_fd, f, kFrameHeaderBytes, at) != kFrameHeaderBytes) return false;
     if (readBigEndian32(f) == 0 || std::memcmp(f + 8, m_header.constData() + 16, 8) != 0) return false;
+    if (::pread(m_fd, f + kFrameHeaderBytes, size_t(m_readablePageSize), at + kFrameHeaderBytes) != m_readablePageSize)
+        return false;
     quint32 sum[2] = {m_headerSum[0], m_headerSum[1]};
     if (n > 1) {
         uchar before[kFrameHeaderBytes];
@@ -69,18 +72,6 @@ bool LogReader::frameAt(qint64 n, std::vector<uchar>& frame) const
     addToChecksum(m_bigEndian, f, 8, sum);
     addToChecksum(m_bigEndian, f + kFrameHeaderBytes, m_readablePageSize, sum);
     return sum[0] == readBigEndian32(f + 16) && sum[1] == readBigEndian32(f + 20);
-}
-
-bool LogReader::committedBehindHeader() const
-{
-    if (valid() || !readable()) return false;
-    // Unbroken from the first frame: each frame's checksum from the one before.
-    std::vector<uchar> frame;
-    for (qint64 n = 1, frames = frameCount(); n <= frames; ++n) {
-        if (!frameAt(n, frame)) return false;
-        if (readBigEndian32(frame.data() + 4) != 0) return true;
-    }
-    return false;
 }
 
 bool LogReader::next()
@@ -99,30 +90,6 @@ bool LogReader::next()
     ++m_number;
     if (commits()) m_taken = m_number;
     return true;
-}
-
-bool LogReader::committedPastEnd() const
-{
-    struct stat st {};
-    if (!valid() || ::fstat(m_fd, &st) != 0) return false;
-    const qint64 frames = (st.st_size - kHeaderBytes) / frameBytes();
-    std::vector<uchar> frame(static_cast<size_t>(frameBytes()));
-    uchar* f = frame.data();
-    uchar before[kFrameHeaderBytes];
-    // Only a commit frame tells committed work; the chain goes on from the
-    // checksum its predecessor stores, whatever that one's own damage.
-    for (qint64 n = m_number + 2; n <= frames; ++n) {
-        if (!readFrameHeader(n, f)) return false;
-        if (readBigEndian32(f) == 0 || readBigEndian32(f + 4) == 0 || !hasSalts(f)) continue;
-        if (::pread(m_fd, f, frame.size(), frameOffset(n)) != ssize_t(frame.size())
-            || ::pread(m_fd, before, kFrameHeaderBytes, frameOffset(n - 1)) != ssize_t(kFrameHeaderBytes))
-            return false;
-        quint32 sum[2] = {readBigEndian32(before + 16), readBigEndian32(before + 20)};
-        addToChecksum(m_bigEndian, f, 8, sum);
-        addToChecksum(m_bigEndian, f + kFrameHeaderBytes, m_pageSize, sum);
-        if (sum[0] == readBigEndian32(f + 16) && sum[1] == readBigEndian32(f + 20)) return true;
-    }
-    return false;
 }
 
 bool LogReader::readFrameHeader(qint64 n, uchar* header) const

@@ -46,13 +46,6 @@ public:
     bool readFrameHeader(qint64 n, uchar* header) const;
     bool hasSalts(const uchar* frameHeader) const;
 
-    // Once next() is false: whether a frame further on, past the one that
-    // ended the reading, commits a transaction of this log (its salts) and
-    // its checksum holds from the one the frame before it stores, so the
-    // chain is taken up again past a damaged frame. A crash cuts only the
-    // last frame: committed work past the end tells damage in the middle.
-    bool committedPastEnd() const;
-
     // The frames SQLite takes, once next() is false: up to the last that
     // commits (0 when none).
     qint64 taken() const { return m_taken; }
@@ -67,12 +60,10 @@ public:
     // Reads frame n into frame (readablePageSize() + 24 bytes): true when it
     // carries this log's salts and its checksum holds from the one the frame
     // before it stores (the header's, for the first), whatever the damage
-    // around it.
+    // around it. Past a damaged frame the chain is so taken up again: a crash
+    // cuts only the last frame, and committed work past the end tells damage
+    // in the middle. A frame of an earlier log (other salts) is not read whole.
     bool frameAt(qint64 n, std::vector<uchar>& frame) const;
-    // Whether a frame that commits chains unbroken from the header's first 24
-    // bytes, though the header's own checksum fails: committed work behind a
-    // damaged header.
-    bool committedBehindHeader() const;
 
 private:
     int m_fd;

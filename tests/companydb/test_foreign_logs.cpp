@@ -2131,19 +2131,24 @@ private slots:
             QTest::addRow("the deciding open killed at %s", step) << step;
         QTest::newRow("the deciding open killed as SQLite builds the index") << "índice reconstruido";
         QTest::newRow("another program opens between the copy and the cut") << "otro programa";
+        // Read through the log to be judged: the reading keeps the lock too.
+        QTest::newRow("a tool's log: another program opens between the copy and the cut") << "otro programa, herramienta";
     }
     void aDamagedLogIsActedOnUnderTheIndexLock()
     {
         QFETCH(QString, stop);
+        const bool tool = stop.endsWith(QStringLiteral(", herramienta"));
+        if (tool) stop.chop(int(qstrlen(", herramienta")));
         test::TestCompany co;
         const QString a = co.dbPath();
         makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
         {
-            Writer w(QStringLiteral("empresa"), a);
+            Writer w(tool ? QStringLiteral("base") : QStringLiteral("empresa"), a);
             for (int n = 3; n <= 5; ++n)
-                QCOMPARE(w.run(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A%1', 'P'); "
+                QCOMPARE(w.run(QStringLiteral("BEGIN; INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A%1', 'P'); "
                                               "INSERT INTO Proveedores (IdProveedor, Nombre) SELECT 'X%1' || value, "
-                                              "printf('%0300d', value) FROM json_each('[1,2,3,4,5,6,7,8,9,10,11,12]')")
+                                              "printf('%0300d', value) FROM json_each('[1,2,3,4,5,6,7,8,9,10,11,12]'); "
+                                              "COMMIT")
                                    .arg(n)
                                    .toUtf8()),
                          QStringLiteral("ok"));
