@@ -568,42 +568,6 @@ QString moveFailure(int error)
     }
 }
 
-// Copies the whole log to a new file, on the disk before SQLite writes any
-// of it in; 0, or why not (errno).
-int copyWhole(int fd, const QString& to, mode_t mode)
-{
-    const QByteArray name = QFile::encodeName(to);
-    const int out = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode & 0666);
-    if (out < 0) return errno;
-    std::vector<char> buffer(1 << 20);
-    int error = 0;
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);
-        if (got <= 0) {
-            if (got < 0) error = errno;
-            break;
-        }
-        for (ssize_t put = 0; put < got && !error;) {
-            const ssize_t n = ::write(out, buffer.data() + put, size_t(got - put));
-            if (n < 0) error = errno;
-            else put += n;
-        }
-        if (error) break;
-        at += got;
-    }
-    if (!error && ::fsync(out) != 0) error = errno;
-    if (::close(out) != 0 && !error) error = errno;
-    if (error) {
-        ::unlink(name.constData());
-        return error;
-    }
-    if (const int dir = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return 0;
-}
-
 // The tables that keep the record's two copies, and those set aside damaged.
 bool isRecordTable(const QString& name) { return name.startsWith(QLatin1String("kelo_cadena")); }
 
@@ -869,7 +833,8 @@ void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& d
                                         ? QStringLiteral("el usuario no tiene permiso para crear archivos en esa carpeta")
                                         : moveFailure(error)));
         };
-        if (const int error = copyWhole(fd, copying, held.st_mode)) throw failed(error);
+        // On the disk before SQLite writes any of the log in.
+        if (const int error = copyWholeFile(fd, QFile::encodeName(copying), held.st_mode, true)) throw failed(error);
         logStep("copiado");
         notice = QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar "
                                 "que está dañado: %2 El registro completo se guardó aparte como %3.")

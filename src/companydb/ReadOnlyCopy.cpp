@@ -1,5 +1,6 @@
 #include "ReadOnlyCopy.h"
 #include "LogCheck.h"
+#include "SharedAccess.h"
 #include "LogReader.h"
 #include "platform/data/DbError.h"
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <utility>
 #include <mutex>
 #include <sys/file.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -157,38 +157,8 @@ int copyFile(const QString& from, const QString& to)
 {
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return -errno;
-    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return error;
-    }
-    int error = 0;
-    for (;;) {
-        const ssize_t n = ::sendfile(out, in, nullptr, 1 << 30);
-        if (n > 0) continue;
-        if (n < 0) error = errno;
-        break;
-    }
-    if (error == EINVAL || error == ENOSYS) {
-        // Where the system cannot send one file to another: read and written.
-        error = 0;
-        std::vector<char> buffer(1 << 20);
-        for (off_t at = 0;;) {
-            const ssize_t got = ::pread(in, buffer.data(), buffer.size(), at);
-            if (got <= 0) {
-                if (got < 0) error = errno;
-                break;
-            }
-            if (::pwrite(out, buffer.data(), size_t(got), at) != got) {
-                error = errno ? errno : ENOSPC;
-                break;
-            }
-            at += got;
-        }
-    }
+    const int error = copyWholeFile(in, QFile::encodeName(to), 0600, false);
     ::close(in);
-    if (::close(out) != 0 && !error) error = errno;
     return error;
 }
 

@@ -1,7 +1,10 @@
 #include "SharedAccess.h"
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 #include <string>
+#include <vector>
 
 namespace kelo::companydb {
 
@@ -75,6 +78,41 @@ void makeLikeCompanyFile(const QByteArray& path, const struct stat& company)
     // A name already there is not replaced: whoever made it first made the log.
     (void)::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(kept)).c_str(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW);
     ::close(kept);
+}
+
+int copyWholeFile(int from, const QByteArray& to, mode_t mode, bool onDisk)
+{
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode & 0666);
+    if (out < 0) return errno;
+    int error = 0;
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::sendfile(out, from, &at, 1 << 30);
+        if (n > 0) continue;
+        if (n < 0) error = errno;
+        break;
+    }
+    if (error == EINVAL || error == ENOSYS) {
+        // Where the system cannot send one file to another: read and written.
+        error = 0;
+        std::vector<char> buffer(1 << 20);
+        for (;;) {
+            const ssize_t got = ::pread(from, buffer.data(), buffer.size(), at);
+            if (got <= 0) {
+                if (got < 0) error = errno;
+                break;
+            }
+            if (::pwrite(out, buffer.data(), size_t(got), at) != got) {
+                error = errno ? errno : ENOSPC;
+                break;
+            }
+            at += got;
+        }
+    }
+    if (!error && onDisk && ::fsync(out) != 0) error = errno;
+    if (::close(out) != 0 && !error) error = errno;
+    if (error) ::unlink(to.constData());
+    return error;
 }
 
 } // namespace kelo::companydb

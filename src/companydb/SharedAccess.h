@@ -20,4 +20,9 @@ void shareLikeCompanyFile(const QByteArray& path, const struct stat& company);
 // finds it without. Whatever is there already is left as it is.
 void makeLikeCompanyFile(const QByteArray& path, const struct stat& company);
 
+// Copies what the open file from holds, whole, into a new file of that name
+// with the given mode (without its execute bits), on the disk before it
+// returns when onDisk; 0, or why not (errno), the new file then removed.
+int copyWholeFile(int from, const QByteArray& to, mode_t mode, bool onDisk);
+
 } // namespace kelo::companydb
