@@ -394,12 +394,11 @@ QString runAlone(const QString& path, const QByteArray& sql)
     return out;
 }
 
-// One value read from the file through a connection of its own, closed at once.
-QString readAlone(const QString& path, const char* sql)
+// One value a connection opened by name with flags reads, closed at once.
+QString valueOf(const QByteArray& name, int flags, const char* sql)
 {
-    companydb::pool().release(path);
     sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     sqlite3_stmt* st = nullptr;
     QString out;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
@@ -409,19 +408,18 @@ QString readAlone(const QString& path, const char* sql)
     return out;
 }
 
+// One value read from the file through a connection of its own, closed at once.
+QString readAlone(const QString& path, const char* sql)
+{
+    companydb::pool().release(path);
+    return valueOf(path.toUtf8(), SQLITE_OPEN_READONLY, sql);
+}
+
 // One value read from the file as it lies, without its log.
 QString readFileAlone(const QString& path, const char* sql)
 {
-    sqlite3* db = nullptr;
-    const QByteArray uri = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath()) + "?immutable=1";
-    sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    sqlite3_stmt* st = nullptr;
-    QString out;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    sqlite3_close_v2(db);
-    return out;
+    return valueOf("file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath()) + "?immutable=1",
+                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, sql);
 }
 
 // Whether a wait cursor was up while any connection of this program ran a statement.
@@ -532,9 +530,10 @@ QString writeClosed(const QString& path, const char* sql)
 }
 
 // Runs the calls through a copy of the program that is then killed: they stay in its log.
-QString runAndCrash(const QString& path, const std::vector<std::string>& calls)
+QString runAndCrash(const QString& path, const std::vector<std::string>& calls,
+                    const QString& kind = QStringLiteral("empresa"))
 {
-    Writer w(QStringLiteral("empresa"), path);
+    Writer w(kind, path);
     QString out = QStringLiteral("ok");
     for (const std::string& c : calls)
         if (const QString answer = w.run(QByteArray::fromStdString(c)); answer != QLatin1String("ok")) out = answer;
@@ -2142,18 +2141,14 @@ private slots:
         test::TestCompany co;
         const QString a = co.dbPath();
         makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
-        {
-            Writer w(tool ? QStringLiteral("base") : QStringLiteral("empresa"), a);
-            for (int n = 3; n <= 5; ++n)
-                QCOMPARE(w.run(QStringLiteral("BEGIN; INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A%1', 'P'); "
-                                              "INSERT INTO Proveedores (IdProveedor, Nombre) SELECT 'X%1' || value, "
-                                              "printf('%0300d', value) FROM json_each('[1,2,3,4,5,6,7,8,9,10,11,12]'); "
-                                              "COMMIT")
-                                   .arg(n)
-                                   .toUtf8()),
-                         QStringLiteral("ok"));
-            w.kill();
-        }
+        std::vector<std::string> saves;
+        for (int n = 3; n <= 5; ++n)
+            saves.push_back(QStringLiteral("BEGIN; INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A%1', 'P'); "
+                                           "INSERT INTO Proveedores (IdProveedor, Nombre) SELECT 'X%1' || value, "
+                                           "printf('%0300d', value) FROM json_each('[1,2,3,4,5,6,7,8,9,10,11,12]'); COMMIT")
+                                .arg(n)
+                                .toStdString());
+        QCOMPARE(runAndCrash(a, saves, tool ? QStringLiteral("base") : QStringLiteral("empresa")), QStringLiteral("ok"));
         // The last save's commit frame garbled: its index counted it.
         QByteArray log = contents(a + QStringLiteral("-wal"));
         const std::vector<qsizetype> commits = commitFrames(log);
@@ -2313,15 +2308,12 @@ private slots:
         test::TestCompany co;
         const QString a = co.dbPath();
         makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
-        {
-            Writer w(QStringLiteral("empresa"), a);
-            for (int n = 1; n <= 40; ++n)
-                QCOMPARE(w.run(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('B%1', printf('%0300d', %1))")
-                                   .arg(n, 2, 10, QLatin1Char('0'))
-                                   .toUtf8()),
-                         QStringLiteral("ok"));
-            w.kill();
-        }
+        std::vector<std::string> saves;
+        for (int n = 1; n <= 40; ++n)
+            saves.push_back(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('B%1', printf('%0300d', %1))")
+                                .arg(n, 2, 10, QLatin1Char('0'))
+                                .toStdString());
+        QCOMPARE(runAndCrash(a, saves), QStringLiteral("ok"));
         QByteArray log = contents(a + QStringLiteral("-wal"));
         const std::vector<qsizetype> commits = commitFrames(log);
         QCOMPARE(commits.size(), size_t(40));
