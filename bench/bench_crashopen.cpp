@@ -1,8 +1,9 @@
 // The first open of a company file after a crash: its log is written into the
 // file when its commits continue the file's own (their records of the chain,
 // read from the log and a few pages of the file). Timed beside an open after a
-// close, with the file's own log and with the newer log of a copy put back,
-// warm (the file in the system's cache) and cold (the file's pages dropped
+// close, with the file's own log, with the newer log of a copy put back and
+// with a damaged log (kept whole aside first), and an open that repairs a
+// damaged page of the record, warm (the file in the system's cache) and cold (the file's pages dropped
 // from it first); the crashes are made by the program's own writes, as a
 // user's are. Each figure of the open is printed beside its aim; what a whole
 // check of the file would cost (integrity_check, which decides only a log a
@@ -32,6 +33,8 @@ constexpr double kWarmAim = 300;          // ms to open a year's company after a
 constexpr double kColdAim = 300;          // the same, its pages read from the disk
 constexpr double kForeignWarmAim = 300;   // the same with a log that is not the file's
 constexpr double kForeignColdAim = 300;
+constexpr double kDamagedAim = 1000;      // the same with a damaged log: it is copied aside first
+constexpr double kRepairAim = 5000;       // an open that sets a damaged record page aside and makes it again
 constexpr double kClosedAim = 10;         // ms to open it after a close
 constexpr double kWriteAim = 20;          // ms for a call that writes: one commit, its record set, synced
 constexpr double kNothingAim = 1;         // ms for a call that changes nothing: no commit at all
@@ -77,7 +80,56 @@ void crashBesideACopyPutBack(const QString& path)
     QFile::rename(copy, path);
 }
 
-enum class Log { None, Own, Foreign };
+// Leaves a log of three saves beside the file, as a killed program does,
+// and garbles a frame of the second (its checksum then fails): the open
+// keeps the log aside and tells what the company lacks.
+void crashWithADamagedLog(const QString& path)
+{
+    companydb::pool().release(path);
+    {
+        auto db = companydb::CompanyDb::open(path);
+        for (int i = 0; i < 3; ++i)
+            db->run(QStringLiteral("UPDATE SYSDATA SET TEL = printf('%d', random() % 10000)"), {});
+        sqlite3_db_config(db->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    companydb::pool().release(path);
+    QFile log(path + QStringLiteral("-wal"));
+    if (!log.open(QIODevice::ReadWrite)) return;
+    const QByteArray bytes = log.readAll();
+    if (bytes.size() < 32) return;
+    const qint64 pageSize = qint64(quint8(bytes[8])) << 24 | qint64(quint8(bytes[9])) << 16
+        | qint64(quint8(bytes[10])) << 8 | quint8(bytes[11]);
+    const qint64 frame = 24 + pageSize;
+    // The first frame after the first commit frame: one of the second save's.
+    for (qint64 at = 32; at + frame <= bytes.size(); at += frame) {
+        if (bytes.mid(at + 4, 4) == QByteArray(4, '\0')) continue;
+        if (at + 2 * frame > bytes.size()) return;
+        log.seek(at + frame + 24 + 200);
+        log.write(QByteArray(16, '\x5a'));
+        return;
+    }
+}
+
+// Garbles the page of the record that the file's header names, as damage
+// in place does: the open sets it aside and makes the record again.
+void damageTheRecordPage(const QString& path)
+{
+    companydb::pool().release(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return;
+    const QByteArray header = file.read(100);
+    const auto be32 = [&header](int at) {
+        return quint32(quint8(header[at])) << 24 | quint32(quint8(header[at + 1])) << 16
+            | quint32(quint8(header[at + 2])) << 8 | quint8(header[at + 3]);
+    };
+    const qint64 pageSize = be32(16) >> 16 == 1 ? 65536 : be32(16) >> 16;
+    const quint32 page = be32(68);
+    if (page < 2) return;
+    file.seek((page - 1) * pageSize + 8);
+    file.write(QByteArray(64, '\x5a'));
+}
+
+enum class Log { None, Own, Foreign, Damaged, RecordPage };
 
 // Drops the file's pages from the system's cache.
 void uncache(const QString& path)
@@ -96,6 +148,8 @@ double openMs(const QString& path, Log log, bool cold)
         companydb::pool().release(path);
         if (log == Log::Own) crash(path);
         if (log == Log::Foreign) crashBesideACopyPutBack(path);
+        if (log == Log::Damaged) crashWithADamagedLog(path);
+        if (log == Log::RecordPage) damageTheRecordPage(path);
         if (cold) uncache(path);
         QElapsedTimer t;
         t.start();
@@ -185,11 +239,15 @@ int main(int argc, char** argv)
     const double cold = openMs(path, Log::Own, true);
     const double foreignWarm = openMs(path, Log::Foreign, false);
     const double foreignCold = openMs(path, Log::Foreign, true);
+    const double damaged = openMs(path, Log::Damaged, false);
+    const double repair = openMs(path, Log::RecordPage, false);
     std::printf("  open after a close                  %9.1f ms\n", closed);
     std::printf("  open after a crash, warm            %9.1f ms\n", warm);
     std::printf("  open after a crash, cold            %9.1f ms\n", cold);
     std::printf("  the same, a copy's log, warm        %9.1f ms\n", foreignWarm);
     std::printf("  the same, a copy's log, cold        %9.1f ms\n", foreignCold);
+    std::printf("  the same, a damaged log, warm       %9.1f ms\n", damaged);
+    std::printf("  open repairing a record page, warm  %9.1f ms\n", repair);
     const double write = callMs(path, "UPDATE SYSDATA SET TEL = printf('%d', random() % 10000)");
     const double nothing = callMs(path, "UPDATE SYSDATA SET TEL = 'nadie' WHERE 0");
     const double readOnly = readOnlyOpenMs(path, false);
@@ -210,6 +268,8 @@ int main(int argc, char** argv)
     bench::aim("open after a crash, cold", cold, kColdAim, "ms");
     bench::aim("open after a crash, a copy's log, warm", foreignWarm, kForeignWarmAim, "ms");
     bench::aim("open after a crash, a copy's log, cold", foreignCold, kForeignColdAim, "ms");
+    bench::aim("open after a crash, a damaged log, warm", damaged, kDamagedAim, "ms");
+    bench::aim("open repairing a record page, warm", repair, kRepairAim, "ms");
     bench::aim("open of the file read-only", readOnly, kReadOnlyAim, "ms");
     bench::aim("open of the file read-only, its copy kept", readOnlyKept, kReadOnlyKeptAim, "ms");
     bench::aim("a call that writes", write, kWriteAim, "ms");
