@@ -3,8 +3,11 @@
 #include "LogReader.h"
 #include "Statement.h"
 #include "platform/data/DbError.h"
+#include <QScopeGuard>
 #include <sqlite3.h>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 #include <memory>
@@ -501,45 +504,127 @@ void setDamagedTableAside(sqlite3* db, const char* table)
     }
 }
 
-void keepChain(sqlite3* db)
+namespace {
+
+// How the file keeps its record, read before any transaction: a damaged page
+// read inside one would refuse the rest of it.
+struct RecordStates {
+    bool pointed = false;   // the header names the first copy's page, the schema has the second
+    RecordTable tables[2] = {RecordTable::Missing, RecordTable::Missing};
+    bool readable(int i) const { return tables[i] == RecordTable::Kept || tables[i] == RecordTable::Changed; }
+    bool kept() const { return pointed && tables[0] == RecordTable::Kept && tables[1] == RecordTable::Kept; }
+};
+
+RecordStates recordStates(sqlite3* db)
 {
-    bool pointed = false;
+    RecordStates out;
     {
         // The schema, and the record's two small pages: a damaged page of the
         // record does not keep the company from opening.
         Statement st(db, "SELECT (SELECT rootpage FROM sqlite_schema WHERE name = 'kelo_cadena') = "
                          "(SELECT application_id FROM pragma_application_id) "
                          "AND EXISTS (SELECT 1 FROM sqlite_schema WHERE name = 'kelo_cadena_copia')");
-        pointed = st.prepared() && st.next() && st.integer(0) == 1;
+        out.pointed = st.prepared() && st.next() && st.integer(0) == 1;
     }
-    // Read before the transaction: a damaged page read inside it would refuse the rest.
-    const RecordTable states[] = {recordTableState(db, kRecordTables[0]), recordTableState(db, kRecordTables[1])};
-    if (pointed && states[0] == RecordTable::Kept && states[1] == RecordTable::Kept) return;
-    {
-        Transaction tx(db);
-        Guard* g = guardOf(db);
-        if (g) sync(g);
-        // The value the file held, read from what can be read before anything goes.
-        const bool readable[] = {states[0] == RecordTable::Kept || states[0] == RecordTable::Changed,
-                                 states[1] == RecordTable::Kept || states[1] == RecordTable::Changed};
-        const QByteArray held = heldValue(db, readable);
-        for (int i = 0; i < 2; ++i) {
-            const char* table = kRecordTables[i];
-            if (states[i] == RecordTable::Damaged) {
-                setDamagedTableAside(db, table);
-            } else if (states[i] == RecordTable::Changed) {
-                // Made again as the program makes them.
-                step(db, (QByteArray("DROP TABLE ") + table).constData());
-            }
+    for (int i = 0; i < 2; ++i) out.tables[i] = recordTableState(db, kRecordTables[i]);
+    return out;
+}
+
+// Sets the record again, made anew where a copy is damaged or changed, in a
+// transaction of its own linked once, and points the header at it.
+void setRecord(sqlite3* db, const RecordStates& states)
+{
+    Transaction tx(db);
+    Guard* g = guardOf(db);
+    if (g) sync(g);
+    // The value the file held, read from what can be read before anything goes.
+    const bool readable[] = {states.readable(0), states.readable(1)};
+    const QByteArray held = heldValue(db, readable);
+    for (int i = 0; i < 2; ++i) {
+        const char* table = kRecordTables[i];
+        if (states.tables[i] == RecordTable::Damaged) {
+            setDamagedTableAside(db, table);
+        } else if (states.tables[i] == RecordTable::Changed) {
+            // Made again as the program makes them.
+            step(db, (QByteArray("DROP TABLE ") + table).constData());
         }
-        link(db, g, held);
-        pointHeaderAtRecord(db);
-        tx.commit();
     }
-    // The file itself holds the record's tables, readable, before the
-    // company's work goes into the log: a crash log is always read against
-    // them. Other programs reading meanwhile are waited for a while.
-    sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    link(db, g, held);
+    pointHeaderAtRecord(db);
+    tx.commit();
+}
+
+QByteArray journalMode(sqlite3* db)
+{
+    Statement st(db, "PRAGMA journal_mode");
+    return st.prepared() && st.next() ? st.text(0).toLower().toUtf8() : QByteArray();
+}
+
+QString inUseText(sqlite3* db)
+{
+    const char* file = sqlite3_db_filename(db, "main");
+    return QStringLiteral("No se puede abrir la base de datos de la empresa %1: está en uso en otro programa o equipo, y "
+                          "esta primera vez el programa necesita tenerla solo un momento para preparar su control de "
+                          "grabaciones.\nCierre la empresa en los demás equipos, o espere a que terminen lo que están "
+                          "haciendo, e intente de nuevo.")
+        .arg(QString::fromUtf8(file ? file : ""));
+}
+
+// Takes the file out of its log into a rollback journal: SQLite writes the
+// log in and removes it, which it does only with no other connection on the
+// file, of any program (each keeps a lock on it while it has the log open).
+// Waited for as SQLite waits for a busy file; raises DbError when another
+// program keeps it.
+void leaveTheLog(sqlite3* db)
+{
+    const qint64 patience = integerOf(db, "PRAGMA busy_timeout");
+    static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    qint64 waited = 0;
+    for (int round = 0;; ++round) {
+        {
+            const UnlinkedCommit journal(db);
+            Statement st(db, "PRAGMA journal_mode=DELETE");
+            if (st.prepared() && st.next() && st.text(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
+                return;
+            if ((st.result() & 0xff) != SQLITE_BUSY && (st.result() & 0xff) != SQLITE_ROW)
+                throw DbError(CompanyDb::errorText(db));
+        }
+        const int delay = delays[std::min<size_t>(size_t(round), std::size(delays) - 1)];
+        if (waited + delay > patience) throw DbError(inUseText(db));
+        sqlite3_sleep(delay);
+        waited += delay;
+    }
+}
+
+} // namespace
+
+void keepChain(sqlite3* db)
+{
+    RecordStates states = recordStates(db);
+    if (states.kept()) return;
+    if (states.readable(0) || states.readable(1)) {
+        setRecord(db, states);
+        // The file itself holds the record's tables, readable, before the
+        // company's work goes into the log: a crash log is always read against
+        // them. Other programs reading meanwhile are waited for a while.
+        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+        return;
+    }
+    // The file's first record goes into the file whole or not at all, never
+    // into a log: a log that gave a file its first record could not be told
+    // from another copy's (two copies given theirs have the same first page,
+    // the values lying on other pages). A rollback journal undoes a crash
+    // on the way.
+    const bool inLog = journalMode(db) == "wal";
+    if (inLog) leaveTheLog(db);
+    const auto back = qScopeGuard([db, inLog] {
+        if (!inLog) return;
+        const UnlinkedCommit journal(db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    });
+    // Read again: another program may have given it meanwhile.
+    states = recordStates(db);
+    if (!states.kept()) setRecord(db, states);
 }
 
 quint32 chainPage(const uchar* header)

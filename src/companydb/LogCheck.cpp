@@ -93,7 +93,6 @@ struct LogContents {
     using Links = std::vector<std::pair<quint32, ChainLink>>;
     std::vector<Links> transactions;
     Links beyond;
-    bool pageOneFromLog = false;
     std::vector<std::vector<quint32>> saves;
     bool damaged = false;
     qint64 takenBytes = 0;
@@ -109,26 +108,17 @@ LogIndex indexBeside(const QString& path)
     return out;
 }
 
-// filePageOne: the file's first page as it lies ("" when it cannot be read),
-// told apart from the log's committed ones.
-LogContents readLog(int fd, const LogIndex& index, const QByteArray& filePageOne)
+LogContents readLog(int fd, const LogIndex& index)
 {
     LogContents out;
     LogReader log(fd);
     out.pageSize = log.pageSize();
-    const auto isFilePageOne = [&](const uchar* data, qint64 pageSize) {
-        return filePageOne.size() == pageSize && std::memcmp(data, filePageOne.constData(), size_t(pageSize)) == 0;
-    };
     QByteArray pendingPageOne;
-    bool pendingFromLog = false;
     LogContents::Links links;
     std::vector<quint32> pages;
     while (log.next()) {
         pages.push_back(log.page());
-        if (log.page() == 1) {
-            pendingPageOne = QByteArray(reinterpret_cast<const char*>(log.data()), kHeaderBytes);
-            pendingFromLog = isFilePageOne(log.data(), log.pageSize());
-        }
+        if (log.page() == 1) pendingPageOne = QByteArray(reinterpret_cast<const char*>(log.data()), kHeaderBytes);
         if (std::optional<ChainLink> link = linkIn(log.data(), log.pageSize())) {
             // A page written again in one transaction: its last frame holds.
             auto same = std::find_if(links.begin(), links.end(), [&](const auto& l) { return l.first == log.page(); });
@@ -140,10 +130,7 @@ LogContents readLog(int fd, const LogIndex& index, const QByteArray& filePageOne
             links.clear();
             out.saves.push_back(std::move(pages));
             pages.clear();
-            if (!pendingPageOne.isEmpty()) {
-                out.pageOneHeader = pendingPageOne;
-                out.pageOneFromLog = pendingFromLog;
-            }
+            if (!pendingPageOne.isEmpty()) out.pageOneHeader = pendingPageOne;
             pendingPageOne.clear();
         }
     }
@@ -157,7 +144,6 @@ LogContents readLog(int fd, const LogIndex& index, const QByteArray& filePageOne
     bool committedPast = false;
     std::vector<uchar> frame;
     pages.clear();
-    pendingFromLog = false;
     qint64 lastSave = log.taken();
     for (qint64 n = log.taken() + 1, frames = log.frameCount(); n <= frames; ++n) {
         if (!log.frameAt(n, frame)) {
@@ -175,15 +161,11 @@ LogContents readLog(int fd, const LogIndex& index, const QByteArray& filePageOne
         const qint64 pageSize = log.readablePageSize();
         pages.push_back(page);
         if (std::optional<ChainLink> link = linkIn(data, pageSize)) out.beyond.emplace_back(page, std::move(*link));
-        if (page == 1) pendingFromLog = isFilePageOne(data, pageSize);
         if (readBigEndian32(frame.data() + 4) != 0) {
             committedPast = true;
             if (n <= confirmed) {
                 lastSave = n;
                 out.saves.push_back(std::move(pages));
-                // The newest committed first page, as a checkpoint writes it.
-                if (std::find(out.saves.back().begin(), out.saves.back().end(), 1u) != out.saves.back().end())
-                    out.pageOneFromLog = pendingFromLog;
             }
             pages.clear();
         }
@@ -536,6 +518,31 @@ bool databaseHeader(const QString& path)
     const bool database = ::pread(fd, h, sizeof h, 0) == ssize_t(sizeof h) && std::memcmp(h, "SQLite format 3", 16) == 0;
     ::close(fd);
     return database;
+}
+
+// Whether a rollback journal beside the file holds what a write left
+// unfinished (SQLite's "hot" journal: its header written, no writer at work
+// on the file): the file is put back from it before it is read.
+bool hotJournalBeside(const QString& path)
+{
+    static const uchar magic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    const int fd = ::open(QFile::encodeName(path + QStringLiteral("-journal")).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    uchar head[sizeof magic] = {};
+    const bool written = ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) && std::memcmp(head, magic, sizeof magic) == 0;
+    ::close(fd);
+    if (!written) return false;
+    // SQLite's reserved byte, held by a writer at work.
+    const int db = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (db < 0) return true;
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0x40000001;
+    l.l_len = 1;
+    const bool atWork = ::fcntl(db, F_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+    ::close(db);
+    return !atWork;
 }
 
 // A name beside the file that SQLite never takes for a log, saying what the log is.
@@ -990,18 +997,14 @@ void LogCheck::check(const QString& path)
     // (in the file's schema) only when the first does not tell the log the
     // file's own.
     FileStart start;
-    QByteArray filePageOne;
     if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
         start = fileStartOf(fd);
-        if (const qint64 size = start.usable() ? pageSizeIn(start.header) : 0) {
-            filePageOne.resize(size);
-            if (::pread(fd, filePageOne.data(), size_t(size), 0) != ssize_t(size)) filePageOne.clear();
-        }
         ::close(fd);
     }
     // Read through the handle that holds its lock: a close of another would drop it.
-    const LogContents log = readLog(m_logFd, m_indexFd >= 0 ? readLogIndex(m_indexFd) : indexBeside(path), filePageOne);
+    const LogContents log = readLog(m_logFd, m_indexFd >= 0 ? readLogIndex(m_indexFd) : indexBeside(path));
     LogFacts facts;
+    facts.journalBeside = hotJournalBeside(path);
     facts.damage.damaged = log.damaged;
     facts.damage.takenBytes = log.takenBytes;
     const auto readChain = [&](quint32 secondPage) {
@@ -1035,7 +1038,6 @@ void LogCheck::check(const QString& path)
     if (verdict.kind != LogVerdict::Own) {
         // What needs more than the page the header names is read only now.
         if (const quint32 second = secondRecordPage(path)) readChain(second);
-        facts.pageOneFromLog = log.pageOneFromLog;
         if (facts.file.named && facts.file.second && facts.file.named->previous != facts.file.second->previous)
             facts.secondRecordStep = hasSecondRecordStep(path);
         facts.database = databaseHeader(path);
@@ -1205,6 +1207,11 @@ LogVerdict judgeLog(const LogFacts& facts)
     };
     const QString notOwn = QStringLiteral("sus cambios no continúan los que tiene el archivo: son de otra copia de la base "
                                           "de datos");
+    // SQLite puts the file back from its journal first: a file written so was not in a log of its own.
+    if (facts.journalBeside)
+        return verdict(LogVerdict::NotOwn,
+                       QStringLiteral("sus cambios no continúan los que tiene el archivo: el archivo quedó con una "
+                                      "grabación sin terminar hecha fuera de ese registro"));
     std::vector<const ChainLink*> links;
     for (const std::optional<ChainLink>& t : facts.transactions) {
         if (!t) return verdict(LogVerdict::CannotTell, QStringLiteral("una transacción del registro no lleva el del programa"));
@@ -1225,13 +1232,12 @@ LogVerdict judgeLog(const LogFacts& facts)
     if (file.second && (!file.named || file.named->previous == file.second->previous || facts.secondRecordStep))
         own.push_back(&*file.second);
     if (own.empty()) {
-        // A file that never had a record, and a log that gave it its first: nothing to read it against.
+        // A file that never had a record, and a log that gave it its first
+        // (an older program's): nothing to read it against. A file that names
+        // a record it cannot read is never taken for such a log's, whatever
+        // its first page: copies given their first record share it.
         if (!file.kept && links.front()->previous == QByteArray(links.front()->previous.size(), '\0'))
             return verdict(LogVerdict::CannotTell, QStringLiteral("el archivo no tenía el registro del programa"));
-        // The log gave the file its record, and a checkpoint of it was cut
-        // right after the file's first page, which now names the record.
-        if (facts.pageOneFromLog && links.front()->previous == QByteArray(links.front()->previous.size(), '\0'))
-            return verdict(LogVerdict::Own);
         // A file that is no database at all has no records to read: reading it tells it is not a company's.
         if (!facts.database) return verdict(LogVerdict::CannotTell, QStringLiteral("el archivo no es una base de datos"));
         if (!facts.wholeAlone) return verdict(LogVerdict::ReadTheFile);

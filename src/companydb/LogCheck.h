@@ -42,9 +42,10 @@ struct LogFacts {
     // The records that frames past where SQLite stops set (past a damaged
     // frame): a checkpoint cut short may have written them in.
     std::vector<ChainLink> beyond;
-    // The file's first page is one the log committed: a checkpoint of it was
-    // cut right after writing that page.
-    bool pageOneFromLog = false;
+    // A rollback journal beside the file holds a write left unfinished
+    // (SQLite puts the file back from it): the program writes a file so only
+    // while it gives the file its first record, with no log beside it.
+    bool journalBeside = false;
     // The file has the step that gives it the record's second copy: no
     // writer that sets the first copy alone writes it any more.
     bool secondRecordStep = false;
@@ -60,9 +61,11 @@ struct LogFacts {
 // - Own: the file's, written in. Its records link one to the next and the
 //   file holds the first one's previous value, or the value of one of them or
 //   of a frame past a damaged one (a checkpoint wrote some of the log before
-//   the crash); or no record of the file can be read and its first page is
-//   the log's (a checkpoint cut right after it).
-// - NotOwn: another copy's; set aside, the file as it was.
+//   the crash). A log never gives a file of the program its first record
+//   (keepChain), so a file whose records cannot be read is never the log's
+//   by its first page alone: copies given their first record share it.
+// - NotOwn: another copy's, or a log beside a file a rollback journal puts
+//   back; set aside, the file as it was.
 // - CannotCheck: no record of the file can be read and the file alone, apart
 //   from the record's pages, is a whole company: set aside, told it could not
 //   be checked.
@@ -70,8 +73,9 @@ struct LogFacts {
 //   not whole (pages only the log has, damage the log mends): written in,
 //   told it could not be checked.
 // - CannotTell: a transaction carries no record of its own (a tool's, an
-//   older program's), or the log gave a file without records its first:
-//   what the file reads as, alone and through the log, tells.
+//   older program's), or the log gave a file that never named a record its
+//   first (an older program's): what the file reads as, alone and through
+//   the log, tells.
 // - ReadTheFile: asked again once LogFacts::wholeAlone is read.
 // The two copies of the file's record differ after damage to one of them in
 // place (their previous values then agree), or, on a file without the second

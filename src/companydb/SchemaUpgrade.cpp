@@ -164,6 +164,9 @@ QStringList applySchema(sqlite3* db, const QList<CompanyDb::SchemaScript>& scrip
         throw DbError(QStringLiteral("No se pudo actualizar la base de datos de la empresa %1.\n%2").arg(path, e.text()));
     };
     try {
+        // A file without the record gets its first one before any step: a
+        // step's commit would otherwise give it, in the log.
+        keepChain(db);
         if (!hasTable(db, "kelo_schema")) {
             execOrThrow(db, "BEGIN IMMEDIATE", QStringLiteral("kelo_schema"));
             if (!hasTable(db, "kelo_schema")) {

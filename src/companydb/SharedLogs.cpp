@@ -113,7 +113,8 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     p->real = reinterpret_cast<sqlite3_file*>(p + 1);
     p->name = name;
     p->indexMapped = p->indexReadOnly = p->logReadOnly = false;
-    const bool log = (flags & SQLITE_OPEN_WAL) && name;
+    // The rollback journal of a file's first record too: another user's open rolls it back after a crash.
+    const bool log = (flags & (SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL)) && name;
     const char* database = log ? sqlite3_filename_database(name) : nullptr;
     if (log && (flags & SQLITE_OPEN_CREATE)) makeBeside(QByteArray(name), database);
     int opened = 0;

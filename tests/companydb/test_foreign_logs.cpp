@@ -38,6 +38,9 @@ namespace {
 
 const char* const kWriter = "--escritor";
 const char* const kOpener = "--abre";
+// The writes to a company file without the record of the program's first open
+// that gives it its first one (a write past them lets the open finish).
+constexpr int kFirstRecordWrites = 6;
 // Why a log of another copy of the file is not its own.
 const QString kNotContinued = QStringLiteral("sus cambios no continúan los que tiene el archivo");
 
@@ -1704,8 +1707,8 @@ private slots:
     // that cannot be read, none at all when it keeps no record), the record
     // of each committed transaction of the log SQLite takes ("-" one that
     // carries none), and what else was read ("más allá ab": a frame past a
-    // damaged one sets ab; "página 1": the file's first page is one the log
-    // committed; "paso": the file has the second copy's step; "entero" or
+    // damaged one sets ab; "diario": a rollback journal beside the file puts
+    // it back first; "paso": the file has the second copy's step; "entero" or
     // "incompleto": the file alone, apart from the record's pages, reads as a
     // whole company or not). "ab" is a link from value a to value b; "0" is
     // the value of a file without a record.
@@ -1769,12 +1772,23 @@ private slots:
             << QStringList{"-", "-"} << QStringList{"12"} << QStringList{"incompleto"} << needed;
         QTest::newRow("no record of the file can be read, a log from none") << QStringList{"-", "-"} << QStringList{"01"}
                                                                            << QStringList{"entero"} << cannotCheck;
-        QTest::newRow("no record of the file can be read, the log gave it its first and its first page is the log's")
-            << QStringList{"-", "-"} << QStringList{"01", "12"} << QStringList{"página 1"} << own;
-        QTest::newRow("no record of the file can be read, its first page like the log's, a log from another value")
-            << QStringList{"-", "-"} << QStringList{"12", "23"} << QStringList{"página 1", "entero"} << cannotCheck;
-        QTest::newRow("a file's first page like the log's, but a record of its own that the log does not go on from")
-            << QStringList{"05", "05"} << QStringList{"12"} << QStringList{"página 1"} << notOwn;
+        // A file's first page like the log's newest tells nothing: copies given their first record share it.
+        QTest::newRow("no record of the file can be read, the log gave it its first: the file is read")
+            << QStringList{"-", "-"} << QStringList{"01", "12"} << none << readTheFile;
+        QTest::newRow("no record of the file can be read, the log gave it its first, the file whole without it")
+            << QStringList{"-", "-"} << QStringList{"01", "12"} << QStringList{"entero"} << cannotCheck;
+        QTest::newRow("no record of the file can be read, the log gave it its first, the file not whole without it")
+            << QStringList{"-", "-"} << QStringList{"01", "12"} << QStringList{"incompleto"} << needed;
+        QTest::newRow("a log going on from the file's value, a journal beside the file")
+            << QStringList{"01", "01"} << QStringList{"12", "23"} << QStringList{"diario"} << notOwn;
+        QTest::newRow("a checkpoint wrote the log's first transaction in, a journal beside the file")
+            << QStringList{"12", "12"} << QStringList{"12", "23"} << QStringList{"diario"} << notOwn;
+        QTest::newRow("no record of the file can be read, a journal beside it")
+            << QStringList{"-", "-"} << QStringList{"01", "12"} << QStringList{"diario", "incompleto"} << notOwn;
+        QTest::newRow("a file without a record, the log gave it its first, a journal beside the file")
+            << QStringList() << QStringList{"01", "12"} << QStringList{"diario"} << notOwn;
+        QTest::newRow("a transaction without a record, a journal beside the file")
+            << QStringList{"01", "01"} << QStringList{"12", "-"} << QStringList{"diario"} << notOwn;
         QTest::newRow("a file without a record, the log gave it its first") << QStringList() << QStringList{"01", "12"}
                                                                              << none << cannotTell;
         QTest::newRow("a file without a record, the log goes on from another's") << QStringList() << QStringList{"12"}
@@ -1800,7 +1814,7 @@ private slots:
         for (const QString& t : log) facts.transactions.push_back(record(t));
         for (const QString& r : read) {
             if (r.startsWith(QStringLiteral("más allá "))) facts.beyond.push_back(link(r.mid(9)));
-            facts.pageOneFromLog = facts.pageOneFromLog || r == QStringLiteral("página 1");
+            facts.journalBeside = facts.journalBeside || r == QLatin1String("diario");
             facts.secondRecordStep = facts.secondRecordStep || r == QLatin1String("paso");
             if (r == QLatin1String("entero") || r == QLatin1String("incompleto")) facts.wholeAlone = r == QLatin1String("entero");
         }
@@ -1959,15 +1973,10 @@ private slots:
         QTest::addColumn<int>("cutAt");
         QTest::addColumn<QString>("damage");   // then done to the log: "" none, "marco" a frame of its last save garbled
         QTest::addColumn<bool>("told");
-        QTest::newRow("a file without the record, the open's checkpoint of its first cut after page 1")
-            << "sin registro, al abrir" << 1 << "" << false;
         QTest::newRow("a file without the record, a big save's checkpoint cut after page 1")
             << "sin registro, grabación grande" << 1 << "" << false;
         QTest::newRow("a file without the record, the close's checkpoint cut after page 1")
             << "sin registro, al cerrar" << 1 << "" << false;
-        QTest::newRow("a file without the record, its first record left in the log (a reader meanwhile), the close's "
-                      "checkpoint cut after page 1")
-            << "sin registro, con lector" << 1 << "" << false;
         QTest::newRow("a big save's checkpoint cut at its 4th write, then a frame of the last save damaged")
             << "grabación grande" << 4 << "marco" << true;
         QTest::newRow("a big save's checkpoint cut at its 40th write, then a frame of the last save damaged")
@@ -1983,17 +1992,9 @@ private slots:
         const QString a = co.dbPath();
         makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
         if (form.startsWith(QStringLiteral("sin registro"))) withoutRecord(a);
-        sqlite3* reader = nullptr;
-        if (form.endsWith(QStringLiteral("con lector"))) {
-            // Holds the file as it was: the open's checkpoint of the record writes nothing.
-            QCOMPARE(sqlite3_open_v2(QFile::encodeName(a).constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM Proveedores", nullptr, nullptr, nullptr), SQLITE_OK);
-        }
         {
-            Writer w(QStringLiteral("empresa"), a, form.endsWith(QStringLiteral("al abrir")) ? cutAt : 0);
-            if (form.endsWith(QStringLiteral("al abrir"))) {
-                QCOMPARE(w.run("SELECT 1"), QStringLiteral("<sin respuesta>"));
-            } else if (form.endsWith(QStringLiteral("grabación grande"))) {
+            Writer w(QStringLiteral("empresa"), a);
+            if (form.endsWith(QStringLiteral("grabación grande"))) {
                 QCOMPARE(w.run("CORTE " + QByteArray::number(cutAt)), QStringLiteral("ok"));
                 // Saves of a few hundred pages each: SQLite checkpoints after the one past a thousand.
                 QString answer;
@@ -2002,10 +2003,6 @@ private slots:
                 QCOMPARE(answer, QStringLiteral("<sin respuesta>"));
             } else {
                 QCOMPARE(w.run(bigSave(1, 3)), QStringLiteral("ok"));
-                if (reader) {
-                    sqlite3_close_v2(reader);
-                    reader = nullptr;
-                }
                 QCOMPARE(w.run("CORTE " + QByteArray::number(cutAt)), QStringLiteral("ok"));
                 QCOMPARE(w.run("CERRAR"), QStringLiteral("<sin respuesta>"));
             }
@@ -2041,6 +2038,167 @@ private slots:
         dialogs.clear();
         QVERIFY2(suppliersShown(a).endsWith(QStringLiteral(":Z2")), qPrintable(suppliersShown(a)));
         QCOMPARE(takeLogNoticesOf(a), QStringList());
+        QCOMPARE(integrityOf(a), QStringLiteral("ok"));
+    }
+
+    // Two copies of a company file without the record (an older program's),
+    // each given its first record by the program: a copy's first open while
+    // another program reads it cannot have the file alone, and is refused
+    // with nothing written (the first record never goes into a log). Opened
+    // again, it renames three suppliers and is killed. Its log beside the
+    // other copy, whose record cannot be read (its pages garbled or zeroed,
+    // or its own first open killed at a write of its first record, its
+    // renames made before by a tool), is set aside and told, the other
+    // copy's renames kept.
+    void aCopysLogNeverGoesInThroughAFirstRecord_data()
+    {
+        QTest::addColumn<QString>("copy");
+        QTest::addColumn<int>("cutAt");
+        QTest::newRow("the other copy's record pages garbled") << "celda" << 0;
+        QTest::newRow("the other copy's record pages zeroed") << "ceros" << 0;
+        for (int cut = 1; cut <= kFirstRecordWrites; ++cut)
+            QTest::addRow("the other copy's first open killed at write %d of its first record", cut) << "corte" << cut;
+    }
+    void aCopysLogNeverGoesInThroughAFirstRecord()
+    {
+        QFETCH(QString, copy);
+        QFETCH(int, cutAt);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString b = QDir(co.dir()).filePath(QStringLiteral("copia.db"));
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\",\"A3\""), 0);
+        withoutRecord(a);
+        QVERIFY(QFile::copy(a, b));
+
+        // Another program reads copy A while the program opens it (a file
+        // opened and closed here meanwhile would drop its locks).
+        const QByteArray fileA = contents(a);
+        sqlite3* reader = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(a).constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM Proveedores", nullptr, nullptr, nullptr), SQLITE_OK);
+        QProcess opening;
+        opening.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOpener), a});
+        QVERIFY(opening.waitForFinished(120000));
+        const QString refused = QString::fromUtf8(opening.readAllStandardOutput()).trimmed();
+        sqlite3_close_v2(reader);
+        QVERIFY2(refused.contains(QStringLiteral("está en uso")) && refused.contains(QStringLiteral("intente de nuevo")),
+                 qPrintable(refused));
+        QVERIFY(contents(a) == fileA);
+        QVERIFY(logLinks(a).empty());
+
+        const auto renames = [](const char* whose) {
+            std::vector<QByteArray> out;
+            for (const char* id : {"A1", "A2", "A3"})
+                out.push_back(QStringLiteral("UPDATE Proveedores SET Nombre = 'RENOMBRADO EN %1' WHERE IdProveedor = '%2'")
+                                  .arg(QLatin1String(whose), QLatin1String(id))
+                                  .toUtf8());
+            return out;
+        };
+        {
+            Writer w(QStringLiteral("empresa"), a);
+            for (const QByteArray& rename : renames("A")) QCOMPARE(w.run(rename), QStringLiteral("ok"));
+            w.kill();
+        }
+        QCOMPARE(int(logLinks(a).size()), 3);
+        const QByteArray logA = contents(a + QStringLiteral("-wal"));
+
+        if (copy == QLatin1String("corte")) {
+            // Renamed by a tool, then the program's first open killed on its way.
+            for (const QByteArray& rename : renames("B")) QCOMPARE(runAlone(b, rename), QStringLiteral("ok"));
+            Writer w(QStringLiteral("empresa"), b, cutAt);
+            QCOMPARE(w.run("SELECT 1"), QStringLiteral("<sin respuesta>"));
+            QVERIFY(!w.running());
+        } else {
+            for (const QByteArray& rename : renames("B")) QCOMPARE(writeClosed(b, rename.constData()), QStringLiteral("ok"));
+            const int size = pageSizeOf(b);
+            for (const char* table : {"kelo_cadena", "kelo_cadena_copia"}) {
+                const qint64 page = rootPageOf(b, table);
+                QVERIFY(page > 1);
+                if (copy == QLatin1String("ceros")) {
+                    overwritePage(b, page, '\0');
+                } else {
+                    const QByteArray before = contents(b).mid((page - 1) * size, size);
+                    QFile f(b);
+                    QVERIFY(f.open(QIODevice::ReadWrite));
+                    QVERIFY(f.seek((page - 1) * size + (uchar(before[8]) << 8 | uchar(before[9]))));
+                    QCOMPARE(f.write(QByteArray(8, 'Z')), qint64(8));
+                }
+                const QByteArray damaged = contents(b).mid((page - 1) * size, size);
+                QVERIFY(!companydb::linkIn(reinterpret_cast<const uchar*>(damaged.constData()), size).has_value());
+            }
+        }
+        // No log the other copy's open left beside it holds anything.
+        QVERIFY(!QFile::exists(b + QStringLiteral("-wal")) || QFileInfo(b + QStringLiteral("-wal")).size() == 0);
+        QFile::remove(b + QStringLiteral("-wal"));
+        QFile::remove(b + QStringLiteral("-shm"));
+        QVERIFY(QFile::copy(a + QStringLiteral("-wal"), b + QStringLiteral("-wal")));
+
+        QCOMPARE(companyOf(b), QStringLiteral("EMPRESA A: A1,A2,A3"));
+        const QStringList notices = takeLogNoticesOf(b);
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.constFirst().contains(QStringLiteral("no se aplicó")), qPrintable(notices.constFirst()));
+        const QStringList kept = keptLogs(b) + keptLogs(b, QStringLiteral("sin-comprobar"));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(contents(QDir(co.dir()).filePath(kept.constFirst())) == logA);
+        QCOMPARE(readAlone(b, "SELECT group_concat(Nombre, ',') FROM (SELECT Nombre FROM Proveedores ORDER BY IdProveedor)"),
+                 QStringLiteral("RENOMBRADO EN B,RENOMBRADO EN B,RENOMBRADO EN B"));
+        // Damaged record pages stay in the file, set aside under another name.
+        if (copy == QLatin1String("corte")) QCOMPARE(integrityOf(b), QStringLiteral("ok"));
+
+        // The copy goes on: a save, and a later crash's log, all in with nothing told.
+        QCOMPARE(writeClosed(b, "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('Z1', 'DESPUES')"),
+                 QStringLiteral("ok"));
+        QCOMPARE(runAndCrash(b, {"INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('Z2', 'DESPUES')"}),
+                 QStringLiteral("ok"));
+        QCOMPARE(companyOf(b), QStringLiteral("EMPRESA A: A1,A2,A3,Z1,Z2"));
+        QCOMPARE(takeLogNoticesOf(b), QStringList());
+        QCOMPARE(keptLogs(b) + keptLogs(b, QStringLiteral("sin-comprobar")), kept);
+    }
+
+    // A file without the record, its saves confirmed, its first open through
+    // the program killed at each write that gives it its first record: the
+    // record never lies in a log, and the next open shows every confirmed
+    // save with nothing told, the record in the file; the company goes on.
+    void aFirstOpenKilledWhileGivingTheRecordKeepsEverySave_data()
+    {
+        QTest::addColumn<int>("cutAt");
+        for (int cut = 1; cut <= kFirstRecordWrites; ++cut) QTest::addRow("killed at write %d", cut) << cut;
+    }
+    void aFirstOpenKilledWhileGivingTheRecordKeepsEverySave()
+    {
+        QFETCH(int, cutAt);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        QCOMPARE(writeClosed(a, "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'DEL PROGRAMA')"),
+                 QStringLiteral("ok"));
+        withoutRecord(a);
+        // A save of another tool, as an older program's.
+        QCOMPARE(runAlone(a, "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A4', 'DE OTRA HERRAMIENTA')"),
+                 QStringLiteral("ok"));
+        {
+            Writer w(QStringLiteral("empresa"), a, cutAt);
+            QCOMPARE(w.run("SELECT 1"), QStringLiteral("<sin respuesta>"));
+            QVERIFY(!w.running());
+        }
+        QVERIFY(logLinks(a).empty());
+        opensWithNothingTold(a, QStringLiteral("EMPRESA A"));
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3,A4"));
+        companydb::pool().release(a);
+        QVERIFY(!QFile::exists(a + QStringLiteral("-journal")));
+        QCOMPARE(integrityOf(a), QStringLiteral("ok"));
+        const int size = pageSizeOf(a);
+        for (const char* table : {"kelo_cadena", "kelo_cadena_copia"}) {
+            const QByteArray page = contents(a).mid((rootPageOf(a, table) - 1) * size, size);
+            QVERIFY2(companydb::linkIn(reinterpret_cast<const uchar*>(page.constData()), size).has_value(), table);
+        }
+        QCOMPARE(be32In(contents(a).left(72), 68), quint32(rootPageOf(a, "kelo_cadena")));
+        QCOMPARE(writeClosed(a, "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('Z1', 'DESPUES')"),
+                 QStringLiteral("ok"));
+        QCOMPARE(runAndCrash(a, {"INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('Z2', 'DESPUES')"}),
+                 QStringLiteral("ok"));
+        opensWithNothingTold(a, QStringLiteral("EMPRESA A"));
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3,A4,Z1,Z2"));
         QCOMPARE(integrityOf(a), QStringLiteral("ok"));
     }
 
