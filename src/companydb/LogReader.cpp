@@ -94,7 +94,8 @@ bool LogReader::next()
 
 bool LogReader::readFrameHeader(qint64 n, uchar* header) const
 {
-    return valid() && ::pread(m_fd, header, kFrameHeaderBytes, frameOffset(n)) == ssize_t(kFrameHeaderBytes);
+    return readable() && n >= 1
+        && ::pread(m_fd, header, kFrameHeaderBytes, frameOffset(n, m_readablePageSize)) == ssize_t(kFrameHeaderBytes);
 }
 
 bool LogReader::hasSalts(const uchar* frameHeader) const

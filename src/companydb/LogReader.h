@@ -41,8 +41,9 @@ public:
     const uchar* data() const { return m_frame.data() + kFrameHeaderBytes; }
     const uchar* frameHeader() const { return m_frame.data(); }
 
-    // The header of frame number n as it lies, checked for nothing: false
-    // when it cannot be read. hasSalts tells one written by this log.
+    // The header of frame number n as it lies, checked for nothing (a
+    // readable() log's, its own checksum failing or not): false when it
+    // cannot be read. hasSalts tells one written by this log.
     bool readFrameHeader(qint64 n, uchar* header) const;
     bool hasSalts(const uchar* frameHeader) const;
 

@@ -2012,16 +2012,22 @@ private slots:
             QVERIFY(!w.running());
         }
         QVERIFY(QFile::exists(a + QStringLiteral("-wal")));
+        QString taken;
         if (damage == QLatin1String("marco")) {
             QByteArray log = contents(a + QStringLiteral("-wal"));
             const std::vector<qsizetype> commits = commitFrames(log);
             QVERIFY(commits.size() >= 2);
             const qsizetype page = be32In(log, 8), frame = 24 + page;
-            // The first frame of the last save.
+            // The first frame of the last save: the first page, which the checkpoint had written in first.
+            QCOMPARE(be32In(log, commits[commits.size() - 2] + frame), quint32(1));
             log.replace(commits[commits.size() - 2] + frame + 24 + page / 2, 64, QByteArray(64, 'Z'));
             putBytes(a + QStringLiteral("-wal"), log);
+            // The file holds it, and the log the rest of every save intact: all of them are in.
+            const int saves = int(commits.size());
+            taken = QStringLiteral("%1:B%2").arg(2 + 300 * saves).arg(300 * saves, 6, 10, QLatin1Char('0'));
+        } else {
+            taken = suppliersSqliteTakes(a);
         }
-        const QString taken = suppliersSqliteTakes(a);
         QVERIFY2(!taken.startsWith(QLatin1Char('<')), qPrintable(taken));
         ScriptedDialogs dialogs;
         QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
@@ -2041,6 +2047,107 @@ private slots:
         dialogs.clear();
         QVERIFY2(suppliersShown(a).endsWith(QStringLiteral(":Z2")), qPrintable(suppliersShown(a)));
         QCOMPARE(takeLogNoticesOf(a), QStringList());
+        QCOMPARE(integrityOf(a), QStringLiteral("ok"));
+    }
+
+    // A log whose saves a checkpoint had written into the file (whole, or cut
+    // part way), then a frame of an early save damaged: no frame from before
+    // the damage goes over the newer pages the file holds. The company opens
+    // at once with every save the file and the log's intact frames hold
+    // whole, the notice names those missing, and the next crash's log is
+    // judged the file's own.
+    void aDamagedLogsFramesNeverGoOverNewerPages_data()
+    {
+        QTest::addColumn<int>("cutAt");       // the checkpoint's write the program is killed at; 0 whole
+        QTest::addColumn<int>("save");        // the save whose frame is damaged
+        QTest::addColumn<QString>("frame");   // "primero" (the first page, written again later), "medio", "final" (its commit frame)
+        QTest::addColumn<int>("missingFrom"); // the first save missing; 0 none
+        for (const char* frame : {"primero", "medio", "final"})
+            for (const int save : {1, 2, 3})
+                QTest::addRow("the checkpoint whole, the %s frame of save %d damaged", frame, save) << 0 << save << frame << 0;
+        for (const int cut : {4, 40}) {
+            for (const int save : {1, 2, 3})
+                QTest::addRow("the checkpoint cut at its write %d, the first frame of save %d damaged", cut, save)
+                    << cut << save << "primero" << 0;
+            for (const char* frame : {"medio", "final"})
+                for (const int save : {2, 3})
+                    QTest::addRow("the checkpoint cut at its write %d, the %s frame of save %d damaged", cut, frame, save)
+                        << cut << save << frame << save;
+        }
+    }
+    void aDamagedLogsFramesNeverGoOverNewerPages()
+    {
+        QFETCH(int, cutAt);
+        QFETCH(int, save);
+        QFETCH(QString, frame);
+        QFETCH(int, missingFrom);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString logPath = a + QStringLiteral("-wal");
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        {
+            Writer w(QStringLiteral("empresa"), a);
+            if (cutAt > 0) QCOMPARE(w.run("CORTE " + QByteArray::number(cutAt)), QStringLiteral("ok"));
+            // Saves of a couple of hundred pages each: SQLite checkpoints after the one past a thousand.
+            QString answer;
+            for (int n = 0; n < 8 && (answer = w.run(bigSave(1 + 100 * n, 100))) == QLatin1String("ok"); ++n) {
+                // Whole: the file alone holds every save, the log still beside it.
+                if (cutAt == 0 && readFileAlone(a, "SELECT count(*) FROM Proveedores") == QString::number(2 + 100 * (n + 1)))
+                    break;
+            }
+            QCOMPARE(answer, cutAt > 0 ? QStringLiteral("<sin respuesta>") : QStringLiteral("ok"));
+            if (cutAt == 0) w.kill();
+            QVERIFY(!w.running());
+        }
+        QByteArray log = contents(logPath);
+        const std::vector<qsizetype> commits = commitFrames(log);
+        const int saves = int(commits.size());
+        QVERIFY2(saves >= 3, qPrintable(QString::number(saves)));
+        // The checkpoint wrote into the file: whole, the file alone holds every save.
+        if (cutAt == 0) QCOMPARE(readFileAlone(a, "SELECT count(*) FROM Proveedores"), QString::number(2 + 100 * saves));
+        const qsizetype page = be32In(log, 8), frameBytes = 24 + page;
+        const qsizetype first = save == 1 ? 32 : commits[size_t(save - 2)] + frameBytes;
+        const qsizetype last = commits[size_t(save - 1)];
+        const qsizetype at = frame == QLatin1String("primero") ? first
+            : frame == QLatin1String("final")                  ? last
+                                                               : first + (last - first) / frameBytes / 2 * frameBytes;
+        if (frame == QLatin1String("primero")) QCOMPARE(be32In(log, at), quint32(1));
+        log.replace(at + 24 + page / 2, 64, QByteArray(64, 'Z'));
+        putBytes(logPath, log);
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        const int in = missingFrom == 0 ? saves : missingFrom - 1;
+        QCOMPARE(suppliersShown(a), QStringLiteral("%1:%2").arg(2 + 100 * in).arg(
+                                        in == 0 ? QStringLiteral("A2") : QStringLiteral("B%1").arg(100 * in, 6, 10, QLatin1Char('0'))));
+        QCOMPARE(integrityOf(a), QStringLiteral("ok"));
+        QCOMPARE(keptLogs(a), QStringList());
+        const QStringList kept = keptLogs(a, QStringLiteral("dañado"));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(contents(QDir(co.dir()).filePath(kept.constFirst())) == log);
+        QCOMPARE(dialogs.messages().size(), 1);
+        const QString notice = dialogs.messages().constFirst();
+        const QString words = missingFrom == 0
+            ? QStringLiteral("ninguna de las %1 grabaciones que guardaba falta").arg(saves)
+            : QStringLiteral("solo %1 se %2 al archivo, y las %3 siguientes, de la grabación %4 a la %5, no están en la empresa")
+                  .arg(in == 1 ? QStringLiteral("la primera") : QStringLiteral("las primeras %1").arg(in),
+                       in == 1 ? QStringLiteral("aplicó") : QStringLiteral("aplicaron"))
+                  .arg(saves - in)
+                  .arg(in + 1)
+                  .arg(saves);
+        QVERIFY2(notice.contains(words), qPrintable(notice));
+
+        // Told once; the company goes on, and a later crash's log is its own.
+        dialogs.clear();
+        companydb::pool().release(a);
+        QCOMPARE(runAndCrash(a, {"INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('Z2', 'DESPUES')"}),
+                 QStringLiteral("ok"));
+        QVERIFY2(suppliersShown(a).endsWith(QStringLiteral(":Z2")), qPrintable(suppliersShown(a)));
+        CloseConnection();
+        QCOMPARE(dialogs.messages(), QStringList());
+        QCOMPARE(takeLogNoticesOf(a), QStringList());
+        QCOMPARE(keptLogs(a), QStringList());
         QCOMPARE(integrityOf(a), QStringLiteral("ok"));
     }
 
