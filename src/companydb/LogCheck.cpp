@@ -44,9 +44,11 @@ std::mutex& checkMutex()
 struct Notices {
     std::mutex mutex;
     QHash<QString, QStringList> byFile;
-    // The marks of kept damaged logs whose notices are waiting to be taken:
-    // removed once taken, so later opens no longer tell them.
+    // The marks of kept damaged logs whose notices are waiting to be taken,
+    // and of those taken and not yet shown: removed once shown, so later
+    // opens no longer tell them.
     QHash<QString, QStringList> untoldMarks;
+    QHash<QString, QStringList> takenMarks;
     QSet<QString> toldReadOnly;   // what was told of logs beside files that cannot be written, by their state
     std::function<void(const char*)> stepWatch;
 };
@@ -164,7 +166,9 @@ LogContents readLog(int fd, const LogIndex& index, const QByteArray& filePageOne
             pendingPageOne.clear();
         }
     }
-    const bool indexed = indexes(index, log);
+    // An index rebuilt by a reader after the crash stopped at the damage: the
+    // frames past it tell what was confirmed, as without one.
+    const bool indexed = indexes(index, log) && !index.rebuilt;
     out.taken = log.taken();
     out.frames.resize(size_t(log.taken()));
     out.takenBytes = log.taken() > 0 ? log.frameOffset(log.taken() + 1) : 0;
@@ -173,7 +177,12 @@ LogContents readLog(int fd, const LogIndex& index, const QByteArray& filePageOne
     // A checkpoint may have written them in before the damage; the saves they
     // end were confirmed (up to what the index counted).
     qint64 confirmed = indexed ? qint64(index.lastCommitted) : log.frameCount();
+    // An index a power loss put back a commit or two counts less than was
+    // confirmed: commits that chain on from its last frame were, as SQLite
+    // would take them.
     std::vector<uchar> frame;
+    for (qint64 n = confirmed + 1; indexed && confirmed > log.taken() && log.frameAt(n, frame); ++n)
+        if (readBigEndian32(frame.data() + 4) != 0) confirmed = n;
     bool committedPast = false;
     pages.clear();
     pendingFromLog = false;
@@ -1109,14 +1118,13 @@ bool firstTellingReadOnly(const QString& path, int logFd, const QString& what)
 
 // A damaged log beside a file that cannot be written: read as SQLite takes
 // it, and told; nothing is kept or cut.
-void tellDamagedReadOnly(const QString& path, int logFd)
+void tellDamagedReadOnly(const QString& path, int logFd, const LogDamage& damage)
 {
     if (!firstTellingReadOnly(path, logFd, QStringLiteral("dañado"))) return;
     const QString notice =
         QStringLiteral("La base de datos de la empresa %1 tiene junto a ella un registro de cambios sin aplicar que está "
-                       "dañado: lo último que se grabó antes de que el programa se cerrara sin terminar no se puede leer "
-                       "completo, y la empresa se muestra sin ello.\nEl archivo y el registro quedaron como estaban.")
-            .arg(QDir::toNativeSeparators(path));
+                       "dañado: %2 La empresa se muestra sin lo que falta; el archivo y el registro quedaron como estaban.")
+            .arg(QDir::toNativeSeparators(path), damageWords(damage));
     queueNotice(path, notice);
 }
 
@@ -1144,7 +1152,7 @@ LogCheck::LogCheck(const QString& path, bool writable) : m_writable(writable)
     try {
         check(path);
         if (m_damage.damaged && m_writable) keepDamagedLog(path, m_logFd, m_indexFd, m_damage);
-        if (m_damage.damaged && !m_writable && !m_fileAlone) tellDamagedReadOnly(path, m_logFd);
+        if (m_damage.damaged && !m_writable && !m_fileAlone) tellDamagedReadOnly(path, m_logFd, m_damage);
         // Closed before the program's own connection opens: it reads the index on its own.
         sqlite3_close_v2(std::exchange(m_reader, nullptr));
     } catch (...) {
@@ -1486,15 +1494,21 @@ void setShownWhileChecking(std::function<void(bool)> shown)
 
 QStringList takeLogNotices(const QString& path)
 {
-    QStringList marks, out;
+    std::lock_guard<std::mutex> lock(notices().mutex);
+    for (const QString& mark : notices().untoldMarks.take(noticeKey(path)))
+        if (!notices().takenMarks[noticeKey(path)].contains(mark)) notices().takenMarks[noticeKey(path)] << mark;
+    return notices().byFile.take(noticeKey(path));
+}
+
+void logNoticesShown(const QString& path)
+{
+    QStringList marks;
     {
         std::lock_guard<std::mutex> lock(notices().mutex);
-        out = notices().byFile.take(noticeKey(path));
-        marks = notices().untoldMarks.take(noticeKey(path));
+        marks = notices().takenMarks.take(noticeKey(path));
     }
-    // Taken to be shown: a later open no longer tells them.
+    // Shown and answered: a later open no longer tells them.
     for (const QString& mark : marks) ::unlink(QFile::encodeName(mark).constData());
-    return out;
 }
 
 void setLogStepWatch(std::function<void(const char*)> watch)

@@ -188,9 +188,11 @@ private:
 void setShownWhileChecking(std::function<void(bool)> shown);
 
 // What opening the file found and set aside, for the user; each told once.
-// A damaged log kept beside the file is told by every open until its notice
-// is taken here.
+// A damaged log kept beside the file is told by every open until its notice,
+// taken here, was shown: logNoticesShown says so once the user answered the
+// notices taken (a program killed while one is on screen tells it again).
 QStringList takeLogNotices(const QString& path);
+void logNoticesShown(const QString& path);
 
 // Called at each step an open takes on a crash log it acts on, by name
 // ("visto": other users looked for, the index held; "copiado", "marcado",

@@ -130,6 +130,13 @@ LogIndex readLogIndex(int fd)
     out.frameSum[1] = hdr[7];
     std::memcpy(out.salts, bytes + 32, 8);
     out.sound = true;
+    // The checkpoint's counts after the headers: what was written into the
+    // file, and what a checkpoint last set out to write. Rebuilding sets the
+    // first to nothing and the second to every frame counted; a writer's
+    // commits move only the count past them.
+    quint32 backfill[2] = {0, 0};
+    if (::pread(fd, &backfill[0], 4, 2 * kIndexHeaderBytes) == 4 && ::pread(fd, &backfill[1], 4, 2 * kIndexHeaderBytes + 32) == 4)
+        out.rebuilt = out.lastCommitted > 0 && backfill[0] == 0 && backfill[1] == out.lastCommitted;
     return out;
 }
 

@@ -90,6 +90,10 @@ struct LogIndex {
     qint64 pageSize = 0;
     uchar salts[8] = {};         // of the log it indexes, as the log's header has them
     quint32 frameSum[2] = {0, 0};   // the checksum the last frame counted stores
+    // Built afresh from the log by a connection that found it unindexed (a
+    // reader after a crash, another program's included): it counts what it
+    // read up to the first damaged frame, not what writers were told.
+    bool rebuilt = false;
 };
 
 // Reads the index's header from the file beside the log; not sound when it

@@ -361,8 +361,13 @@ QString nameShown()
     }
 }
 
-// What opening a file told, taken as the program takes it.
-QStringList takeLogNoticesOf(const QString& path) { return companydb::takeLogNotices(path); }
+// What opening a file told, taken and shown as the program takes and shows it.
+QStringList takeLogNoticesOf(const QString& path)
+{
+    const QStringList out = companydb::takeLogNotices(path);
+    companydb::logNoticesShown(path);
+    return out;
+}
 
 // The logs kept beside the file under a name that says what they are ("ajeno", "dañado").
 QStringList keptLogs(const QString& path, const QString& what = QStringLiteral("ajeno"))
@@ -2436,6 +2441,161 @@ private slots:
                                         damaged == 1 ? QStringLiteral("A2") : QStringLiteral("B%1").arg(damaged - 1, 2, 10, QLatin1Char('0'))));
         QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY2(dialogs.messages().constFirst().contains(words), qPrintable(dialogs.messages().constFirst()));
+    }
+
+    // The notice counts the clerk's saves as the company holds them after
+    // the open: a damaged commit frame ends its own save, an index a power
+    // loss put back a commit or two, or one another program rebuilt after
+    // the crash (stopping at the damage), leaves no confirmed save out, and
+    // an open that cannot write tells the same counts.
+    void theNoticeCountsEverySaveTheLogConfirmed_data()
+    {
+        QTest::addColumn<int>("damaged");
+        QTest::addColumn<QString>("frame");   // "primero" or "final" (its commit frame)
+        QTest::addColumn<QString>("index");   // "escritor", "atrasado 1", "atrasado 2", "reconstruido"
+        QTest::addColumn<bool>("readOnly");
+        for (const bool readOnly : {false, true}) {
+            for (const int damaged : {1, 2, 20, 40})
+                for (const char* frame : {"primero", "final"})
+                    QTest::addRow("save %d of 40, its %s frame damaged, read-only %d", damaged, frame, int(readOnly))
+                        << damaged << frame << "escritor" << readOnly;
+            for (const char* index : {"atrasado 1", "atrasado 2", "reconstruido"})
+                for (const int damaged : {1, 2, 20})
+                    for (const char* frame : {"primero", "final"})
+                        QTest::addRow("save %d of 40, its %s frame damaged, the index %s, read-only %d", damaged, frame,
+                                      index, int(readOnly))
+                            << damaged << frame << index << readOnly;
+        }
+    }
+    void theNoticeCountsEverySaveTheLogConfirmed()
+    {
+        QFETCH(int, damaged);
+        QFETCH(QString, frame);
+        QFETCH(QString, index);
+        QFETCH(bool, readOnly);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString indexPath = a + QStringLiteral("-shm");
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        const int stale = index.startsWith(QStringLiteral("atrasado")) ? index.right(1).toInt() : 0;
+        {
+            Writer w(QStringLiteral("empresa"), a);
+            QByteArray counted;
+            for (int n = 1; n <= 40; ++n) {
+                if (n == 41 - stale) counted = contents(indexPath).left(96);
+                QCOMPARE(w.run(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('B%1', printf('%0300d', %1))")
+                                   .arg(n, 2, 10, QLatin1Char('0'))
+                                   .toUtf8()),
+                         QStringLiteral("ok"));
+            }
+            w.kill();
+            // A power loss puts back the index as it was a commit or two before.
+            if (stale > 0) {
+                QFile f(indexPath);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QCOMPARE(f.write(counted), qint64(96));
+            }
+        }
+        QByteArray log = contents(a + QStringLiteral("-wal"));
+        const std::vector<qsizetype> commits = commitFrames(log);
+        QCOMPARE(commits.size(), size_t(40));
+        const qsizetype page = be32In(log, 8), frameBytes = 24 + page;
+        const qsizetype at = frame == QLatin1String("final") ? commits[size_t(damaged - 1)]
+            : damaged == 1                                    ? 32
+                                                              : commits[size_t(damaged - 2)] + frameBytes;
+        log.replace(at + 24 + page / 2, 64, QByteArray(64, 'Z'));
+        putBytes(a + QStringLiteral("-wal"), log);
+        if (index == QLatin1String("reconstruido")) {
+            // Another program only reads the company: SQLite rebuilds the index, up to the damage.
+            QProcess shell;
+            shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), a, QStringLiteral("SELECT count(*) FROM Proveedores")});
+            QVERIFY(shell.waitForFinished(60000));
+            QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()).trimmed(), QString::number(damaged + 1));
+        }
+        const QString shown = QStringLiteral("%1:%2").arg(damaged + 1).arg(
+            damaged == 1 ? QStringLiteral("A2") : QStringLiteral("B%1").arg(damaged - 1, 2, 10, QLatin1Char('0')));
+        const QString words = damaged == 1
+            ? QStringLiteral("las últimas 40 grabaciones hechas antes de que el programa se cerrara sin terminar, y ninguna se "
+                             "pudo aplicar al archivo: no están en la empresa")
+            : damaged == 40
+            ? QStringLiteral("las últimas 40 grabaciones hechas antes de que el programa se cerrara sin terminar, y la última "
+                             "de ellas no se pudo aplicar al archivo: no está en la empresa")
+            : QStringLiteral("las últimas 40 grabaciones hechas antes de que el programa se cerrara sin terminar: solo %1 se "
+                             "%2 al archivo, y las %3 siguientes, de la grabación %4 a la 40, no están en la empresa")
+                  .arg(damaged == 2 ? QStringLiteral("la primera") : QStringLiteral("las primeras %1").arg(damaged - 1),
+                       damaged == 2 ? QStringLiteral("aplicó") : QStringLiteral("aplicaron"))
+                  .arg(41 - damaged)
+                  .arg(damaged);
+        ScriptedDialogs dialogs;
+        if (readOnly) {
+            const QFileDevice::Permissions was = QFile::permissions(a);
+            QVERIFY(QFile::setPermissions(a, was & ~(QFileDevice::WriteOwner | QFileDevice::WriteGroup
+                                                     | QFileDevice::WriteOther | QFileDevice::WriteUser)));
+            QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+            CloseConnection();
+            QCOMPARE(suppliersShown(a), shown);
+            companydb::pool().release(a);
+            QVERIFY(QFile::setPermissions(a, was));
+            QCOMPARE(dialogs.messages().size(), 1);
+            QVERIFY2(dialogs.messages().constFirst().contains(words), qPrintable(dialogs.messages().constFirst()));
+            QVERIFY2(dialogs.messages().constFirst().contains(QStringLiteral("quedaron como estaban")),
+                     qPrintable(dialogs.messages().constFirst()));
+            dialogs.clear();
+        }
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        QCOMPARE(suppliersShown(a), shown);
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY2(dialogs.messages().constFirst().contains(words), qPrintable(dialogs.messages().constFirst()));
+        QCOMPARE(keptLogs(a, QStringLiteral("dañado")).size(), 1);
+    }
+
+    // A damaged log's notice is told by every open until it was shown and
+    // answered: a program killed while it is on screen tells it again.
+    void aDamagedLogsNoticeIsToldUntilAnswered_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("shown and answered: told no more") << true;
+        QTest::newRow("taken to be shown, the program killed before the answer: told again") << false;
+    }
+    void aDamagedLogsNoticeIsToldUntilAnswered()
+    {
+        QFETCH(bool, answered);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        std::vector<std::string> saves;
+        for (int n = 3; n <= 5; ++n)
+            saves.push_back(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A%1', printf('%0300d', %1))")
+                                .arg(n)
+                                .toStdString());
+        QCOMPARE(runAndCrash(a, saves), QStringLiteral("ok"));
+        QByteArray log = contents(a + QStringLiteral("-wal"));
+        const std::vector<qsizetype> commits = commitFrames(log);
+        QCOMPARE(commits.size(), size_t(3));
+        log.replace(commits[0] + be32In(log, 8) / 2 + 24, 64, QByteArray(64, 'Z'));
+        putBytes(a + QStringLiteral("-wal"), log);
+        QStringList told;
+        {
+            auto db = CompanyDb::open(a);
+            // Taken to be shown, as the program's connection takes them.
+            told = companydb::takeLogNotices(a);
+            QCOMPARE(told.size(), 1);
+            if (answered) companydb::logNoticesShown(a);
+        }
+        companydb::pool().release(a);
+        {
+            auto db = CompanyDb::open(a);
+        }
+        companydb::pool().release(a);
+        QCOMPARE(takeLogNoticesOf(a), answered ? QStringList() : told);
+        // Once answered, no more.
+        {
+            auto db = CompanyDb::open(a);
+        }
+        companydb::pool().release(a);
+        QCOMPARE(takeLogNoticesOf(a), QStringList());
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2"));
     }
 
     // The empty logs an open refused as busy made beside the file go only
