@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <map>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,9 +44,11 @@ std::mutex& checkMutex()
 struct Notices {
     std::mutex mutex;
     QHash<QString, QStringList> byFile;
-    // The marks of kept damaged logs whose notices are waiting to be taken:
-    // removed once taken, so later opens no longer tell them.
+    // The marks of kept damaged logs whose notices are waiting to be taken,
+    // and of those taken and not yet shown: removed once shown, so later
+    // opens no longer tell them.
     QHash<QString, QStringList> untoldMarks;
+    QHash<QString, QStringList> takenMarks;
     QSet<QString> toldReadOnly;   // what was told of logs beside files that cannot be written, by their state
     std::function<void(const char*)> stepWatch;
 };
@@ -80,13 +83,24 @@ constexpr qint64 kSmallestPage = 512;
 constexpr off_t kIndexInUseByte = 128;
 constexpr int kHeaderBytes = 100;
 
+// A frame of the log as far as it can be read: its page (0 when a damaged
+// frame's header is not this log's), its commit field (the file's size in
+// pages after the save it ends, 0 when it ends none), and whether it reads
+// whole (its checksum holds from the frame before it).
+struct LogFrame {
+    quint32 page = 0;
+    quint32 size = 0;
+    bool intact = false;
+};
+
 // What SQLite would write from the log into the file: its committed
 // transactions, each with the records of the chain it sets (by page), and
 // the header of page 1 as the newest committed frame of it has it ("" when
 // no committed frame holds page 1); the records frames of the log set past
 // where SQLite stops; the pages each save the log held wrote (those SQLite
-// takes first), for counting them; and whether it drops work that was
-// confirmed (damaged), and how many bytes of the log it takes.
+// takes first), for counting them, and the frame each ends at; every frame
+// of the log; and whether it drops work that was confirmed (damaged), and
+// how many bytes and frames of the log it takes.
 struct LogContents {
     qint64 pageSize = 0;
     QByteArray pageOneHeader;
@@ -94,8 +108,11 @@ struct LogContents {
     std::vector<Links> transactions;
     Links beyond;
     std::vector<std::vector<quint32>> saves;
+    std::vector<qint64> ends;
+    std::vector<LogFrame> frames;
     bool damaged = false;
     qint64 takenBytes = 0;
+    qint64 taken = 0;
     bool changes() const { return !transactions.empty(); }
 };
 
@@ -118,6 +135,7 @@ LogContents readLog(int fd, const LogIndex& index)
     std::vector<quint32> pages;
     while (log.next()) {
         pages.push_back(log.page());
+        out.frames.push_back({log.page(), readBigEndian32(log.frameHeader() + 4), true});
         if (log.page() == 1) pendingPageOne = QByteArray(reinterpret_cast<const char*>(log.data()), kHeaderBytes);
         if (std::optional<ChainLink> link = linkIn(log.data(), log.pageSize())) {
             // A page written again in one transaction: its last frame holds.
@@ -129,28 +147,43 @@ LogContents readLog(int fd, const LogIndex& index)
             out.transactions.push_back(std::move(links));
             links.clear();
             out.saves.push_back(std::move(pages));
+            out.ends.push_back(log.number());
             pages.clear();
             if (!pendingPageOne.isEmpty()) out.pageOneHeader = pendingPageOne;
             pendingPageOne.clear();
         }
     }
-    const bool indexed = indexes(index, log);
+    // An index rebuilt by a reader after the crash stopped at the damage: the
+    // frames past it tell what was confirmed, as without one.
+    const bool indexed = indexes(index, log) && !index.rebuilt;
+    out.taken = log.taken();
+    out.frames.resize(size_t(log.taken()));
     out.takenBytes = log.taken() > 0 ? log.frameOffset(log.taken() + 1) : 0;
     // Past where SQLite stops: frames of this log whose checksums hold from
     // the frame before them (from the header's first 24 bytes for the first).
     // A checkpoint may have written them in before the damage; the saves they
     // end were confirmed (up to what the index counted).
-    const qint64 confirmed = indexed ? qint64(index.lastCommitted) : log.frameCount();
-    bool committedPast = false;
+    qint64 confirmed = indexed ? qint64(index.lastCommitted) : log.frameCount();
+    // An index a power loss put back a commit or two counts less than was
+    // confirmed: commits that chain on from its last frame were, as SQLite
+    // would take them.
     std::vector<uchar> frame;
+    for (qint64 n = confirmed + 1; indexed && confirmed > log.taken() && log.frameAt(n, frame); ++n)
+        if (readBigEndian32(frame.data() + 4) != 0) confirmed = n;
+    bool committedPast = false;
     pages.clear();
     qint64 lastSave = log.taken();
     for (qint64 n = log.taken() + 1, frames = log.frameCount(); n <= frames; ++n) {
         if (!log.frameAt(n, frame)) {
+            // A damaged frame whose header is still this log's tells its page and whether it ends a save.
+            uchar header[LogReader::kFrameHeaderBytes];
+            const bool own = log.readFrameHeader(n, header) && log.hasSalts(header);
+            out.frames.push_back({own ? readBigEndian32(header) : 0u, own ? readBigEndian32(header + 4) : 0u, false});
+            pages.push_back(out.frames.back().page);
             // The last save the index counted, its commit frame damaged: a save all the same.
-            if (n == confirmed && indexed) {
-                pages.push_back(0);
+            if (n <= confirmed && ((n == confirmed && indexed) || out.frames.back().size != 0)) {
                 out.saves.push_back(std::move(pages));
+                out.ends.push_back(n);
                 pages.clear();
                 lastSave = n;
             }
@@ -159,6 +192,7 @@ LogContents readLog(int fd, const LogIndex& index)
         const uchar* data = frame.data() + LogReader::kFrameHeaderBytes;
         const quint32 page = readBigEndian32(frame.data());
         const qint64 pageSize = log.readablePageSize();
+        out.frames.push_back({page, readBigEndian32(frame.data() + 4), true});
         pages.push_back(page);
         if (std::optional<ChainLink> link = linkIn(data, pageSize)) out.beyond.emplace_back(page, std::move(*link));
         if (readBigEndian32(frame.data() + 4) != 0) {
@@ -166,6 +200,7 @@ LogContents readLog(int fd, const LogIndex& index)
             if (n <= confirmed) {
                 lastSave = n;
                 out.saves.push_back(std::move(pages));
+                out.ends.push_back(n);
             }
             pages.clear();
         }
@@ -174,12 +209,17 @@ LogContents readLog(int fd, const LogIndex& index)
     // header included; without one, committed work past the point SQLite
     // stops at tells damage in the log's middle (a crash cuts only its end),
     // or behind a header whose checksum fails.
-    out.damaged = indexed ? log.taken() < qint64(index.lastCommitted) : committedPast;
+    out.damaged = indexed ? log.taken() < confirmed : committedPast;
     // A commit the index counted past the end of what is left (the log cut short).
-    if (indexed && confirmed > lastSave && confirmed > log.frameCount()) out.saves.push_back({0});
+    if (indexed && confirmed > lastSave && confirmed > log.frameCount()) {
+        out.saves.push_back({0});
+        out.ends.push_back(confirmed);
+    }
     // A header whose salts are not its frames' tells nothing of the saves behind it.
-    if (!log.valid() && (!log.readable() || (indexed && std::memcmp(log.header().constData() + 16, index.salts, 8) != 0)))
+    if (!log.valid() && (!log.readable() || (indexed && std::memcmp(log.header().constData() + 16, index.salts, 8) != 0))) {
         out.saves.clear();
+        out.ends.clear();
+    }
     return out;
 }
 
@@ -775,6 +815,12 @@ QString savesWord(int n) { return n == 1 ? QStringLiteral("una grabación") : QS
 QString damageWords(const LogDamage& d)
 {
     const int lost = d.saves - d.savesTaken;
+    if (d.saves > 0 && lost <= 0)
+        return d.saves == 1
+            ? QStringLiteral("la grabación que guardaba no falta: el archivo ya la tenía, y está en la empresa.")
+            : QStringLiteral("ninguna de las %1 grabaciones que guardaba falta: el archivo ya las tenía, y están en la "
+                             "empresa.")
+                  .arg(d.saves);
     if (d.saves <= 0 || lost <= 0)
         return QStringLiteral("lo último que se grabó antes de que el programa se cerrara sin terminar no se pudo aplicar "
                               "completo al archivo.\nRevise los últimos documentos que se grabaron antes de volver a "
@@ -802,6 +848,177 @@ QString damageWords(const LogDamage& d)
               .arg(lost)
               .arg(d.savesTaken + 1)
               .arg(d.saves);
+}
+
+// The newest state of the company that the file and the log's intact
+// frames hold whole, once a checkpoint had written pages of the log past its
+// damage into the file: SQLite would write the frames before the damage over
+// them. A checkpoint writes, page by page in increasing order, the newest
+// committed frame of each; cut short, it leaves the pages past some point as
+// they were. A page the file holds as only a frame past the damage wrote it
+// shows the checkpoint got that far: one the log wrote before the damage too,
+// the first page (its change counter moves at every write of it) or a page of
+// the record (recordPages). Below the last such page the file holds, for each
+// page, the version a frame wrote (or the damaged frame's, when the
+// checkpoint got past it after that frame), or, for a page the checkpoint
+// did not write, the one it had before the log; past it, what it had before.
+// A save's state is held whole when every page of it is: from an intact
+// frame, or as the file holds it.
+//
+// Sets in damage the frames to write in, by page, the file's size and how
+// many saves it ends with; nothing when the file holds no page past the
+// damage. When not even the first save is held whole, the newest intact
+// frame of each page goes in, and the saves from the first one that lost a
+// page are told missing.
+void planWriteIn(int logFd, int fileFd, const LogContents& log, const std::vector<quint32>& recordPages,
+                 LogDamage& damage)
+{
+    const LogReader reader(logFd);
+    const qint64 pageSize = reader.readablePageSize();
+    if (pageSize == 0 || log.ends.empty()) return;
+    const qint64 confirmed = log.ends.back(), taken = log.taken;
+    if (confirmed > qint64(log.frames.size())) return;
+    // The frames of each page, up to the last confirmed save.
+    std::map<quint32, std::vector<qint64>> byPage;
+    for (qint64 n = 1; n <= confirmed; ++n) {
+        const LogFrame& f = log.frames[size_t(n - 1)];
+        if (f.page == 0) return;   // a page lost without telling which
+        byPage[f.page].push_back(n);
+    }
+    struct Held {
+        bool present = false;   // the file reaches the page
+        qint64 first = 0;       // the first intact frame whose page the file holds, 0 when none
+        qint64 damaged = 0;     // the damaged frame the file holds (a checkpoint got past it)
+    };
+    std::map<quint32, Held> held;
+    std::vector<uchar> frame, page(static_cast<size_t>(pageSize));
+    for (const auto& [p, frames] : byPage) {
+        Held& h = held[p];
+        h.present = ::pread(fileFd, page.data(), page.size(), off_t(p - 1) * pageSize) == ssize_t(pageSize);
+        if (!h.present) continue;
+        for (const qint64 n : frames) {
+            if (log.frames[size_t(n - 1)].intact && reader.frameAt(n, frame)
+                && std::memcmp(frame.data() + LogReader::kFrameHeaderBytes, page.data(), page.size()) == 0) {
+                h.first = n;
+                break;
+            }
+        }
+    }
+    // The file's size in pages before the damage: a page past it that the
+    // file holds as a frame wrote it was written by the checkpoint. Before the
+    // log, the file's first page tells it while no frame wrote that page.
+    quint32 sizeBefore = taken > 0 ? log.frames[size_t(taken - 1)].size : 0;
+    if (taken == 0 && held[1].first == 0) {
+        uchar header[kHeaderBytes];
+        if (::pread(fileFd, header, sizeof header, 0) == ssize_t(sizeof header)) sizeBefore = readBigEndian32(header + 28);
+    }
+    quint32 reachedPage = 0;
+    for (const auto& [p, frames] : byPage) {
+        const bool sure = frames.front() <= taken || p == 1 || p > sizeBefore
+            || std::find(recordPages.begin(), recordPages.end(), p) != recordPages.end();
+        if (held[p].first > taken && sure) reachedPage = p;
+    }
+    if (reachedPage == 0) return;
+    // Where the checkpoint got to past each page: the damaged frame of a page
+    // the file holds as no intact frame is in it when a later page shows the
+    // checkpoint took frames past it.
+    qint64 reached = 0;
+    for (auto it = byPage.rbegin(); it != byPage.rend(); ++it) {
+        Held& h = held[it->first];
+        if (it->first <= reachedPage && h.present && h.first == 0) {
+            for (auto n = it->second.rbegin(); n != it->second.rend(); ++n) {
+                if (*n > reached) continue;
+                if (!log.frames[size_t(*n - 1)].intact) h.damaged = *n;
+                break;
+            }
+        }
+        if (it->first <= reachedPage) reached = std::max(reached, h.first);
+    }
+    // The newest frame of a page up to a frame; 0 when none.
+    const auto newest = [](const std::vector<qint64>& frames, qint64 upTo) {
+        auto it = std::upper_bound(frames.begin(), frames.end(), upTo);
+        return it == frames.begin() ? qint64(0) : *std::prev(it);
+    };
+    const auto sizeAfter = [&](size_t save) { return log.frames[size_t(log.ends[save] - 1)].size; };
+    const auto heldWhole = [&](size_t save) {
+        const quint32 size = sizeAfter(save);
+        if (size == 0) return false;
+        for (const auto& [p, frames] : byPage) {
+            if (p > size) break;
+            const Held& h = held[p];
+            const qint64 v = newest(frames, log.ends[save]);
+            const bool whole = v == 0 ? h.present && (p > reachedPage || (h.first == 0 && h.damaged == 0))
+                                      : log.frames[size_t(v - 1)].intact || h.damaged == v;
+            if (!whole) return false;
+        }
+        return true;
+    };
+    size_t saves = log.ends.size();
+    while (saves > 0 && !heldWhole(saves - 1)) --saves;
+    const size_t target = saves > 0 ? saves - 1 : log.ends.size() - 1;
+    if (saves == 0) {
+        // The first save whose page neither the file nor the log holds.
+        saves = log.ends.size();
+        for (const auto& [p, frames] : byPage) {
+            const qint64 v = frames.back();
+            if (!log.frames[size_t(v - 1)].intact && held[p].damaged != v)
+                saves = std::min(saves, size_t(std::lower_bound(log.ends.begin(), log.ends.end(), v) - log.ends.begin()));
+        }
+        if (sizeAfter(target) == 0) return;
+    }
+    damage.writeIn.clear();
+    const quint32 size = sizeAfter(target);
+    for (const auto& [p, frames] : byPage) {
+        if (p > size) break;
+        const qint64 v = newest(frames, log.ends[target]);
+        if (v != 0 && log.frames[size_t(v - 1)].intact && held[p].first != v) damage.writeIn.emplace_back(p, v);
+    }
+    damage.fileBytes = qint64(size) * pageSize;
+    damage.takenBytes = 0;
+    damage.savesWritten = int(saves);
+}
+
+// Whether a record the file holds was set past the log's damage: a
+// checkpoint wrote it from there.
+bool recordPastDamage(const LogFacts& facts)
+{
+    for (const std::optional<ChainLink>& own : {facts.file.named, facts.file.second})
+        if (own && std::any_of(facts.beyond.begin(), facts.beyond.end(), [&](const ChainLink& b) { return b.value == own->value; }))
+            return true;
+    return false;
+}
+
+// A damaged log of the file's: what goes into the file itself when a
+// checkpoint had written pages past the damage, and so how many of the
+// clerk's saves (clerks, by save) the company ends with.
+void writeInPlanned(const QString& path, int logFd, const LogContents& log, const std::vector<quint32>& places,
+                    const std::vector<bool>& clerks, LogDamage& damage)
+{
+    if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        planWriteIn(logFd, fd, log, places, damage);
+        ::close(fd);
+    }
+    if (damage.fileBytes < 0) return;
+    damage.savesTaken = 0;
+    for (size_t i = 0; i < clerks.size() && i < size_t(damage.savesWritten); ++i) damage.savesTaken += clerks[i] ? 1 : 0;
+}
+
+// Writes in the frames planned (planWriteIn) and gives the file its size, on the disk; false when it could not.
+bool writeIn(const QString& path, int logFd, const LogDamage& damage)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const LogReader log(logFd);
+    std::vector<uchar> frame;
+    bool written = true;
+    for (const auto& [page, n] : damage.writeIn) {
+        const qint64 size = log.readablePageSize();
+        written = written && log.frameAt(n, frame)
+            && ::pwrite(fd, frame.data() + LogReader::kFrameHeaderBytes, size_t(size), off_t(page - 1) * size) == ssize_t(size);
+    }
+    written = written && ::ftruncate(fd, damage.fileBytes) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    return written;
 }
 
 // A crash log that lost work a writer was told went through: SQLite writes
@@ -865,6 +1082,16 @@ void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& d
         syncFolderOf(kept);
     }
     // The copy and its mark are on the disk: what SQLite drops is kept there.
+    // Pages a checkpoint wrote past the damage are not written over: the
+    // newest state held whole goes into the file first, and the log goes empty.
+    if (damage.fileBytes >= 0) {
+        if (!writeIn(path, fd, damage))
+            throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: junto a ella hay un registro "
+                                         "de cambios sin aplicar que está dañado, y no se pudo escribir en el archivo lo "
+                                         "que de él se conserva.\nDetalle: %2")
+                              .arg(QDir::toNativeSeparators(path), moveFailure(errno)));
+        logStep("escrito");
+    }
     invalidateIndex(indexFd);
     logStep("indice");
     if (const int w = ::open(logName.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW); w >= 0) {
@@ -898,14 +1125,13 @@ bool firstTellingReadOnly(const QString& path, int logFd, const QString& what)
 
 // A damaged log beside a file that cannot be written: read as SQLite takes
 // it, and told; nothing is kept or cut.
-void tellDamagedReadOnly(const QString& path, int logFd)
+void tellDamagedReadOnly(const QString& path, int logFd, const LogDamage& damage)
 {
     if (!firstTellingReadOnly(path, logFd, QStringLiteral("dañado"))) return;
     const QString notice =
         QStringLiteral("La base de datos de la empresa %1 tiene junto a ella un registro de cambios sin aplicar que está "
-                       "dañado: lo último que se grabó antes de que el programa se cerrara sin terminar no se puede leer "
-                       "completo, y la empresa se muestra sin ello.\nEl archivo y el registro quedaron como estaban.")
-            .arg(QDir::toNativeSeparators(path));
+                       "dañado: %2 La empresa se muestra sin lo que falta; el archivo y el registro quedaron como estaban.")
+            .arg(QDir::toNativeSeparators(path), damageWords(damage));
     queueNotice(path, notice);
 }
 
@@ -933,7 +1159,7 @@ LogCheck::LogCheck(const QString& path, bool writable) : m_writable(writable)
     try {
         check(path);
         if (m_damage.damaged && m_writable) keepDamagedLog(path, m_logFd, m_indexFd, m_damage);
-        if (m_damage.damaged && !m_writable && !m_fileAlone) tellDamagedReadOnly(path, m_logFd);
+        if (m_damage.damaged && !m_writable && !m_fileAlone) tellDamagedReadOnly(path, m_logFd, m_damage);
         // Closed before the program's own connection opens: it reads the index on its own.
         sqlite3_close_v2(std::exchange(m_reader, nullptr));
     } catch (...) {
@@ -1005,6 +1231,8 @@ void LogCheck::check(const QString& path)
     const LogContents log = readLog(m_logFd, m_indexFd >= 0 ? readLogIndex(m_indexFd) : indexBeside(path));
     LogFacts facts;
     facts.journalBeside = hotJournalBeside(path);
+    std::vector<bool> clerks;   // by save: whether it is a clerk's, not the program's own
+    std::vector<quint32> places;   // the record's pages
     facts.damage.damaged = log.damaged;
     facts.damage.takenBytes = log.takenBytes;
     const auto readChain = [&](quint32 secondPage) {
@@ -1014,16 +1242,19 @@ void LogCheck::check(const QString& path)
             ::close(fd);
         }
         facts.file = chain.file;
+        places = chain.places;
         facts.transactions = chain.transactions;
         facts.beyond = chain.beyond;
         // The saves the log held: its committed transactions, but for the
         // program's own that write the record's pages alone.
         facts.damage.saves = facts.damage.savesTaken = 0;
+        clerks.clear();
         for (size_t i = 0; i < log.saves.size(); ++i) {
             const std::vector<quint32>& pages = log.saves[i];
             const bool recordAlone = std::all_of(pages.begin(), pages.end(), [&](quint32 p) {
                 return p == 1 || std::find(chain.places.begin(), chain.places.end(), p) != chain.places.end();
             });
+            clerks.push_back(!recordAlone);
             if (recordAlone) continue;
             ++facts.damage.saves;
             if (i < log.transactions.size()) ++facts.damage.savesTaken;
@@ -1032,6 +1263,8 @@ void LogCheck::check(const QString& path)
     readChain(0);
     if (!log.changes()) {
         m_damage = facts.damage;
+        // Damaged in its first save, and the file's record is one a checkpoint wrote from past the damage.
+        if (m_writable && m_damage.damaged && recordPastDamage(facts)) writeInPlanned(path, m_logFd, log, places, clerks, m_damage);
         return;
     }
     LogVerdict verdict = judgeLog(facts);
@@ -1053,6 +1286,7 @@ void LogCheck::check(const QString& path)
     case LogVerdict::Own:
         // Its first page, when the file's own cannot be read, is the log's.
         if (!start.usable()) m_pageOneHeader = log.pageOneHeader;
+        if (m_writable && m_damage.damaged) writeInPlanned(path, m_logFd, log, places, clerks, m_damage);
         return;
     case LogVerdict::NeededByFile:
         if (!start.usable()) m_pageOneHeader = log.pageOneHeader;
@@ -1266,15 +1500,21 @@ void setShownWhileChecking(std::function<void(bool)> shown)
 
 QStringList takeLogNotices(const QString& path)
 {
-    QStringList marks, out;
+    std::lock_guard<std::mutex> lock(notices().mutex);
+    for (const QString& mark : notices().untoldMarks.take(noticeKey(path)))
+        if (!notices().takenMarks[noticeKey(path)].contains(mark)) notices().takenMarks[noticeKey(path)] << mark;
+    return notices().byFile.take(noticeKey(path));
+}
+
+void logNoticesShown(const QString& path)
+{
+    QStringList marks;
     {
         std::lock_guard<std::mutex> lock(notices().mutex);
-        out = notices().byFile.take(noticeKey(path));
-        marks = notices().untoldMarks.take(noticeKey(path));
+        marks = notices().takenMarks.take(noticeKey(path));
     }
-    // Taken to be shown: a later open no longer tells them.
+    // Shown and answered: a later open no longer tells them.
     for (const QString& mark : marks) ::unlink(QFile::encodeName(mark).constData());
-    return out;
 }
 
 void setLogStepWatch(std::function<void(const char*)> watch)

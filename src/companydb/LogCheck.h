@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -30,6 +31,15 @@ struct LogDamage {
     int saves = 0;
     int savesTaken = 0;
     qint64 takenBytes = 0;   // what SQLite takes of the log
+    // A checkpoint had written pages of saves past the damage into the file:
+    // the open writes in itself the frames (by page) of the newest state the
+    // file and the log's intact frames hold whole, and gives the file that
+    // state's size (fileBytes, -1 when SQLite takes the log as it is); the
+    // log then goes empty. savesWritten: how many of the log's transactions
+    // that state holds.
+    std::vector<std::pair<quint32, qint64>> writeIn;
+    qint64 fileBytes = -1;
+    int savesWritten = 0;
 };
 
 // What was read of a file and the crash log beside it, for judging the log.
@@ -182,12 +192,15 @@ private:
 void setShownWhileChecking(std::function<void(bool)> shown);
 
 // What opening the file found and set aside, for the user; each told once.
-// A damaged log kept beside the file is told by every open until its notice
-// is taken here.
+// A damaged log kept beside the file is told by every open until its notice,
+// taken here, was shown: logNoticesShown says so once the user answered the
+// notices taken (a program killed while one is on screen tells it again).
 QStringList takeLogNotices(const QString& path);
+void logNoticesShown(const QString& path);
 
 // Called at each step an open takes on a crash log it acts on, by name
 // ("visto": other users looked for, the index held; "copiado", "marcado",
+// "escrito" (what a damaged log keeps written into the file itself),
 // "indice", "cortado", "apartado"), and by a refused open at "vacios", right before
 // it removes the empty logs it made. Nothing by default: a test stops the
 // program there, or opens the file from another.

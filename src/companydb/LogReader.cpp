@@ -94,7 +94,8 @@ bool LogReader::next()
 
 bool LogReader::readFrameHeader(qint64 n, uchar* header) const
 {
-    return valid() && ::pread(m_fd, header, kFrameHeaderBytes, frameOffset(n)) == ssize_t(kFrameHeaderBytes);
+    return readable() && n >= 1
+        && ::pread(m_fd, header, kFrameHeaderBytes, frameOffset(n, m_readablePageSize)) == ssize_t(kFrameHeaderBytes);
 }
 
 bool LogReader::hasSalts(const uchar* frameHeader) const
@@ -129,6 +130,13 @@ LogIndex readLogIndex(int fd)
     out.frameSum[1] = hdr[7];
     std::memcpy(out.salts, bytes + 32, 8);
     out.sound = true;
+    // The checkpoint's counts after the headers: what was written into the
+    // file, and what a checkpoint last set out to write. Rebuilding sets the
+    // first to nothing and the second to every frame counted; a writer's
+    // commits move only the count past them.
+    quint32 backfill[2] = {0, 0};
+    if (::pread(fd, &backfill[0], 4, 2 * kIndexHeaderBytes) == 4 && ::pread(fd, &backfill[1], 4, 2 * kIndexHeaderBytes + 32) == 4)
+        out.rebuilt = out.lastCommitted > 0 && backfill[0] == 0 && backfill[1] == out.lastCommitted;
     return out;
 }
 

@@ -41,8 +41,9 @@ public:
     const uchar* data() const { return m_frame.data() + kFrameHeaderBytes; }
     const uchar* frameHeader() const { return m_frame.data(); }
 
-    // The header of frame number n as it lies, checked for nothing: false
-    // when it cannot be read. hasSalts tells one written by this log.
+    // The header of frame number n as it lies, checked for nothing (a
+    // readable() log's, its own checksum failing or not): false when it
+    // cannot be read. hasSalts tells one written by this log.
     bool readFrameHeader(qint64 n, uchar* header) const;
     bool hasSalts(const uchar* frameHeader) const;
 
@@ -89,6 +90,10 @@ struct LogIndex {
     qint64 pageSize = 0;
     uchar salts[8] = {};         // of the log it indexes, as the log's header has them
     quint32 frameSum[2] = {0, 0};   // the checksum the last frame counted stores
+    // Built afresh from the log by a connection that found it unindexed (a
+    // reader after a crash, another program's included): it counts what it
+    // read up to the first damaged frame, not what writers were told.
+    bool rebuilt = false;
 };
 
 // Reads the index's header from the file beside the log; not sound when it

@@ -364,8 +364,13 @@ QString nameShown()
     }
 }
 
-// What opening a file told, taken as the program takes it.
-QStringList takeLogNoticesOf(const QString& path) { return companydb::takeLogNotices(path); }
+// What opening a file told, taken and shown as the program takes and shows it.
+QStringList takeLogNoticesOf(const QString& path)
+{
+    const QStringList out = companydb::takeLogNotices(path);
+    companydb::logNoticesShown(path);
+    return out;
+}
 
 // The logs kept beside the file under a name that says what they are ("ajeno", "dañado").
 QStringList keptLogs(const QString& path, const QString& what = QStringLiteral("ajeno"))
@@ -2009,16 +2014,22 @@ private slots:
             QVERIFY(!w.running());
         }
         QVERIFY(QFile::exists(a + QStringLiteral("-wal")));
+        QString taken;
         if (damage == QLatin1String("marco")) {
             QByteArray log = contents(a + QStringLiteral("-wal"));
             const std::vector<qsizetype> commits = commitFrames(log);
             QVERIFY(commits.size() >= 2);
             const qsizetype page = be32In(log, 8), frame = 24 + page;
-            // The first frame of the last save.
+            // The first frame of the last save: the first page, which the checkpoint had written in first.
+            QCOMPARE(be32In(log, commits[commits.size() - 2] + frame), quint32(1));
             log.replace(commits[commits.size() - 2] + frame + 24 + page / 2, 64, QByteArray(64, 'Z'));
             putBytes(a + QStringLiteral("-wal"), log);
+            // The file holds it, and the log the rest of every save intact: all of them are in.
+            const int saves = int(commits.size());
+            taken = QStringLiteral("%1:B%2").arg(2 + 300 * saves).arg(300 * saves, 6, 10, QLatin1Char('0'));
+        } else {
+            taken = suppliersSqliteTakes(a);
         }
-        const QString taken = suppliersSqliteTakes(a);
         QVERIFY2(!taken.startsWith(QLatin1Char('<')), qPrintable(taken));
         ScriptedDialogs dialogs;
         QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
@@ -2199,6 +2210,107 @@ private slots:
                  QStringLiteral("ok"));
         opensWithNothingTold(a, QStringLiteral("EMPRESA A"));
         QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3,A4,Z1,Z2"));
+        QCOMPARE(integrityOf(a), QStringLiteral("ok"));
+    }
+
+    // A log whose saves a checkpoint had written into the file (whole, or cut
+    // part way), then a frame of an early save damaged: no frame from before
+    // the damage goes over the newer pages the file holds. The company opens
+    // at once with every save the file and the log's intact frames hold
+    // whole, the notice names those missing, and the next crash's log is
+    // judged the file's own.
+    void aDamagedLogsFramesNeverGoOverNewerPages_data()
+    {
+        QTest::addColumn<int>("cutAt");       // the checkpoint's write the program is killed at; 0 whole
+        QTest::addColumn<int>("save");        // the save whose frame is damaged
+        QTest::addColumn<QString>("frame");   // "primero" (the first page, written again later), "medio", "final" (its commit frame)
+        QTest::addColumn<int>("missingFrom"); // the first save missing; 0 none
+        for (const char* frame : {"primero", "medio", "final"})
+            for (const int save : {1, 2, 3})
+                QTest::addRow("the checkpoint whole, the %s frame of save %d damaged", frame, save) << 0 << save << frame << 0;
+        for (const int cut : {4, 40}) {
+            for (const int save : {1, 2, 3})
+                QTest::addRow("the checkpoint cut at its write %d, the first frame of save %d damaged", cut, save)
+                    << cut << save << "primero" << 0;
+            for (const char* frame : {"medio", "final"})
+                for (const int save : {2, 3})
+                    QTest::addRow("the checkpoint cut at its write %d, the %s frame of save %d damaged", cut, frame, save)
+                        << cut << save << frame << save;
+        }
+    }
+    void aDamagedLogsFramesNeverGoOverNewerPages()
+    {
+        QFETCH(int, cutAt);
+        QFETCH(int, save);
+        QFETCH(QString, frame);
+        QFETCH(int, missingFrom);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString logPath = a + QStringLiteral("-wal");
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        {
+            Writer w(QStringLiteral("empresa"), a);
+            if (cutAt > 0) QCOMPARE(w.run("CORTE " + QByteArray::number(cutAt)), QStringLiteral("ok"));
+            // Saves of a couple of hundred pages each: SQLite checkpoints after the one past a thousand.
+            QString answer;
+            for (int n = 0; n < 8 && (answer = w.run(bigSave(1 + 100 * n, 100))) == QLatin1String("ok"); ++n) {
+                // Whole: the file alone holds every save, the log still beside it.
+                if (cutAt == 0 && readFileAlone(a, "SELECT count(*) FROM Proveedores") == QString::number(2 + 100 * (n + 1)))
+                    break;
+            }
+            QCOMPARE(answer, cutAt > 0 ? QStringLiteral("<sin respuesta>") : QStringLiteral("ok"));
+            if (cutAt == 0) w.kill();
+            QVERIFY(!w.running());
+        }
+        QByteArray log = contents(logPath);
+        const std::vector<qsizetype> commits = commitFrames(log);
+        const int saves = int(commits.size());
+        QVERIFY2(saves >= 3, qPrintable(QString::number(saves)));
+        // The checkpoint wrote into the file: whole, the file alone holds every save.
+        if (cutAt == 0) QCOMPARE(readFileAlone(a, "SELECT count(*) FROM Proveedores"), QString::number(2 + 100 * saves));
+        const qsizetype page = be32In(log, 8), frameBytes = 24 + page;
+        const qsizetype first = save == 1 ? 32 : commits[size_t(save - 2)] + frameBytes;
+        const qsizetype last = commits[size_t(save - 1)];
+        const qsizetype at = frame == QLatin1String("primero") ? first
+            : frame == QLatin1String("final")                  ? last
+                                                               : first + (last - first) / frameBytes / 2 * frameBytes;
+        if (frame == QLatin1String("primero")) QCOMPARE(be32In(log, at), quint32(1));
+        log.replace(at + 24 + page / 2, 64, QByteArray(64, 'Z'));
+        putBytes(logPath, log);
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        const int in = missingFrom == 0 ? saves : missingFrom - 1;
+        QCOMPARE(suppliersShown(a), QStringLiteral("%1:%2").arg(2 + 100 * in).arg(
+                                        in == 0 ? QStringLiteral("A2") : QStringLiteral("B%1").arg(100 * in, 6, 10, QLatin1Char('0'))));
+        QCOMPARE(integrityOf(a), QStringLiteral("ok"));
+        QCOMPARE(keptLogs(a), QStringList());
+        const QStringList kept = keptLogs(a, QStringLiteral("dañado"));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(contents(QDir(co.dir()).filePath(kept.constFirst())) == log);
+        QCOMPARE(dialogs.messages().size(), 1);
+        const QString notice = dialogs.messages().constFirst();
+        const QString words = missingFrom == 0
+            ? QStringLiteral("ninguna de las %1 grabaciones que guardaba falta").arg(saves)
+            : QStringLiteral("solo %1 se %2 al archivo, y las %3 siguientes, de la grabación %4 a la %5, no están en la empresa")
+                  .arg(in == 1 ? QStringLiteral("la primera") : QStringLiteral("las primeras %1").arg(in),
+                       in == 1 ? QStringLiteral("aplicó") : QStringLiteral("aplicaron"))
+                  .arg(saves - in)
+                  .arg(in + 1)
+                  .arg(saves);
+        QVERIFY2(notice.contains(words), qPrintable(notice));
+
+        // Told once; the company goes on, and a later crash's log is its own.
+        dialogs.clear();
+        companydb::pool().release(a);
+        QCOMPARE(runAndCrash(a, {"INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('Z2', 'DESPUES')"}),
+                 QStringLiteral("ok"));
+        QVERIFY2(suppliersShown(a).endsWith(QStringLiteral(":Z2")), qPrintable(suppliersShown(a)));
+        CloseConnection();
+        QCOMPARE(dialogs.messages(), QStringList());
+        QCOMPARE(takeLogNoticesOf(a), QStringList());
+        QCOMPARE(keptLogs(a), QStringList());
         QCOMPARE(integrityOf(a), QStringLiteral("ok"));
     }
 
@@ -2487,6 +2599,161 @@ private slots:
                                         damaged == 1 ? QStringLiteral("A2") : QStringLiteral("B%1").arg(damaged - 1, 2, 10, QLatin1Char('0'))));
         QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY2(dialogs.messages().constFirst().contains(words), qPrintable(dialogs.messages().constFirst()));
+    }
+
+    // The notice counts the clerk's saves as the company holds them after
+    // the open: a damaged commit frame ends its own save, an index a power
+    // loss put back a commit or two, or one another program rebuilt after
+    // the crash (stopping at the damage), leaves no confirmed save out, and
+    // an open that cannot write tells the same counts.
+    void theNoticeCountsEverySaveTheLogConfirmed_data()
+    {
+        QTest::addColumn<int>("damaged");
+        QTest::addColumn<QString>("frame");   // "primero" or "final" (its commit frame)
+        QTest::addColumn<QString>("index");   // "escritor", "atrasado 1", "atrasado 2", "reconstruido"
+        QTest::addColumn<bool>("readOnly");
+        for (const bool readOnly : {false, true}) {
+            for (const int damaged : {1, 2, 20, 40})
+                for (const char* frame : {"primero", "final"})
+                    QTest::addRow("save %d of 40, its %s frame damaged, read-only %d", damaged, frame, int(readOnly))
+                        << damaged << frame << "escritor" << readOnly;
+            for (const char* index : {"atrasado 1", "atrasado 2", "reconstruido"})
+                for (const int damaged : {1, 2, 20})
+                    for (const char* frame : {"primero", "final"})
+                        QTest::addRow("save %d of 40, its %s frame damaged, the index %s, read-only %d", damaged, frame,
+                                      index, int(readOnly))
+                            << damaged << frame << index << readOnly;
+        }
+    }
+    void theNoticeCountsEverySaveTheLogConfirmed()
+    {
+        QFETCH(int, damaged);
+        QFETCH(QString, frame);
+        QFETCH(QString, index);
+        QFETCH(bool, readOnly);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString indexPath = a + QStringLiteral("-shm");
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        const int stale = index.startsWith(QStringLiteral("atrasado")) ? index.right(1).toInt() : 0;
+        {
+            Writer w(QStringLiteral("empresa"), a);
+            QByteArray counted;
+            for (int n = 1; n <= 40; ++n) {
+                if (n == 41 - stale) counted = contents(indexPath).left(96);
+                QCOMPARE(w.run(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('B%1', printf('%0300d', %1))")
+                                   .arg(n, 2, 10, QLatin1Char('0'))
+                                   .toUtf8()),
+                         QStringLiteral("ok"));
+            }
+            w.kill();
+            // A power loss puts back the index as it was a commit or two before.
+            if (stale > 0) {
+                QFile f(indexPath);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QCOMPARE(f.write(counted), qint64(96));
+            }
+        }
+        QByteArray log = contents(a + QStringLiteral("-wal"));
+        const std::vector<qsizetype> commits = commitFrames(log);
+        QCOMPARE(commits.size(), size_t(40));
+        const qsizetype page = be32In(log, 8), frameBytes = 24 + page;
+        const qsizetype at = frame == QLatin1String("final") ? commits[size_t(damaged - 1)]
+            : damaged == 1                                    ? 32
+                                                              : commits[size_t(damaged - 2)] + frameBytes;
+        log.replace(at + 24 + page / 2, 64, QByteArray(64, 'Z'));
+        putBytes(a + QStringLiteral("-wal"), log);
+        if (index == QLatin1String("reconstruido")) {
+            // Another program only reads the company: SQLite rebuilds the index, up to the damage.
+            QProcess shell;
+            shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), a, QStringLiteral("SELECT count(*) FROM Proveedores")});
+            QVERIFY(shell.waitForFinished(60000));
+            QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()).trimmed(), QString::number(damaged + 1));
+        }
+        const QString shown = QStringLiteral("%1:%2").arg(damaged + 1).arg(
+            damaged == 1 ? QStringLiteral("A2") : QStringLiteral("B%1").arg(damaged - 1, 2, 10, QLatin1Char('0')));
+        const QString words = damaged == 1
+            ? QStringLiteral("las últimas 40 grabaciones hechas antes de que el programa se cerrara sin terminar, y ninguna se "
+                             "pudo aplicar al archivo: no están en la empresa")
+            : damaged == 40
+            ? QStringLiteral("las últimas 40 grabaciones hechas antes de que el programa se cerrara sin terminar, y la última "
+                             "de ellas no se pudo aplicar al archivo: no está en la empresa")
+            : QStringLiteral("las últimas 40 grabaciones hechas antes de que el programa se cerrara sin terminar: solo %1 se "
+                             "%2 al archivo, y las %3 siguientes, de la grabación %4 a la 40, no están en la empresa")
+                  .arg(damaged == 2 ? QStringLiteral("la primera") : QStringLiteral("las primeras %1").arg(damaged - 1),
+                       damaged == 2 ? QStringLiteral("aplicó") : QStringLiteral("aplicaron"))
+                  .arg(41 - damaged)
+                  .arg(damaged);
+        ScriptedDialogs dialogs;
+        if (readOnly) {
+            const QFileDevice::Permissions was = QFile::permissions(a);
+            QVERIFY(QFile::setPermissions(a, was & ~(QFileDevice::WriteOwner | QFileDevice::WriteGroup
+                                                     | QFileDevice::WriteOther | QFileDevice::WriteUser)));
+            QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+            CloseConnection();
+            QCOMPARE(suppliersShown(a), shown);
+            companydb::pool().release(a);
+            QVERIFY(QFile::setPermissions(a, was));
+            QCOMPARE(dialogs.messages().size(), 1);
+            QVERIFY2(dialogs.messages().constFirst().contains(words), qPrintable(dialogs.messages().constFirst()));
+            QVERIFY2(dialogs.messages().constFirst().contains(QStringLiteral("quedaron como estaban")),
+                     qPrintable(dialogs.messages().constFirst()));
+            dialogs.clear();
+        }
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        QCOMPARE(suppliersShown(a), shown);
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY2(dialogs.messages().constFirst().contains(words), qPrintable(dialogs.messages().constFirst()));
+        QCOMPARE(keptLogs(a, QStringLiteral("dañado")).size(), 1);
+    }
+
+    // A damaged log's notice is told by every open until it was shown and
+    // answered: a program killed while it is on screen tells it again.
+    void aDamagedLogsNoticeIsToldUntilAnswered_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("shown and answered: told no more") << true;
+        QTest::newRow("taken to be shown, the program killed before the answer: told again") << false;
+    }
+    void aDamagedLogsNoticeIsToldUntilAnswered()
+    {
+        QFETCH(bool, answered);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        std::vector<std::string> saves;
+        for (int n = 3; n <= 5; ++n)
+            saves.push_back(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A%1', printf('%0300d', %1))")
+                                .arg(n)
+                                .toStdString());
+        QCOMPARE(runAndCrash(a, saves), QStringLiteral("ok"));
+        QByteArray log = contents(a + QStringLiteral("-wal"));
+        const std::vector<qsizetype> commits = commitFrames(log);
+        QCOMPARE(commits.size(), size_t(3));
+        log.replace(commits[0] + be32In(log, 8) / 2 + 24, 64, QByteArray(64, 'Z'));
+        putBytes(a + QStringLiteral("-wal"), log);
+        QStringList told;
+        {
+            auto db = CompanyDb::open(a);
+            // Taken to be shown, as the program's connection takes them.
+            told = companydb::takeLogNotices(a);
+            QCOMPARE(told.size(), 1);
+            if (answered) companydb::logNoticesShown(a);
+        }
+        companydb::pool().release(a);
+        {
+            auto db = CompanyDb::open(a);
+        }
+        companydb::pool().release(a);
+        QCOMPARE(takeLogNoticesOf(a), answered ? QStringList() : told);
+        // Once answered, no more.
+        {
+            auto db = CompanyDb::open(a);
+        }
+        companydb::pool().release(a);
+        QCOMPARE(takeLogNoticesOf(a), QStringList());
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2"));
     }
 
     // The empty logs an open refused as busy made beside the file go only

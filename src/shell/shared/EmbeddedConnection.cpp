@@ -55,6 +55,7 @@ void EmbeddedConnection::open(const QString& connectionString, bool serverCursor
     const auto tellNotices = [&path] {
         for (const QString& notice : companydb::takeLogNotices(path))
             showMessage(notice, QStringLiteral("Base de datos de la empresa"), UserDialogs::Icon::Exclamation);
+        companydb::logNoticesShown(path);
     };
     try {
         m_db = companydb::CompanyDb::open(path, [&server] { return companyEntryName(server); });
