@@ -1298,31 +1298,28 @@ void removeEmptyLogsNoOneHas(const QString& path, bool wal, bool shm)
         l.l_len = length;
         return ::fcntl(fd, F_SETLK, &l) == 0;
     };
-    // SQLite's lock bytes: a program takes a shared lock (on one of the
-    // shared bytes) before it opens the log, and none can while the pending
-    // byte is held (by this program, or by the one that holds the file
-    // whole, which uses no index and never opened logs made after it took
-    // the file); every one that has the index keeps its "in use" byte.
+    // SQLite's lock bytes. Every program that has the index keeps its "in
+    // use" byte: held here, none can use the index meanwhile (SQLite tries
+    // again, and makes it anew once it is gone). A program takes a shared
+    // lock (on one of the shared bytes) before it opens the log, and none
+    // can while the pending byte is held: the log goes only while this
+    // program holds both, as a connection that writes the file whole does.
+    // A program that holds the file (in rollback mode it keeps the pending
+    // byte) may let go at any moment, and one that opens then would write
+    // into a log no longer there: the log is left to them.
     constexpr off_t kPendingByte = 0x40000000, kSharedFirst = kPendingByte + 2, kSharedSize = 510;
     int indexFd = -1;
-    bool none = true;
-    if (::lstat(index.constData(), &named) == 0) {
+    const bool indexThere = ::lstat(index.constData(), &named) == 0;
+    bool indexHeld = false;
+    if (indexThere) {
         indexFd = ::open(index.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         struct stat st {};
-        none = indexFd >= 0 && ::fstat(indexFd, &st) == 0 && st.st_ino == named.st_ino && st.st_dev == named.st_dev
+        indexHeld = indexFd >= 0 && ::fstat(indexFd, &st) == 0 && st.st_ino == named.st_ino && st.st_dev == named.st_dev
             && lock(indexFd, F_WRLCK, kIndexInUseByte, 1);
     }
-    if (none) {
-        lock(dbFd, F_WRLCK, kPendingByte, 1);
-        struct flock l {};
-        l.l_type = F_WRLCK;
-        l.l_whence = SEEK_SET;
-        l.l_start = kSharedFirst;
-        l.l_len = kSharedSize;
-        // Free, or held whole by the one program that refused the open.
-        none = ::fcntl(dbFd, F_GETLK, &l) == 0 && l.l_type != F_RDLCK;
-    }
-    if (none) {
+    const bool fileHeld = (indexHeld || !indexThere) && lock(dbFd, F_WRLCK, kPendingByte, 1)
+        && lock(dbFd, F_WRLCK, kSharedFirst, kSharedSize);
+    if ((wal && fileHeld) || (shm && indexHeld)) {
         logStep("vacios");
         struct stat l {};
         const bool logEmpty = ::lstat(log.constData(), &l) != 0 || l.st_size == 0;
@@ -1331,9 +1328,9 @@ void removeEmptyLogsNoOneHas(const QString& path, bool wal, bool shm)
             if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
                 ::unlink(name.constData());
         };
-        if (wal && logEmpty) remove(log);
+        if (wal && fileHeld && logEmpty) remove(log);
         // An index beside a log with something in it is that log's.
-        if (shm && logEmpty) remove(index);
+        if (shm && indexHeld && logEmpty) remove(index);
     }
     // No other handle of the program is on them but the caller's, which holds no lock: only these locks go.
     if (indexFd >= 0) ::close(indexFd);

@@ -191,10 +191,12 @@ void setLogStepWatch(std::function<void(const char*)> watch);
 void logStep(const char* step);
 
 // Removes the empty log (wal) and index (shm) beside the file, those a
-// refused open made, only when no program has them: none holds a lock on
-// the file (a program takes one before it opens the log) nor has the index
-// open, and none can take one meanwhile (SQLite's pending byte is held).
-// The index goes only with the log empty. Only the user's own.
+// refused open made, each only while this program holds the locks that keep
+// every other from it: the index's "in use" byte for the index; for the log,
+// that byte and, on the file, SQLite's pending byte and every shared byte (a
+// program takes one before it opens the log). While another program holds
+// the file, the log stays. The index goes only with the log empty. Only the
+// user's own.
 void removeEmptyLogsNoOneHas(const QString& path, bool wal, bool shm);
 
 // Whether SQLite's connections would not be the first on the file: another
