@@ -462,8 +462,7 @@ QString CompanyDb::errorText(sqlite3* db)
     case SQLITE_CONSTRAINT_CHECK:
         return QStringLiteral("Un dato no cumple una regla de la tabla%1.").arg(naming(": "));
     case SQLITE_BUSY:
-        return QStringLiteral("La base de datos de la empresa está ocupada grabando otra operación; intente de nuevo.\n"
-                              "Detalle: la base de datos está bloqueada por otra conexión");
+        return busyText();
     case SQLITE_LOCKED: {
         // A statement of the same connection still reads what this one would change.
         static const QLatin1String schema("database schema is locked");
@@ -481,11 +480,17 @@ QString CompanyDb::errorText(sqlite3* db)
     }
 }
 
+QString CompanyDb::busyText()
+{
+    return QStringLiteral("La base de datos de la empresa está ocupada grabando otra operación; intente de nuevo.\n"
+                          "Detalle: la base de datos está bloqueada por otra conexión");
+}
+
 CompanyDb::CompanyDb(sqlite3* db, const QString& path, bool setUp) : m_db(db), m_path(path)
 {
     if (!setUp) return;
     guardCommits(m_db);
-    sqlite3_busy_timeout(m_db, 10000);
+    sqlite3_busy_timeout(m_db, kBusyWaitMs);
     addSqlFunctions(m_db);
     sqlite3_exec(m_db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
     // A company file of a year is some 100-200 MB: reads go through a memory

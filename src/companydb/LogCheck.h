@@ -134,8 +134,9 @@ LogVerdict judgeLog(const LogFacts& facts);
 //
 // All of it is done holding the index's "in use" byte, as SQLite's first
 // connection holds it while it resets the index: another program that opens
-// the file meanwhile waits, and the program's own first connection takes the
-// lock over.
+// the file meanwhile waits, as long as SQLite waits for a file another
+// program holds, and is then refused as busy; the program's own first
+// connection takes the lock over.
 class LogCheck {
 public:
     LogCheck(const QString& path, bool writable);
@@ -178,8 +179,9 @@ private:
 void setShownWhileChecking(std::function<void(bool)> shown);
 
 // What opening the file found and set aside, for the user; each told once.
-// A damaged log kept beside the file is told by every open until its notice
-// is taken here.
+// A damaged log kept beside the file is told until its notice is taken
+// here, by one open: the program that tells it keeps its mark locked until
+// then, and an open after one that was stopped first tells it.
 QStringList takeLogNotices(const QString& path);
 
 // Called at each step an open takes on a crash log it acts on, by name

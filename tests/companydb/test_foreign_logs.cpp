@@ -218,8 +218,8 @@ int writer(const QString& kind, const QString& path)
 }
 
 // The program of another user (this test run again with kOpener and a
-// file): it opens the file as the program does and writes "abierta" or the
-// error.
+// file): it opens the file as the program does and writes "abierta", then
+// each notice it was told ("aviso ..."), or the error.
 int opener(const QString& path)
 {
     // Killed where the test says: at a step of the open's on the log, or as SQLite builds the index.
@@ -232,6 +232,9 @@ int opener(const QString& path)
     try {
         CompanyDb::open(path);
         std::cout << "abierta" << std::endl;
+        // What the opening told, as the program takes it to show it.
+        for (const QString& notice : companydb::takeLogNotices(path))
+            std::cout << "aviso " << notice.simplified().toStdString() << std::endl;
     } catch (const DbError& e) {
         std::cout << "error " << e.text().simplified().toStdString() << std::endl;
     }
@@ -2244,6 +2247,105 @@ private slots:
         CloseConnection();
         QCOMPARE(dialogs.messages(), QStringList());
         QCOMPARE(keptLogs(a, QStringLiteral("dañado")), kept);
+    }
+
+    // Another program that opens while a damaged log is acted on leaves
+    // what that open makes as it is, and, once it has acted, does not tell
+    // the damage a second time: whatever step it opens at, the clerk of the
+    // open that acted is told once, of one whole kept copy, and the other
+    // opens the company with nothing told.
+    void aDamagedLogIsToldOnceWhoeverOpensMeanwhile_data()
+    {
+        QTest::addColumn<QString>("step");
+        for (const char* step : {"visto", "copiado", "marcado", "indice", "cortado"})
+            QTest::addRow("another program opens at %s", step) << step;
+    }
+    void aDamagedLogIsToldOnceWhoeverOpensMeanwhile()
+    {
+        QFETCH(QString, step);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QByteArray log = crashWithDamagedLog(a);
+        QVERIFY(!log.isEmpty());
+
+        ScriptedDialogs dialogs;
+        QProcess other;
+        companydb::setLogStepWatch([&](const char* at) {
+            if (step != QLatin1String(at) || other.state() != QProcess::NotRunning) return;
+            other.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOpener), a});
+            QVERIFY(other.waitForStarted());
+            // Until it has looked beside the file and waits for this open's lock on the log.
+            waitUntilOpen(other.processId(), a + QStringLiteral("-wal"), 30000);
+        });
+        const QString name = nameShown();
+        companydb::setLogStepWatch({});
+        QVERIFY(other.waitForFinished(60000));
+        CloseConnection();
+        QCOMPARE(name, QStringLiteral("EMPRESA A"));
+        QCOMPARE(QString::fromUtf8(other.readAllStandardOutput()).trimmed(), QStringLiteral("abierta"));
+        QCOMPARE(dialogs.messages().size(), 1);
+        const QString notice = dialogs.messages().constFirst();
+        QVERIFY2(notice.contains(QStringLiteral("está dañado")), qPrintable(notice));
+        const QStringList kept = keptLogs(a, QStringLiteral("dañado"));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(QDir(co.dir()).filePath(kept.constFirst()))), qPrintable(notice));
+        QVERIFY(contents(QDir(co.dir()).filePath(kept.constFirst())) == log);
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3,A4"));
+        // Told once: the next open tells nothing.
+        dialogs.clear();
+        companydb::pool().release(a);
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        QCOMPARE(dialogs.messages(), QStringList());
+    }
+
+    // An open that finds another program acting on the log waits for it as
+    // SQLite waits for a file another program holds, and past that is
+    // refused as busy, in Spanish; the open that acts goes on, its clerk
+    // told what it found.
+    void anOpenWaitsForTheLogAsForABusyFile_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("the file's own log being judged") << false << "visto";
+        QTest::newRow("a damaged log being copied") << true << "copiado";
+        QTest::newRow("a damaged log being cut") << true << "cortado";
+    }
+    void anOpenWaitsForTheLogAsForABusyFile()
+    {
+        QFETCH(bool, damaged);
+        QFETCH(QString, step);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        if (damaged) {
+            QVERIFY(!crashWithDamagedLog(a).isEmpty());
+        } else {
+            makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+            QCOMPARE(runAndCrash(a, {"INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'P')",
+                                     "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A4', 'P')"}),
+                     QStringLiteral("ok"));
+        }
+
+        ScriptedDialogs dialogs;
+        QProcess other;
+        bool answeredMeanwhile = false;
+        companydb::setLogStepWatch([&](const char* at) {
+            if (step != QLatin1String(at) || other.state() != QProcess::NotRunning) return;
+            other.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOpener), a});
+            // Held here well past the ten seconds SQLite waits.
+            answeredMeanwhile = other.waitForFinished(40000);
+        });
+        const QString name = nameShown();
+        companydb::setLogStepWatch({});
+        QVERIFY(answeredMeanwhile);
+        const QString told = QString::fromUtf8(other.readAllStandardOutput()).trimmed();
+        QVERIFY2(told.startsWith(QStringLiteral("error No se puede abrir la base de datos de la empresa %1.").arg(QFileInfo(a).canonicalFilePath())),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("está ocupada grabando otra operación; intente de nuevo.")), qPrintable(told));
+        CloseConnection();
+        QCOMPARE(name, QStringLiteral("EMPRESA A"));
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3,A4"));
+        QCOMPARE(dialogs.messages().size(), damaged ? 1 : 0);
     }
 
     // The log's index belongs to the log only when its salts are the log
