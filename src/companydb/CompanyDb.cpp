@@ -232,9 +232,11 @@ MissingLogs missingLogs(const QString& path)
 // connection is closed: only the user's own, a log only while it holds
 // nothing, and only under the lock SQLite's last connection removes them
 // under: no connection of any program has the file meanwhile, and one that
-// comes waits and then makes its own; or, while another program holds the
-// file whole, only those still empty. The lock is taken through a connection
-// of SQLite's, so the locks of the program's other connections are kept.
+// comes waits and then makes its own; or, when another program holds the
+// file, only those still empty, each while the locks that keep others from it
+// are held here: the log stays while that program holds the file. The lock
+// is taken through a connection of SQLite's, so the locks of the program's
+// other connections are kept.
 void removeLogsMade(const QString& path, const MissingLogs& missing)
 {
     if (!missing.wal && !missing.shm) return;
@@ -256,8 +258,8 @@ void removeLogsMade(const QString& path, const MissingLogs& missing)
             // The index holds nothing of its own: it is made again from the log.
             if (missing.shm) remove("-shm", true);
         } else if (shared == SQLITE_BUSY) {
-            // Another program holds the file whole (a refusal as busy): those
-            // made are removed only once no program has them.
+            // Another program holds the file (a refusal as busy): those made
+            // are removed only while no program can open them.
             removeEmptyLogsNoOneHas(path, missing.wal, missing.shm);
         }
         f->pMethods->xUnlock(f, SQLITE_LOCK_NONE);
@@ -460,8 +462,7 @@ QString CompanyDb::errorText(sqlite3* db)
     case SQLITE_CONSTRAINT_CHECK:
         return QStringLiteral("Un dato no cumple una regla de la tabla%1.").arg(naming(": "));
     case SQLITE_BUSY:
-        return QStringLiteral("La base de datos de la empresa está ocupada grabando otra operación; intente de nuevo.\n"
-                              "Detalle: la base de datos está bloqueada por otra conexión");
+        return busyText();
     case SQLITE_LOCKED: {
         // A statement of the same connection still reads what this one would change.
         static const QLatin1String schema("database schema is locked");
@@ -479,11 +480,17 @@ QString CompanyDb::errorText(sqlite3* db)
     }
 }
 
+QString CompanyDb::busyText()
+{
+    return QStringLiteral("La base de datos de la empresa está ocupada grabando otra operación; intente de nuevo.\n"
+                          "Detalle: la base de datos está bloqueada por otra conexión");
+}
+
 CompanyDb::CompanyDb(sqlite3* db, const QString& path, bool setUp) : m_db(db), m_path(path)
 {
     if (!setUp) return;
     guardCommits(m_db);
-    sqlite3_busy_timeout(m_db, 10000);
+    sqlite3_busy_timeout(m_db, kBusyWaitMs);
     addSqlFunctions(m_db);
     sqlite3_exec(m_db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
     // A company file of a year is some 100-200 MB: reads go through a memory

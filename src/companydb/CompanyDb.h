@@ -140,6 +140,11 @@ public:
     // wherever it is of the file, the disk or the system.
     static QString errorText(sqlite3* db);
 
+    // How long an open or a write waits for a file another program holds,
+    // and what the user is told when it gave up.
+    static constexpr int kBusyWaitMs = 10000;
+    static QString busyText();
+
 private:
     CompanyDb(sqlite3* db, const QString& path, bool setUp = true);
     RowSet runScript(const QString& sqlText, const Params* named, const std::vector<Value>* positional);

@@ -1,5 +1,6 @@
 #include "LogCheck.h"
 #include "CommitChain.h"
+#include "CompanyDb.h"
 #include "LogReader.h"
 #include "ReadOnlyCopy.h"
 #include "SharedAccess.h"
@@ -24,7 +25,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -49,6 +52,9 @@ struct Notices {
     // opens no longer tell them.
     QHash<QString, QStringList> untoldMarks;
     QHash<QString, QStringList> takenMarks;
+    // Those marks, each locked by the handle kept here until its notice is
+    // taken: another program that opens meanwhile leaves it to this one.
+    QHash<QString, int> heldMarks;
     QSet<QString> toldReadOnly;   // what was told of logs beside files that cannot be written, by their state
     std::function<void(const char*)> stepWatch;
 };
@@ -75,6 +81,54 @@ void queueNotice(const QString& path, const QString& notice, const QString& mark
     if (!queued.contains(notice)) queued << notice;
     if (!mark.isEmpty() && !notices().untoldMarks[noticeKey(path)].contains(mark))
         notices().untoldMarks[noticeKey(path)] << mark;
+}
+
+// A kept damaged log's mark is locked by the program that tells its notice
+// until the notice is taken: one that opens meanwhile does not tell it a
+// second time. A program that was killed lets go of it, and the next open
+// that takes the lock tells it. True when this program holds it now; fd, a
+// handle on the mark just made, is kept for it (closed when not locked).
+bool holdMark(const QString& mark, int fd = -1)
+{
+    const QByteArray name = QFile::encodeName(mark);
+    std::lock_guard<std::mutex> lock(notices().mutex);
+    if (const auto held = notices().heldMarks.find(mark); held != notices().heldMarks.end()) {
+        if (fd < 0) return true;
+        // A mark made again under that name: the new one's handle is held.
+        ::close(*held);
+        notices().heldMarks.erase(held);
+    }
+    if (fd < 0) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    // Still the mark of that name: one removed as its notice was taken is told no more.
+    struct stat held {}, named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || ::lstat(name.constData(), &named) != 0
+        || held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+        ::close(fd);
+        return false;
+    }
+    notices().heldMarks.insert(mark, fd);
+    return true;
+}
+
+void releaseMark(const QString& mark)
+{
+    int fd = -1;
+    {
+        std::lock_guard<std::mutex> lock(notices().mutex);
+        if (notices().heldMarks.contains(mark)) fd = notices().heldMarks.take(mark);
+    }
+    if (fd >= 0) ::close(fd);
+}
+
+// Whether no running program tells the mark's notice.
+bool markFree(const QString& mark)
+{
+    const int fd = ::open(QFile::encodeName(mark).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
 }
 
 constexpr qint64 kSmallestPage = 512;
@@ -756,8 +810,9 @@ QString besideKept(const QString& kept, const QString& what, const QString& path
 
 // The marks beside the file of damaged logs kept and not yet told, with
 // their notices. A mark whose copy never got its name (the open was stopped
-// while it copied), and such a copy, are removed by an open that may write.
-QList<QPair<QString, QString>> untoldDamage(const QString& path, bool writable)
+// while it copied), and such a copy, are removed when clear is set: only by
+// an open that holds the log's lock, which every open making them holds.
+QList<QPair<QString, QString>> untoldDamage(const QString& path, bool clear)
 {
     QList<QPair<QString, QString>> out;
     const QFileInfo fi(path);
@@ -775,13 +830,13 @@ QList<QPair<QString, QString>> untoldDamage(const QString& path, bool writable)
     for (const QString& name : names) {
         const QString besideName = dir.filePath(name);
         if (name.startsWith(logPrefix + kCopying)) {
-            if (writable) ::unlink(QFile::encodeName(besideName).constData());
+            if (clear) ::unlink(QFile::encodeName(besideName).constData());
             continue;
         }
         const QString kept = dir.filePath(logPrefix + name.mid(logPrefix.size() + kUntold.size()));
         struct stat st {};
         if (::lstat(QFile::encodeName(kept).constData(), &st) != 0) {
-            if (writable) ::unlink(QFile::encodeName(besideName).constData());
+            if (clear) ::unlink(QFile::encodeName(besideName).constData());
             continue;
         }
         QFile f(besideName);
@@ -1027,7 +1082,8 @@ bool writeIn(const QString& path, int logFd, const LogDamage& damage)
 // to say nothing and the log cut to what SQLite takes, so that later
 // crashes, which write on from there, never tell this damage again. An open
 // stopped on the way leaves the copy to the next, which tells it and does
-// not copy it again. Nothing for a log set aside meanwhile.
+// not copy it again. Nothing for a log set aside meanwhile. Called holding
+// the log's lock: what an open stopped on the way left is cleared under it.
 void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& damage)
 {
     const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
@@ -1045,6 +1101,8 @@ void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& d
             notice = text;
         }
     }
+    // Kept by an open that was stopped: told here unless a running program tells it.
+    bool telling = !mark.isEmpty() && holdMark(mark);
     if (mark.isEmpty()) {
         kept = keptName(path, QStringLiteral("dañado"));
         const QString copying = besideKept(kept, kCopying, path);
@@ -1066,16 +1124,20 @@ void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& d
         mark = besideKept(kept, kUntold, path);
         {
             const QByteArray text = notice.toUtf8();
+            // Locked before the copy takes its name: from then on another open sees the mark as this one's to tell.
             const int m = ::open(QFile::encodeName(mark).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
                                  held.st_mode & 0666);
-            const bool written = m >= 0 && ::write(m, text.constData(), size_t(text.size())) == text.size() && ::fsync(m) == 0;
-            const int error = errno;
-            if (m >= 0) ::close(m);
+            int error = errno;
+            telling = m >= 0 && holdMark(mark, m);
+            if (m >= 0 && !telling) error = EBUSY;
+            const bool written = telling && ::write(m, text.constData(), size_t(text.size())) == text.size() && ::fsync(m) == 0;
+            if (telling && !written) error = errno;
             logStep("marcado");
             if (!written || ::rename(QFile::encodeName(copying).constData(), QFile::encodeName(kept).constData()) != 0) {
                 const int why = written ? errno : error;
                 ::unlink(QFile::encodeName(copying).constData());
                 ::unlink(QFile::encodeName(mark).constData());
+                releaseMark(mark);
                 throw failed(why);
             }
         }
@@ -1102,7 +1164,7 @@ void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& d
         ::close(w);
     }
     logStep("cortado");
-    queueNotice(path, notice, mark);
+    if (telling) queueNotice(path, notice, mark);
 }
 
 // An open that cannot write moves nothing, so the next finds the same log:
@@ -1135,39 +1197,52 @@ void tellDamagedReadOnly(const QString& path, int logFd, const LogDamage& damage
     queueNotice(path, notice);
 }
 
-} // namespace
-
-LogCheck::LogCheck(const QString& path, bool writable) : m_writable(writable)
+// A damaged log kept by an earlier open whose notice was never shown (it was
+// stopped first) is told, by one open: a running program that tells it keeps
+// its mark locked.
+void tellUntoldDamage(const QString& path, bool writable)
 {
-    // A damaged log kept by an earlier open whose notice was never shown (it was stopped first) is told now.
-    for (const auto& [mark, notice] : untoldDamage(path, writable)) {
-        if (!writable) {
-            // Its mark stays: an open that cannot write tells it once.
+    for (const auto& [mark, notice] : untoldDamage(path, false)) {
+        if (writable) {
+            if (holdMark(mark)) queueNotice(path, notice, mark);
+            continue;
+        }
+        // Its mark stays: an open that cannot write tells it once.
+        if (!markFree(mark)) continue;
+        {
             std::lock_guard<std::mutex> lock(notices().mutex);
             if (notices().toldReadOnly.contains(mark)) continue;
             notices().toldReadOnly.insert(mark);
         }
-        queueNotice(path, notice, writable ? mark : QString());
+        queueNotice(path, notice);
     }
+}
+
+} // namespace
+
+LogCheck::LogCheck(const QString& path, bool writable) : m_writable(writable)
+{
     // Cheap when there is no log with changes (a program that closed removed it).
     struct stat log {};
     const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
-    if (::lstat(logName.constData(), &log) != 0 || !S_ISREG(log.st_mode)
-        || log.st_size < LogReader::kHeaderBytes + LogReader::kFrameHeaderBytes + kSmallestPage)
-        return;
-    m_lock = std::unique_lock<std::mutex>(checkMutex());
-    try {
-        check(path);
-        if (m_damage.damaged && m_writable) keepDamagedLog(path, m_logFd, m_indexFd, m_damage);
-        if (m_damage.damaged && !m_writable && !m_fileAlone) tellDamagedReadOnly(path, m_logFd, m_damage);
-        // Closed before the program's own connection opens: it reads the index on its own.
-        sqlite3_close_v2(std::exchange(m_reader, nullptr));
-    } catch (...) {
-        sqlite3_close_v2(m_reader);
-        if (m_indexFd >= 0) releaseIndex(m_indexFd);
-        if (m_logFd >= 0) ::close(m_logFd);
-        throw;
+    if (::lstat(logName.constData(), &log) == 0 && S_ISREG(log.st_mode)
+        && log.st_size >= LogReader::kHeaderBytes + LogReader::kFrameHeaderBytes + kSmallestPage) {
+        m_lock = std::unique_lock<std::mutex>(checkMutex());
+        try {
+            check(path);
+            if (m_damage.damaged && m_writable) keepDamagedLog(path, m_logFd, m_indexFd, m_damage);
+            if (m_damage.damaged && !m_writable && !m_fileAlone) tellDamagedReadOnly(path, m_logFd, m_damage);
+            // Closed before the program's own connection opens: it reads the index on its own.
+            sqlite3_close_v2(std::exchange(m_reader, nullptr));
+        } catch (...) {
+            sqlite3_close_v2(m_reader);
+            if (m_indexFd >= 0) releaseIndex(m_indexFd);
+            if (m_logFd >= 0) ::close(m_logFd);
+            throw;
+        }
     }
+    // Once the log was acted on, here or by a program waited for: its notice is that program's.
+    tellUntoldDamage(path, writable);
 }
 
 LogCheck::~LogCheck()
@@ -1181,14 +1256,28 @@ LogCheck::~LogCheck()
 bool LogCheck::lockLog(const QString& path)
 {
     const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
-    // Another copy of the program checking the same log finishes first; a
-    // log it moved aside meanwhile is not this one's to look at.
+    // Another copy of the program checking the same log finishes first,
+    // waited for as SQLite waits for a file another program holds, and the
+    // open refused as busy past that; a log it moved aside meanwhile is not
+    // this one's to look at.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(CompanyDb::kBusyWaitMs);
     for (int round = 0; round < 3 && m_logFd < 0; ++round) {
         const int fd = ::open(logName.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) return false;
+        bool locked = false;
+        for (int wait = 1; !(locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0) && (errno == EWOULDBLOCK || errno == EINTR);
+             wait = std::min(wait * 2, 100)) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= until) {
+                ::close(fd);
+                throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1.\n%2")
+                                  .arg(path, CompanyDb::busyText()));
+            }
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(wait), until - now));
+        }
         struct stat held {}, named {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::lstat(logName.constData(), &named) == 0
-            && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        if (locked && ::fstat(fd, &held) == 0 && ::lstat(logName.constData(), &named) == 0 && held.st_dev == named.st_dev
+            && held.st_ino == named.st_ino) {
             m_logFd = fd;
         } else {
             ::close(fd);
@@ -1320,7 +1409,7 @@ sqlite3* readerThroughTheLog(const QString& path)
         return nullptr;
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, 10000);
+    sqlite3_busy_timeout(db, CompanyDb::kBusyWaitMs);
     return db;
 }
 
@@ -1513,8 +1602,12 @@ void logNoticesShown(const QString& path)
         std::lock_guard<std::mutex> lock(notices().mutex);
         marks = notices().takenMarks.take(noticeKey(path));
     }
-    // Shown and answered: a later open no longer tells them.
-    for (const QString& mark : marks) ::unlink(QFile::encodeName(mark).constData());
+    // Shown and answered: a later open no longer tells them. Removed before
+    // their locks go, so no other open takes them up.
+    for (const QString& mark : marks) {
+        ::unlink(QFile::encodeName(mark).constData());
+        releaseMark(mark);
+    }
 }
 
 void setLogStepWatch(std::function<void(const char*)> watch)
@@ -1544,31 +1637,28 @@ void removeEmptyLogsNoOneHas(const QString& path, bool wal, bool shm)
         l.l_len = length;
         return ::fcntl(fd, F_SETLK, &l) == 0;
     };
-    // SQLite's lock bytes: a program takes a shared lock (on one of the
-    // shared bytes) before it opens the log, and none can while the pending
-    // byte is held (by this program, or by the one that holds the file
-    // whole, which uses no index and never opened logs made after it took
-    // the file); every one that has the index keeps its "in use" byte.
+    // SQLite's lock bytes. Every program that has the index keeps its "in
+    // use" byte: held here, none can use the index meanwhile (SQLite tries
+    // again, and makes it anew once it is gone). A program takes a shared
+    // lock (on one of the shared bytes) before it opens the log, and none
+    // can while the pending byte is held: the log goes only while this
+    // program holds both, as a connection that writes the file whole does.
+    // A program that holds the file (in rollback mode it keeps the pending
+    // byte) may let go at any moment, and one that opens then would write
+    // into a log no longer there: the log is left to them.
     constexpr off_t kPendingByte = 0x40000000, kSharedFirst = kPendingByte + 2, kSharedSize = 510;
     int indexFd = -1;
-    bool none = true;
-    if (::lstat(index.constData(), &named) == 0) {
+    const bool indexThere = ::lstat(index.constData(), &named) == 0;
+    bool indexHeld = false;
+    if (indexThere) {
         indexFd = ::open(index.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         struct stat st {};
-        none = indexFd >= 0 && ::fstat(indexFd, &st) == 0 && st.st_ino == named.st_ino && st.st_dev == named.st_dev
+        indexHeld = indexFd >= 0 && ::fstat(indexFd, &st) == 0 && st.st_ino == named.st_ino && st.st_dev == named.st_dev
             && lock(indexFd, F_WRLCK, kIndexInUseByte, 1);
     }
-    if (none) {
-        lock(dbFd, F_WRLCK, kPendingByte, 1);
-        struct flock l {};
-        l.l_type = F_WRLCK;
-        l.l_whence = SEEK_SET;
-        l.l_start = kSharedFirst;
-        l.l_len = kSharedSize;
-        // Free, or held whole by the one program that refused the open.
-        none = ::fcntl(dbFd, F_GETLK, &l) == 0 && l.l_type != F_RDLCK;
-    }
-    if (none) {
+    const bool fileHeld = (indexHeld || !indexThere) && lock(dbFd, F_WRLCK, kPendingByte, 1)
+        && lock(dbFd, F_WRLCK, kSharedFirst, kSharedSize);
+    if ((wal && fileHeld) || (shm && indexHeld)) {
         logStep("vacios");
         struct stat l {};
         const bool logEmpty = ::lstat(log.constData(), &l) != 0 || l.st_size == 0;
@@ -1577,9 +1667,9 @@ void removeEmptyLogsNoOneHas(const QString& path, bool wal, bool shm)
             if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
                 ::unlink(name.constData());
         };
-        if (wal && logEmpty) remove(log);
+        if (wal && fileHeld && logEmpty) remove(log);
         // An index beside a log with something in it is that log's.
-        if (shm && logEmpty) remove(index);
+        if (shm && indexHeld && logEmpty) remove(index);
     }
     // No other handle of the program is on them but the caller's, which holds no lock: only these locks go.
     if (indexFd >= 0) ::close(indexFd);

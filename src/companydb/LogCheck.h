@@ -148,8 +148,9 @@ LogVerdict judgeLog(const LogFacts& facts);
 //
 // All of it is done holding the index's "in use" byte, as SQLite's first
 // connection holds it while it resets the index: another program that opens
-// the file meanwhile waits, and the program's own first connection takes the
-// lock over.
+// the file meanwhile waits, as long as SQLite waits for a file another
+// program holds, and is then refused as busy; the program's own first
+// connection takes the lock over.
 class LogCheck {
 public:
     LogCheck(const QString& path, bool writable);
@@ -192,9 +193,10 @@ private:
 void setShownWhileChecking(std::function<void(bool)> shown);
 
 // What opening the file found and set aside, for the user; each told once.
-// A damaged log kept beside the file is told by every open until its notice,
-// taken here, was shown: logNoticesShown says so once the user answered the
-// notices taken (a program killed while one is on screen tells it again).
+// A damaged log kept beside the file is told by one open: the program that
+// tells it keeps its mark locked until its notice, taken here, was shown
+// (logNoticesShown, once the user answered the notices taken); an open after
+// one that was stopped first, even while the notice was on screen, tells it.
 QStringList takeLogNotices(const QString& path);
 void logNoticesShown(const QString& path);
 
@@ -208,10 +210,12 @@ void setLogStepWatch(std::function<void(const char*)> watch);
 void logStep(const char* step);
 
 // Removes the empty log (wal) and index (shm) beside the file, those a
-// refused open made, only when no program has them: none holds a lock on
-// the file (a program takes one before it opens the log) nor has the index
-// open, and none can take one meanwhile (SQLite's pending byte is held).
-// The index goes only with the log empty. Only the user's own.
+// refused open made, each only while this program holds the locks that keep
+// every other from it: the index's "in use" byte for the index; for the log,
+// that byte and, on the file, SQLite's pending byte and every shared byte (a
+// program takes one before it opens the log). While another program holds
+// the file, the log stays. The index goes only with the log empty. Only the
+// user's own.
 void removeEmptyLogsNoOneHas(const QString& path, bool wal, bool shm);
 
 // Whether SQLite's connections would not be the first on the file: another

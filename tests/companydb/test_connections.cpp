@@ -1101,7 +1101,10 @@ private slots:
     // disk, damaged; "not a company database" only where its content says so.
     // Nothing is left beside a file refused that was not there before: in a
     // folder of the file's group the program makes its logs before it opens
-    // it, and where it refuses the file it takes back those it made.
+    // it, and where it refuses the file it takes back those it made; but for
+    // the empty log while another program holds the file (a program that
+    // opens as it lets go may be writing into it), left with the file's group
+    // and access.
     void aFailedOpenTellsItsCause_data()
     {
         QTest::addColumn<QString>("cause");
@@ -1255,7 +1258,19 @@ private slots:
             const QString english = QString::fromUtf8(sqlite3_errstr(code));
             QVERIFY2(!message.contains(english, Qt::CaseInsensitive), qPrintable(english + QStringLiteral(": ") + message));
         }
-        QCOMPARE(besideNames(), before);
+        QStringList left = before;
+        if (groupFolder && cause == QLatin1String("exclusive journal")) {
+            const QByteArray log = QFile::encodeName(path + QStringLiteral("-wal"));
+            struct stat st {}, db {};
+            QCOMPARE(::lstat(log.constData(), &st), 0);
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &db), 0);
+            QCOMPARE(st.st_size, off_t(0));
+            QCOMPARE(st.st_gid, db.st_gid);
+            QCOMPARE(st.st_mode & 0777, db.st_mode & 0777);
+            left << name + QStringLiteral("-wal");
+            left.sort();
+        }
+        QCOMPARE(besideNames(), left);
     }
 
     // A company entry whose file cannot be opened is told by its name and file,

@@ -221,8 +221,8 @@ int writer(const QString& kind, const QString& path)
 }
 
 // The program of another user (this test run again with kOpener and a
-// file): it opens the file as the program does and writes "abierta" or the
-// error.
+// file): it opens the file as the program does and writes "abierta", then
+// each notice it was told ("aviso ..."), or the error.
 int opener(const QString& path)
 {
     // Killed where the test says: at a step of the open's on the log, or as SQLite builds the index.
@@ -235,6 +235,9 @@ int opener(const QString& path)
     try {
         CompanyDb::open(path);
         std::cout << "abierta" << std::endl;
+        // What the opening told, as the program takes it to show it.
+        for (const QString& notice : companydb::takeLogNotices(path))
+            std::cout << "aviso " << notice.simplified().toStdString() << std::endl;
     } catch (const DbError& e) {
         std::cout << "error " << e.text().simplified().toStdString() << std::endl;
     }
@@ -254,6 +257,7 @@ public:
         m_p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kWriter), kind, path});
     }
     bool running() { return m_p.state() != QProcess::NotRunning && !m_p.waitForFinished(200); }
+    qint64 pid() const { return m_p.processId(); }
     ~Writer()
     {
         if (m_p.state() != QProcess::NotRunning) kill();
@@ -1020,6 +1024,47 @@ void opensWithTheCopysLogSetAside(const QString& a, const QString& other, const 
     QCOMPARE(dialogs.messages().size(), 1);
     QVERIFY2(dialogs.messages().constFirst().contains(kNotContinued), qPrintable(dialogs.messages().constFirst()));
     QCOMPARE(paymentsOf(a), alone);
+}
+
+// Whether the running program pid has the file open.
+bool hasOpen(qint64 pid, const QString& file)
+{
+    const QString real = QFileInfo(file).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (!real.isEmpty() && QFileInfo(fds.filePath(fd)).symLinkTarget() == real) return true;
+    return false;
+}
+
+// Waits, up to ms, until the program pid has the file open (it has looked
+// beside the company file and waits for a lock), or has ended.
+void waitUntilOpen(qint64 pid, const QString& file, int ms)
+{
+    for (int waited = 0; waited < ms && pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))
+                         && !hasOpen(pid, file);
+         waited += 10)
+        ::usleep(10000);
+}
+
+// A company whose crash log lost its last confirmed save (its commit frame
+// garbled, the index counting it): the log as it lies.
+QByteArray crashWithDamagedLog(const QString& a)
+{
+    makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+    std::vector<std::string> saves;
+    for (int n = 3; n <= 5; ++n)
+        saves.push_back(QStringLiteral("BEGIN; INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A%1', 'P'); "
+                                       "INSERT INTO Proveedores (IdProveedor, Nombre) SELECT 'X%1' || value, "
+                                       "printf('%0300d', value) FROM json_each('[1,2,3,4,5,6,7,8,9,10,11,12]'); COMMIT")
+                            .arg(n)
+                            .toStdString());
+    if (runAndCrash(a, saves) != QLatin1String("ok")) return {};
+    QByteArray log = contents(a + QStringLiteral("-wal"));
+    const std::vector<qsizetype> commits = commitFrames(log);
+    if (commits.size() != 3) return {};
+    log.replace(commits.back() + 24 + 100, 64, QByteArray(64, 'Z'));
+    putBytes(a + QStringLiteral("-wal"), log);
+    return log;
 }
 
 } // namespace
@@ -2474,6 +2519,105 @@ private slots:
         QCOMPARE(keptLogs(a, QStringLiteral("dañado")), kept);
     }
 
+    // Another program that opens while a damaged log is acted on leaves
+    // what that open makes as it is, and, once it has acted, does not tell
+    // the damage a second time: whatever step it opens at, the clerk of the
+    // open that acted is told once, of one whole kept copy, and the other
+    // opens the company with nothing told.
+    void aDamagedLogIsToldOnceWhoeverOpensMeanwhile_data()
+    {
+        QTest::addColumn<QString>("step");
+        for (const char* step : {"visto", "copiado", "marcado", "indice", "cortado"})
+            QTest::addRow("another program opens at %s", step) << step;
+    }
+    void aDamagedLogIsToldOnceWhoeverOpensMeanwhile()
+    {
+        QFETCH(QString, step);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QByteArray log = crashWithDamagedLog(a);
+        QVERIFY(!log.isEmpty());
+
+        ScriptedDialogs dialogs;
+        QProcess other;
+        companydb::setLogStepWatch([&](const char* at) {
+            if (step != QLatin1String(at) || other.state() != QProcess::NotRunning) return;
+            other.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOpener), a});
+            QVERIFY(other.waitForStarted());
+            // Until it has looked beside the file and waits for this open's lock on the log.
+            waitUntilOpen(other.processId(), a + QStringLiteral("-wal"), 30000);
+        });
+        const QString name = nameShown();
+        companydb::setLogStepWatch({});
+        QVERIFY(other.waitForFinished(60000));
+        CloseConnection();
+        QCOMPARE(name, QStringLiteral("EMPRESA A"));
+        QCOMPARE(QString::fromUtf8(other.readAllStandardOutput()).trimmed(), QStringLiteral("abierta"));
+        QCOMPARE(dialogs.messages().size(), 1);
+        const QString notice = dialogs.messages().constFirst();
+        QVERIFY2(notice.contains(QStringLiteral("está dañado")), qPrintable(notice));
+        const QStringList kept = keptLogs(a, QStringLiteral("dañado"));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(QDir(co.dir()).filePath(kept.constFirst()))), qPrintable(notice));
+        QVERIFY(contents(QDir(co.dir()).filePath(kept.constFirst())) == log);
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3,A4"));
+        // Told once: the next open tells nothing.
+        dialogs.clear();
+        companydb::pool().release(a);
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        QCOMPARE(dialogs.messages(), QStringList());
+    }
+
+    // An open that finds another program acting on the log waits for it as
+    // SQLite waits for a file another program holds, and past that is
+    // refused as busy, in Spanish; the open that acts goes on, its clerk
+    // told what it found.
+    void anOpenWaitsForTheLogAsForABusyFile_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("the file's own log being judged") << false << "visto";
+        QTest::newRow("a damaged log being copied") << true << "copiado";
+        QTest::newRow("a damaged log being cut") << true << "cortado";
+    }
+    void anOpenWaitsForTheLogAsForABusyFile()
+    {
+        QFETCH(bool, damaged);
+        QFETCH(QString, step);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        if (damaged) {
+            QVERIFY(!crashWithDamagedLog(a).isEmpty());
+        } else {
+            makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+            QCOMPARE(runAndCrash(a, {"INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'P')",
+                                     "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A4', 'P')"}),
+                     QStringLiteral("ok"));
+        }
+
+        ScriptedDialogs dialogs;
+        QProcess other;
+        bool answeredMeanwhile = false;
+        companydb::setLogStepWatch([&](const char* at) {
+            if (step != QLatin1String(at) || other.state() != QProcess::NotRunning) return;
+            other.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOpener), a});
+            // Held here well past the ten seconds SQLite waits.
+            answeredMeanwhile = other.waitForFinished(40000);
+        });
+        const QString name = nameShown();
+        companydb::setLogStepWatch({});
+        QVERIFY(answeredMeanwhile);
+        const QString told = QString::fromUtf8(other.readAllStandardOutput()).trimmed();
+        QVERIFY2(told.startsWith(QStringLiteral("error No se puede abrir la base de datos de la empresa %1.").arg(QFileInfo(a).canonicalFilePath())),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("está ocupada grabando otra operación; intente de nuevo.")), qPrintable(told));
+        CloseConnection();
+        QCOMPARE(name, QStringLiteral("EMPRESA A"));
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3,A4"));
+        QCOMPARE(dialogs.messages().size(), damaged ? 1 : 0);
+    }
+
     // The log's index belongs to the log only when its salts are the log
     // header's; its last counted frame is asked only when the header fails
     // its own checksum. Without a sound index, frames that chain from a
@@ -2757,42 +2901,57 @@ private slots:
     }
 
     // The empty logs an open refused as busy made beside the file go only
-    // when no program has them: none has the index, none holds a lock on the
-    // file but the one that holds it whole, and one that opens meanwhile
-    // waits, its save kept.
+    // while no other program can have them: the index while none has it,
+    // the log while, besides, none holds a lock on the file nor can take one
+    // (the pending byte is held here). A program that holds the file keeps
+    // the log there: one that opens as it lets go writes into it, its saves
+    // kept. One that opens meanwhile waits, its save kept.
     void theEmptyLogsOfARefusedOpenGoOnlyWhenNoOneHasThem_data()
     {
         QTest::addColumn<QString>("other");
-        QTest::addColumn<bool>("removed");
-        QTest::newRow("no other program") << "" << true;
-        QTest::newRow("another program holds the file whole, with a journal") << "entera" << true;
-        QTest::newRow("another program has the logs open") << "abierta" << false;
-        QTest::newRow("another program opens between the look and the removal") << "entre" << true;
+        QTest::addColumn<bool>("logRemoved");
+        QTest::addColumn<bool>("indexRemoved");
+        QTest::newRow("no other program") << "" << true << true;
+        QTest::newRow("another program holds the file whole, with a journal") << "entera" << false << true;
+        QTest::newRow("another program has the logs open") << "abierta" << false << false;
+        QTest::newRow("another program opens between the look and the removal") << "entre" << true << true;
+        QTest::newRow("the holder lets go at the removal and a third program opens then")
+            << "tercera" << false << true;
     }
     void theEmptyLogsOfARefusedOpenGoOnlyWhenNoOneHasThem()
     {
         QFETCH(QString, other);
-        QFETCH(bool, removed);
+        QFETCH(bool, logRemoved);
+        QFETCH(bool, indexRemoved);
         test::TestCompany co;
         const QString a = co.dbPath();
         makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
         const QString wal = a + QStringLiteral("-wal"), shm = a + QStringLiteral("-shm");
-        std::unique_ptr<Writer> program;
-        sqlite3* holder = nullptr;
+        std::unique_ptr<Writer> program, holder, third;
         if (other == QLatin1String("abierta")) {
             program = std::make_unique<Writer>(QStringLiteral("base"), a);
             QCOMPARE(program->run("SELECT count(*) FROM Proveedores"), QStringLiteral("ok"));
-        } else if (other == QLatin1String("entera")) {
+        } else if (other == QLatin1String("entera") || other == QLatin1String("tercera")) {
+            // Another program's, as the one that refused the open.
             QCOMPARE(runAlone(a, "PRAGMA journal_mode=DELETE"), QStringLiteral("ok"));
-            QCOMPARE(sqlite3_open_v2(QFile::encodeName(a).constData(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
-                                          "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'ENTERA')",
-                                  nullptr, nullptr, nullptr),
-                     SQLITE_OK);
+            holder = std::make_unique<Writer>(QStringLiteral("base"), a);
+            for (const QByteArray& sql : {QByteArray("PRAGMA locking_mode=EXCLUSIVE"), QByteArray("BEGIN EXCLUSIVE"),
+                                          QByteArray("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'ENTERA')")})
+                QCOMPARE(holder->run(sql), QStringLiteral("ok"));
         }
         // Empty, as the refused open made them.
         for (const QString& log : {wal, shm})
             if (!QFile::exists(log)) QVERIFY(QFile(log).open(QIODevice::WriteOnly));
+        // The holder commits and ends, and the program opens the file as it does.
+        const auto letGo = [&] {
+            if (!holder || third) return;
+            const QString committed = holder->run("COMMIT");
+            const QString closed = holder->run("CERRAR");
+            QCOMPARE(committed + closed, QStringLiteral("okok"));
+            third = std::make_unique<Writer>(QStringLiteral("empresa"), a);
+            // Until it has the log open: it then waits for the index.
+            waitUntilOpen(third->pid(), wal, 30000);
+        };
         bool answeredMeanwhile = false;
         if (other == QLatin1String("entre")) {
             // A program that waits for the file as the program does.
@@ -2803,13 +2962,27 @@ private slots:
                 program->send("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A9', 'ENTRE')");
                 answeredMeanwhile = program->answer(1000) != QLatin1String("<sin respuesta>");
             });
+        } else if (other == QLatin1String("tercera")) {
+            companydb::setLogStepWatch([&](const char* step) {
+                if (qstrcmp(step, "vacios") == 0) letGo();
+            });
         }
         companydb::removeEmptyLogsNoOneHas(a, true, true);
         companydb::setLogStepWatch({});
-        QCOMPARE(QFile::exists(wal) || QFile::exists(shm), !removed && other != QLatin1String("entre"));
-        if (holder) {
-            QCOMPARE(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close_v2(holder);
+        // The third program makes its own index.
+        if (other != QLatin1String("tercera")) {
+            QCOMPARE(!QFile::exists(wal), logRemoved);
+            QCOMPARE(!QFile::exists(shm), indexRemoved);
+        }
+        if (other == QLatin1String("tercera")) {
+            letGo();
+            QCOMPARE(third->run("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A9', 'TERCERA')"), QStringLiteral("ok"));
+            // What it answered is in the company, whatever happens to it next.
+            third->kill();
+            QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3,A9"));
+        } else if (holder) {
+            QCOMPARE(holder->run("COMMIT"), QStringLiteral("ok"));
+            QCOMPARE(holder->run("CERRAR"), QStringLiteral("ok"));
             QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: A1,A2,A3"));
         }
         if (other == QLatin1String("abierta")) {
