@@ -1,8 +1,10 @@
 #include "AdminCommands.h"
 #include "companydb/CallIndex.h"
 #include "companydb/CompanyDb.h"
+#include "companydb/ConnectionPool.h"
 #include "companydb/DemoCompany.h"
 #include "companydb/SchemaText.h"
+#include "companydb/SharedAccess.h"
 #include "platform/data/CompanyFiles.h"
 #include "platform/data/DbError.h"
 #include "platform/os/RegionalSettings.h"
@@ -29,6 +31,26 @@ int refuse(QTextStream& err, const QString& file)
 {
     err << QStringLiteral("Ya existe %1: no se reemplaza. Use --replace para reemplazarlo.").arg(file) << Qt::endl;
     return 1;
+}
+
+// A company file that a running program has open is not replaced under it:
+// its next save would be answered as done and lost with the file. Told by
+// SQLite's own locks, whichever journal mode the program uses.
+bool openInAProgram(const QString& file, QTextStream& err)
+{
+    const QFileInfo fi(file);
+    if (!fi.isFile()) return false;
+    // SQLite keeps the index beside the file a link leads to.
+    const QString real = fi.canonicalFilePath();
+    // The tool's own connections are none of another program's; closed, they hold no lock a look would drop.
+    pool().release(file);
+    pool().release(real);
+    if (!heldElsewhere(real, true)) return false;
+    err << QStringLiteral("No se reemplaza %1: un programa en marcha tiene abierta la base de datos de la empresa. "
+                          "Cierre el programa en todos los equipos e intente de nuevo.")
+               .arg(file)
+        << Qt::endl;
+    return true;
 }
 
 // A company file (any SQLite database) is never written over, not even with
@@ -98,6 +120,8 @@ int runAdminCommand(const QStringList& argsIn, QTextStream& out, QTextStream& er
             for (const QString& f : demoCompanyFiles()) files << dir.filePath(f);
             const QString there = existing(files);
             if (!replace && !there.isEmpty()) return refuse(err, there);
+            for (const QString& f : demoCompanyFiles())
+                if (openInAProgram(dir.filePath(f), err)) return 1;
             if (!demoFolder(args[1], err)) return 1;
             for (const QString& f : files)
                 if (!mayWrite(f, err)) return 1;
@@ -113,6 +137,7 @@ int runAdminCommand(const QStringList& argsIn, QTextStream& out, QTextStream& er
         if (args.size() == 2 && args[0] == QLatin1String("create")) {
             if (!mayWrite(args[1], err)) return 1;
             if (!replace && QFileInfo::exists(args[1])) return refuse(err, args[1]);
+            if (openInAProgram(args[1], err)) return 1;
             CompanyDb::create(args[1], false);
             return 0;
         }

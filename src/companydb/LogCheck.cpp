@@ -75,9 +75,6 @@ void queueNotice(const QString& path, const QString& notice, const QString& mark
 }
 
 constexpr qint64 kSmallestPage = 512;
-// SQLite's index file: every connection that has it open keeps a read lock
-// on this byte (the first one takes it whole to know it is the first).
-constexpr off_t kIndexInUseByte = 128;
 constexpr int kHeaderBytes = 100;
 
 // What SQLite would write from the log into the file: its committed
@@ -309,22 +306,6 @@ int handlesHere(const struct stat& file, int except = -1)
 // is then its own connections', and no file of the database may be opened
 // and closed here.
 bool openHere(const struct stat& file, int except = -1) { return handlesHere(file, except) > 0; }
-
-// True when another running program keeps the log's index open (or it
-// cannot be told): it reads the file through the log, which is then its own.
-bool heldElsewhere(const QString& index)
-{
-    const int fd = ::open(QFile::encodeName(index).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return errno != ENOENT;
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = kIndexInUseByte;
-    l.l_len = 1;
-    const bool held = ::fcntl(fd, F_GETLK, &l) != 0 || l.l_type != F_UNLCK;
-    ::close(fd);
-    return held;
-}
 
 // The company a file names (SYSDATA), and whether it could be read.
 struct Company {
@@ -974,7 +955,7 @@ bool LogCheck::lockIndex(const QString& path)
     // An index this user cannot write (an open that cannot write, or another
     // user's): only looked at, as the open that follows reads it.
     m_indexFd = -1;
-    return !heldElsewhere(path + QStringLiteral("-shm"));
+    return !heldElsewhere(path);
 }
 
 void LogCheck::check(const QString& path)
@@ -1303,7 +1284,6 @@ void removeEmptyLogsNoOneHas(const QString& path, bool wal, bool shm)
     // byte is held (by this program, or by the one that holds the file
     // whole, which uses no index and never opened logs made after it took
     // the file); every one that has the index keeps its "in use" byte.
-    constexpr off_t kPendingByte = 0x40000000, kSharedFirst = kPendingByte + 2, kSharedSize = 510;
     int indexFd = -1;
     bool none = true;
     if (::lstat(index.constData(), &named) == 0) {
@@ -1354,7 +1334,7 @@ bool readThroughLocks(const QString& path)
 {
     struct stat file {};
     if (::stat(QFile::encodeName(path).constData(), &file) == 0 && openHere(file)) return true;
-    return heldElsewhere(path + QStringLiteral("-shm"));
+    return heldElsewhere(path);
 }
 
 } // namespace kelo::companydb

@@ -1,6 +1,7 @@
 #include "support/OtherUser.h"
 #include "support/TestCompany.h"
 #include "paymentemission/EmissionFixture.h"
+#include "admin/AdminCommands.h"
 #include "companydb/CommitChain.h"
 #include "companydb/CompanyDb.h"
 #include "companydb/ConnectionPool.h"
@@ -18,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -2422,6 +2424,82 @@ private slots:
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"empresa.db"}));
         companydb::pool().release(link);
         companydb::pool().release(a);
+    }
+
+    // kelo-admin replaces no company file that a running program has open,
+    // whatever its journal mode and whatever name leads to the file: it
+    // refuses in Spanish and touches nothing, and the program's next save
+    // goes into the file. One that no program has open is replaced.
+    void theAdminReplacesNoFileARunningProgramHas_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("holder");   // "empresa", "base" (WAL), "reversion" (rollback, reading) or "cerrada"
+        QTest::addColumn<bool>("throughLink");
+        for (const char* command : {"create", "create-demo"})
+            for (const char* holder : {"empresa", "base", "reversion", "cerrada"})
+                QTest::addRow("%s beside %s", command, holder) << command << holder << false;
+        QTest::newRow("create through a link beside empresa") << "create" << "empresa" << true;
+        QTest::newRow("create through a link beside reversion") << "create" << "reversion" << true;
+    }
+    void theAdminReplacesNoFileARunningProgramHas()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, holder);
+        QFETCH(bool, throughLink);
+        test::TestCompany co;
+        QTemporaryDir demoFolder, links;
+        const bool demo = command == QLatin1String("create-demo");
+        const QString folder = demo ? demoFolder.path() : co.dir();
+        const QString a = demo ? QDir(folder).filePath(QStringLiteral("demo.db")) : co.dbPath();
+        const auto admin = [](const QStringList& args, QString* said) {
+            QTextStream out(said), err(said);
+            return companydb::runAdminCommand(args, out, err);
+        };
+        // The demo's regional values go to a file of the test's own.
+        qputenv("KELO_REGISTRY_FILE", QFile::encodeName(QDir(links.path()).filePath(QStringLiteral("registro.ini"))));
+        const auto registry = qScopeGuard([] { qunsetenv("KELO_REGISTRY_FILE"); });
+        QString said;
+        if (demo)
+            QCOMPARE(admin({"create-demo", folder}, &said), 0);
+        else
+            makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\""), 0);
+        const bool rollback = holder == QLatin1String("reversion");
+        if (rollback) QCOMPARE(runAlone(a, "PRAGMA journal_mode=DELETE"), QStringLiteral("ok"));
+        Writer w(holder == QLatin1String("base") || rollback ? QStringLiteral("base") : QStringLiteral("empresa"), a);
+        const QByteArray save = "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('%1', '%1')";
+        QCOMPARE(w.run(QByteArray(save).replace("%1", "ANTES")), QStringLiteral("ok"));
+        if (rollback) QCOMPARE(w.run("BEGIN; SELECT count(*) FROM Proveedores"), QStringLiteral("ok"));
+        if (holder == QLatin1String("cerrada")) QCOMPARE(w.run("CERRAR"), QStringLiteral("ok"));
+        const auto everything = [&] {
+            QStringList out;
+            for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+                out << f + u'=' + QString::fromLatin1(contents(QDir(folder).filePath(f)).toHex());
+            return out;
+        };
+        const QStringList before = everything();
+        QString given = demo ? folder : a;
+        if (throughLink) {
+            given = QDir(links.path()).filePath(QStringLiteral("enlace.db"));
+            QVERIFY(QFile::link(a, given));
+        }
+        said.clear();
+        const int rc = admin({command, given, "--replace"}, &said);
+        if (holder == QLatin1String("cerrada")) {
+            QCOMPARE(rc, 0);
+            QCOMPARE(readAlone(a, "SELECT count(*) FROM Proveedores WHERE IdProveedor = 'ANTES'"), QStringLiteral("0"));
+            return;
+        }
+        QCOMPARE(rc, 1);
+        QVERIFY2(said.startsWith(QStringLiteral("No se reemplaza ")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("un programa en marcha tiene abierta")), qPrintable(said));
+        QCOMPARE(everything(), before);
+
+        if (rollback) QCOMPARE(w.run("COMMIT"), QStringLiteral("ok"));
+        QCOMPARE(w.run(QByteArray(save).replace("%1", "DESPUES")), QStringLiteral("ok"));
+        QCOMPARE(w.run(holder == QLatin1String("empresa") ? "CERRAR" : "PRAGMA wal_checkpoint(TRUNCATE)"), QStringLiteral("ok"));
+        QCOMPARE(readFileAlone(a, "SELECT group_concat(IdProveedor, ',') FROM (SELECT IdProveedor FROM Proveedores "
+                                  "WHERE IdProveedor IN ('ANTES', 'DESPUES') ORDER BY IdProveedor)"),
+                 QStringLiteral("ANTES,DESPUES"));
     }
 
     // A writer that sets only the first copy of the record (a program of an
