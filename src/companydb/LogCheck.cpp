@@ -1244,8 +1244,11 @@ QStringList takeLogNotices(const QString& path)
     QStringList marks, out;
     {
         std::lock_guard<std::mutex> lock(notices().mutex);
-        out = notices().byFile.take(noticeKey(path));
-        marks = notices().untoldMarks.take(noticeKey(path));
+        // Asked at every call: the name is resolved only when something waits to be told.
+        if (notices().byFile.isEmpty() && notices().untoldMarks.isEmpty()) return {};
+        const QString key = noticeKey(path);
+        out = notices().byFile.take(key);
+        marks = notices().untoldMarks.take(key);
     }
     // Taken to be shown: a later open no longer tells them.
     for (const QString& mark : marks) ::unlink(QFile::encodeName(mark).constData());
