@@ -60,12 +60,15 @@ bool openInAProgram(const QString& file, QTextStream& err)
 bool writeText(const QString& file, const QString& text, bool replace, QTextStream& err)
 {
     QString target, refused;
-    if (!MayWriteInto(file, &target, &refused)) {
-        err << refused << Qt::endl;
+    const bool may = MayWriteInto(file, &target, &refused);
+    // A file that is there is told so first, whoever may write it; a company
+    // file (target is then not set) or a folder is told as what it is.
+    if (!replace && !target.isEmpty() && QFileInfo::exists(target) && !QFileInfo(target).isDir()) {
+        refuse(err, file);
         return false;
     }
-    if (!replace && QFileInfo::exists(target)) {
-        refuse(err, file);
+    if (!may) {
+        err << refused << Qt::endl;
         return false;
     }
     QSaveFile f(target);
@@ -135,8 +138,9 @@ int runAdminCommand(const QStringList& argsIn, QTextStream& out, QTextStream& er
             return 2;
         }
         if (args.size() == 2 && args[0] == QLatin1String("create")) {
+            // A file that is there is told so first, whoever may write it.
+            if (!replace && QFileInfo::exists(args[1]) && !QFileInfo(args[1]).isDir()) return refuse(err, args[1]);
             if (!mayWrite(args[1], err)) return 1;
-            if (!replace && QFileInfo::exists(args[1])) return refuse(err, args[1]);
             if (openInAProgram(args[1], err)) return 1;
             CompanyDb::create(args[1], false);
             return 0;
