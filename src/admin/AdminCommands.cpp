@@ -1,8 +1,10 @@
 #include "AdminCommands.h"
 #include "companydb/CallIndex.h"
 #include "companydb/CompanyDb.h"
+#include "companydb/ConnectionPool.h"
 #include "companydb/DemoCompany.h"
 #include "companydb/SchemaText.h"
+#include "companydb/SharedAccess.h"
 #include "platform/data/CompanyFiles.h"
 #include "platform/data/DbError.h"
 #include "platform/os/RegionalSettings.h"
@@ -31,6 +33,26 @@ int refuse(QTextStream& err, const QString& file)
     return 1;
 }
 
+// A company file that a running program has open is not replaced under it:
+// its next save would be answered as done and lost with the file. Told by
+// SQLite's own locks, whichever journal mode the program uses.
+bool openInAProgram(const QString& file, QTextStream& err)
+{
+    const QFileInfo fi(file);
+    if (!fi.isFile()) return false;
+    // SQLite keeps the index beside the file a link leads to.
+    const QString real = fi.canonicalFilePath();
+    // The tool's own connections are none of another program's; closed, they hold no lock a look would drop.
+    pool().release(file);
+    pool().release(real);
+    if (!heldElsewhere(real, true)) return false;
+    err << QStringLiteral("No se reemplaza %1: un programa en marcha tiene abierta la base de datos de la empresa. "
+                          "Cierre el programa en todos los equipos e intente de nuevo.")
+               .arg(file)
+        << Qt::endl;
+    return true;
+}
+
 // A company file (any SQLite database) is never written over, not even with
 // --replace; another file only with it. A folder's name, a name in a folder
 // that is not there, or one the user may not write, is refused as every
@@ -38,12 +60,15 @@ int refuse(QTextStream& err, const QString& file)
 bool writeText(const QString& file, const QString& text, bool replace, QTextStream& err)
 {
     QString target, refused;
-    if (!MayWriteInto(file, &target, &refused)) {
-        err << refused << Qt::endl;
+    const bool may = MayWriteInto(file, &target, &refused);
+    // A file that is there is told so first, whoever may write it; a company
+    // file (target is then not set) or a folder is told as what it is.
+    if (!replace && !target.isEmpty() && QFileInfo::exists(target) && !QFileInfo(target).isDir()) {
+        refuse(err, file);
         return false;
     }
-    if (!replace && QFileInfo::exists(target)) {
-        refuse(err, file);
+    if (!may) {
+        err << refused << Qt::endl;
         return false;
     }
     QSaveFile f(target);
@@ -98,6 +123,8 @@ int runAdminCommand(const QStringList& argsIn, QTextStream& out, QTextStream& er
             for (const QString& f : demoCompanyFiles()) files << dir.filePath(f);
             const QString there = existing(files);
             if (!replace && !there.isEmpty()) return refuse(err, there);
+            for (const QString& f : demoCompanyFiles())
+                if (openInAProgram(dir.filePath(f), err)) return 1;
             if (!demoFolder(args[1], err)) return 1;
             for (const QString& f : files)
                 if (!mayWrite(f, err)) return 1;
@@ -111,8 +138,10 @@ int runAdminCommand(const QStringList& argsIn, QTextStream& out, QTextStream& er
             return 2;
         }
         if (args.size() == 2 && args[0] == QLatin1String("create")) {
+            // A file that is there is told so first, whoever may write it.
+            if (!replace && QFileInfo::exists(args[1]) && !QFileInfo(args[1]).isDir()) return refuse(err, args[1]);
             if (!mayWrite(args[1], err)) return 1;
-            if (!replace && QFileInfo::exists(args[1])) return refuse(err, args[1]);
+            if (openInAProgram(args[1], err)) return 1;
             CompanyDb::create(args[1], false);
             return 0;
         }

@@ -504,13 +504,28 @@ CompanyDb::~CompanyDb()
 {
     if (!m_db) return;
     if (m_kept)
-        pool().give(m_path, FileIdentity{dev_t(m_device), ino_t(m_inode)}, m_db);
+        pool().give(m_given, m_path, FileIdentity{dev_t(m_device), ino_t(m_inode)}, m_db);
     else
         sqlite3_close_v2(m_db);
 }
 
 std::unique_ptr<CompanyDb> CompanyDb::open(const QString& given, const std::function<QString()>& companyName)
 {
+    configureLibrary();
+    FileIdentity id;
+    bool writable = true;
+    const bool there = identityOf(given, &id, &writable);
+    // A connection kept under the name, while it leads to the same file: the
+    // open that made it resolved the name and set the file up.
+    QString keptPath;
+    if (sqlite3* kept = there ? pool().take(given, id, &keptPath) : nullptr) {
+        std::unique_ptr<CompanyDb> out(new CompanyDb(kept, keptPath, false));
+        out->m_given = given;
+        out->m_kept = true;
+        out->m_device = quint64(id.device);
+        out->m_inode = quint64(id.inode);
+        return out;
+    }
     // A name through a link opens the file it leads to, and SQLite keeps the
     // logs beside that file: they are looked for, checked and made there.
     const QString real = QFileInfo(given).canonicalFilePath();
@@ -524,21 +539,11 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& given, const std::func
         const QString name = named();
         return DbError(name.isEmpty() ? text : QStringLiteral("Empresa%1: %2").arg(name, text));
     };
-    configureLibrary();
-    FileIdentity id;
-    bool writable = true;
-    if (!identityOf(path, &id, &writable)) {
-        pool().release(path);
+    if (!there) {
+        pool().release(given);
         throw DbError(noFileText(path, named()));
     }
     ProtectCompanyFile(path);
-    if (sqlite3* kept = pool().take(path, id)) {
-        std::unique_ptr<CompanyDb> out(new CompanyDb(kept, path, false));
-        out->m_kept = true;
-        out->m_device = quint64(id.device);
-        out->m_inode = quint64(id.inode);
-        return out;
-    }
     MissingLogs missing = missingLogs(path);
     // Logs cannot be made beside a file in a read-only folder: it is read as a read-only file is.
     const bool folderOpen = folderWritable(folderOf(path));
@@ -627,6 +632,7 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& given, const std::func
         throw refusal(e.text());
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    out->m_given = given;
     out->m_kept = true;
     out->m_device = quint64(id.device);
     out->m_inode = quint64(id.inode);

@@ -151,6 +151,7 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    QString m_given;   // the name it was opened by, that its kept connection is found by
     QString m_sessionUser;
     bool m_kept = false;   // given back to the program's open connections when done
     int m_callDepth = 0;   // calls under way (a handler may make calls of its own)

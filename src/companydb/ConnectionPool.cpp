@@ -23,22 +23,23 @@ ConnectionPool::~ConnectionPool()
     for (auto& k : m_idle) sqlite3_close_v2(k.db);
 }
 
-sqlite3* ConnectionPool::take(const QString& path, const FileIdentity& id)
+sqlite3* ConnectionPool::take(const QString& given, const FileIdentity& id, QString* path)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     sqlite3* found = nullptr;
     for (auto it = m_idle.begin(); it != m_idle.end();) {
-        if (it->path != path) {
+        if (it->given != given) {
             ++it;
         } else if (!(it->id == id)) {
-            // The name now belongs to another file: its log and index
-            // files, if any, are not this connection's to remove.
+            // The name now leads to another file: its log and index files,
+            // if any, are not this connection's to remove.
             int keepLog = 1;
             sqlite3_file_control(it->db, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
             sqlite3_close_v2(it->db);
             it = m_idle.erase(it);
         } else if (!found) {
             found = it->db;
+            *path = it->path;
             it = m_idle.erase(it);
         } else {
             ++it;
@@ -47,19 +48,19 @@ sqlite3* ConnectionPool::take(const QString& path, const FileIdentity& id)
     return found;
 }
 
-void ConnectionPool::give(const QString& path, const FileIdentity& id, sqlite3* db)
+void ConnectionPool::give(const QString& given, const QString& path, const FileIdentity& id, sqlite3* db)
 {
     // Whatever the last user left open is undone.
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     std::lock_guard<std::mutex> lock(m_mutex);
-    int samePath = 0;
+    int sameFile = 0;
     for (const auto& k : m_idle)
-        if (k.path == path) ++samePath;
-    if (samePath >= kPerFile) {
+        if (k.id == id) ++sameFile;
+    if (sameFile >= kPerFile) {
         sqlite3_close_v2(db);
         return;
     }
-    m_idle.insert(m_idle.begin(), {path, id, db});
+    m_idle.insert(m_idle.begin(), {given, path, id, db});
     while (m_idle.size() > kTotal) {
         sqlite3_close_v2(m_idle.back().db);
         m_idle.pop_back();
@@ -68,9 +69,11 @@ void ConnectionPool::give(const QString& path, const FileIdentity& id, sqlite3* 
 
 void ConnectionPool::release(const QString& path)
 {
+    FileIdentity id;
+    const bool there = identityOf(path, &id);
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto it = m_idle.begin(); it != m_idle.end();) {
-        if (it->path == path) {
+        if (it->given == path || it->path == path || (there && it->id == id)) {
             sqlite3_close_v2(it->db);
             it = m_idle.erase(it);
         } else {

@@ -23,20 +23,26 @@ bool identityOf(const QString& path, FileIdentity* out, bool* writable = nullptr
 
 // The program keeps its connection to each company file open between calls:
 // a CompanyDb takes an idle one, and gives it back when it is done, so a call
-// costs no open, schema read or write-ahead log set-up. A file that is gone
-// or replaced is noticed when the next CompanyDb is opened on its name.
+// costs no open, schema read or write-ahead log set-up. A connection is kept
+// under the name it was opened by, and found by that name while the name
+// still leads to the same file: a call does not resolve the name again. A
+// file that is gone or replaced is noticed when the next CompanyDb is opened
+// on its name.
 class ConnectionPool {
 public:
     ~ConnectionPool();
 
-    // An idle connection to the file, or null.
-    sqlite3* take(const QString& path, const FileIdentity& id);
-    void give(const QString& path, const FileIdentity& id, sqlite3* db);
-    // Before the file is replaced or removed.
+    // An idle connection opened by the name given, to the file it leads to
+    // now, or null; path: the file's own path, the one it was opened at.
+    sqlite3* take(const QString& given, const FileIdentity& id, QString* path);
+    void give(const QString& given, const QString& path, const FileIdentity& id, sqlite3* db);
+    // Before the file is replaced or removed: its connections by any name,
+    // and those kept under this name.
     void release(const QString& path);
 
 private:
     struct Idle {
+        QString given;
         QString path;
         FileIdentity id;
         sqlite3* db;

@@ -132,9 +132,6 @@ bool markFree(const QString& mark)
 }
 
 constexpr qint64 kSmallestPage = 512;
-// SQLite's index file: every connection that has it open keeps a read lock
-// on this byte (the first one takes it whole to know it is the first).
-constexpr off_t kIndexInUseByte = 128;
 constexpr int kHeaderBytes = 100;
 
 // A frame of the log as far as it can be read: its page (0 when a damaged
@@ -385,22 +382,6 @@ int handlesHere(const struct stat& file, int except = -1)
 // is then its own connections', and no file of the database may be opened
 // and closed here.
 bool openHere(const struct stat& file, int except = -1) { return handlesHere(file, except) > 0; }
-
-// True when another running program keeps the log's index open (or it
-// cannot be told): it reads the file through the log, which is then its own.
-bool heldElsewhere(const QString& index)
-{
-    const int fd = ::open(QFile::encodeName(index).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return errno != ENOENT;
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = kIndexInUseByte;
-    l.l_len = 1;
-    const bool held = ::fcntl(fd, F_GETLK, &l) != 0 || l.l_type != F_UNLCK;
-    ::close(fd);
-    return held;
-}
 
 // The company a file names (SYSDATA), and whether it could be read.
 struct Company {
@@ -1296,7 +1277,7 @@ bool LogCheck::lockIndex(const QString& path)
     // An index this user cannot write (an open that cannot write, or another
     // user's): only looked at, as the open that follows reads it.
     m_indexFd = -1;
-    return !heldElsewhere(path + QStringLiteral("-shm"));
+    return !heldElsewhere(path);
 }
 
 void LogCheck::check(const QString& path)
@@ -1590,9 +1571,12 @@ void setShownWhileChecking(std::function<void(bool)> shown)
 QStringList takeLogNotices(const QString& path)
 {
     std::lock_guard<std::mutex> lock(notices().mutex);
-    for (const QString& mark : notices().untoldMarks.take(noticeKey(path)))
-        if (!notices().takenMarks[noticeKey(path)].contains(mark)) notices().takenMarks[noticeKey(path)] << mark;
-    return notices().byFile.take(noticeKey(path));
+    // Asked at every open: the name is resolved only when something waits to be told.
+    if (notices().byFile.isEmpty() && notices().untoldMarks.isEmpty()) return {};
+    const QString key = noticeKey(path);
+    for (const QString& mark : notices().untoldMarks.take(key))
+        if (!notices().takenMarks[key].contains(mark)) notices().takenMarks[key] << mark;
+    return notices().byFile.take(key);
 }
 
 void logNoticesShown(const QString& path)
@@ -1600,6 +1584,8 @@ void logNoticesShown(const QString& path)
     QStringList marks;
     {
         std::lock_guard<std::mutex> lock(notices().mutex);
+        // Asked at every open: the name is resolved only when something was shown.
+        if (notices().takenMarks.isEmpty()) return;
         marks = notices().takenMarks.take(noticeKey(path));
     }
     // Shown and answered: a later open no longer tells them. Removed before
@@ -1646,7 +1632,6 @@ void removeEmptyLogsNoOneHas(const QString& path, bool wal, bool shm)
     // A program that holds the file (in rollback mode it keeps the pending
     // byte) may let go at any moment, and one that opens then would write
     // into a log no longer there: the log is left to them.
-    constexpr off_t kPendingByte = 0x40000000, kSharedFirst = kPendingByte + 2, kSharedSize = 510;
     int indexFd = -1;
     const bool indexThere = ::lstat(index.constData(), &named) == 0;
     bool indexHeld = false;
@@ -1690,7 +1675,7 @@ bool readThroughLocks(const QString& path)
 {
     struct stat file {};
     if (::stat(QFile::encodeName(path).constData(), &file) == 0 && openHere(file)) return true;
-    return heldElsewhere(path + QStringLiteral("-shm"));
+    return heldElsewhere(path);
 }
 
 } // namespace kelo::companydb

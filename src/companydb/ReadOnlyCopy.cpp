@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <cerrno>
@@ -14,6 +15,8 @@
 #include <map>
 #include <utility>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,6 +100,55 @@ QByteArray contentOf(const QString& path, const QString& wal, qint64 taken)
     if (fd >= 0) ::close(fd);
     return out;
 }
+
+// SQLite's shared lock on the file, held while a copy is taken, as a
+// connection holds it while it reads: no program can take the file whole
+// meanwhile, which one does to write its log into the file and remove it
+// when it closes, or to write the file in rollback mode. A log made
+// meanwhile therefore stays beside the file, and is seen. The lock is of its
+// own open handle: the file's other handles, opened and closed meanwhile,
+// do not drop it. Not held when the file cannot be opened (the copy tells
+// why), nor while a program holds the file whole past some waits.
+class SharedLock {
+public:
+    explicit SharedLock(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+    {
+        if (m_fd < 0) return;
+        for (int wait = 1; wait <= 256; wait *= 2) {
+            // As SQLite takes it: through the pending byte, which a writer
+            // holds while it waits for readers to go, so none is kept waiting.
+            if (lock(F_RDLCK, kPendingByte, 1)) {
+                m_held = lock(F_RDLCK, kSharedFirst, kSharedSize);
+                lock(F_UNLCK, kPendingByte, 1);
+                if (m_held) return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        }
+    }
+    ~SharedLock()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    SharedLock(const SharedLock&) = delete;
+    SharedLock& operator=(const SharedLock&) = delete;
+    // Whether a copy can be taken: the lock is held, or the file cannot be opened.
+    bool copyMayBeTaken() const { return m_held || m_fd < 0; }
+
+private:
+    bool lock(short type, off_t start, off_t length)
+    {
+        struct flock l {};
+        l.l_type = type;
+        l.l_whence = SEEK_SET;
+        l.l_start = start;
+        l.l_len = length;
+        return ::fcntl(m_fd, F_OFD_SETLK, &l) == 0;
+    }
+
+    int m_fd;
+    bool m_held = false;
+};
 
 // Copies left by programs of the user's that were killed: their lock is free.
 void removeLeftCopies()
@@ -218,6 +270,11 @@ std::shared_ptr<const ReadOnlyCopy> ReadOnlyCopy::of(const QString& path, bool f
         struct stat log {};
         const bool alone = fileAlone || ::lstat(QFile::encodeName(wal).constData(), &log) != 0 || !S_ISREG(log.st_mode);
         const std::pair<QString, bool> key{absolute, alone};
+        // Held until the copy is compared with what it was taken from; a
+        // handle of the program on the file, so gone before the program's
+        // connections are looked for.
+        std::optional<SharedLock> shared(std::in_place, path);
+        if (!shared->copyMayBeTaken()) continue;
         const QByteArray before = alone ? aloneStateOf(path) : stateOf(path, wal);
         if (before.isEmpty()) continue;
         auto it = kept.find(key);
@@ -240,18 +297,22 @@ std::shared_ptr<const ReadOnlyCopy> ReadOnlyCopy::of(const QString& path, bool f
             break;
         }
         if (alone) {
-            // The copy holds what the file held, and nothing came or went beside it meanwhile.
-            if (aloneStateOf(path) != before || readThroughLocks(path) || headerOf(copy->file()) != headerOf(path))
-                continue;
+            // The copy holds what the file held, and nothing came or went
+            // beside it meanwhile: with no log there before or after, and none
+            // removed while the lock was held, no program wrote the file.
+            const bool same = aloneStateOf(path) == before && headerOf(copy->file()) == headerOf(path);
+            shared.reset();
+            if (!same || readThroughLocks(path)) continue;
             kept[key] = Kept{before, 0, copy};
             return copy;
         }
         // The copy holds what the file and its log hold once it is taken.
         const qint64 taken = framesTaken(copy->file() + QStringLiteral("-wal"));
         const QByteArray content = contentOf(path, wal, taken);
-        if (content.isEmpty() || content != contentOf(copy->file(), copy->file() + QStringLiteral("-wal"), taken)
-            || stateOf(path, wal) != before || readThroughLocks(path))
-            continue;
+        const bool same = !content.isEmpty()
+            && content == contentOf(copy->file(), copy->file() + QStringLiteral("-wal"), taken) && stateOf(path, wal) == before;
+        shared.reset();
+        if (!same || readThroughLocks(path)) continue;
         kept[key] = Kept{before + content, taken, copy};
         return copy;
     }

@@ -22,7 +22,9 @@ namespace kelo::companydb {
 // nothing lies beside it or the log beside it is not the file's. A copy is
 // one committed state: what it was taken from stays as it was while it is
 // taken (nothing beside the file comes or goes, no program takes the index),
-// else it is taken again.
+// else it is taken again. That is not told by the file's times: SQLite's
+// shared lock on the file is held meanwhile, so no program can write its log
+// into the file and remove it unseen.
 //
 // The copy is taken once and read by every later open while the file and
 // its log stay as they are; a new one is taken when either changes, told by

@@ -1,4 +1,5 @@
 #include "SharedAccess.h"
+#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/sendfile.h>
@@ -113,6 +114,32 @@ int copyWholeFile(int from, const QByteArray& to, mode_t mode, bool onDisk)
     if (::close(out) != 0 && !error) error = errno;
     if (error) ::unlink(to.constData());
     return error;
+}
+
+namespace {
+
+// Whether a lock of another program lies on the bytes of the named file;
+// true when the file is there and cannot be looked at.
+bool lockedElsewhere(const QString& name, off_t start, off_t length)
+{
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return errno != ENOENT;
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = start;
+    l.l_len = length;
+    const bool held = ::fcntl(fd, F_GETLK, &l) != 0 || l.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
+bool heldElsewhere(const QString& path, bool alsoTheFile)
+{
+    if (lockedElsewhere(path + QStringLiteral("-shm"), kIndexInUseByte, 1)) return true;
+    return alsoTheFile && lockedElsewhere(path, kSharedFirst, kSharedSize);
 }
 
 } // namespace kelo::companydb

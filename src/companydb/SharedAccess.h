@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QString>
 #include <sys/stat.h>
 
 namespace kelo::companydb {
@@ -24,5 +25,22 @@ void makeLikeCompanyFile(const QByteArray& path, const struct stat& company);
 // with the given mode (without its execute bits), on the disk before it
 // returns when onDisk; 0, or why not (errno), the new file then removed.
 int copyWholeFile(int from, const QByteArray& to, mode_t mode, bool onDisk);
+
+// SQLite's lock bytes. Every connection that has the log's index open keeps
+// a read lock on its "in use" byte (the first one takes it whole to know it
+// is the first). On the file, a connection reads holding the shared bytes (in
+// rollback mode while it reads, in WAL mode for as long as it is open); one
+// that writes the file itself, or removes its log on close, first takes the
+// pending byte and then the shared bytes whole.
+constexpr off_t kIndexInUseByte = 128;
+constexpr off_t kPendingByte = 0x40000000, kSharedFirst = kPendingByte + 2, kSharedSize = 510;
+
+// Whether another running program has the company file open, told by
+// SQLite's own locks: it keeps the log's index in use or, with alsoTheFile,
+// holds the file's shared bytes (a program in rollback mode, which keeps no
+// index). True when it cannot be told. Locks of this program are not seen,
+// and the caller must have no handle of its own on the file or its index: the
+// handles opened here are closed, and a close drops the program's locks.
+bool heldElsewhere(const QString& path, bool alsoTheFile = false);
 
 } // namespace kelo::companydb

@@ -302,6 +302,47 @@ private slots:
         QCOMPARE(everything(), before);
     }
 
+    // Without --replace, a file that is already there is told as there, and
+    // how to replace it, whether the user may change it or not; nothing is
+    // written or made.
+    void anExistingFileIsToldAsThereWhoeverMayWriteIt_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("mayChange");
+        for (const char* command : {"calls-index", "schema", "create"})
+            for (const bool mayChange : {false, true})
+                QTest::addRow("%s over a file the user %s", command, mayChange ? "may change" : "may not change")
+                    << command << mayChange;
+    }
+
+    void anExistingFileIsToldAsThereWhoeverMayWriteIt()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, mayChange);
+        if (::geteuid() != 0) QSKIP("only the administrator can run a copy as another user");
+        QTemporaryDir tmp;
+        const QString dir = QDir(tmp.path()).canonicalPath();
+        QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 0777), 0);
+        QVERIFY(test::othersMayReach(dir + QStringLiteral("/x")));
+        const QString file = QDir(dir).filePath(QStringLiteral("nueva.db"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("del usuario");
+        }
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), mayChange ? 0666 : 0644), 0);
+        const QStringList before = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        AdminAsOtherUser other;
+        QCOMPARE(other.run({command, file}), 1);
+        QVERIFY2(other.err.startsWith(QStringLiteral("Ya existe %1: no se reemplaza.").arg(file)), qPrintable(other.err));
+        QVERIFY2(other.err.contains(QStringLiteral("--replace")), qPrintable(other.err));
+        QCOMPARE(other.out, QString());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("del usuario"));
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    }
+
     // --year adds a year of business to the demo company, with the same
     // logins; without it the demo stays small. Only create-demo takes it.
     void theYearIsAddedOnlyWhenAsked()

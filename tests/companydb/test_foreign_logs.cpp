@@ -1,6 +1,7 @@
 #include "support/OtherUser.h"
 #include "support/TestCompany.h"
 #include "paymentemission/EmissionFixture.h"
+#include "admin/AdminCommands.h"
 #include "companydb/CommitChain.h"
 #include "companydb/CompanyDb.h"
 #include "companydb/ConnectionPool.h"
@@ -18,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -161,6 +163,30 @@ QString callOf(CompanyDb& company, const std::string& line)
     }
 }
 
+// While set, this program's stat and lstat give times as a file system
+// that keeps whole seconds does: a write in the same second leaves them.
+bool g_wholeSeconds = false;
+
+int inWholeSeconds(int result, struct stat* st)
+{
+    if (result == 0 && g_wholeSeconds) st->st_atim.tv_nsec = st->st_mtim.tv_nsec = st->st_ctim.tv_nsec = 0;
+    return result;
+}
+
+} // namespace
+
+extern "C" int stat(const char* __restrict path, struct stat* __restrict st) noexcept
+{
+    return inWholeSeconds(::fstatat(AT_FDCWD, path, st, 0), st);
+}
+
+extern "C" int lstat(const char* __restrict path, struct stat* __restrict st) noexcept
+{
+    return inWholeSeconds(::fstatat(AT_FDCWD, path, st, AT_SYMLINK_NOFOLLOW), st);
+}
+
+namespace {
+
 // The program that writes in the tests (this test run again with kWriter,
 // "empresa" or "base" and a file): it opens the file, as the program does or
 // as any program using SQLite does, runs each line it reads (a statement, or
@@ -195,6 +221,15 @@ int writer(const QString& kind, const QString& path)
             db = nullptr;
             std::cout << "ok" << std::endl;
             continue;
+        }
+        // After "CERRAR" the next line opens the file again, as a program that closes between saves does.
+        if (!db) {
+            if (kind == QLatin1String("empresa")) {
+                company = CompanyDb::open(path);
+                db = company->handle();
+            } else if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                return 1;
+            }
         }
         if (company && line.rfind("CALL ", 0) == 0) {
             const QString error = callOf(*company, line);
@@ -3022,6 +3057,82 @@ private slots:
         companydb::pool().release(a);
     }
 
+    // kelo-admin replaces no company file that a running program has open,
+    // whatever its journal mode and whatever name leads to the file: it
+    // refuses in Spanish and touches nothing, and the program's next save
+    // goes into the file. One that no program has open is replaced.
+    void theAdminReplacesNoFileARunningProgramHas_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("holder");   // "empresa", "base" (WAL), "reversion" (rollback, reading) or "cerrada"
+        QTest::addColumn<bool>("throughLink");
+        for (const char* command : {"create", "create-demo"})
+            for (const char* holder : {"empresa", "base", "reversion", "cerrada"})
+                QTest::addRow("%s beside %s", command, holder) << command << holder << false;
+        QTest::newRow("create through a link beside empresa") << "create" << "empresa" << true;
+        QTest::newRow("create through a link beside reversion") << "create" << "reversion" << true;
+    }
+    void theAdminReplacesNoFileARunningProgramHas()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, holder);
+        QFETCH(bool, throughLink);
+        test::TestCompany co;
+        QTemporaryDir demoFolder, links;
+        const bool demo = command == QLatin1String("create-demo");
+        const QString folder = demo ? demoFolder.path() : co.dir();
+        const QString a = demo ? QDir(folder).filePath(QStringLiteral("demo.db")) : co.dbPath();
+        const auto admin = [](const QStringList& args, QString* said) {
+            QTextStream out(said), err(said);
+            return companydb::runAdminCommand(args, out, err);
+        };
+        // The demo's regional values go to a file of the test's own.
+        qputenv("KELO_REGISTRY_FILE", QFile::encodeName(QDir(links.path()).filePath(QStringLiteral("registro.ini"))));
+        const auto registry = qScopeGuard([] { qunsetenv("KELO_REGISTRY_FILE"); });
+        QString said;
+        if (demo)
+            QCOMPARE(admin({"create-demo", folder}, &said), 0);
+        else
+            makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\""), 0);
+        const bool rollback = holder == QLatin1String("reversion");
+        if (rollback) QCOMPARE(runAlone(a, "PRAGMA journal_mode=DELETE"), QStringLiteral("ok"));
+        Writer w(holder == QLatin1String("base") || rollback ? QStringLiteral("base") : QStringLiteral("empresa"), a);
+        const QByteArray save = "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('%1', '%1')";
+        QCOMPARE(w.run(QByteArray(save).replace("%1", "ANTES")), QStringLiteral("ok"));
+        if (rollback) QCOMPARE(w.run("BEGIN; SELECT count(*) FROM Proveedores"), QStringLiteral("ok"));
+        if (holder == QLatin1String("cerrada")) QCOMPARE(w.run("CERRAR"), QStringLiteral("ok"));
+        const auto everything = [&] {
+            QStringList out;
+            for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+                out << f + u'=' + QString::fromLatin1(contents(QDir(folder).filePath(f)).toHex());
+            return out;
+        };
+        const QStringList before = everything();
+        QString given = demo ? folder : a;
+        if (throughLink) {
+            given = QDir(links.path()).filePath(QStringLiteral("enlace.db"));
+            QVERIFY(QFile::link(a, given));
+        }
+        said.clear();
+        const int rc = admin({command, given, "--replace"}, &said);
+        if (holder == QLatin1String("cerrada")) {
+            QCOMPARE(rc, 0);
+            QCOMPARE(readAlone(a, "SELECT count(*) FROM Proveedores WHERE IdProveedor = 'ANTES'"), QStringLiteral("0"));
+            return;
+        }
+        QCOMPARE(rc, 1);
+        QVERIFY2(said.startsWith(QStringLiteral("No se reemplaza ")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("un programa en marcha tiene abierta")), qPrintable(said));
+        QCOMPARE(everything(), before);
+
+        if (rollback) QCOMPARE(w.run("COMMIT"), QStringLiteral("ok"));
+        QCOMPARE(w.run(QByteArray(save).replace("%1", "DESPUES")), QStringLiteral("ok"));
+        QCOMPARE(w.run(holder == QLatin1String("empresa") ? "CERRAR" : "PRAGMA wal_checkpoint(TRUNCATE)"), QStringLiteral("ok"));
+        QCOMPARE(readFileAlone(a, "SELECT group_concat(IdProveedor, ',') FROM (SELECT IdProveedor FROM Proveedores "
+                                  "WHERE IdProveedor IN ('ANTES', 'DESPUES') ORDER BY IdProveedor)"),
+                 QStringLiteral("ANTES,DESPUES"));
+    }
+
     // A writer that sets only the first copy of the record (a program of an
     // earlier version) leaves the second behind at the value the file and a
     // copy of it last shared: the copy's log, which goes on from that value,
@@ -3233,6 +3344,77 @@ private slots:
         for (const int count : counts)
             QVERIFY2(count >= base && (count - base) % kStep == 0 && count <= base + kStep * kSteps,
                      qPrintable(QString::number(count)));
+    }
+
+    // A program that cannot write the file (it, or its folder, read-only)
+    // opens it over and over beside another that opens the file, saves and
+    // closes in turn (its close writes the log into the file and removes
+    // it), where the file's times are whole seconds, as some file systems
+    // keep them, or as they are: every open reads a state a save left whole,
+    // never a mix of two saves.
+    void aReadOnlyOpenReadsASavedStateWhateverTheTimes_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<bool>("wholeSeconds");
+        for (const bool folder : {false, true})
+            for (const bool wholeSeconds : {true, false})
+                QTest::addRow("%s read-only, times %s", folder ? "folder" : "file",
+                              wholeSeconds ? "in whole seconds" : "as they are")
+                    << folder << wholeSeconds;
+    }
+    void aReadOnlyOpenReadsASavedStateWhateverTheTimes()
+    {
+        QFETCH(bool, folder);
+        QFETCH(bool, wholeSeconds);
+        constexpr int kSaves = 300;
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        // Some tens of megabytes between the first supplier and the last, which each save gives one name of the same length.
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\""), 100000);
+        QCOMPARE(runAlone(a, "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('Z9', 'Z9')"), QStringLiteral("ok"));
+        const auto save = [](int n) {
+            return QStringLiteral("UPDATE Proveedores SET Nombre = printf('%0300d', %1) WHERE IdProveedor IN ('A1', 'Z9')")
+                .arg(n)
+                .toUtf8();
+        };
+        QCOMPARE(runAlone(a, save(0)), QStringLiteral("ok"));
+        const QString locked = folder ? co.dir() : a;
+        const QFileDevice::Permissions was = QFile::permissions(locked);
+        QVERIFY(QFile::setPermissions(locked, was & ~(QFileDevice::WriteOwner | QFileDevice::WriteGroup
+                                                     | QFileDevice::WriteOther | QFileDevice::WriteUser)));
+        const auto restore = qScopeGuard([&] {
+            g_wholeSeconds = false;
+            QFile::setPermissions(locked, was);
+        });
+        g_wholeSeconds = wholeSeconds;
+        // Any program using SQLite, which removes its log when it closes, and waits for a reader's lock as the program does.
+        Writer w(QStringLiteral("base"), a);
+        int opens = 0;
+        QStringList shown, refused;
+        for (int n = 1; n <= kSaves; ++n) {
+            // Opened as the other program goes to save and close.
+            w.send("PRAGMA busy_timeout = 10000; " + save(n) + "\nCERRAR");
+            try {
+                auto reader = CompanyDb::open(a);
+                ++opens;
+                const QString names = reader->run(QStringLiteral("SELECT count(DISTINCT Nombre) FROM Proveedores "
+                                                                 "WHERE IdProveedor IN ('A1', 'Z9')"),
+                                                  {})
+                                          .at(0, 0)
+                                          .toString();
+                if (names != QLatin1String("1")) shown << names;
+            } catch (const DbError& e) {
+                refused << e.text();
+            }
+            QCOMPARE(w.answer(60000), QStringLiteral("ok"));
+            QCOMPARE(w.answer(60000), QStringLiteral("ok"));
+        }
+        qInfo("%d opens, %lld refused", opens, qlonglong(refused.size()));
+        QCOMPARE(shown, QStringList());
+        QVERIFY2(opens > 0, qPrintable(refused.value(0)));
+        QCOMPARE(readAlone(a, "SELECT min(Nombre) = max(Nombre) AND max(Nombre) = printf('%0300d', 300) FROM Proveedores "
+                              "WHERE IdProveedor IN ('A1', 'Z9')"),
+                 QStringLiteral("1"));
     }
 
     // A caller's transaction statement that cannot run where it stands is
