@@ -620,18 +620,29 @@ bool hotJournalBeside(const QString& path)
     return !atWork;
 }
 
-// A name beside the file that SQLite never takes for a log, saying what the log is.
+// A name beside the file that SQLite never takes for a log, saying what the
+// log is; the copy of the file kept with it (keptFileOf) is free too.
 QString keptName(const QString& path, const QString& what = QStringLiteral("ajeno"))
 {
-    const QString base = path + QStringLiteral("-wal.") + what + QLatin1Char('-')
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = base;
+    const QString stamp = what + QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString end = stamp;
     struct stat st {};
-    for (int n = 2; ::lstat(QFile::encodeName(name).constData(), &st) == 0; ++n) name = base + QLatin1Char('-') + QString::number(n);
-    return name;
+    const auto taken = [&](const QString& e) {
+        return ::lstat(QFile::encodeName(path + QStringLiteral("-wal.") + e).constData(), &st) == 0
+            || ::lstat(QFile::encodeName(path + QLatin1Char('.') + e).constData(), &st) == 0;
+    };
+    for (int n = 2; taken(end); ++n) end = stamp + QLatin1Char('-') + QString::number(n);
+    return path + QStringLiteral("-wal.") + end;
 }
 
-// Why the log could not be moved aside, in the user's words.
+// The file as it was beside a kept log: "<name>.db.ajeno-<date>" beside
+// "<name>.db-wal.ajeno-<date>", a name no database takes for a log either.
+QString keptFileOf(const QString& path, const QString& kept)
+{
+    return path + QLatin1Char('.') + kept.mid(path.size() + 5);
+}
+
+// Why the log could not be moved aside, or a copy made, in the user's words.
 QString moveFailure(int error)
 {
     switch (error) {
@@ -643,11 +654,41 @@ QString moveFailure(int error)
         return QStringLiteral("la carpeta es de solo lectura");
     case ENOSPC:
         return QStringLiteral("el disco está lleno");
+    case EDQUOT:
+        return QStringLiteral("el usuario ya usó todo el espacio que el disco le permite");
+    case EFBIG:
+        return QStringLiteral("el sistema no deja al usuario escribir un archivo de ese tamaño");
     case EBUSY:
         return QStringLiteral("el registro está en uso");
     default:
         return QStringLiteral("el sistema no lo permitió (error %1)").arg(error);
     }
+}
+
+// Keeps the file as it lies, whole and on the disk, under the name to, with
+// the access the file gives; 0, or why not (errno), nothing then left.
+int keepFileCopy(int fileFd, const QString& to)
+{
+    struct stat file {};
+    if (fileFd < 0 || ::fstat(fileFd, &file) != 0) return fileFd < 0 ? EIO : errno;
+    const QByteArray name = QFile::encodeName(to);
+    if (const int error = copyWholeFile(fileFd, name, file.st_mode, true)) return error;
+    shareLikeCompanyFile(name, file);
+    return 0;
+}
+
+// Why a copy kept with a log could not be made, and what to do, in the user's words.
+QString copyFailure(const QString& path, int error)
+{
+    struct stat file {};
+    const qint64 mb = ::stat(QFile::encodeName(path).constData(), &file) == 0 ? (file.st_size + (1 << 20) - 1) >> 20 : 0;
+    return QStringLiteral("hace falta guardar con él una copia del archivo de la empresa (%1 MB), y no se pudo hacer: %2.\n"
+                          "El archivo y el registro quedaron como estaban; vuelva a abrir la empresa cuando se haya "
+                          "resuelto.")
+        .arg(mb)
+        .arg(error == EACCES || error == EPERM
+                 ? QStringLiteral("el usuario no tiene permiso para crear archivos en esa carpeta")
+                 : moveFailure(error));
 }
 
 // The tables that keep the record's two copies, and those set aside damaged.
@@ -1065,7 +1106,8 @@ bool writeIn(const QString& path, int logFd, const LogDamage& damage)
 // stopped on the way leaves the copy to the next, which tells it and does
 // not copy it again. Nothing for a log set aside meanwhile. Called holding
 // the log's lock: what an open stopped on the way left is cleared under it.
-void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& damage)
+// The file as it was (fileFd) is kept with it, named before the log copy is.
+void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& damage, int fileFd)
 {
     const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
     struct stat held {}, named {};
@@ -1099,9 +1141,13 @@ void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& d
         // On the disk before SQLite writes any of the log in.
         if (const int error = copyWholeFile(fd, QFile::encodeName(copying), held.st_mode, true)) throw failed(error);
         logStep("copiado");
+        const QString keptFile = keptFileOf(path, kept);
         notice = QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar "
-                                "que está dañado: %2 El registro completo se guardó aparte como %3.")
-                     .arg(QDir::toNativeSeparators(path), damageWords(damage), QDir::toNativeSeparators(kept));
+                                "que está dañado: %2 El registro completo se guardó aparte como %3, con una copia del "
+                                "archivo de la empresa tal como estaba antes de aplicarlo, %4 (el archivo README del "
+                                "programa dice para qué sirven).")
+                     .arg(QDir::toNativeSeparators(path), damageWords(damage), QDir::toNativeSeparators(kept),
+                          QDir::toNativeSeparators(keptFile));
         mark = besideKept(kept, kUntold, path);
         {
             const QByteArray text = notice.toUtf8();
@@ -1114,11 +1160,24 @@ void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& d
             const bool written = telling && ::write(m, text.constData(), size_t(text.size())) == text.size() && ::fsync(m) == 0;
             if (telling && !written) error = errno;
             logStep("marcado");
+            // The file as it was, named before the log's copy is: a kept log always has it beside.
+            if (written) {
+                if (const int why = keepFileCopy(fileFd, keptFile)) {
+                    ::unlink(QFile::encodeName(copying).constData());
+                    ::unlink(QFile::encodeName(mark).constData());
+                    releaseMark(mark);
+                    throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: junto a ella hay "
+                                                 "un registro de cambios sin aplicar que está dañado, y para guardarlo "
+                                                 "aparte %2")
+                                      .arg(QDir::toNativeSeparators(path), copyFailure(path, why)));
+                }
+            }
             if (!written || ::rename(QFile::encodeName(copying).constData(), QFile::encodeName(kept).constData()) != 0) {
                 const int why = written ? errno : error;
                 ::unlink(QFile::encodeName(copying).constData());
                 ::unlink(QFile::encodeName(mark).constData());
                 releaseMark(mark);
+                if (written) ::unlink(QFile::encodeName(keptFile).constData());
                 throw failed(why);
             }
         }
@@ -1211,12 +1270,14 @@ LogCheck::LogCheck(const QString& path, bool writable) : m_writable(writable)
         m_lock = std::unique_lock<std::mutex>(checkMutex());
         try {
             check(path);
-            if (m_damage.damaged && m_writable) keepDamagedLog(path, m_logFd, m_indexFd, m_damage);
+            if (m_damage.damaged && m_writable) keepDamagedLog(path, m_logFd, m_indexFd, m_damage, fileHandle(path));
             if (m_damage.damaged && !m_writable && !m_fileAlone) tellDamagedReadOnly(path, m_logFd, m_damage);
             // Closed before the program's own connection opens: it reads the index on its own.
             sqlite3_close_v2(std::exchange(m_reader, nullptr));
+            closeTheFile();
         } catch (...) {
             sqlite3_close_v2(m_reader);
+            closeTheFile();
             if (m_indexFd >= 0) releaseIndex(m_indexFd);
             if (m_logFd >= 0) ::close(m_logFd);
             throw;
@@ -1229,9 +1290,22 @@ LogCheck::LogCheck(const QString& path, bool writable) : m_writable(writable)
 LogCheck::~LogCheck()
 {
     sqlite3_close_v2(m_reader);
+    closeTheFile();
     // Kept while the program's first connection takes the index's lock over.
     if (m_indexFd >= 0) releaseIndex(m_indexFd);
     if (m_logFd >= 0) ::close(m_logFd);
+}
+
+int LogCheck::fileHandle(const QString& path)
+{
+    if (m_fileFd < 0) m_fileFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    return m_fileFd;
+}
+
+// After the reader: no connection of the program is on the file, whose locks the close would drop.
+void LogCheck::closeTheFile()
+{
+    if (m_fileFd >= 0) ::close(std::exchange(m_fileFd, -1));
 }
 
 bool LogCheck::lockLog(const QString& path)
@@ -1352,6 +1426,7 @@ void LogCheck::check(const QString& path)
         verdict = judgeLog(facts);
     }
     if (verdict.kind != LogVerdict::NotOwn && verdict.kind != LogVerdict::CannotCheck) m_damage = verdict.damage;
+    m_recordWhole = facts.file.named && facts.file.second;
     switch (verdict.kind) {
     case LogVerdict::Own:
         // Its first page, when the file's own cannot be read, is the log's.
@@ -1472,20 +1547,40 @@ void LogCheck::setAside(const QString& path, const QString& what, bool checked)
     } else {
         const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
         const QString kept = keptName(path, checked ? QStringLiteral("ajeno") : QStringLiteral("sin-comprobar"));
+        const QString keptFile = keptFileOf(path, kept);
+        // The file as it was beside the log, kept with it before the log
+        // leaves its place: the two read together elsewhere as SQLite would
+        // have read them here. Without it, nothing is moved.
+        if (const int error = keepFileCopy(fileHandle(path), keptFile))
+            throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: junto a ella hay un registro de "
+                                         "cambios sin aplicar %2 (%3), y para apartarlo %4")
+                              .arg(QDir::toNativeSeparators(path), whose, what, copyFailure(path, error)));
+        logStep("archivo");
         // Its index goes with it: what it counts is of the log no longer there.
         invalidateIndex(m_indexFd);
-        if (::rename(logName.constData(), QFile::encodeName(kept).constData()) != 0)
+        if (::rename(logName.constData(), QFile::encodeName(kept).constData()) != 0) {
+            const int error = errno;
+            ::unlink(QFile::encodeName(keptFile).constData());
             throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: junto a ella hay un registro de "
                                          "cambios sin aplicar %2 (%3), y no se pudo apartar.\nDetalle: %4")
-                              .arg(QDir::toNativeSeparators(path), whose, what, moveFailure(errno)));
+                              .arg(QDir::toNativeSeparators(path), whose, what, moveFailure(error)));
+        }
         syncFolderOf(kept);
         logStep("apartado");
+        // What the open does to the file after: with a copy of the record
+        // unreadable (or missing) it makes the record again there.
+        const QString done = m_recordWhole
+            ? QStringLiteral(" y el archivo de la empresa no se modificó")
+            : QStringLiteral(" (en el archivo de la empresa solo se rehízo el control de grabaciones que el programa lleva "
+                             "en él)");
         notice = QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar %2: "
-                                "%3.\nEse registro no se aplicó: el archivo de la empresa no se modificó, y el registro se "
-                                "guardó aparte como %4. Si se comprueba que sí es de esta empresa, el administrador del "
-                                "equipo puede aplicarlo, con el programa cerrado en todos los equipos, como indica el "
-                                "archivo README del programa.")
-                     .arg(QDir::toNativeSeparators(path), whose, what, QDir::toNativeSeparators(kept));
+                                "%3.\nEse registro no se aplicó%4: se guardó aparte como %5, con una copia del archivo de "
+                                "la empresa tal como estaba, %6. Si se comprueba que sí es de esta empresa, el administrador "
+                                "del equipo puede aplicarlo a esa copia, en otra carpeta, y consultar lo que guardaba, como "
+                                "indica el archivo README del programa. La empresa sigue en su archivo: lo que se grabe "
+                                "desde ahora queda solo en él.")
+                     .arg(QDir::toNativeSeparators(path), whose, what, done, QDir::toNativeSeparators(kept),
+                          QDir::toNativeSeparators(keptFile));
     }
     queueNotice(path, notice);
 }

@@ -134,8 +134,10 @@ LogVerdict judgeLog(const LogFacts& facts);
 //
 // A log that is not the file's, or that the chain cannot check because the
 // file's records cannot be read while the file alone is a whole company, is
-// moved aside under a name that says what it is, the file left byte for byte
-// as it was, and a notice tells the user (takeLogNotices). A file that cannot
+// moved aside under a name that says what it is, with a copy of the file as
+// it was beside it (the pair reads elsewhere as SQLite would have read it
+// here; without room for the copy nothing is moved and the open refused),
+// and a notice tells the user (takeLogNotices) what the open did. A file that cannot
 // be read whole without its log takes it, told that it could not be checked. An open that cannot write decides the same and moves
 // nothing: it reads the file alone and tells. Another program's database
 // beside a log is refused before anything is written into it. A log this
@@ -143,7 +145,8 @@ LogVerdict judgeLog(const LogFacts& facts);
 //
 // A log that drops work a writer was told went through (its index beside it
 // says how far that went; without one, committed frames past a damaged one,
-// or behind a damaged header, tell) is kept whole beside the file and told
+// or behind a damaged header, tell) is kept whole beside the file, with the
+// file as it was, and told
 // until a notice is taken: it is then cut to what SQLite takes of it.
 //
 // All of it is done holding the index's "in use" byte, as SQLite's first
@@ -174,6 +177,8 @@ private:
     void checkReadOnlyByReading(const QString& path);
     void setAside(const QString& path, const QString& what, bool checked);
     void tellNeeded(const QString& path, const QString& why);
+    int fileHandle(const QString& path);
+    void closeTheFile();
 
     bool m_writable;
     std::unique_lock<std::mutex> m_lock;
@@ -183,6 +188,12 @@ private:
     QByteArray m_pageOneHeader;
     LogDamage m_damage;        // of a log written in
     bool m_fileAlone = false;
+    // Both copies of the file's record read: an open that sets its log aside
+    // leaves the file as it was (otherwise it makes the record again in it).
+    bool m_recordWhole = false;
+    // The file, read for the copy kept with a log; closed only once the
+    // reader is (a close drops the locks the program's connections hold on it).
+    int m_fileFd = -1;
 };
 
 
@@ -203,7 +214,8 @@ void logNoticesShown(const QString& path);
 // Called at each step an open takes on a crash log it acts on, by name
 // ("visto": other users looked for, the index held; "copiado", "marcado",
 // "escrito" (what a damaged log keeps written into the file itself),
-// "indice", "cortado", "apartado"), and by a refused open at "vacios", right before
+// "indice", "cortado"; "archivo", the file's copy kept, "apartado"), and by a
+// refused open at "vacios", right before
 // it removes the empty logs it made. Nothing by default: a test stops the
 // program there, or opens the file from another.
 void setLogStepWatch(std::function<void(const char*)> watch);

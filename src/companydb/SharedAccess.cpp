@@ -83,7 +83,15 @@ void makeLikeCompanyFile(const QByteArray& path, const struct stat& company)
 
 int copyWholeFile(int from, const QByteArray& to, mode_t mode, bool onDisk)
 {
-    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode & 0666);
+    struct stat there {};
+    if (::lstat(to.constData(), &there) == 0) return EEXIST;
+    // Made without a name where the file system can, and named only once
+    // whole: a copy cut short (a kill, a full disk) never lies under its name.
+    const qsizetype slash = to.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : to.left(slash);
+    int out = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 0666);
+    const bool unnamed = out >= 0;
+    if (!unnamed) out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode & 0666);
     if (out < 0) return errno;
     int error = 0;
     off_t at = 0;
@@ -111,8 +119,20 @@ int copyWholeFile(int from, const QByteArray& to, mode_t mode, bool onDisk)
         }
     }
     if (!error && onDisk && ::fsync(out) != 0) error = errno;
+    if (!error && unnamed
+        && ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(out)).c_str(), AT_FDCWD, to.constData(),
+                    AT_SYMLINK_FOLLOW)
+            != 0)
+        error = errno;
     if (::close(out) != 0 && !error) error = errno;
-    if (error) ::unlink(to.constData());
+    if (error && !unnamed) ::unlink(to.constData());
+    if (!error && onDisk) {
+        // Its name on the disk too.
+        if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
     return error;
 }
 

@@ -22,8 +22,9 @@ void shareLikeCompanyFile(const QByteArray& path, const struct stat& company);
 void makeLikeCompanyFile(const QByteArray& path, const struct stat& company);
 
 // Copies what the open file from holds, whole, into a new file of that name
-// with the given mode (without its execute bits), on the disk before it
-// returns when onDisk; 0, or why not (errno), the new file then removed.
+// with the given mode (without its execute bits), on the disk (its name too)
+// before it returns when onDisk; 0, or why not (errno). The name is given
+// only to a whole copy: one that fails leaves nothing under it.
 int copyWholeFile(int from, const QByteArray& to, mode_t mode, bool onDisk);
 
 // SQLite's lock bytes. Every connection that has the log's index open keeps

@@ -18,12 +18,15 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
@@ -267,6 +270,14 @@ int opener(const QString& path)
         companydb::setLogStepWatch([at](const char* step) {
             if (at == step) ::kill(::getpid(), SIGKILL);
         });
+    if (const QByteArray room = qgetenv("KELO_LIMITE"); !room.isEmpty()) {
+        // No file it writes may grow past that, as on a disk with that much room left.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = rlim_t(room.toLongLong());
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     try {
         CompanyDb::open(path);
         std::cout << "abierta" << std::endl;
@@ -1100,6 +1111,144 @@ QByteArray crashWithDamagedLog(const QString& a)
     log.replace(commits.back() + 24 + 100, 64, QByteArray(64, 'Z'));
     putBytes(a + QStringLiteral("-wal"), log);
     return log;
+}
+
+// Damages the page of a copy of the record as a fault of the disk does:
+// "celda" garbles its row's start and "ceros" zeroes the page (the record
+// then cannot be read there), "valor" garbles the value it holds in place.
+void damageRecord(const QString& path, const char* table, const QString& how)
+{
+    const qint64 page = rootPageOf(path, table);
+    QVERIFY(page > 1);
+    const int size = pageSizeOf(path);
+    const qint64 at = (page - 1) * size;
+    const QByteArray before = contents(path).mid(at, size);
+    QVERIFY(companydb::linkIn(reinterpret_cast<const uchar*>(before.constData()), size).has_value());
+    const qint64 cell = at + (uchar(before[8]) << 8 | uchar(before[9]));
+    if (how == QLatin1String("ceros")) {
+        overwritePage(path, page, '\0');
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(how == QLatin1String("celda") ? cell : cell + 14));
+        QByteArray bytes = how == QLatin1String("celda") ? QByteArray(8, 'Z') : f.peek(8);
+        if (how == QLatin1String("valor"))
+            for (char& c : bytes) c = char(~c);
+        QCOMPARE(f.write(bytes), qint64(8));
+    }
+    const QByteArray damaged = contents(path).mid(at, size);
+    QCOMPARE(companydb::linkIn(reinterpret_cast<const uchar*>(damaged.constData()), size).has_value(),
+             how == QLatin1String("valor"));
+}
+
+// Damages both copies of the record, "first+second" each as damageRecord
+// says; where the second lies is read before the first is damaged.
+void damageBothRecords(const QString& path, const QString& how)
+{
+    const QStringList each = how.split(QLatin1Char('+'));
+    const qint64 second = rootPageOf(path, "kelo_cadena_copia");
+    damageRecord(path, "kelo_cadena", each.at(0));
+    QCOMPARE(rootPageOf(path, "kelo_cadena_copia"), second);
+    damageRecord(path, "kelo_cadena_copia", each.at(1));
+}
+
+// A save of supplier A<n> with 30 more, over several pages, as the program writes it.
+QByteArray supplierSave(int n)
+{
+    return QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A%1', 'PROVEEDOR %1'); "
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+                          "INSERT INTO Proveedores (IdProveedor, Nombre) SELECT printf('X%1%04d', i), "
+                          "printf('%0300d', i) FROM n")
+        .arg(n)
+        .toUtf8();
+}
+
+// Company A of suppliers A1 and A2 whose program saved A3, A4 and A5 and
+// was killed: the three saves are in the log beside it. "dañado <how>"
+// then damages the log: "medio", a frame of the second save, its index
+// removed; "último", the last save's commit frame, counted by the index.
+void crashedWithThreeSaves(const QString& a, const QString& damage)
+{
+    makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+    {
+        Writer w(QStringLiteral("empresa"), a);
+        for (int n = 3; n <= 5; ++n) QCOMPARE(w.run(supplierSave(n)), QStringLiteral("ok"));
+        w.kill();
+    }
+    if (damage.isEmpty()) return;
+    const QString logPath = a + QStringLiteral("-wal");
+    QByteArray log = contents(logPath);
+    const std::vector<qsizetype> commits = commitFrames(log);
+    QCOMPARE(commits.size(), size_t(3));
+    const qsizetype page = be32In(log, 8), frame = 24 + page;
+    if (damage == QLatin1String("medio")) {
+        QVERIFY(QFile::remove(a + QStringLiteral("-shm")));
+        QVERIFY(commits[1] > commits[0] + frame);
+        log.replace(commits[0] + frame + 24 + page / 2, 64, QByteArray(64, 'Z'));
+    } else {
+        log.replace(commits.back() + 24 + page / 2, 64, QByteArray(64, 'Z'));
+    }
+    putBytes(logPath, log);
+}
+
+// The suppliers a company file holds (but the X ones), read by SQLite alone.
+QString suppliersIn(const QString& path)
+{
+    return readAlone(path, "SELECT group_concat(IdProveedor, ',') FROM (SELECT IdProveedor FROM Proveedores "
+                           "WHERE IdProveedor NOT LIKE 'X%' ORDER BY IdProveedor)");
+}
+
+// The copy of the file kept with a kept log (by its name in the folder).
+QString keptFileWith(const QString& path, const QString& keptLog)
+{
+    const QString name = QFileInfo(path).fileName();
+    return path + QLatin1Char('.') + keptLog.mid(name.size() + qstrlen("-wal."));
+}
+
+// Every file beside the company's (its own included), with what it holds.
+QMap<QString, QByteArray> filesBeside(const QString& path)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString& name : beside(path)) out.insert(name, contents(QFileInfo(path).dir().filePath(name)));
+    return out;
+}
+
+// Follows the README's steps for reading a kept log back, as written (its
+// one block of commands that writes a log in), in the company's folder:
+// keptLog is the kept log's name there, folder the new folder. What they
+// print, or "<error>" and why.
+QString followTheReadme(const QString& path, const QString& keptLog, const QString& folder)
+{
+    QFile readme(QFINDTESTDATA("../../README.md"));
+    if (!readme.open(QIODevice::ReadOnly)) return QStringLiteral("<error> sin README");
+    QStringList block, steps;
+    bool in = false;
+    for (const QString& line : QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'))) {
+        if (line.trimmed() == QLatin1String("```")) {
+            if (in && block.join(QLatin1Char('\n')).contains(QLatin1String("wal_checkpoint"))) {
+                if (!steps.isEmpty()) return QStringLiteral("<error> más de un bloque de pasos");
+                steps = block;
+            }
+            in = !in;
+            block.clear();
+            continue;
+        }
+        if (in) block << line.trimmed();
+    }
+    if (steps.isEmpty()) return QStringLiteral("<error> sin pasos");
+    const QString name = QFileInfo(path).fileName();
+    QString script = steps.join(QLatin1Char('\n'));
+    script.replace(QStringLiteral("<name>.db"), name)
+        .replace(QStringLiteral("<kind>-<date>"), keptLog.mid(name.size() + qstrlen("-wal.")))
+        .replace(QStringLiteral("<folder>"), folder);
+    QProcess shell;
+    shell.setWorkingDirectory(QFileInfo(path).absolutePath());
+    shell.start(QStringLiteral("/bin/bash"), {QStringLiteral("-e"), QStringLiteral("-c"), script});
+    if (!shell.waitForFinished(60000)) return QStringLiteral("<error> sin respuesta");
+    const QString out = QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+    if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
+        return QStringLiteral("<error> ") + QString::fromUtf8(shell.readAllStandardError()) + out;
+    return out;
 }
 
 } // namespace
@@ -4063,8 +4212,8 @@ private slots:
     }
 
     // An open refused after the log beside the file was set aside leaves
-    // beside it only that log, under its kept name, and its notice does not
-    // say the company was opened.
+    // beside it only that log, under its kept name, with the file's copy kept
+    // with it, and its notice does not say the company was opened.
     void aRefusedOpenLeavesOnlyTheKeptLog_data()
     {
         QTest::addColumn<QString>("refusal");
@@ -4099,10 +4248,158 @@ private slots:
         const QStringList kept = keptLogs(a);
         QCOMPARE(kept.size(), 1);
         QCOMPARE(contents(QDir(co.dir()).filePath(kept.constFirst())), log);
+        // With the file as it was kept beside it.
+        QVERIFY(contents(keptFileWith(a, kept.constFirst())) == file);
         before.removeOne(name + QStringLiteral("-wal"));
-        before << kept.constFirst();
+        before << kept.constFirst() << QFileInfo(keptFileWith(a, kept.constFirst())).fileName();
         before.sort();
         QCOMPARE(beside(a), before);
+    }
+    // What a kept log held is read back as the README says, word for word,
+    // after the company went on saving: the file as it was, kept beside the
+    // log, takes it in another folder through SQLite's own tool, which finds
+    // the result whole; the company file, with its later saves, is left as
+    // it is. A damaged log gives back what SQLite takes of it. The notice
+    // names the pair and says whether the open changed the company file.
+    void theReadmesStepsReadAKeptLogBack_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("heldBack");   // the company's suppliers in what the steps give back
+        QTest::newRow("the file's own log, both values of the record garbled in place")
+            << "ajeno" << "valor+valor" << "A1,A2,A3,A4,A5";
+        for (const char* first : {"celda", "ceros"})
+            for (const char* second : {"celda", "ceros"})
+                QTest::addRow("the file's own log, neither page of the record read (%s, %s)", first, second)
+                    << "sin-comprobar" << QStringLiteral("%1+%2").arg(QLatin1String(first), QLatin1String(second))
+                    << "A1,A2,A3,A4,A5";
+        QTest::newRow("a frame of the second of three saves garbled, no index") << "dañado" << "medio" << "A1,A2,A3";
+        QTest::newRow("the last save's commit frame garbled, counted by the index")
+            << "dañado" << "último" << "A1,A2,A3,A4";
+    }
+    void theReadmesStepsReadAKeptLogBack()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, damage);
+        QFETCH(QString, heldBack);
+        const bool damagedLog = kind == QStringLiteral("dañado");
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        crashedWithThreeSaves(a, damagedLog ? damage : QString());
+        if (!damagedLog) damageBothRecords(a, damage);
+        const QByteArray file = contents(a), log = contents(a + QStringLiteral("-wal"));
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        companydb::pool().release(a);
+        const QString atOpen = suppliersIn(a);
+        QCOMPARE(atOpen, damagedLog ? heldBack : QStringLiteral("A1,A2"));
+        const QStringList kept = keptLogs(a, kind);
+        QCOMPARE(kept.size(), 1);
+        const QString keptLog = QDir(co.dir()).filePath(kept.constFirst());
+        const QString keptFile = keptFileWith(a, kept.constFirst());
+        QVERIFY(contents(keptLog) == log);
+        QVERIFY(contents(keptFile) == file);
+        QCOMPARE(dialogs.messages().size(), 1);
+        const QString notice = dialogs.messages().constFirst();
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(keptLog)), qPrintable(notice));
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(keptFile)), qPrintable(notice));
+        QVERIFY2(notice.contains(QStringLiteral("archivo README")), qPrintable(notice));
+        if (!damagedLog) {
+            // Said as the open did it.
+            const bool unchanged = contents(a) == file;
+            QCOMPARE(notice.contains(QStringLiteral("el archivo de la empresa no se modificó")), unchanged);
+            QCOMPARE(notice.contains(QStringLiteral("se rehízo el control de grabaciones")), !unchanged);
+            QCOMPARE(unchanged, kind == QLatin1String("ajeno"));
+        }
+
+        // The company goes on: a save closed, one in a log its program left.
+        QCOMPARE(writeClosed(a, "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A7', 'DESPUES')"),
+                 QStringLiteral("ok"));
+        QCOMPARE(runAndCrash(a, {"INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A8', 'DESPUES')"}),
+                 QStringLiteral("ok"));
+        dialogs.clear();
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: ") + atOpen + QStringLiteral(",A7,A8"));
+        QCOMPARE(dialogs.messages(), QStringList());
+        companydb::pool().release(a);
+        const QMap<QString, QByteArray> company = filesBeside(a);
+
+        const QTemporaryDir elsewhere;
+        const QString folder = QDir(elsewhere.path()).filePath(QStringLiteral("recuperada"));
+        const QStringList printed = followTheReadme(a, kept.constFirst(), folder).split(QLatin1Char('\n'));
+        QCOMPARE(printed.size(), 3);
+        QVERIFY2(QRegularExpression(QStringLiteral("^0\\|\\d+\\|\\d+$")).match(printed.at(0)).hasMatch(),
+                 qPrintable(printed.join(QLatin1Char('\n'))));
+        QCOMPARE(printed.at(1), QStringLiteral("ok"));
+        QCOMPARE(printed.at(2), QStringLiteral("EMPRESA A"));
+        const QString taken = QDir(folder).filePath(QStringLiteral("empresa.db"));
+        QCOMPARE(suppliersIn(taken), heldBack);
+        QCOMPARE(integrityOf(taken), QStringLiteral("ok"));
+        // The company file, its later saves in it, as it was.
+        QVERIFY(filesBeside(a) == company);
+        QCOMPARE(companyOf(a), QStringLiteral("EMPRESA A: ") + atOpen + QStringLiteral(",A7,A8"));
+    }
+
+    // A copy kept with a log that cannot be made (no room for it left on
+    // the disk) moves nothing: the open is refused in Spanish, saying so,
+    // and the file, its log and its index stay byte for byte as they were
+    // (nothing else is left beside them);
+    // the next open with room keeps the pair and tells it.
+    void aKeptCopyWithoutRoomMovesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("room");   // left for any file the open writes
+        for (const char* kind : {"ajeno", "sin-comprobar", "dañado"})
+            for (const char* room : {"ninguno", "la mitad del archivo", "el archivo menos un byte"})
+                QTest::addRow("%s, room: %s", kind, room) << QString::fromUtf8(kind) << QString::fromUtf8(room);
+    }
+    void aKeptCopyWithoutRoomMovesNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, room);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        if (kind == QLatin1String("ajeno")) {
+            const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+            divergedCopy(a, other);
+            QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
+        } else {
+            crashedWithThreeSaves(a, kind == QStringLiteral("dañado") ? QStringLiteral("último") : QString());
+            if (kind == QLatin1String("sin-comprobar")) damageBothRecords(a, QStringLiteral("ceros+ceros"));
+        }
+        const QMap<QString, QByteArray> before = filesBeside(a);
+        const QByteArray file = contents(a), log = contents(a + QStringLiteral("-wal"));
+        const qint64 limit = room == QLatin1String("ninguno") ? 0
+            : room == QLatin1String("la mitad del archivo")   ? file.size() / 2
+                                                              : file.size() - 1;
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KELO_LIMITE"), QString::number(limit));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOpener), a});
+        QVERIFY(p.waitForFinished(60000));
+        const QString answer = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        QVERIFY2(answer.startsWith(QStringLiteral("error No se puede abrir la base de datos de la empresa")),
+                 qPrintable(answer));
+        QVERIFY2(answer.contains(QStringLiteral("no se pudo")), qPrintable(answer));
+        QVERIFY2(answer.contains(QStringLiteral("copia")), qPrintable(answer));
+        // As they were; an index that was not there is made empty, as SQLite's first connection makes it.
+        QMap<QString, QByteArray> after = filesBeside(a);
+        const QString index = QFileInfo(a).fileName() + QStringLiteral("-shm");
+        if (!before.contains(index) && after.value(index).isEmpty()) after.remove(index);
+        QVERIFY(after == before);
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+        CloseConnection();
+        companydb::pool().release(a);
+        const QStringList kept = keptLogs(a, kind);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(contents(QDir(co.dir()).filePath(kept.constFirst())) == log);
+        QVERIFY(contents(keptFileWith(a, kept.constFirst())) == file);
+        QCOMPARE(dialogs.messages().size(), 1);
     }
 };
 
