@@ -2,14 +2,16 @@
 // file when its commits continue the file's own (their records of the chain,
 // read from the log and a few pages of the file). Timed beside an open after a
 // close, with the file's own log, with the newer log of a copy put back and
-// with a damaged log (kept whole aside first), and an open that repairs a
-// damaged page of the record, warm (the file in the system's cache) and cold (the file's pages dropped
-// from it first); the crashes are made by the program's own writes, as a
+// with a damaged log (kept whole aside first), warm (the file in the system's
+// cache) and cold (the file's pages dropped from it first); the crashes are made by the program's own writes, as a
 // user's are. Each figure of the open is printed beside its aim; what a whole
 // check of the file would cost (integrity_check, which decides only a log a
 // tool wrote) is printed beside them, and what a call that writes (one
 // commit, its record set) and one that changes nothing cost, and an open of
-// the file where it cannot be written (read through a copy). Not a test.
+// the file where it cannot be written (read through a copy), and the open
+// that repairs a damaged page of the record (alone on the file: the record
+// made again and the file rebuilt once; with another program on it: the
+// rebuild left for a later open). Not a test.
 //   bench_crashopen FOLDER       a copy of the demo.db of a company made by kelo-admin create-demo --year
 //   bench_crashopen [--smoke]    makes a small company first (a smoke run)
 #include "BenchSupport.h"
@@ -34,12 +36,13 @@ constexpr double kColdAim = 300;          // the same, its pages read from the d
 constexpr double kForeignWarmAim = 300;   // the same with a log that is not the file's
 constexpr double kForeignColdAim = 300;
 constexpr double kDamagedAim = 1000;      // the same with a damaged log: it is copied aside first
-constexpr double kRepairAim = 5000;       // an open that sets a damaged record page aside and makes it again
 constexpr double kClosedAim = 10;         // ms to open it after a close
 constexpr double kWriteAim = 20;          // ms for a call that writes: one commit, its record set, synced
 constexpr double kNothingAim = 1;         // ms for a call that changes nothing: no commit at all
 constexpr double kReadOnlyAim = 1000;     // ms to open it where it cannot be written: a copy of it taken
 constexpr double kReadOnlyKeptAim = 10;   // the same again while it stays as it is: the copy read again
+constexpr double kRepairAim = 10000;      // ms for the open that repairs a damaged record page, the file rebuilt once
+constexpr double kRepairLaterAim = 300;   // the same with another program on the file: no rebuild yet
 
 // A write through the program; with crash, it ends as a killed program does:
 // its log stays beside the file.
@@ -110,26 +113,7 @@ void crashWithADamagedLog(const QString& path)
     }
 }
 
-// Garbles the page of the record that the file's header names, as damage
-// in place does: the open sets it aside and makes the record again.
-void damageTheRecordPage(const QString& path)
-{
-    companydb::pool().release(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) return;
-    const QByteArray header = file.read(100);
-    const auto be32 = [&header](int at) {
-        return quint32(quint8(header[at])) << 24 | quint32(quint8(header[at + 1])) << 16
-            | quint32(quint8(header[at + 2])) << 8 | quint8(header[at + 3]);
-    };
-    const qint64 pageSize = be32(16) >> 16 == 1 ? 65536 : be32(16) >> 16;
-    const quint32 page = be32(68);
-    if (page < 2) return;
-    file.seek((page - 1) * pageSize + 8);
-    file.write(QByteArray(64, '\x5a'));
-}
-
-enum class Log { None, Own, Foreign, Damaged, RecordPage };
+enum class Log { None, Own, Foreign, Damaged };
 
 // Drops the file's pages from the system's cache.
 void uncache(const QString& path)
@@ -149,7 +133,6 @@ double openMs(const QString& path, Log log, bool cold)
         if (log == Log::Own) crash(path);
         if (log == Log::Foreign) crashBesideACopyPutBack(path);
         if (log == Log::Damaged) crashWithADamagedLog(path);
-        if (log == Log::RecordPage) damageTheRecordPage(path);
         if (cold) uncache(path);
         QElapsedTimer t;
         t.start();
@@ -198,6 +181,46 @@ double readOnlyOpenMs(const QString& path, bool kept)
     return ms;
 }
 
+// The open of a copy of the file whose page of the record's second copy is
+// zeroed, as a fault of the disk leaves it; with held, another program's
+// connection is on the file meanwhile. Warm: the copy was just written.
+double repairMs(const QString& path, bool held)
+{
+    companydb::pool().release(path);
+    const QString copy = path + QStringLiteral(".reparada");
+    double ms = 1e18;
+    for (int i = 0; i < bench::g_runs; ++i) {
+        for (const char* s : {"", "-wal", "-shm", "-journal"}) QFile::remove(copy + QLatin1String(s));
+        QFile::copy(path, copy);
+        sqlite3* other = nullptr;
+        sqlite3_open_v2(QFile::encodeName(copy).constData(), &other, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        qint64 page = 0, size = 0;
+        sqlite3_prepare_v2(other, "SELECT (SELECT rootpage FROM sqlite_schema WHERE name = 'kelo_cadena_copia'), "
+                                  "(SELECT page_size FROM pragma_page_size)", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            page = sqlite3_column_int64(st, 0);
+            size = sqlite3_column_int64(st, 1);
+        }
+        sqlite3_finalize(st);
+        if (!held) sqlite3_close_v2(std::exchange(other, nullptr));
+        if (page < 2 || size < 512) return -1;
+        const int fd = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CLOEXEC);
+        const QByteArray zeros(int(size), '\0');
+        const bool zeroed = fd >= 0 && ::pwrite(fd, zeros.constData(), size_t(size), (page - 1) * size) == size;
+        if (fd >= 0) ::close(fd);
+        if (!zeroed) return -1;
+        QElapsedTimer t;
+        t.start();
+        companydb::CompanyDb::open(copy);
+        ms = std::min(ms, t.nsecsElapsed() / 1e6);
+        sqlite3_close_v2(other);
+        companydb::pool().release(copy);
+    }
+    for (const char* s : {"", "-wal", "-shm", "-journal"}) QFile::remove(copy + QLatin1String(s));
+    return ms;
+}
+
 double pragmaMs(const QString& path, const char* sql)
 {
     return bench::best(3, [&] {
@@ -240,20 +263,22 @@ int main(int argc, char** argv)
     const double foreignWarm = openMs(path, Log::Foreign, false);
     const double foreignCold = openMs(path, Log::Foreign, true);
     const double damaged = openMs(path, Log::Damaged, false);
-    const double repair = openMs(path, Log::RecordPage, false);
     std::printf("  open after a close                  %9.1f ms\n", closed);
     std::printf("  open after a crash, warm            %9.1f ms\n", warm);
     std::printf("  open after a crash, cold            %9.1f ms\n", cold);
     std::printf("  the same, a copy's log, warm        %9.1f ms\n", foreignWarm);
     std::printf("  the same, a copy's log, cold        %9.1f ms\n", foreignCold);
     std::printf("  the same, a damaged log, warm       %9.1f ms\n", damaged);
-    std::printf("  open repairing a record page, warm  %9.1f ms\n", repair);
     const double write = callMs(path, "UPDATE SYSDATA SET TEL = printf('%d', random() % 10000)");
     const double nothing = callMs(path, "UPDATE SYSDATA SET TEL = 'nadie' WHERE 0");
     const double readOnly = readOnlyOpenMs(path, false);
     const double readOnlyKept = readOnlyOpenMs(path, true);
     std::printf("  open of the file read-only          %9.1f ms\n", readOnly);
     std::printf("  the same again, its copy kept       %9.1f ms\n", readOnlyKept);
+    const double repair = repairMs(path, false);
+    const double repairLater = repairMs(path, true);
+    std::printf("  open repairing a record page        %9.1f ms\n", repair);
+    std::printf("  the same, another program on it     %9.1f ms\n", repairLater);
     std::printf("  a call that writes                  %9.2f ms\n", write);
     std::printf("  a call that changes nothing         %9.2f ms\n", nothing);
     std::printf("  quick_check alone, warm             %9.1f ms\n", pragmaMs(path, "PRAGMA quick_check(1)"));
@@ -269,9 +294,10 @@ int main(int argc, char** argv)
     bench::aim("open after a crash, a copy's log, warm", foreignWarm, kForeignWarmAim, "ms");
     bench::aim("open after a crash, a copy's log, cold", foreignCold, kForeignColdAim, "ms");
     bench::aim("open after a crash, a damaged log, warm", damaged, kDamagedAim, "ms");
-    bench::aim("open repairing a record page, warm", repair, kRepairAim, "ms");
     bench::aim("open of the file read-only", readOnly, kReadOnlyAim, "ms");
     bench::aim("open of the file read-only, its copy kept", readOnlyKept, kReadOnlyKeptAim, "ms");
+    bench::aim("open repairing a damaged record page, the file rebuilt", repair, kRepairAim, "ms");
+    bench::aim("open repairing a damaged record page, another program on the file", repairLater, kRepairLaterAim, "ms");
     bench::aim("a call that writes", write, kWriteAim, "ms");
     bench::aim("a call that changes nothing", nothing, kNothingAim, "ms");
     return 0;

@@ -3,6 +3,7 @@
 #include "LogReader.h"
 #include "Statement.h"
 #include "platform/data/DbError.h"
+#include <QList>
 #include <QScopeGuard>
 #include <sqlite3.h>
 #include <algorithm>
@@ -491,28 +492,63 @@ RecordTable recordTableState(sqlite3* db, const char* table)
     return check.prepared() && check.next() && check.integer(0) == 1 ? RecordTable::Changed : RecordTable::Damaged;
 }
 
-// A damaged record table is put out of the way without its page being read
-// (a table's name changes without it): a name of its own, left with the
-// damage it has. Another table takes its place.
-void setDamagedTableAside(sqlite3* db, const char* table)
+namespace {
+
+// A view that says the file holds pages no table has: those of damaged
+// tables of the record, taken out of the schema unread. The file is rebuilt
+// once, which gives them back to SQLite as free pages, before it goes.
+constexpr char kLoosePages[] = "kelo_paginas_por_liberar";
+
+// The tables a program before this one set a damaged copy of the record
+// aside under, its page unread: taken out the same way.
+constexpr char kSetAside[] = "type = 'table' AND (name GLOB 'kelo_cadena_danada*' OR name GLOB 'kelo_cadena_copia_danada*')";
+
+// Takes tables out of the file's schema without reading a page of theirs (a
+// damaged page read would refuse the transaction): their rows of the schema
+// go, and its version moves on so that every connection reads the schema
+// again. Their pages belong to no table until the file is rebuilt.
+void forgetUnread(sqlite3* db, const QList<QByteArray>& tables)
 {
-    for (int n = 1;; ++n) {
-        const QByteArray aside = QByteArray(table) + "_danada" + (n > 1 ? "_" + QByteArray::number(n) : QByteArray());
-        if (integerOf(db, ("SELECT count(*) FROM sqlite_schema WHERE name = '" + aside + "'").constData()) != 0) continue;
-        step(db, (QByteArray("ALTER TABLE ") + table + " RENAME TO " + aside).constData());
-        return;
+    const qint64 version = integerOf(db, "PRAGMA schema_version");
+    step(db, "PRAGMA writable_schema = ON");
+    struct Off {
+        sqlite3* db;
+        ~Off() { sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr); }
+    } off{db};
+    for (const QByteArray& table : tables) {
+        Statement st(db, "DELETE FROM sqlite_schema WHERE tbl_name = ?1");
+        st.bindText(1, table);
+        if (!st.prepared() || (st.next(), st.result() != SQLITE_DONE)) throw DbError(CompanyDb::errorText(db));
     }
+    step(db, ("PRAGMA schema_version = " + QByteArray::number(version + 1)).constData());
+    step(db, (QByteArray("CREATE VIEW IF NOT EXISTS ") + kLoosePages
+              + " AS SELECT 'Páginas dañadas del control de grabaciones: se liberan al reconstruir el archivo' AS Motivo")
+                 .constData());
 }
 
-namespace {
+// The journal's mode; "" when it cannot be read.
+QByteArray journalMode(sqlite3* db)
+{
+    Statement st(db, "PRAGMA journal_mode");
+    return st.prepared() && st.next() ? st.text(0).toLower().toUtf8() : QByteArray();
+}
+
+// A change SQLite commits on its own, as the open's switch to the log is.
+void setJournalMode(sqlite3* db, const char* mode)
+{
+    const UnlinkedCommit journal(db);
+    sqlite3_exec(db, (QByteArray("PRAGMA journal_mode = ") + mode).constData(), nullptr, nullptr, nullptr);
+}
 
 // How the file keeps its record, read before any transaction: a damaged page
 // read inside one would refuse the rest of it.
 struct RecordStates {
     bool pointed = false;   // the header names the first copy's page, the schema has the second
     RecordTable tables[2] = {RecordTable::Missing, RecordTable::Missing};
+    bool setAside = false;  // tables an earlier program set aside damaged, still in the schema
+    bool loose = false;     // pages of tables taken out unread wait for the file's rebuild
     bool readable(int i) const { return tables[i] == RecordTable::Kept || tables[i] == RecordTable::Changed; }
-    bool kept() const { return pointed && tables[0] == RecordTable::Kept && tables[1] == RecordTable::Kept; }
+    bool kept() const { return pointed && !setAside && tables[0] == RecordTable::Kept && tables[1] == RecordTable::Kept; }
 };
 
 RecordStates recordStates(sqlite3* db)
@@ -521,18 +557,27 @@ RecordStates recordStates(sqlite3* db)
     {
         // The schema, and the record's two small pages: a damaged page of the
         // record does not keep the company from opening.
-        Statement st(db, "SELECT (SELECT rootpage FROM sqlite_schema WHERE name = 'kelo_cadena') = "
-                         "(SELECT application_id FROM pragma_application_id) "
-                         "AND EXISTS (SELECT 1 FROM sqlite_schema WHERE name = 'kelo_cadena_copia')");
-        out.pointed = st.prepared() && st.next() && st.integer(0) == 1;
+        Statement st(db, (QByteArray("SELECT (SELECT rootpage FROM sqlite_schema WHERE name = 'kelo_cadena') = "
+                                     "(SELECT application_id FROM pragma_application_id) "
+                                     "AND EXISTS (SELECT 1 FROM sqlite_schema WHERE name = 'kelo_cadena_copia'), "
+                                     "EXISTS (SELECT 1 FROM sqlite_schema WHERE ")
+                          + kSetAside + "), EXISTS (SELECT 1 FROM sqlite_schema WHERE name = '" + kLoosePages + "')")
+                             .constData());
+        if (st.prepared() && st.next()) {
+            out.pointed = st.integer(0) == 1;
+            out.setAside = st.integer(1) == 1;
+            out.loose = st.integer(2) == 1;
+        }
     }
     for (int i = 0; i < 2; ++i) out.tables[i] = recordTableState(db, kRecordTables[i]);
     return out;
 }
 
 // Sets the record again, made anew where a copy is damaged or changed, in a
-// transaction of its own linked once, and points the header at it.
-void setRecord(sqlite3* db, const RecordStates& states)
+// transaction of its own linked once, and points the header at it. Tables on
+// pages that cannot be read go out of the schema unread: true when that left
+// pages for the file's rebuild.
+bool setRecord(sqlite3* db, const RecordStates& states)
 {
     Transaction tx(db);
     Guard* g = guardOf(db);
@@ -540,24 +585,25 @@ void setRecord(sqlite3* db, const RecordStates& states)
     // The value the file held, read from what can be read before anything goes.
     const bool readable[] = {states.readable(0), states.readable(1)};
     const QByteArray held = heldValue(db, readable);
+    QList<QByteArray> unread;
     for (int i = 0; i < 2; ++i) {
         const char* table = kRecordTables[i];
         if (states.tables[i] == RecordTable::Damaged) {
-            setDamagedTableAside(db, table);
+            unread.append(table);
         } else if (states.tables[i] == RecordTable::Changed) {
             // Made again as the program makes them.
             step(db, (QByteArray("DROP TABLE ") + table).constData());
         }
     }
+    if (states.setAside) {
+        Statement st(db, (QByteArray("SELECT name FROM sqlite_schema WHERE ") + kSetAside).constData());
+        while (st.next()) unread.append(st.text(0).toUtf8());
+    }
+    if (!unread.isEmpty()) forgetUnread(db, unread);
     link(db, g, held);
     pointHeaderAtRecord(db);
     tx.commit();
-}
-
-QByteArray journalMode(sqlite3* db)
-{
-    Statement st(db, "PRAGMA journal_mode");
-    return st.prepared() && st.next() ? st.text(0).toLower().toUtf8() : QByteArray();
+    return !unread.isEmpty();
 }
 
 QString inUseText(sqlite3* db)
@@ -596,35 +642,75 @@ void leaveTheLog(sqlite3* db)
     }
 }
 
+// Rebuilds the file once (VACUUM), which frees the pages of the tables taken
+// out unread, and then lets the view that told of them go. A rebuild
+// rewrites the whole file: it is made only with no other connection on it
+// (the log is given up only then, which tells at once), through SQLite's
+// rollback journal, which SQLite itself undoes after a crash in it, so the
+// log never holds a rewrite whose transactions carry no record. With anyone
+// else on the file it waits for a later open: the company opens all the same.
+void freeLoosePages(sqlite3* db)
+{
+    const qint64 wait = integerOf(db, "PRAGMA busy_timeout");
+    const bool logged = journalMode(db) == "wal";
+    if (logged) {
+        sqlite3_busy_timeout(db, 0);
+        setJournalMode(db, "DELETE");
+        sqlite3_busy_timeout(db, int(wait));
+        if (journalMode(db) != "delete") return;
+    }
+    bool rebuilt = false;
+    {
+        const UnlinkedCommit rebuild(db);
+        rebuilt = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    Guard* g = guardOf(db);
+    // A rebuild commits without the commit hook: what it counted is over.
+    if (g) beginAfresh(g, countsOf(g));
+    if (rebuilt) {
+        // It keeps the header's value, which may now name another page. Not
+        // done, the view stays and a later open rebuilds again.
+        try {
+            Transaction tx(db);
+            if (g) sync(g);
+            step(db, (QByteArray("DROP VIEW IF EXISTS ") + kLoosePages).constData());
+            link(db, g);
+            pointHeaderAtRecord(db);
+            tx.commit();
+        } catch (const DbError&) {
+        }
+    }
+    if (logged) setJournalMode(db, "WAL");
+}
+
 } // namespace
 
 void keepChain(sqlite3* db)
 {
     RecordStates states = recordStates(db);
-    if (states.kept()) return;
-    if (states.readable(0) || states.readable(1)) {
-        setRecord(db, states);
+    bool loose = states.loose;
+    if (!states.kept() && (states.readable(0) || states.readable(1))) {
+        loose = setRecord(db, states) || loose;
         // The file itself holds the record's tables, readable, before the
         // company's work goes into the log: a crash log is always read against
         // them. Other programs reading meanwhile are waited for a while.
         sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-        return;
+    } else if (!states.kept()) {
+        // The file's first record goes into the file whole or not at all,
+        // never into a log: a log that gave a file its first record could not
+        // be told from another copy's (two copies given theirs have the same
+        // first page, the values lying on other pages). A rollback journal
+        // undoes a crash on the way.
+        const bool inLog = journalMode(db) == "wal";
+        if (inLog) leaveTheLog(db);
+        const auto back = qScopeGuard([db, inLog] {
+            if (inLog) setJournalMode(db, "WAL");
+        });
+        // Read again: another program may have given it meanwhile.
+        states = recordStates(db);
+        if (!states.kept()) loose = setRecord(db, states) || loose;
     }
-    // The file's first record goes into the file whole or not at all, never
-    // into a log: a log that gave a file its first record could not be told
-    // from another copy's (two copies given theirs have the same first page,
-    // the values lying on other pages). A rollback journal undoes a crash
-    // on the way.
-    const bool inLog = journalMode(db) == "wal";
-    if (inLog) leaveTheLog(db);
-    const auto back = qScopeGuard([db, inLog] {
-        if (!inLog) return;
-        const UnlinkedCommit journal(db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    });
-    // Read again: another program may have given it meanwhile.
-    states = recordStates(db);
-    if (!states.kept()) setRecord(db, states);
+    if (loose) freeLoosePages(db);
 }
 
 quint32 chainPage(const uchar* header)

@@ -96,11 +96,16 @@ private:
 // Gives a file its record when it has none or only one copy of it (a file of
 // an older program), and points its header at the record again when it
 // points elsewhere (a file a tool rebuilt); in a transaction of its own,
-// linked once. Nothing to do costs one look. A file with no record it can
-// read gets its first one with the file in a rollback journal, taken whole
-// or not at all, never through a log: the connection must have the file
-// alone for it (waited for as for a busy file), or DbError is raised telling
-// the company is in use. The file is then back in the log it had.
+// linked once. A copy on a page that cannot be read is taken out of the
+// schema unread and made again; the file is then rebuilt once, when no other
+// connection is on it, so that SQLite's own checks and tools find every page
+// SQLite's again (until then the view kelo_paginas_por_liberar says it
+// waits, and every open tries). A file with no record it can read gets its
+// first one with the file in a rollback journal, taken whole or not at all,
+// never through a log: the connection must have the file alone for it
+// (waited for as for a busy file), or DbError is raised telling the company
+// is in use. The file is then back in the log it had. Nothing to do costs
+// one look.
 void keepChain(sqlite3* db);
 
 // The page that holds the record, as a file's first 100 bytes name it; 0 when

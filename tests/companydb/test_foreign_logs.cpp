@@ -61,6 +61,7 @@ struct CutFile {
 
 sqlite3_vfs* g_realVfs = nullptr;
 int g_writesLeft = -1;   // kills at zero; -1 unarmed
+int g_writesMade = 0;    // writes to the file itself since the program started
 bool g_killAtIndex = false;   // kills when a connection first maps the log's index (to build it)
 
 int cutClose(sqlite3_file* f)
@@ -74,6 +75,7 @@ int cutWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset
 {
     auto* c = reinterpret_cast<CutFile*>(f);
     const int rc = c->real->pMethods->xWrite(c->real, data, amount, offset);
+    if (c->main) ++g_writesMade;
     if (c->main && g_writesLeft > 0 && --g_writesLeft == 0) ::kill(::getpid(), SIGKILL);
     return rc;
 }
@@ -214,6 +216,11 @@ int writer(const QString& kind, const QString& path)
         if (line.rfind("CORTE ", 0) == 0) {
             g_writesLeft = std::stoi(line.substr(6));
             std::cout << "ok" << std::endl;
+            continue;
+        }
+        // "ESCRITURAS": how many writes the file has had from this program so far.
+        if (line == "ESCRITURAS") {
+            std::cout << g_writesMade << std::endl;
             continue;
         }
         // "CERRAR": closes the file as the program closes (its checkpoint).
@@ -1251,6 +1258,109 @@ QString followTheReadme(const QString& path, const QString& keptLog, const QStri
     return out;
 }
 
+// The sqlite3 shell's output on a file, given input; "" and why in *failed when it did not run through.
+QByteArray sqliteShell(const QString& path, const QByteArray& input, QString* failed)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), path});
+    if (!shell.waitForStarted(60000)) {
+        *failed = QStringLiteral("sqlite3 no arranca");
+        return {};
+    }
+    shell.write(input);
+    shell.closeWriteChannel();
+    shell.waitForFinished(300000);
+    const QByteArray errors = shell.readAllStandardError();
+    if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0 || !errors.isEmpty())
+        *failed = QString::fromUtf8(errors);
+    return shell.readAllStandardOutput();
+}
+
+// Every table's row count, as SQLite reads the file.
+QString rowCountsOf(const QString& path)
+{
+    QStringList counts;
+    const QStringList tables =
+        readAlone(path, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema WHERE type = 'table' "
+                        "AND name NOT LIKE 'sqlite_%' ORDER BY name)")
+            .split(QLatin1Char(','));
+    for (const QString& t : tables)
+        counts << t + QLatin1Char('=')
+                + readAlone(path, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(t).toUtf8().constData());
+    return counts.join(QLatin1Char(','));
+}
+
+// What SQLite's own checks and tools make of a closed company file: "ok"
+// when integrity_check finds nothing, VACUUM INTO makes a whole copy, and the
+// shell's .dump runs through and, loaded into a new file, gives every row of
+// every table (and the same dump again); otherwise the first that failed.
+QString sqliteToolsVerdict(const QString& path)
+{
+    if (const QString check = integrityOf(path); check != QLatin1String("ok"))
+        return QStringLiteral("integrity_check: ") + check;
+    const QString rows = rowCountsOf(path);
+    const QString copy = path + QStringLiteral(".vacuum");
+    QFile::remove(copy);
+    if (const QString v = runAlone(path, "VACUUM INTO '" + QFile::encodeName(copy) + "'"); v != QLatin1String("ok"))
+        return QStringLiteral("VACUUM INTO: ") + v;
+    if (const QString check = integrityOf(copy); check != QLatin1String("ok"))
+        return QStringLiteral("VACUUM INTO, integrity_check: ") + check;
+    if (rowCountsOf(copy) != rows) return QStringLiteral("VACUUM INTO: ") + rowCountsOf(copy) + QStringLiteral(" / ") + rows;
+    QFile::remove(copy);
+    QString failed;
+    const QByteArray dump = sqliteShell(path, ".dump\n", &failed);
+    if (!failed.isEmpty() || !dump.trimmed().endsWith("COMMIT;") || dump.contains("ERROR"))
+        return QStringLiteral(".dump: ") + failed + QString::fromUtf8(dump.right(200));
+    const QString restored = path + QStringLiteral(".restaurada");
+    QFile::remove(restored);
+    sqliteShell(restored, dump, &failed);
+    if (!failed.isEmpty()) return QStringLiteral(".dump cargado: ") + failed;
+    if (rowCountsOf(restored) != rows) return QStringLiteral(".dump cargado: ") + rowCountsOf(restored) + QStringLiteral(" / ") + rows;
+    if (sqliteShell(restored, ".dump\n", &failed) != dump) return QStringLiteral(".dump cargado: otro contenido ") + failed;
+    QFile::remove(restored);
+    return QStringLiteral("ok");
+}
+
+// Pages of the file that belong to no table or index and are not free.
+int pagesOfNoTable(const QString& path)
+{
+    return readAlone(path, "SELECT (SELECT page_count FROM pragma_page_count) - (SELECT freelist_count FROM "
+                           "pragma_freelist_count) - (SELECT count(*) FROM dbstat)")
+        .toInt();
+}
+
+// The record after a repair: its two tables alone, as the program makes
+// them, each page read as a record's, the header naming the first.
+void recordIsWhole(const QString& a)
+{
+    QCOMPARE(readAlone(a, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema WHERE name LIKE "
+                          "'kelo_cadena%' OR name = 'kelo_paginas_por_liberar' ORDER BY name)"),
+             QStringLiteral("kelo_cadena,kelo_cadena_copia"));
+    const int size = pageSizeOf(a);
+    for (const char* name : {"kelo_cadena", "kelo_cadena_copia"}) {
+        const QByteArray page = contents(a).mid((rootPageOf(a, name) - 1) * size, size);
+        QVERIFY2(companydb::linkIn(reinterpret_cast<const uchar*>(page.constData()), size).has_value(), name);
+    }
+    QCOMPARE(readAlone(a, "PRAGMA application_id").toLongLong(), rootPageOf(a, "kelo_cadena"));
+    QCOMPARE(pagesOfNoTable(a), 0);
+}
+
+// The company saves on after a repair, closed and killed: the next crash
+// log is the file's own, every row in with nothing told.
+void savesOnAfterTheRepair(const QString& a, const QString& first)
+{
+    QCOMPARE(runClosed(a, cheques(150, 2001, 1)), QStringLiteral("ok"));
+    QCOMPARE(runAndCrash(a, cheques(151, 2002, 2)), QStringLiteral("ok"));
+    ScriptedDialogs dialogs;
+    const QString payments = paymentsOf(a);
+    QVERIFY2(payments.contains(first + QStringLiteral("1-2001,1-2002,1-2003;")), qPrintable(payments));
+    QCOMPARE(takeLogNoticesOf(a), QStringList());
+    QCOMPARE(dialogs.messages(), QStringList());
+    QCOMPARE(keptLogs(a, QStringLiteral("sin-comprobar")), QStringList());
+    QCOMPARE(keptLogs(a, QStringLiteral("dañado")), QStringList());
+    QCOMPARE(sqliteToolsVerdict(a), QStringLiteral("ok"));
+}
+
 } // namespace
 
 class TestForeignLogs : public QObject {
@@ -2098,39 +2208,15 @@ private slots:
         QString expected, alone;
         crashLogBeside(a, other, log, &expected, &alone);
 
-        // The file's copies of the record damaged as a fault of the disk damages them.
-        const auto damagePage = [&a](const char* name, const QString& how) {
-            const qint64 page = rootPageOf(a, name);
-            QVERIFY(page > 1);
-            const int size = pageSizeOf(a);
-            const qint64 at = (page - 1) * size;
-            const QByteArray before = contents(a).mid(at, size);
-            QVERIFY(companydb::linkIn(reinterpret_cast<const uchar*>(before.constData()), size).has_value());
-            const qint64 cell = at + (uchar(before[8]) << 8 | uchar(before[9]));
-            if (how == QLatin1String("ceros")) {
-                overwritePage(a, page, '\0');
-            } else {
-                QFile f(a);
-                QVERIFY(f.open(QIODevice::ReadWrite));
-                QVERIFY(f.seek(how == QLatin1String("celda") ? cell : cell + 14));
-                QByteArray bytes = how == QLatin1String("celda") ? QByteArray(8, 'Z') : f.peek(8);
-                if (how == QLatin1String("valor"))
-                    for (char& c : bytes) c = char(~c);
-                QCOMPARE(f.write(bytes), qint64(8));
-            }
-            const QByteArray damaged = contents(a).mid(at, size);
-            QCOMPARE(companydb::linkIn(reinterpret_cast<const uchar*>(damaged.constData()), size).has_value(),
-                     how == QLatin1String("valor"));
-        };
         if (both) {
             // Where the pages lie is read before either is damaged.
             const QStringList how = damage.split(QLatin1Char('+'));
             const qint64 second = rootPageOf(a, "kelo_cadena_copia");
-            damagePage("kelo_cadena", how.at(0));
+            damageRecord(a, "kelo_cadena", how.at(0));
             QCOMPARE(rootPageOf(a, "kelo_cadena_copia"), second);
-            damagePage("kelo_cadena_copia", how.at(1));
+            damageRecord(a, "kelo_cadena_copia", how.at(1));
         } else {
-            damagePage(table.toUtf8().constData(), damage);
+            damageRecord(a, table.toUtf8().constData(), damage);
         }
         const QByteArray file = contents(a);
         const QByteArray logBytes = contents(a + QStringLiteral("-wal"));
@@ -2194,6 +2280,183 @@ private slots:
         QCOMPARE(dialogs.messages(), QStringList());
         QCOMPARE(keptLogs(a).size() + keptLogs(a, QStringLiteral("sin-comprobar")).size(),
                  log == QLatin1String("propio") && !both ? 0 : 1);
+    }
+
+    // A damaged page of the record, either copy's, garbled or zeroed, on a
+    // company with rows, opened by the program (beside no log, its own crash
+    // log, or another copy's that is set aside): afterwards SQLite's own
+    // checks and tools take the file whole (integrity_check, VACUUM INTO, the
+    // shell's .dump loaded into a new file with every row), the damaged
+    // table's pages belong to no table, and the record is whole.
+    void theRecordsRepairLeavesAFileSqlitesToolsAccept_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("log");
+        for (const char* table : {"kelo_cadena", "kelo_cadena_copia"})
+            for (const char* damage : {"celda", "ceros"})
+                for (const char* log : {"ninguno", "propio", "cheques"})
+                    QTest::addRow("%s, %s, log %s", table, damage, log) << table << damage << log;
+        // Set aside under another name by a program before this one, the record made again beside it.
+        for (const char* table : {"kelo_cadena", "kelo_cadena_copia"})
+            QTest::addRow("%s, zeroed and set aside by an earlier program", table) << table << "apartada" << "ninguno";
+    }
+    void theRecordsRepairLeavesAFileSqlitesToolsAccept()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, damage);
+        QFETCH(QString, log);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        paymentsCompany(co, 60);
+        QCOMPARE(runClosed(a, {}), QStringLiteral("ok"));
+        QString expected, alone;
+        if (log == QLatin1String("ninguno")) {
+            expected = alone = paymentsOf(a);
+            companydb::pool().release(a);
+        } else {
+            crashLogBeside(a, QDir(co.dir()).filePath(QStringLiteral("otra.db")), log, &expected, &alone);
+        }
+        const bool setAside = damage == QLatin1String("apartada");
+        damageRecord(a, table.toUtf8().constData(), setAside ? QStringLiteral("ceros") : damage);
+        QVERIFY(!QTest::currentTestFailed());
+        if (setAside) {
+            const QByteArray t = table.toUtf8(), other = table == QLatin1String("kelo_cadena") ? "kelo_cadena_copia" : "kelo_cadena";
+            QCOMPARE(runAlone(a, "ALTER TABLE " + t + " RENAME TO " + t + "_danada; CREATE TABLE " + t
+                                     + " (Id INTEGER PRIMARY KEY CHECK (Id = 1), Anterior BLOB NOT NULL, Actual BLOB NOT NULL); "
+                                       "INSERT INTO " + t + " SELECT * FROM " + other),
+                     QStringLiteral("ok"));
+        }
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
+        CloseConnection();
+        companydb::pool().release(a);
+        QCOMPARE(dialogs.messages().size(), log == QLatin1String("cheques") ? 1 : 0);
+        QCOMPARE(sqliteToolsVerdict(a), QStringLiteral("ok"));
+        QCOMPARE(paymentsOf(a), log == QLatin1String("propio") ? expected : alone);
+        recordIsWhole(a);
+        savesOnAfterTheRepair(a, QString());
+    }
+
+    // The repair's open killed at any write to the file (the record made
+    // again, the rebuild, what follows it) or right after: the next open
+    // takes what it left, with nothing told, and the file ends as after a
+    // whole repair: SQLite's tools take it, every row of the company is
+    // there, the record is whole and the next crash log the file's own.
+    void aCrashInTheRecordsRepairLeavesItWhole_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("stop");
+        for (const char* table : {"kelo_cadena", "kelo_cadena_copia"})
+            for (const char* stop : {"primera", "segunda", "un cuarto", "mitad", "tres cuartos", "antepenúltima",
+                                     "penúltima", "última", "después"})
+                QTest::addRow("%s damaged, killed at %s", table, stop) << table << stop;
+    }
+    void aCrashInTheRecordsRepairLeavesItWhole()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, stop);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        paymentsCompany(co, 60);
+        QCOMPARE(runClosed(a, {}), QStringLiteral("ok"));
+        const QString alone = paymentsOf(a);
+        companydb::pool().release(a);
+        damageRecord(a, table.toUtf8().constData(), QStringLiteral("ceros"));
+        QVERIFY(!QTest::currentTestFailed());
+
+        // How many writes the whole repair makes, on a copy of the same file.
+        const QString probe = QDir(co.dir()).filePath(QStringLiteral("prueba.db"));
+        QVERIFY(QFile::copy(a, probe));
+        int writes = 0;
+        {
+            Writer w(QStringLiteral("empresa"), probe);
+            writes = w.run("ESCRITURAS").toInt();
+            w.kill();
+        }
+        QVERIFY2(writes > 40, qPrintable(QString::number(writes)));
+        const QMap<QString, int> cuts = {{QStringLiteral("primera"), 1},         {QStringLiteral("segunda"), 2},
+                                         {QStringLiteral("un cuarto"), writes / 4}, {QStringLiteral("mitad"), writes / 2},
+                                         {QStringLiteral("tres cuartos"), 3 * writes / 4},
+                                         {QStringLiteral("antepenúltima"), writes - 2},
+                                         {QStringLiteral("penúltima"), writes - 1}, {QStringLiteral("última"), writes},
+                                         {QStringLiteral("después"), 0}};
+        {
+            Writer w(QStringLiteral("empresa"), a, cuts.value(stop));
+            const QString answer = w.run("SELECT 1");
+            QCOMPARE(answer, stop == QStringLiteral("después") ? QStringLiteral("ok") : QStringLiteral("<sin respuesta>"));
+            if (w.running()) w.kill();
+        }
+        // Killed in the middle of the rebuild, the rollback journal SQLite undoes it with is left.
+        if (stop == QLatin1String("mitad")) QVERIFY(QFileInfo(a + QStringLiteral("-journal")).size() > 0);
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
+        CloseConnection();
+        companydb::pool().release(a);
+        QCOMPARE(dialogs.messages(), QStringList());
+        QCOMPARE(takeLogNoticesOf(a), QStringList());
+        QCOMPARE(sqliteToolsVerdict(a), QStringLiteral("ok"));
+        QCOMPARE(paymentsOf(a), alone);
+        recordIsWhole(a);
+        QCOMPARE(keptLogs(a), QStringList());
+        savesOnAfterTheRepair(a, QString());
+    }
+
+    // Another program with the file open keeps the rebuild off, never the
+    // company: the open goes on, the damaged table's pages wait outside
+    // every table (a view says so) while the other program reads the new
+    // record's tables, and saves through them; the first open with the file
+    // to itself rebuilds it.
+    void aRebuildWaitsForTheFileToItself_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("other");
+        for (const char* table : {"kelo_cadena", "kelo_cadena_copia"})
+            for (const char* other : {"base", "empresa"})
+                QTest::addRow("%s damaged, another %s program on the file", table, other) << table << other;
+    }
+    void aRebuildWaitsForTheFileToItself()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, other);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        paymentsCompany(co, 60);
+        QCOMPARE(runClosed(a, {}), QStringLiteral("ok"));
+        companydb::pool().release(a);
+        const bool program = other == QLatin1String("empresa");
+        Writer holder(other, a);
+        QCOMPARE(holder.run("SELECT count(*) FROM PagosCxPEnc"), QStringLiteral("ok"));
+        damageRecord(a, table.toUtf8().constData(), QStringLiteral("ceros"));
+        QVERIFY(!QTest::currentTestFailed());
+
+        ScriptedDialogs dialogs;
+        QCOMPARE(nameShown(), QStringLiteral("COMERCIAL KELO, S.A."));
+        CloseConnection();
+        companydb::pool().release(a);
+        QCOMPARE(dialogs.messages(), QStringList());
+        QCOMPARE(readAlone(a, "SELECT count(*) FROM sqlite_schema WHERE name = 'kelo_paginas_por_liberar'"),
+                 QStringLiteral("1"));
+        // SQLite's tools take the file meanwhile (the view keeps integrity_check from counting pages).
+        QVERIFY(pagesOfNoTable(a) > 0);
+        QCOMPARE(sqliteToolsVerdict(a), QStringLiteral("ok"));
+        if (program) {
+            // Its connection reads the schema again: the link goes to the new tables, not the pages let go.
+            QCOMPARE(holder.run(QByteArray::fromStdString(chequeCall(140, 1901))), QStringLiteral("ok"));
+        }
+        QCOMPARE(holder.run("CERRAR"), QStringLiteral("ok"));
+        holder.kill();
+        QCOMPARE(readAlone(a, "SELECT (SELECT Actual FROM kelo_cadena) = (SELECT Actual FROM kelo_cadena_copia)"),
+                 QStringLiteral("1"));
+
+        opensWithNothingTold(a, QStringLiteral("COMERCIAL KELO, S.A."));
+        companydb::pool().release(a);
+        QCOMPARE(sqliteToolsVerdict(a), QStringLiteral("ok"));
+        QCOMPARE(pagesOfNoTable(a), 0);
+        recordIsWhole(a);
+        savesOnAfterTheRepair(a, program ? QStringLiteral("1-1901,") : QString());
     }
 
     // A checkpoint that a crash cut short leaves in the file pages of its
@@ -2611,11 +2874,11 @@ private slots:
         opensWithNothingTold(a, QStringLiteral("EMPRESA A"));
         QCOMPARE(keptLogs(a, QStringLiteral("sin-comprobar")), QStringList());
         QCOMPARE(suppliersShown(a), taken);
-        // A change that reads whole is dropped; only a page that cannot be read is set aside unread.
+        // A change that reads whole is dropped; a page that cannot be read is let go unread, the file rebuilt.
         QCOMPARE(readAlone(a, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema WHERE name LIKE "
-                              "'kelo_cadena%' ORDER BY name)"),
-                 tool == "cuenta" ? QStringLiteral("kelo_cadena,kelo_cadena_copia,kelo_cadena_copia_danada,kelo_cadena_danada")
-                                  : QStringLiteral("kelo_cadena,kelo_cadena_copia"));
+                              "'kelo_cadena%' OR name = 'kelo_paginas_por_liberar' ORDER BY name)"),
+                 QStringLiteral("kelo_cadena,kelo_cadena_copia"));
+        QCOMPARE(integrityOf(a), QStringLiteral("ok"));
     }
 
     // A damaged crash log is acted on holding the index's "in use" lock: a
