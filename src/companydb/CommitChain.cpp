@@ -25,12 +25,14 @@ struct Counts {
     quint64 rowWrites = 0;     // statements run that may change rows of the file
     quint64 otherWrites = 0;   // statements run that may write the file without changing a row
     quint64 tempWrites = 0;    // statements run that may write temporary tables (not the file)
+    quint64 clerkWrites = 0;   // statements run that may change rows of a clerk's work
 };
 
 // What a statement may write, as the authorizer tells while it is made.
 constexpr unsigned kRowWrite = 1;
 constexpr unsigned kOtherWrite = 2;
 constexpr unsigned kTempWrite = 4;
+constexpr unsigned kClerkWrite = 8;
 
 // Where the statement being made on this thread keeps what it may write (StatementWrites).
 thread_local unsigned* t_madeWrites = nullptr;
@@ -42,6 +44,7 @@ struct Guard {
     quint64 rowWrites = 0;     // counted as statements start a run
     quint64 otherWrites = 0;
     quint64 tempWrites = 0;
+    quint64 clerkWrites = 0;
     bool fileUnchanged = false;   // endTransaction commits temporary tables alone
     Counts start;              // when the transaction under way began
     bool linked = false;       // the record is set in it
@@ -101,7 +104,7 @@ unsigned dataVersion(sqlite3* db)
 
 Counts countsOf(const Guard* g)
 {
-    return {sqlite3_total_changes64(g->db), g->rowWrites, g->otherWrites, g->tempWrites};
+    return {sqlite3_total_changes64(g->db), g->rowWrites, g->otherWrites, g->tempWrites, g->clerkWrites};
 }
 
 void beginAfresh(Guard* g, const Counts& start)
@@ -155,6 +158,7 @@ void add(Guard* g, unsigned writes)
     if (writes & kRowWrite) ++g->rowWrites;
     if (writes & kOtherWrite) ++g->otherWrites;
     if (writes & kTempWrite) ++g->tempWrites;
+    if (writes & kClerkWrite) ++g->clerkWrites;
 }
 
 // What the authorizer found: the statement's to count as it runs, when it is
@@ -204,6 +208,18 @@ bool writesNothing(const char* pragma)
     return false;
 }
 
+// Rows the program writes on its own, not a clerk's work: the login's time
+// of the user, the record's tables and the schema's rows.
+bool programsOwnRow(int action, const char* table, const char* column)
+{
+    if (!table) return false;
+    if (action == SQLITE_UPDATE && sqlite3_stricmp(table, "Usuarios") == 0 && column
+        && sqlite3_stricmp(column, "LastLogin") == 0)
+        return true;
+    return sqlite3_strnicmp(table, "kelo_", 5) == 0 || sqlite3_stricmp(table, "sqlite_schema") == 0
+        || sqlite3_stricmp(table, "sqlite_master") == 0;
+}
+
 // Tells, as statements are made, those that may write the file: rows of its
 // tables, and what writes it without a row changed (its schema, its header,
 // its indexes rebuilt, its statistics); and those that write temporary
@@ -235,7 +251,7 @@ int onAuthorize(void* arg, int action, const char* first, const char* second, co
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
-        mayWrite(g, temp ? kTempWrite : kRowWrite);
+        mayWrite(g, temp ? kTempWrite : kRowWrite | (programsOwnRow(action, first, second) ? 0 : kClerkWrite));
         break;
     case SQLITE_PRAGMA:
         if (!temp
@@ -250,6 +266,8 @@ int onAuthorize(void* arg, int action, const char* first, const char* second, co
 }
 
 constexpr int kLinkBytes = 8;
+// The first bytes of the value of a transaction of the program's own.
+constexpr char kOwnTag[2] = {'\x6b', '\x70'};
 const char* const kRecordTables[] = {"kelo_cadena", kSecondRecordTable};
 
 void step(sqlite3* db, const char* sql)
@@ -361,8 +379,14 @@ void link(sqlite3* db, Guard* g, const QByteArray& held = {})
     if (g && g->linked) return;
     QByteArray previous = g ? g->base : QByteArray();
     if (previous.isEmpty()) previous = held.isEmpty() ? heldValue(db) : held;
+    // A transaction of the program's own (no row of a clerk's work changed)
+    // carries the tag in its value; a clerk's never does.
+    const bool own = g && g->clerkWrites == g->start.clerkWrites;
     QByteArray value(kLinkBytes, '\0');
-    sqlite3_randomness(kLinkBytes, value.data());
+    do {
+        sqlite3_randomness(kLinkBytes, value.data());
+        if (own) std::memcpy(value.data(), kOwnTag, sizeof kOwnTag);
+    } while (!own && std::memcmp(value.constData(), kOwnTag, sizeof kOwnTag) == 0);
     writeLink(db, previous, value);
     if (g) {
         g->base = previous;
@@ -730,6 +754,11 @@ std::optional<ChainLink> linkIn(const uchar* page, qint64 pageSize)
     if (std::memcmp(page + cell, shape, sizeof shape) != 0) return std::nullopt;
     const char* values = reinterpret_cast<const char*>(page + cell + sizeof shape);
     return ChainLink{QByteArray(values, kLinkBytes), QByteArray(values + kLinkBytes, kLinkBytes)};
+}
+
+bool programsOwn(const ChainLink& link)
+{
+    return link.value.size() == kLinkBytes && std::memcmp(link.value.constData(), kOwnTag, sizeof kOwnTag) == 0;
 }
 
 } // namespace kelo::companydb

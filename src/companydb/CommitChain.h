@@ -112,6 +112,11 @@ void keepChain(sqlite3* db);
 // they are not a database's or name none.
 quint32 chainPage(const uchar* header);
 
+// Whether the record is of a transaction of the program's own, which changed
+// no row of a clerk's work (the login's time of the user, the record made
+// again): its value carries a tag no other value does.
+bool programsOwn(const ChainLink& link);
+
 // The record a page holds, when it is one of the record's pages.
 std::optional<ChainLink> linkIn(const uchar* page, qint64 pageSize);
 

@@ -159,6 +159,7 @@ struct LogContents {
     std::vector<Links> transactions;
     Links beyond;
     std::vector<std::vector<quint32>> saves;
+    std::vector<bool> ownSaves;   // by save: its record tells it the program's own
     std::vector<qint64> ends;
     std::vector<LogFrame> frames;
     bool damaged = false;
@@ -184,11 +185,19 @@ LogContents readLog(int fd, const LogIndex& index)
     QByteArray pendingPageOne;
     LogContents::Links links;
     std::vector<quint32> pages;
+    bool ownSave = false;
+    const auto endSave = [&](std::vector<quint32>&& savePages, qint64 end) {
+        out.saves.push_back(std::move(savePages));
+        out.ownSaves.push_back(ownSave);
+        out.ends.push_back(end);
+        ownSave = false;
+    };
     while (log.next()) {
         pages.push_back(log.page());
         out.frames.push_back({log.page(), readBigEndian32(log.frameHeader() + 4), true});
         if (log.page() == 1) pendingPageOne = QByteArray(reinterpret_cast<const char*>(log.data()), kHeaderBytes);
         if (std::optional<ChainLink> link = linkIn(log.data(), log.pageSize())) {
+            ownSave = ownSave || programsOwn(*link);
             // A page written again in one transaction: its last frame holds.
             auto same = std::find_if(links.begin(), links.end(), [&](const auto& l) { return l.first == log.page(); });
             if (same != links.end()) links.erase(same);
@@ -197,8 +206,7 @@ LogContents readLog(int fd, const LogIndex& index)
         if (log.commits()) {
             out.transactions.push_back(std::move(links));
             links.clear();
-            out.saves.push_back(std::move(pages));
-            out.ends.push_back(log.number());
+            endSave(std::move(pages), log.number());
             pages.clear();
             if (!pendingPageOne.isEmpty()) out.pageOneHeader = pendingPageOne;
             pendingPageOne.clear();
@@ -233,8 +241,7 @@ LogContents readLog(int fd, const LogIndex& index)
             pages.push_back(out.frames.back().page);
             // The last save the index counted, its commit frame damaged: a save all the same.
             if (n <= confirmed && ((n == confirmed && indexed) || out.frames.back().size != 0)) {
-                out.saves.push_back(std::move(pages));
-                out.ends.push_back(n);
+                endSave(std::move(pages), n);
                 pages.clear();
                 lastSave = n;
             }
@@ -245,15 +252,18 @@ LogContents readLog(int fd, const LogIndex& index)
         const qint64 pageSize = log.readablePageSize();
         out.frames.push_back({page, readBigEndian32(frame.data() + 4), true});
         pages.push_back(page);
-        if (std::optional<ChainLink> link = linkIn(data, pageSize)) out.beyond.emplace_back(page, std::move(*link));
+        if (std::optional<ChainLink> link = linkIn(data, pageSize)) {
+            ownSave = ownSave || programsOwn(*link);
+            out.beyond.emplace_back(page, std::move(*link));
+        }
         if (readBigEndian32(frame.data() + 4) != 0) {
             committedPast = true;
             if (n <= confirmed) {
                 lastSave = n;
-                out.saves.push_back(std::move(pages));
-                out.ends.push_back(n);
+                endSave(std::move(pages), n);
             }
             pages.clear();
+            ownSave = false;
         }
     }
     // The index tells what was confirmed wherever the damage lies, the log's
@@ -262,13 +272,11 @@ LogContents readLog(int fd, const LogIndex& index)
     // or behind a header whose checksum fails.
     out.damaged = indexed ? log.taken() < confirmed : committedPast;
     // A commit the index counted past the end of what is left (the log cut short).
-    if (indexed && confirmed > lastSave && confirmed > log.frameCount()) {
-        out.saves.push_back({0});
-        out.ends.push_back(confirmed);
-    }
+    if (indexed && confirmed > lastSave && confirmed > log.frameCount()) endSave({0}, confirmed);
     // A header whose salts are not its frames' tells nothing of the saves behind it.
     if (!log.valid() && (!log.readable() || (indexed && std::memcmp(log.header().constData() + 16, index.salts, 8) != 0))) {
         out.saves.clear();
+        out.ownSaves.clear();
         out.ends.clear();
     }
     return out;
@@ -1390,16 +1398,17 @@ void LogCheck::check(const QString& path)
         facts.transactions = chain.transactions;
         facts.beyond = chain.beyond;
         // The saves the log held: its committed transactions, but for the
-        // program's own that write the record's pages alone.
+        // program's own (their records tell them; an older program's wrote
+        // the record's pages alone).
         facts.damage.saves = facts.damage.savesTaken = 0;
         clerks.clear();
         for (size_t i = 0; i < log.saves.size(); ++i) {
             const std::vector<quint32>& pages = log.saves[i];
-            const bool recordAlone = std::all_of(pages.begin(), pages.end(), [&](quint32 p) {
+            const bool own = log.ownSaves[i] || std::all_of(pages.begin(), pages.end(), [&](quint32 p) {
                 return p == 1 || std::find(chain.places.begin(), chain.places.end(), p) != chain.places.end();
             });
-            clerks.push_back(!recordAlone);
-            if (recordAlone) continue;
+            clerks.push_back(!own);
+            if (own) continue;
             ++facts.damage.saves;
             if (i < log.transactions.size()) ++facts.damage.savesTaken;
         }

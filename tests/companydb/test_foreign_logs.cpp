@@ -3195,25 +3195,32 @@ private slots:
     // The notice counts the clerk's saves as the company holds them after
     // the open: a damaged commit frame ends its own save, an index a power
     // loss put back a commit or two, or one another program rebuilt after
-    // the crash (stopping at the damage), leaves no confirmed save out, and
-    // an open that cannot write tells the same counts.
+    // the crash (stopping at the damage), leaves no confirmed save out, an
+    // open that cannot write tells the same counts, and the program's own
+    // write at login (the user's time of it) is no clerk's save.
     void theNoticeCountsEverySaveTheLogConfirmed_data()
     {
         QTest::addColumn<int>("damaged");
         QTest::addColumn<QString>("frame");   // "primero" or "final" (its commit frame)
         QTest::addColumn<QString>("index");   // "escritor", "atrasado 1", "atrasado 2", "reconstruido"
         QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("login");      // the login's write went into the log before the saves
         for (const bool readOnly : {false, true}) {
             for (const int damaged : {1, 2, 20, 40})
                 for (const char* frame : {"primero", "final"})
                     QTest::addRow("save %d of 40, its %s frame damaged, read-only %d", damaged, frame, int(readOnly))
-                        << damaged << frame << "escritor" << readOnly;
+                        << damaged << frame << "escritor" << readOnly << false;
             for (const char* index : {"atrasado 1", "atrasado 2", "reconstruido"})
                 for (const int damaged : {1, 2, 20})
                     for (const char* frame : {"primero", "final"})
                         QTest::addRow("save %d of 40, its %s frame damaged, the index %s, read-only %d", damaged, frame,
                                       index, int(readOnly))
-                            << damaged << frame << index << readOnly;
+                            << damaged << frame << index << readOnly << false;
+            for (const int damaged : {1, 2, 40})
+                for (const char* frame : {"primero", "final"})
+                    QTest::addRow("the login's write, then save %d of 40, its %s frame damaged, read-only %d", damaged,
+                                  frame, int(readOnly))
+                        << damaged << frame << "escritor" << readOnly << true;
         }
     }
     void theNoticeCountsEverySaveTheLogConfirmed()
@@ -3222,13 +3229,21 @@ private slots:
         QFETCH(QString, frame);
         QFETCH(QString, index);
         QFETCH(bool, readOnly);
+        QFETCH(bool, login);
         test::TestCompany co;
         const QString a = co.dbPath();
         const QString indexPath = a + QStringLiteral("-shm");
         makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        QCOMPARE(writeClosed(a, "INSERT INTO Usuarios (IdUsuario, Nombre, Salt, Clave, ResetPassword, Activo) "
+                                "VALUES ('CAJERO', 'CAJERO', 's', 'c', 0, 1)"),
+                 QStringLiteral("ok"));
         const int stale = index.startsWith(QStringLiteral("atrasado")) ? index.right(1).toInt() : 0;
+        const size_t first = login ? 1 : 0;
         {
             Writer w(QStringLiteral("empresa"), a);
+            // As the program writes it once the user is in.
+            if (login)
+                QCOMPARE(w.run("Update Usuarios Set LastLogin=GetDate() Where IdUsuario='CAJERO'"), QStringLiteral("ok"));
             QByteArray counted;
             for (int n = 1; n <= 40; ++n) {
                 if (n == 41 - stale) counted = contents(indexPath).left(96);
@@ -3247,11 +3262,11 @@ private slots:
         }
         QByteArray log = contents(a + QStringLiteral("-wal"));
         const std::vector<qsizetype> commits = commitFrames(log);
-        QCOMPARE(commits.size(), size_t(40));
+        QCOMPARE(commits.size(), first + 40);
         const qsizetype page = be32In(log, 8), frameBytes = 24 + page;
-        const qsizetype at = frame == QLatin1String("final") ? commits[size_t(damaged - 1)]
-            : damaged == 1                                    ? 32
-                                                              : commits[size_t(damaged - 2)] + frameBytes;
+        const qsizetype at = frame == QLatin1String("final") ? commits[first + size_t(damaged - 1)]
+            : damaged == 1 && !login                          ? 32
+                                                              : commits[first + size_t(damaged - 2)] + frameBytes;
         log.replace(at + 24 + page / 2, 64, QByteArray(64, 'Z'));
         putBytes(a + QStringLiteral("-wal"), log);
         if (index == QLatin1String("reconstruido")) {
