@@ -614,18 +614,8 @@ bool hotJournalBeside(const QString& path)
     uchar head[sizeof magic] = {};
     const bool written = ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) && std::memcmp(head, magic, sizeof magic) == 0;
     ::close(fd);
-    if (!written) return false;
     // SQLite's reserved byte, held by a writer at work.
-    const int db = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (db < 0) return true;
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = 0x40000001;
-    l.l_len = 1;
-    const bool atWork = ::fcntl(db, F_GETLK, &l) == 0 && l.l_type != F_UNLCK;
-    ::close(db);
-    return !atWork;
+    return written && !lockedElsewhere(path, kReservedByte, 1);
 }
 
 // A name beside the file that SQLite never takes for a log, saying what the

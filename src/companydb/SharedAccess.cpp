@@ -136,10 +136,6 @@ int copyWholeFile(int from, const QByteArray& to, mode_t mode, bool onDisk)
     return error;
 }
 
-namespace {
-
-// Whether a lock of another program lies on the bytes of the named file;
-// true when the file is there and cannot be looked at.
 bool lockedElsewhere(const QString& name, off_t start, off_t length)
 {
     const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -153,8 +149,6 @@ bool lockedElsewhere(const QString& name, off_t start, off_t length)
     ::close(fd);
     return held;
 }
-
-} // namespace
 
 bool heldElsewhere(const QString& path, bool alsoTheFile)
 {

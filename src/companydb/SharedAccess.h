@@ -34,7 +34,13 @@ int copyWholeFile(int from, const QByteArray& to, mode_t mode, bool onDisk);
 // that writes the file itself, or removes its log on close, first takes the
 // pending byte and then the shared bytes whole.
 constexpr off_t kIndexInUseByte = 128;
-constexpr off_t kPendingByte = 0x40000000, kSharedFirst = kPendingByte + 2, kSharedSize = 510;
+constexpr off_t kPendingByte = 0x40000000, kReservedByte = kPendingByte + 1, kSharedFirst = kPendingByte + 2,
+                kSharedSize = 510;
+
+// Whether a lock of another program lies on the bytes of the named file;
+// true when the file is there and cannot be looked at. The handle opened
+// here is closed: the caller must hold no lock of its own on the file.
+bool lockedElsewhere(const QString& name, off_t start, off_t length);
 
 // Whether another running program has the company file open, told by
 // SQLite's own locks: it keeps the log's index in use or, with alsoTheFile,
