@@ -292,21 +292,24 @@ qint64 pageSizeIn(const uchar* header)
 
 struct FileStart {
     uchar header[kHeaderBytes] = {};
+    bool opened = false;
     bool read = false;
     // The header says how the file is read (it begins as a database's, with a page size).
     bool usable() const { return read && pageSizeIn(header) != 0; }
+    // It begins as an SQLite database does (taken as so when it cannot be opened to tell).
+    bool database() const { return !opened || (read && std::memcmp(header, "SQLite format 3", 16) == 0); }
 };
 
-FileStart fileStartOf(int fd)
+FileStart fileStartOf(const QString& path)
 {
     FileStart out;
-    out.read = ::pread(fd, out.header, kHeaderBytes, 0) == kHeaderBytes;
+    if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        out.opened = true;
+        out.read = ::pread(fd, out.header, kHeaderBytes, 0) == kHeaderBytes;
+        ::close(fd);
+    }
     return out;
 }
-
-// The page of the record's second copy, as the file alone names it in its
-// schema; 0 when it cannot be read or names none.
-quint32 secondRecordPage(const QString& path);
 
 // What the chain is read from: the file's records, the record of each
 // committed transaction of the log (none when it carries none), and of
@@ -366,30 +369,6 @@ ChainRead chainOf(int fd, const FileStart& file, quint32 secondPage, const LogCo
     return out;
 }
 
-// How many handles of this program other than except are open on the
-// file: a connection's, whose locks a close of any handle of it would drop.
-// Told by the program's open files; when they cannot be read, as many as
-// may be.
-int handlesHere(const struct stat& file, int except = -1)
-{
-    DIR* d = ::opendir("/proc/self/fd");
-    if (!d) return 1 << 20;
-    int found = 0;
-    while (const dirent* e = ::readdir(d)) {
-        struct stat st {};
-        const int fd = std::atoi(e->d_name);
-        if (e->d_name[0] != '.' && fd != except && fd != ::dirfd(d) && ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0
-            && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
-            ++found;
-    }
-    ::closedir(d);
-    return found;
-}
-
-// True when this program has the file open (or it cannot be told): the log
-// is then its own connections', and no file of the database may be opened
-// and closed here.
-bool openHere(const struct stat& file, int except = -1) { return handlesHere(file, except) > 0; }
 
 // The company a file names (SYSDATA), and whether it could be read.
 struct Company {
@@ -411,44 +390,6 @@ Company companyOf(sqlite3* db)
     out.code = sqlite3_errcode(db);
     out.error = QString::fromUtf8(sqlite3_errmsg(db));
     return out;
-}
-
-// The file as it lies, without its log (and without touching anything beside
-// it); null when it cannot be opened.
-sqlite3* openTheFileAlone(const QString& path)
-{
-    const QByteArray uri =
-        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8() + "?immutable=1";
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
-        == SQLITE_OK)
-        return db;
-    sqlite3_close_v2(db);
-    return nullptr;
-}
-
-Company companyOfTheFileAlone(const QString& path)
-{
-    Company out;
-    if (sqlite3* db = openTheFileAlone(path)) {
-        out = companyOf(db);
-        sqlite3_close_v2(db);
-    }
-    return out;
-}
-
-quint32 secondRecordPage(const QString& path)
-{
-    quint32 page = 0;
-    if (sqlite3* db = openTheFileAlone(path)) {
-        Statement st(db, "SELECT rootpage FROM sqlite_schema WHERE name = ?1");
-        if (st.prepared()) {
-            st.bindText(1, kSecondRecordTable);
-            if (st.next() && st.integer(0) > 1 && st.integer(0) <= 0xffffffff) page = quint32(st.integer(0));
-        }
-        sqlite3_close_v2(db);
-    }
-    return page;
 }
 
 // An answer that tells the pages read are not a whole database.
@@ -491,74 +432,112 @@ Findings findingsOf(sqlite3* db)
     return out;
 }
 
-// What the file read alone finds wrong (cannotTell when it cannot be read for it).
-Findings findingsAlone(const QString& path)
-{
-    Findings out;
-    sqlite3* db = openTheFileAlone(path);
-    if (!db) {
+// The tables that keep the record's two copies, and those set aside damaged.
+bool isRecordTable(const QString& name) { return name.startsWith(QLatin1String("kelo_cadena")); }
+
+// The file as it lies, without its log and without touching anything beside
+// it, read through one connection for the whole check, made at the first
+// question that needs it.
+class FileAlone {
+public:
+    explicit FileAlone(QString path) : m_path(std::move(path)) {}
+    ~FileAlone() { sqlite3_close_v2(m_db); }
+    FileAlone(const FileAlone&) = delete;
+    FileAlone& operator=(const FileAlone&) = delete;
+
+    // Closed: a handle of the program on the file counts as the program's
+    // connection on it (ReadOnlyCopy). Opened again if asked again.
+    void close()
+    {
+        sqlite3_close_v2(std::exchange(m_db, nullptr));
+        m_tried = false;
+    }
+
+    Company company()
+    {
+        return db() ? companyOf(m_db) : Company{};
+    }
+
+    // The page of the record's second copy, as the file names it in its
+    // schema; 0 when it cannot be read or names none.
+    quint32 secondRecordPage()
+    {
+        if (!db()) return 0;
+        Statement st(m_db, "SELECT rootpage FROM sqlite_schema WHERE name = ?1");
+        if (!st.prepared()) return 0;
+        st.bindText(1, kSecondRecordTable);
+        return st.next() && st.integer(0) > 1 && st.integer(0) <= 0xffffffff ? quint32(st.integer(0)) : 0;
+    }
+
+    // Whether the file has the schema step that gives it the record's second copy.
+    bool hasSecondRecordStep()
+    {
+        if (!db()) return false;
+        Statement st(m_db, "SELECT 1 FROM kelo_schema WHERE Archivo LIKE '%second_chain_record%'");
+        return st.prepared() && st.next();
+    }
+
+    Findings findings()
+    {
+        if (db()) return findingsOf(m_db);
+        Findings out;
         out.cannotTell = true;
         return out;
     }
-    out = findingsOf(db);
-    sqlite3_close_v2(db);
-    return out;
-}
 
-// What the file read through the log says of the log.
-struct ReadingVerdict {
-    // Why it is not the file's: another company, another database, a finding
-    // the file alone does not show; "" when it is the file's or nothing can be
-    // told of it.
-    QString notOwn;
-    // Errors that say nothing of the log (busy, input and output, memory).
-    bool cannotTell = false;
-};
-
-// Why a log is not the file's when the file would read damaged through it.
-// SQLite's own words for what it finds are English: they are not passed on.
-const QString kDamagedText = QStringLiteral("con él el archivo quedaría dañado");
-
-// The log is the file's when the file read through it is the same company
-// and every finding through it is found in the file alone, word for word:
-// the log adds no damage of its own. A log of another copy leaves pages of
-// its state among the file's, which integrity_check tells (an index against
-// its table, a tree against its pages); a damaged file keeps its own log.
-ReadingVerdict whatTheLogIs(sqlite3* reader, const Company& alone, const QString& path)
-{
-    ReadingVerdict out;
-    const Company merged = companyOf(reader);
-    if (!merged.read) {
-        if (damage(merged.code))
-            out.notOwn = kDamagedText;
-        else if ((merged.code & 0xff) == SQLITE_ERROR)
-            out.notOwn = QStringLiteral("no es de una base de datos de empresa");
-        else
-            out.cannotTell = true;
-        return out;
-    }
-    if (merged.name != alone.name) {
-        out.notOwn = QStringLiteral("sus cambios son de la empresa \"%1\" y el archivo es de la empresa \"%2\"")
-                         .arg(merged.name, alone.name);
-        return out;
-    }
-    const Findings through = findingsOf(reader);
-    if (through.cannotTell) {
-        out.cannotTell = true;
-        return out;
-    }
-    if (through.lines.isEmpty()) return out;
-    const Findings fileAlone = findingsAlone(path);
-    const QSet<QString> found(fileAlone.lines.cbegin(), fileAlone.lines.cend());
-    for (const QString& line : through.lines) {
-        if (!found.contains(line)) {
-            out.notOwn = kDamagedText + QStringLiteral(": la revisión de su estructura encuentra errores que el archivo "
-                                                       "solo no tiene");
-            return out;
+    // Whether the file, apart from the record's own pages, reads as a whole
+    // company: its company can be read, every table and index but the
+    // record's checks whole, and it holds every page its header counts (pages
+    // only a log has lie past its end). A damaged page of the record is read
+    // past: its tables are not checked. Unanswerable reads (busy, input and
+    // output) count as whole: the log is then set aside, as it was.
+    bool wholeApartFromRecord()
+    {
+        if (!db() || !companyOf(m_db).read) return false;
+        sqlite3_exec(m_db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+        QStringList tables{QStringLiteral("sqlite_schema")};
+        {
+            Statement st(m_db, "SELECT name FROM sqlite_schema WHERE type = 'table'");
+            while (st.prepared() && st.next())
+                if (!isRecordTable(st.text(0))) tables << st.text(0);
+            if (!st.prepared() || st.result() != SQLITE_DONE) return !damage(sqlite3_errcode(m_db));
         }
+        {
+            Statement st(m_db, "PRAGMA page_count");
+            struct stat file {};
+            if (!st.prepared() || !st.next() || ::stat(QFile::encodeName(m_path).constData(), &file) != 0) return false;
+            Statement size(m_db, "PRAGMA page_size");
+            if (!size.prepared() || !size.next() || st.integer(0) * size.integer(0) > file.st_size) return false;
+        }
+        for (const QString& table : tables) {
+            Statement st(m_db, "SELECT * FROM pragma_integrity_check(?1)");
+            if (!st.prepared()) return !damage(sqlite3_errcode(m_db));
+            st.bindText(1, table.toUtf8());
+            while (st.next())
+                if (st.text(0) != QLatin1String("ok")) return false;
+            if (st.result() != SQLITE_DONE) return !damage(sqlite3_errcode(m_db));
+        }
+        return true;
     }
-    return out;
-}
+
+private:
+    sqlite3* db()
+    {
+        if (m_db || m_tried) return m_db;
+        m_tried = true;
+        const QByteArray uri =
+            QUrl::fromLocalFile(QFileInfo(m_path).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8() + "?immutable=1";
+        if (sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK) {
+            sqlite3_close_v2(std::exchange(m_db, nullptr));
+        }
+        return m_db;
+    }
+
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    bool m_tried = false;
+};
 
 // Shown while a log is checked.
 struct Shown {
@@ -591,16 +570,82 @@ private:
     std::function<void(bool)> m_shown;
 };
 
-// True when the file begins as an SQLite database does (read before any
-// connection to it is made).
-bool databaseHeader(const QString& path)
+// The file read through the log by a connection that cannot write it and
+// reads the log on its own (its index left as it lies, in the program's
+// memory): the lock on the index stays this program's meanwhile.
+sqlite3* readerThroughTheLog(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return true;
-    char h[16] = {};
-    const bool database = ::pread(fd, h, sizeof h, 0) == ssize_t(sizeof h) && std::memcmp(h, "SQLite format 3", 16) == 0;
-    ::close(fd);
-    return database;
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8()
+        + "?readonly_shm=1";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, CompanyDb::kBusyWaitMs);
+    return db;
+}
+
+// The chain cannot tell (a transaction of the log carries no record: a
+// tool's, or an older program's): what the file reads as, alone and through
+// the log (through), tells. The log is the file's when the file read through
+// it is the same company and every finding through it is found in the file
+// alone, word for word: the log adds no damage of its own. A log of another
+// copy leaves pages of its state among the file's, which integrity_check
+// tells (an index against its table, a tree against its pages); a damaged
+// file keeps its own log. A file that cannot be read alone takes a log
+// through which it reads as a whole company, with nothing found wrong. When
+// reading cannot tell either (busy, input and output), the verdict stays
+// CannotTell: SQLite takes the log as it is. Reads the whole file: seconds
+// on a year of data.
+LogVerdict judgeByReading(FileAlone& alone, sqlite3* through, const FileStart& start, const LogDamage& d,
+                          const QString& path)
+{
+    const auto verdict = [&d](LogVerdict::Kind kind, const QString& reason = {}) { return LogVerdict{kind, reason, d}; };
+    const ShownWhile shown;
+    const Company file = alone.company();
+    if (!file.read && (file.code & 0xff) == SQLITE_ERROR)
+        // Another program's database with its own log: refused before anything is written into it.
+        throw DbError(QStringLiteral("El archivo %1 no es una base de datos de empresa.\nDetalle: no tiene la tabla SYSDATA")
+                          .arg(path));
+    if (!through || (!file.read && !damage(file.code))) return verdict(LogVerdict::CannotTell);
+    const QString damaged = QStringLiteral("con él el archivo quedaría dañado");
+    const Company merged = companyOf(through);
+    if (!file.read) {
+        // Nothing to compare with: the log is taken when the file read through
+        // it is a company's, whole. Otherwise a database's file keeps as it
+        // is, the log set aside; a file of another kind is left as it is with
+        // its log, and the open refuses it.
+        const Findings found = merged.read ? findingsOf(through) : Findings{};
+        if (merged.read && found.lines.isEmpty() && !found.cannotTell)
+            return verdict(LogVerdict::NeededByFile, QStringLiteral("el archivo no se puede leer sin él"));
+        return start.database()
+            ? verdict(LogVerdict::NotOwn, QStringLiteral("el archivo no se puede leer y con él tampoco se lee entero"))
+            : verdict(LogVerdict::CannotTell);
+    }
+    if (!merged.read) {
+        if (damage(merged.code)) return verdict(LogVerdict::NotOwn, damaged);
+        if ((merged.code & 0xff) == SQLITE_ERROR)
+            return verdict(LogVerdict::NotOwn, QStringLiteral("no es de una base de datos de empresa"));
+        return verdict(LogVerdict::CannotTell);
+    }
+    if (merged.name != file.name)
+        return verdict(LogVerdict::NotOwn, QStringLiteral("sus cambios son de la empresa \"%1\" y el archivo es de la "
+                                                          "empresa \"%2\"")
+                                               .arg(merged.name, file.name));
+    const Findings found = findingsOf(through);
+    if (found.cannotTell) return verdict(LogVerdict::CannotTell);
+    if (found.lines.isEmpty()) return verdict(LogVerdict::Own);
+    const Findings fileAlone = alone.findings();
+    const QSet<QString> inFile(fileAlone.lines.cbegin(), fileAlone.lines.cend());
+    for (const QString& line : found.lines)
+        // SQLite's own words for what it finds are English: they are not passed on.
+        if (!inFile.contains(line))
+            return verdict(LogVerdict::NotOwn, damaged + QStringLiteral(": la revisión de su estructura encuentra errores "
+                                                                        "que el archivo solo no tiene"));
+    return verdict(LogVerdict::Own);
 }
 
 // Whether a rollback journal beside the file holds what a write left
@@ -689,59 +734,6 @@ QString copyFailure(const QString& path, int error)
                  : moveFailure(error));
 }
 
-// The tables that keep the record's two copies, and those set aside damaged.
-bool isRecordTable(const QString& name) { return name.startsWith(QLatin1String("kelo_cadena")); }
-
-// Whether the file alone, apart from the record's own pages, reads as a
-// whole company: its company can be read, every table and index but the
-// record's checks whole, and it holds every page its header counts (pages
-// only a log has lie past its end). A damaged page of the record is read
-// past: its tables are not checked. Unanswerable reads (busy, input and
-// output) count as whole: the log is then set aside, as it was.
-bool wholeApartFromRecord(const QString& path)
-{
-    sqlite3* db = openTheFileAlone(path);
-    if (!db) return false;
-    const auto close = qScopeGuard([db] { sqlite3_close_v2(db); });
-    if (!companyOf(db).read) return false;
-    sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
-    QStringList tables{QStringLiteral("sqlite_schema")};
-    {
-        Statement st(db, "SELECT name FROM sqlite_schema WHERE type = 'table'");
-        while (st.prepared() && st.next())
-            if (!isRecordTable(st.text(0))) tables << st.text(0);
-        if (!st.prepared() || st.result() != SQLITE_DONE) return !damage(sqlite3_errcode(db));
-    }
-    {
-        Statement st(db, "PRAGMA page_count");
-        struct stat file {};
-        if (!st.prepared() || !st.next() || ::stat(QFile::encodeName(path).constData(), &file) != 0) return false;
-        Statement size(db, "PRAGMA page_size");
-        if (!size.prepared() || !size.next() || st.integer(0) * size.integer(0) > file.st_size) return false;
-    }
-    for (const QString& table : tables) {
-        Statement st(db, "SELECT * FROM pragma_integrity_check(?1)");
-        if (!st.prepared()) return !damage(sqlite3_errcode(db));
-        st.bindText(1, table.toUtf8());
-        while (st.next())
-            if (st.text(0) != QLatin1String("ok")) return false;
-        if (st.result() != SQLITE_DONE) return !damage(sqlite3_errcode(db));
-    }
-    return true;
-}
-
-// Whether the file alone has the schema step that gives it the record's second copy.
-bool hasSecondRecordStep(const QString& path)
-{
-    sqlite3* db = openTheFileAlone(path);
-    if (!db) return false;
-    Statement st(db, "SELECT 1 FROM kelo_schema WHERE Archivo LIKE '%second_chain_record%'");
-    const bool step = st.prepared() && st.next();
-    st = Statement();
-    sqlite3_close_v2(db);
-    return step;
-}
-
 // The index's "in use" byte, held exclusively by this program as SQLite's
 // first connection holds it while it resets the index: every other program
 // that opens the file waits meanwhile (and gives up after some seconds, as
@@ -784,7 +776,7 @@ std::vector<int>& indexHandlesKept()
 void releaseIndex(int fd)
 {
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && openHere(st, fd)) {
+    if (::fstat(fd, &st) == 0 && handlesHere(st, fd) > 0) {
         std::lock_guard<std::mutex> lock(notices().mutex);
         indexHandlesKept().push_back(fd);
         return;
@@ -1268,8 +1260,6 @@ LogCheck::LogCheck(const QString& path, bool writable) : m_writable(writable)
         m_lock = std::unique_lock<std::mutex>(checkMutex());
         try {
             check(path);
-            if (m_damage.damaged && m_writable) keepDamagedLog(path, m_logFd, m_indexFd, m_damage, fileHandle(path));
-            if (m_damage.damaged && !m_writable && !m_fileAlone) tellDamagedReadOnly(path, m_logFd, m_damage);
             // Closed before the program's own connection opens: it reads the index on its own.
             sqlite3_close_v2(std::exchange(m_reader, nullptr));
             closeTheFile();
@@ -1355,20 +1345,18 @@ bool LogCheck::lockIndex(const QString& path)
 void LogCheck::check(const QString& path)
 {
     struct stat file {};
-    if (::stat(QFile::encodeName(path).constData(), &file) != 0 || openHere(file) || !lockLog(path)) return;
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0 || handlesHere(file) > 0 || !lockLog(path)) return;
     // The index is read before any connection is made: the first one starts it afresh.
     if (!lockIndex(path)) return;
     logStep("visto");
 
-    // Read before any connection that may write is made (they open and close
-    // the file outside their locks). The record's second copy is looked for
-    // (in the file's schema) only when the first does not tell the log the
-    // file's own.
-    FileStart start;
-    if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        start = fileStartOf(fd);
-        ::close(fd);
-    }
+    // Each fact is read once, before any connection that may write is made
+    // (they open and close the file outside their locks): the file's first
+    // page and the record the header names always; what needs the file alone
+    // read (its schema, the record's second copy, whether it is whole) only
+    // when those do not tell the log the file's own, through one connection.
+    const FileStart start = fileStartOf(path);
+    FileAlone alone(path);
     // Read through the handle that holds its lock: a close of another would drop it.
     const LogContents log = readLog(m_logFd, m_indexFd >= 0 ? readLogIndex(m_indexFd) : indexBeside(path));
     LogFacts facts;
@@ -1404,131 +1392,80 @@ void LogCheck::check(const QString& path)
         }
     };
     readChain(0);
-    if (!log.changes()) {
-        m_damage = facts.damage;
-        // Damaged in its first save, and the file's record is one a checkpoint wrote from past the damage.
-        if (m_writable && m_damage.damaged && recordPastDamage(facts)) writeInPlanned(path, m_logFd, log, places, clerks, m_damage);
-        return;
-    }
-    LogVerdict verdict = judgeLog(facts);
-    if (verdict.kind != LogVerdict::Own) {
-        // What needs more than the page the header names is read only now.
-        if (const quint32 second = secondRecordPage(path)) readChain(second);
-        if (facts.file.named && facts.file.second && facts.file.named->previous != facts.file.second->previous)
-            facts.secondRecordStep = hasSecondRecordStep(path);
-        facts.database = databaseHeader(path);
+    // A log SQLite takes nothing of leaves the file as it is.
+    LogVerdict verdict{LogVerdict::Own, {}, facts.damage};
+    if (log.changes()) {
         verdict = judgeLog(facts);
+        if (verdict.kind != LogVerdict::Own) {
+            if (const quint32 second = alone.secondRecordPage()) readChain(second);
+            if (facts.file.named && facts.file.second && facts.file.named->previous != facts.file.second->previous)
+                facts.secondRecordStep = alone.hasSecondRecordStep();
+            facts.database = start.database();
+            facts.wholeAlone = [&alone] {
+                const ShownWhile shown;
+                return alone.wholeApartFromRecord();
+            };
+            verdict = judgeLog(facts);
+        }
     }
-    if (verdict.kind == LogVerdict::ReadTheFile) {
-        const ShownWhile shown;
-        facts.wholeAlone = wholeApartFromRecord(path);
-        verdict = judgeLog(facts);
+    if (verdict.kind == LogVerdict::CannotTell) {
+        if (m_writable) {
+            // Nothing is merged into the file until what comes out is known.
+            // The reader is closed only once the log was acted on: its close
+            // drops the program's locks on the index, the "in use" one held
+            // meanwhile.
+            m_reader = readerThroughTheLog(path);
+            verdict = judgeByReading(alone, m_reader, start, verdict.damage, path);
+        } else {
+            // An open that cannot write reads the log through the copy it
+            // reads the file through (ReadOnlyCopy.h): nothing is made beside
+            // the file. The file alone is read from the copy too, as it was
+            // when the log was: another program may write the file meanwhile.
+            // The program's own handle on the file goes first: it would count
+            // as a connection of the program's there.
+            alone.close();
+            const std::shared_ptr<const ReadOnlyCopy> copy = ReadOnlyCopy::of(path);
+            if (copy && !copy->fileAlone()) {
+                FileAlone copied(copy->file());
+                sqlite3* reader = nullptr;
+                if (sqlite3_open_v2(QFile::encodeName(copy->file()).constData(), &reader,
+                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+                    != SQLITE_OK)
+                    sqlite3_close_v2(std::exchange(reader, nullptr));
+                const auto close = qScopeGuard([reader] { sqlite3_close_v2(reader); });
+                verdict = judgeByReading(copied, reader, start, verdict.damage, path);
+            }
+        }
     }
-    if (verdict.kind != LogVerdict::NotOwn && verdict.kind != LogVerdict::CannotCheck) m_damage = verdict.damage;
     m_recordWhole = facts.file.named && facts.file.second;
     switch (verdict.kind) {
-    case LogVerdict::Own:
-        // Its first page, when the file's own cannot be read, is the log's.
-        if (!start.usable()) m_pageOneHeader = log.pageOneHeader;
-        if (m_writable && m_damage.damaged) writeInPlanned(path, m_logFd, log, places, clerks, m_damage);
-        return;
-    case LogVerdict::NeededByFile:
-        if (!start.usable()) m_pageOneHeader = log.pageOneHeader;
-        tellNeeded(path, verdict.reason);
-        return;
     case LogVerdict::NotOwn:
     case LogVerdict::CannotCheck:
         setAside(path, verdict.reason, verdict.kind == LogVerdict::NotOwn);
         return;
+    case LogVerdict::NeededByFile:
+        // Its first page, when the file's own cannot be read, is the log's.
+        if (!start.usable()) m_pageOneHeader = log.pageOneHeader;
+        tellNeeded(path, verdict.reason);
+        break;
+    case LogVerdict::Own:
+        if (!start.usable()) m_pageOneHeader = log.pageOneHeader;
+        // A checkpoint may have written pages past the damage: they are not
+        // written over (a log SQLite takes nothing of is the file's only when
+        // its record was written from past the damage).
+        if (m_writable && verdict.damage.damaged && (log.changes() || recordPastDamage(facts)))
+            writeInPlanned(path, m_logFd, log, places, clerks, verdict.damage);
+        break;
     case LogVerdict::CannotTell:
-    case LogVerdict::ReadTheFile:
-        if (m_writable)
-            checkByReading(path, start.usable() ? QByteArray() : log.pageOneHeader);
-        else
-            checkReadOnlyByReading(path);
-        return;
+        break;
     }
+    if (!verdict.damage.damaged) return;
+    if (m_writable)
+        keepDamagedLog(path, m_logFd, m_indexFd, verdict.damage, fileHandle(path));
+    else
+        tellDamagedReadOnly(path, m_logFd, verdict.damage);
 }
 
-// The file read through the log by a connection that cannot write it and
-// reads the log on its own (its index left as it lies, in the program's
-// memory): the lock on the index stays this program's meanwhile.
-sqlite3* readerThroughTheLog(const QString& path)
-{
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8()
-        + "?readonly_shm=1";
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        return nullptr;
-    }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, CompanyDb::kBusyWaitMs);
-    return db;
-}
-
-// The chain cannot tell (a transaction of the log carries no record: a
-// tool's, or an older program's): what the file reads as, alone and through
-// the log, tells. That reads the whole file: seconds on a year of data.
-void LogCheck::checkByReading(const QString& path, const QByteArray& logPageOne)
-{
-    const ShownWhile shown;
-    const Company alone = companyOfTheFileAlone(path);
-    if (!alone.read && (alone.code & 0xff) == SQLITE_ERROR)
-        // Another program's database with its own log: refused before anything is written into it.
-        throw DbError(QStringLiteral("El archivo %1 no es una base de datos de empresa.\nDetalle: no tiene la tabla SYSDATA")
-                          .arg(path));
-    if (!alone.read && !damage(alone.code)) return;   // busy, out of reach: open() says so
-
-    // Nothing is merged into the file until what comes out is known. The
-    // reader is closed only once the log was acted on: its close drops the
-    // program's locks on the index, the "in use" one held meanwhile.
-    m_reader = readerThroughTheLog(path);
-    sqlite3* reader = m_reader;
-    if (!reader) return;
-    if (!alone.read) {
-        // Nothing to compare with: the log is taken when the file read through
-        // it is a company's, whole. Otherwise a database's file keeps as it
-        // is, the log set aside; a file of another kind is left as it is with
-        // its log, and open() refuses it.
-        bool whole = companyOf(reader).read;
-        if (whole) {
-            const Findings through = findingsOf(reader);
-            whole = through.lines.isEmpty() && !through.cannotTell;
-        }
-        if (whole) {
-            m_pageOneHeader = logPageOne;
-            tellNeeded(path, QStringLiteral("el archivo no se puede leer sin él"));
-            return;
-        }
-        if (databaseHeader(path))
-            setAside(path, QStringLiteral("el archivo no se puede leer y con él tampoco se lee entero"), true);
-        return;
-    }
-    const ReadingVerdict verdict = whatTheLogIs(reader, alone, path);
-    if (!verdict.notOwn.isEmpty()) setAside(path, verdict.notOwn, true);
-}
-
-// An open that cannot write reads the log through the copy it reads the file
-// through (ReadOnlyCopy.h): nothing is made beside the file. The file alone
-// is read from the copy too, as it was when the log was: another program
-// may write the file itself meanwhile.
-void LogCheck::checkReadOnlyByReading(const QString& path)
-{
-    const std::shared_ptr<const ReadOnlyCopy> copy = ReadOnlyCopy::of(path);
-    if (!copy || copy->fileAlone()) return;
-    const ShownWhile shown;
-    const Company alone = companyOfTheFileAlone(copy->file());
-    if (!alone.read) return;
-    sqlite3* reader = nullptr;
-    const bool opened = sqlite3_open_v2(QFile::encodeName(copy->file()).constData(), &reader,
-                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-        == SQLITE_OK;
-    const ReadingVerdict verdict = opened ? whatTheLogIs(reader, alone, copy->file()) : ReadingVerdict{};
-    sqlite3_close_v2(reader);
-    if (!verdict.notOwn.isEmpty()) setAside(path, verdict.notOwn, true);
-}
 
 void LogCheck::setAside(const QString& path, const QString& what, bool checked)
 {
@@ -1638,8 +1575,7 @@ LogVerdict judgeLog(const LogFacts& facts)
             return verdict(LogVerdict::CannotTell, QStringLiteral("el archivo no tenía el registro del programa"));
         // A file that is no database at all has no records to read: reading it tells it is not a company's.
         if (!facts.database) return verdict(LogVerdict::CannotTell, QStringLiteral("el archivo no es una base de datos"));
-        if (!facts.wholeAlone) return verdict(LogVerdict::ReadTheFile);
-        return verdict(*facts.wholeAlone ? LogVerdict::CannotCheck : LogVerdict::NeededByFile,
+        return verdict(!facts.wholeAlone || facts.wholeAlone() ? LogVerdict::CannotCheck : LogVerdict::NeededByFile,
                        QStringLiteral("el control de grabaciones que el programa lleva en el archivo está dañado y no se "
                                       "puede leer"));
     }
@@ -1765,11 +1701,5 @@ void logStep(const char* step)
     if (watch) watch(step);
 }
 
-bool readThroughLocks(const QString& path)
-{
-    struct stat file {};
-    if (::stat(QFile::encodeName(path).constData(), &file) == 0 && openHere(file)) return true;
-    return heldElsewhere(path);
-}
 
 } // namespace kelo::companydb

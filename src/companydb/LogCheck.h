@@ -61,9 +61,10 @@ struct LogFacts {
     bool secondRecordStep = false;
     // The file begins as an SQLite database's does.
     bool database = true;
-    // Read only when the verdict asks for it (ReadTheFile): whether the file
-    // alone, apart from the record's own pages, reads as a whole company.
-    std::optional<bool> wholeAlone;
+    // Whether the file alone, apart from the record's own pages, reads as a
+    // whole company: read only when the judgement needs it (seconds on a
+    // year of data); taken as whole when not given.
+    std::function<bool()> wholeAlone;
     LogDamage damage;
 };
 
@@ -85,15 +86,14 @@ struct LogFacts {
 // - CannotTell: a transaction carries no record of its own (a tool's, an
 //   older program's), or the log gave a file that never named a record its
 //   first (an older program's): what the file reads as, alone and through
-//   the log, tells.
-// - ReadTheFile: asked again once LogFacts::wholeAlone is read.
+//   the log, tells; when that cannot tell either, SQLite takes it as it is.
 // The two copies of the file's record differ after damage to one of them in
 // place (their previous values then agree), or, on a file without the second
 // copy's step, after a writer that set only the first: then the first decides
 // alone; otherwise either one the log chains from decides. A log that is
 // written in carries its damage.
 struct LogVerdict {
-    enum Kind { Own, NotOwn, CannotCheck, NeededByFile, CannotTell, ReadTheFile };
+    enum Kind { Own, NotOwn, CannotCheck, NeededByFile, CannotTell };
     Kind kind;
     QString reason;   // why it is not the file's, or why the chain cannot tell or check
     LogDamage damage;
@@ -173,8 +173,6 @@ private:
     void check(const QString& path);
     bool lockLog(const QString& path);
     bool lockIndex(const QString& path);
-    void checkByReading(const QString& path, const QByteArray& logPageOne);
-    void checkReadOnlyByReading(const QString& path);
     void setAside(const QString& path, const QString& what, bool checked);
     void tellNeeded(const QString& path, const QString& why);
     int fileHandle(const QString& path);
@@ -186,7 +184,6 @@ private:
     int m_indexFd = -1;        // the log's index, its "in use" byte held
     sqlite3* m_reader = nullptr;   // the file read through the log, until the log was acted on
     QByteArray m_pageOneHeader;
-    LogDamage m_damage;        // of a log written in
     bool m_fileAlone = false;
     // Both copies of the file's record read: an open that sets its log aside
     // leaves the file as it was (otherwise it makes the record again in it).
@@ -230,10 +227,5 @@ void logStep(const char* step);
 // user's own.
 void removeEmptyLogsNoOneHas(const QString& path, bool wal, bool shm);
 
-// Whether SQLite's connections would not be the first on the file: another
-// running program keeps its log's index open, or this program has the file
-// open (its connections' locks on it would be dropped by a file of it opened
-// and closed here). Taken as so when it cannot be told.
-bool readThroughLocks(const QString& path);
 
 } // namespace kelo::companydb

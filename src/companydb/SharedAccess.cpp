@@ -1,6 +1,8 @@
 #include "SharedAccess.h"
 #include <QFile>
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <unistd.h>
@@ -154,6 +156,29 @@ bool heldElsewhere(const QString& path, bool alsoTheFile)
 {
     if (lockedElsewhere(path + QStringLiteral("-shm"), kIndexInUseByte, 1)) return true;
     return alsoTheFile && lockedElsewhere(path, kSharedFirst, kSharedSize);
+}
+
+int handlesHere(const struct stat& file, int except)
+{
+    DIR* d = ::opendir("/proc/self/fd");
+    if (!d) return 1 << 20;
+    int found = 0;
+    while (const dirent* e = ::readdir(d)) {
+        struct stat st {};
+        const int fd = std::atoi(e->d_name);
+        if (e->d_name[0] != '.' && fd != except && fd != ::dirfd(d) && ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0
+            && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+            ++found;
+    }
+    ::closedir(d);
+    return found;
+}
+
+bool readThroughLocks(const QString& path)
+{
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) == 0 && handlesHere(file) > 0) return true;
+    return heldElsewhere(path);
 }
 
 } // namespace kelo::companydb

@@ -50,4 +50,15 @@ bool lockedElsewhere(const QString& name, off_t start, off_t length);
 // handles opened here are closed, and a close drops the program's locks.
 bool heldElsewhere(const QString& path, bool alsoTheFile = false);
 
+// How many handles of this program other than except are open on the file:
+// a connection's, whose locks a close of any handle of it would drop. Told by
+// the program's open files; when they cannot be read, as many as may be.
+int handlesHere(const struct stat& file, int except = -1);
+
+// Whether SQLite's connections would not be the first on the file: another
+// running program keeps its log's index in use (heldElsewhere), or this
+// program has the file open (its connections' locks on it would be dropped
+// by a handle of it opened and closed here). True when it cannot be told.
+bool readThroughLocks(const QString& path);
+
 } // namespace kelo::companydb

@@ -2055,7 +2055,8 @@ private slots:
     // it back first; "paso": the file has the second copy's step; "entero" or
     // "incompleto": the file alone, apart from the record's pages, reads as a
     // whole company or not). "ab" is a link from value a to value b; "0" is
-    // the value of a file without a record.
+    // the value of a file without a record. The file is read whole only when
+    // the records cannot tell (readsTheFile: whole, then set aside unchecked).
     void theLogIsJudgedFromWhatWasRead_data()
     {
         QTest::addColumn<QStringList>("file");
@@ -2064,7 +2065,7 @@ private slots:
         QTest::addColumn<int>("verdict");
         using V = companydb::LogVerdict;
         const int own = V::Own, notOwn = V::NotOwn, cannotTell = V::CannotTell, cannotCheck = V::CannotCheck,
-                  needed = V::NeededByFile, readTheFile = V::ReadTheFile;
+                  needed = V::NeededByFile, readsTheFile = -1;
         const QStringList none;
         QTest::newRow("the log goes on from the file's value") << QStringList{"01", "01"} << QStringList{"12", "23"} << none
                                                                << own;
@@ -2109,7 +2110,7 @@ private slots:
         QTest::newRow("a transaction repeating the one before (a tool's VACUUM)")
             << QStringList{"01", "01"} << QStringList{"12", "23", "23"} << none << cannotTell;
         QTest::newRow("no record of the file can be read: the file is read") << QStringList{"-", "-"}
-                                                                              << QStringList{"12"} << none << readTheFile;
+                                                                              << QStringList{"12"} << none << readsTheFile;
         QTest::newRow("no record of the file can be read, the file whole without the log")
             << QStringList{"-", "-"} << QStringList{"12"} << QStringList{"entero"} << cannotCheck;
         QTest::newRow("no record of the file can be read, the file not whole without the log")
@@ -2118,7 +2119,7 @@ private slots:
                                                                            << QStringList{"entero"} << cannotCheck;
         // A file's first page like the log's newest tells nothing: copies given their first record share it.
         QTest::newRow("no record of the file can be read, the log gave it its first: the file is read")
-            << QStringList{"-", "-"} << QStringList{"01", "12"} << none << readTheFile;
+            << QStringList{"-", "-"} << QStringList{"01", "12"} << none << readsTheFile;
         QTest::newRow("no record of the file can be read, the log gave it its first, the file whole without it")
             << QStringList{"-", "-"} << QStringList{"01", "12"} << QStringList{"entero"} << cannotCheck;
         QTest::newRow("no record of the file can be read, the log gave it its first, the file not whole without it")
@@ -2160,10 +2161,22 @@ private slots:
             if (r.startsWith(QStringLiteral("más allá "))) facts.beyond.push_back(link(r.mid(9)));
             facts.journalBeside = facts.journalBeside || r == QLatin1String("diario");
             facts.secondRecordStep = facts.secondRecordStep || r == QLatin1String("paso");
-            if (r == QLatin1String("entero") || r == QLatin1String("incompleto")) facts.wholeAlone = r == QLatin1String("entero");
         }
+        // What the file alone reads as, asked only when nothing else tells.
+        const bool given = read.contains(QStringLiteral("entero")) || read.contains(QStringLiteral("incompleto"));
+        bool asked = false;
+        facts.wholeAlone = [&] {
+            asked = true;
+            return !read.contains(QStringLiteral("incompleto"));
+        };
         const companydb::LogVerdict v = companydb::judgeLog(facts);
-        QCOMPARE(int(v.kind), verdict);
+        if (verdict == -1) {
+            QVERIFY(asked);
+            QCOMPARE(int(v.kind), int(companydb::LogVerdict::CannotCheck));
+        } else {
+            QCOMPARE(int(v.kind), verdict);
+            if (!given) QVERIFY2(!asked, "the file was read whole while the records told");
+        }
         if (verdict == companydb::LogVerdict::NotOwn) QVERIFY2(v.reason.startsWith(kNotContinued), qPrintable(v.reason));
     }
 
