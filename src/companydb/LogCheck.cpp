@@ -151,7 +151,9 @@ struct LogFrame {
 // where SQLite stops; the pages each save the log held wrote (those SQLite
 // takes first), for counting them, and the frame each ends at; every frame
 // of the log; and whether it drops work that was confirmed (damaged), and
-// how many bytes and frames of the log it takes.
+// how many bytes and frames of the log it takes. By save, the record value
+// it set: "" when its frames read whole and set none (a tool's), none when a
+// damaged frame hides it; and the value the file held before the first.
 struct LogContents {
     qint64 pageSize = 0;
     QByteArray pageOneHeader;
@@ -160,6 +162,8 @@ struct LogContents {
     Links beyond;
     std::vector<std::vector<quint32>> saves;
     std::vector<bool> ownSaves;   // by save: its record tells it the program's own
+    std::vector<std::optional<QByteArray>> saveValues;
+    std::optional<QByteArray> valueBefore;
     std::vector<qint64> ends;
     std::vector<LogFrame> frames;
     bool damaged = false;
@@ -186,18 +190,29 @@ LogContents readLog(int fd, const LogIndex& index)
     LogContents::Links links;
     std::vector<quint32> pages;
     bool ownSave = false;
+    std::optional<QByteArray> saveValue = QByteArray();
+    const auto linkSeen = [&](const ChainLink& link) {
+        ownSave = ownSave || programsOwn(link);
+        if (out.saves.empty() && !out.valueBefore) out.valueBefore = link.previous;
+        saveValue = link.value;
+    };
+    const auto startSave = [&] {
+        ownSave = false;
+        saveValue = QByteArray();
+    };
     const auto endSave = [&](std::vector<quint32>&& savePages, qint64 end) {
         out.saves.push_back(std::move(savePages));
         out.ownSaves.push_back(ownSave);
+        out.saveValues.push_back(saveValue);
         out.ends.push_back(end);
-        ownSave = false;
+        startSave();
     };
     while (log.next()) {
         pages.push_back(log.page());
         out.frames.push_back({log.page(), readBigEndian32(log.frameHeader() + 4), true});
         if (log.page() == 1) pendingPageOne = QByteArray(reinterpret_cast<const char*>(log.data()), kHeaderBytes);
         if (std::optional<ChainLink> link = linkIn(log.data(), log.pageSize())) {
-            ownSave = ownSave || programsOwn(*link);
+            linkSeen(*link);
             // A page written again in one transaction: its last frame holds.
             auto same = std::find_if(links.begin(), links.end(), [&](const auto& l) { return l.first == log.page(); });
             if (same != links.end()) links.erase(same);
@@ -231,14 +246,18 @@ LogContents readLog(int fd, const LogIndex& index)
         if (readBigEndian32(frame.data() + 4) != 0) confirmed = n;
     bool committedPast = false;
     pages.clear();
+    startSave();
     qint64 lastSave = log.taken();
     for (qint64 n = log.taken() + 1, frames = log.frameCount(); n <= frames; ++n) {
         if (!log.frameAt(n, frame)) {
-            // A damaged frame whose header is still this log's tells its page and whether it ends a save.
+            // A damaged frame whose header is still this log's (its salts, or its checksum holds with
+            // only them damaged) tells its page and whether it ends a save.
             uchar header[LogReader::kFrameHeaderBytes];
-            const bool own = log.readFrameHeader(n, header) && log.hasSalts(header);
+            const bool own = log.readFrameHeader(n, header) && (log.hasSalts(header) || log.sumHolds(n));
             out.frames.push_back({own ? readBigEndian32(header) : 0u, own ? readBigEndian32(header + 4) : 0u, false});
             pages.push_back(out.frames.back().page);
+            // The save's record may be on it.
+            if (saveValue && saveValue->isEmpty()) saveValue.reset();
             // The last save the index counted, its commit frame damaged: a save all the same.
             if (n <= confirmed && ((n == confirmed && indexed) || out.frames.back().size != 0)) {
                 endSave(std::move(pages), n);
@@ -253,7 +272,7 @@ LogContents readLog(int fd, const LogIndex& index)
         out.frames.push_back({page, readBigEndian32(frame.data() + 4), true});
         pages.push_back(page);
         if (std::optional<ChainLink> link = linkIn(data, pageSize)) {
-            ownSave = ownSave || programsOwn(*link);
+            linkSeen(*link);
             out.beyond.emplace_back(page, std::move(*link));
         }
         if (readBigEndian32(frame.data() + 4) != 0) {
@@ -263,7 +282,7 @@ LogContents readLog(int fd, const LogIndex& index)
                 endSave(std::move(pages), n);
             }
             pages.clear();
-            ownSave = false;
+            startSave();
         }
     }
     // The index tells what was confirmed wherever the damage lies, the log's
@@ -272,11 +291,16 @@ LogContents readLog(int fd, const LogIndex& index)
     // or behind a header whose checksum fails.
     out.damaged = indexed ? log.taken() < confirmed : committedPast;
     // A commit the index counted past the end of what is left (the log cut short).
-    if (indexed && confirmed > lastSave && confirmed > log.frameCount()) endSave({0}, confirmed);
+    if (indexed && confirmed > lastSave && confirmed > log.frameCount()) {
+        if (saveValue && saveValue->isEmpty()) saveValue.reset();
+        endSave({0}, confirmed);
+    }
     // A header whose salts are not its frames' tells nothing of the saves behind it.
     if (!log.valid() && (!log.readable() || (indexed && std::memcmp(log.header().constData() + 16, index.salts, 8) != 0))) {
         out.saves.clear();
         out.ownSaves.clear();
+        out.saveValues.clear();
+        out.valueBefore.reset();
         out.ends.clear();
     }
     return out;
@@ -339,10 +363,9 @@ ChainRead chainOf(int fd, const FileStart& file, quint32 secondPage, const LogCo
     std::vector<quint32> places = named;
     place(places, secondPage);
     out.places = places;
-    if (!file.read || log.pageSize == 0) return out;
     // A damaged page-size field is read past with the log's, which a file's own log has.
     const qint64 pageSize = pageSizeIn(file.header) != 0 ? pageSizeIn(file.header) : log.pageSize;
-    if (pageSize != log.pageSize) return out;
+    if (!file.read || pageSize == 0 || (log.pageSize != 0 && pageSize != log.pageSize)) return out;
     std::vector<uchar> page(size_t(pageSize), 0);
     const auto recordAt = [&](quint32 at) -> std::optional<ChainLink> {
         if (::pread(fd, page.data(), page.size(), off_t(at - 1) * pageSize) != ssize_t(pageSize)) return std::nullopt;
@@ -947,11 +970,15 @@ void planWriteIn(int logFd, int fileFd, const LogContents& log, const std::vecto
     if (confirmed > qint64(log.frames.size())) return;
     // The frames of each page, up to the last confirmed save.
     std::map<quint32, std::vector<qint64>> byPage;
+    qint64 lost = 0;   // the first damaged frame whose page cannot be told
     for (qint64 n = 1; n <= confirmed; ++n) {
         const LogFrame& f = log.frames[size_t(n - 1)];
-        if (f.page == 0) return;   // a page lost without telling which
-        byPage[f.page].push_back(n);
+        if (f.page != 0)
+            byPage[f.page].push_back(n);
+        else if (lost == 0)
+            lost = n;
     }
+    const bool pageLost = lost != 0;
     struct Held {
         bool present = false;   // the file reaches the page
         qint64 first = 0;       // the first intact frame whose page the file holds, 0 when none
@@ -969,6 +996,29 @@ void planWriteIn(int logFd, int fileFd, const LogContents& log, const std::vecto
                 h.first = n;
                 break;
             }
+        }
+    }
+    if (pageLost) {
+        // No state past such a frame can be told whole page by page. The file
+        // holds the last save whole when a checkpoint wrote every page of the
+        // log at its newest (in page order, each save's record pages among
+        // them) and reaches the last save's size: nothing is written in, the
+        // log goes empty.
+        const quint32 size = log.frames[size_t(confirmed - 1)].size;
+        struct stat file {};
+        bool whole = size != 0 && ::fstat(fileFd, &file) == 0 && file.st_size >= qint64(size) * pageSize;
+        for (auto it = byPage.begin(); whole && it != byPage.end() && it->first <= size; ++it) {
+            const qint64 newest = it->second.back();
+            whole = log.frames[size_t(newest - 1)].intact && reader.frameAt(newest, frame)
+                && ::pread(fileFd, page.data(), page.size(), off_t(it->first - 1) * pageSize) == ssize_t(pageSize)
+                && std::memcmp(frame.data() + LogReader::kFrameHeaderBytes, page.data(), page.size()) == 0;
+        }
+        if (whole) {
+            damage.writeIn.clear();
+            damage.fileBytes = qint64(size) * pageSize;
+            damage.takenBytes = 0;
+            damage.savesWritten = int(log.ends.size());
+            return;
         }
     }
     // The file's size in pages before the damage: a page past it that the
@@ -1007,14 +1057,17 @@ void planWriteIn(int logFd, int fileFd, const LogContents& log, const std::vecto
         return it == frames.begin() ? qint64(0) : *std::prev(it);
     };
     const auto sizeAfter = [&](size_t save) { return log.frames[size_t(log.ends[save] - 1)].size; };
+    // A page the file holds as no frame wrote it may be the lost frame's,
+    // where the checkpoint got to.
+    const auto mayBeLost = [&](quint32 p) { return pageLost && p <= reachedPage && held[p].first == 0; };
     const auto heldWhole = [&](size_t save) {
         const quint32 size = sizeAfter(save);
-        if (size == 0) return false;
+        if (size == 0 || (pageLost && log.ends[save] >= lost)) return false;
         for (const auto& [p, frames] : byPage) {
             if (p > size) break;
             const Held& h = held[p];
             const qint64 v = newest(frames, log.ends[save]);
-            const bool whole = v == 0 ? h.present && (p > reachedPage || (h.first == 0 && h.damaged == 0))
+            const bool whole = v == 0 ? h.present && !mayBeLost(p) && (p > reachedPage || (h.first == 0 && h.damaged == 0))
                                       : log.frames[size_t(v - 1)].intact || h.damaged == v;
             if (!whole) return false;
         }
@@ -1032,13 +1085,19 @@ void planWriteIn(int logFd, int fileFd, const LogContents& log, const std::vecto
                 saves = std::min(saves, size_t(std::lower_bound(log.ends.begin(), log.ends.end(), v) - log.ends.begin()));
         }
         if (sizeAfter(target) == 0) return;
+        // Not one save's state: what the company holds is not told by its record.
+        damage.stateWhole = false;
+        // Which saves lost the page cannot be told.
+        if (pageLost) damage.saves = 0;
     }
     damage.writeIn.clear();
     const quint32 size = sizeAfter(target);
     for (const auto& [p, frames] : byPage) {
         if (p > size) break;
         const qint64 v = newest(frames, log.ends[target]);
-        if (v != 0 && log.frames[size_t(v - 1)].intact && held[p].first != v) damage.writeIn.emplace_back(p, v);
+        // Never over what may be the lost frame's page, newer than v.
+        if (v != 0 && log.frames[size_t(v - 1)].intact && held[p].first != v && !(mayBeLost(p) && v < lost))
+            damage.writeIn.emplace_back(p, v);
     }
     damage.fileBytes = qint64(size) * pageSize;
     damage.takenBytes = 0;
@@ -1053,6 +1112,31 @@ bool recordPastDamage(const LogFacts& facts)
         if (own && std::any_of(facts.beyond.begin(), facts.beyond.end(), [&](const ChainLink& b) { return b.value == own->value; }))
             return true;
     return false;
+}
+
+// The record a company holds: of the last transaction SQLite takes of its
+// log that sets one, or the file's own.
+std::optional<ChainLink> recordHeld(const FileRecords& file, const std::vector<std::optional<ChainLink>>& transactions)
+{
+    for (auto t = transactions.rbegin(); t != transactions.rend(); ++t)
+        if (*t) return *t;
+    return file.named ? file.named : file.second;
+}
+
+// How many of the clerk's saves (clerks, by save of the log) the company
+// holds, told by the record it holds: every save up to the one that set it;
+// none when it holds the value the file had before the log. -1 when the
+// record cannot tell: a save of the log sets none (a tool's), or the company
+// holds a value no save of the log is known to have set.
+int clerkSavesHeld(const LogContents& log, const std::vector<bool>& clerks, const std::optional<ChainLink>& held)
+{
+    if (!held || log.saveValues.size() != clerks.size()) return -1;
+    if (std::any_of(log.saveValues.begin(), log.saveValues.end(), [](const auto& v) { return v && v->isEmpty(); }))
+        return -1;
+    if (log.valueBefore && held->value == *log.valueBefore) return 0;
+    for (size_t j = clerks.size(); j-- > 0;)
+        if (log.saveValues[j] == held->value) return int(std::count(clerks.begin(), clerks.begin() + qsizetype(j) + 1, true));
+    return -1;
 }
 
 // A damaged log of the file's: what goes into the file itself when a
@@ -1088,6 +1172,30 @@ bool writeIn(const QString& path, int logFd, const LogDamage& damage)
     return written;
 }
 
+// What is told of a damaged log kept as kept, the file as it was beside it.
+QString damagedNotice(const QString& path, const LogDamage& damage, const QString& kept)
+{
+    return QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar que está "
+                          "dañado: %2 El registro completo se guardó aparte como %3, con una copia del archivo de la "
+                          "empresa tal como estaba antes de aplicarlo, %4 (el archivo README del programa dice para qué "
+                          "sirven).")
+        .arg(QDir::toNativeSeparators(path), damageWords(damage), QDir::toNativeSeparators(kept),
+             QDir::toNativeSeparators(keptFileOf(path, kept)));
+}
+
+// Writes the notice into the mark again, on the disk (the mark of that name still).
+void rewriteMark(const QString& mark, const QString& notice)
+{
+    const QByteArray name = QFile::encodeName(mark), text = notice.toUtf8();
+    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 && opened.st_ino == named.st_ino
+        && opened.st_dev == named.st_dev && ::ftruncate(fd, 0) == 0)
+        if (::pwrite(fd, text.constData(), size_t(text.size()), 0) == text.size()) ::fsync(fd);
+    ::close(fd);
+}
+
 // A crash log that lost work a writer was told went through: SQLite writes
 // in what it still takes and drops the rest. The whole log is kept first,
 // with a mark that it is still to be told, and told; then the index is made
@@ -1097,7 +1205,10 @@ bool writeIn(const QString& path, int logFd, const LogDamage& damage)
 // not copy it again. Nothing for a log set aside meanwhile. Called holding
 // the log's lock: what an open stopped on the way left is cleared under it.
 // The file as it was (fileFd) is kept with it, named before the log copy is.
-void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& damage, int fileFd)
+// The notice counts the saves the company holds once the log was cut
+// (heldNow, -1 when that cannot tell), not those the log promised.
+void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& damage, int fileFd,
+                    const std::function<int()>& heldNow)
 {
     const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
     struct stat held {}, named {};
@@ -1112,6 +1223,7 @@ void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& d
         if (sameAsLog(fd, keptOfMark)) {
             mark = untold;
             notice = text;
+            kept = keptOfMark;
         }
     }
     // Kept by an open that was stopped: told here unless a running program tells it.
@@ -1132,12 +1244,7 @@ void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& d
         if (const int error = copyWholeFile(fd, QFile::encodeName(copying), held.st_mode, true)) throw failed(error);
         logStep("copiado");
         const QString keptFile = keptFileOf(path, kept);
-        notice = QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar "
-                                "que está dañado: %2 El registro completo se guardó aparte como %3, con una copia del "
-                                "archivo de la empresa tal como estaba antes de aplicarlo, %4 (el archivo README del "
-                                "programa dice para qué sirven).")
-                     .arg(QDir::toNativeSeparators(path), damageWords(damage), QDir::toNativeSeparators(kept),
-                          QDir::toNativeSeparators(keptFile));
+        notice = damagedNotice(path, damage, kept);
         mark = besideKept(kept, kUntold, path);
         {
             const QByteArray text = notice.toUtf8();
@@ -1194,7 +1301,14 @@ void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& d
         ::close(w);
     }
     logStep("cortado");
-    if (telling) queueNotice(path, notice, mark);
+    if (!telling) return;
+    LogDamage told = damage;
+    if (const int held = damage.stateWhole ? heldNow() : -1; held >= 0) told.savesTaken = held;
+    if (const QString now = damagedNotice(path, told, kept); now != notice) {
+        rewriteMark(mark, now);
+        notice = now;
+    }
+    queueNotice(path, notice, mark);
 }
 
 // An open that cannot write moves nothing, so the next finds the same log:
@@ -1365,7 +1479,9 @@ void LogCheck::check(const QString& path)
     std::vector<quint32> places;   // the record's pages
     facts.damage.damaged = log.damaged;
     facts.damage.takenBytes = log.takenBytes;
-    const auto readChain = [&](quint32 secondPage) {
+    quint32 secondPage = 0;
+    const auto readChain = [&](quint32 second) {
+        secondPage = second;
         ChainRead chain;
         if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
             chain = chainOf(fd, start, secondPage, log);
@@ -1460,10 +1576,24 @@ void LogCheck::check(const QString& path)
         break;
     }
     if (!verdict.damage.damaged) return;
-    if (m_writable)
-        keepDamagedLog(path, m_logFd, m_indexFd, verdict.damage, fileHandle(path));
-    else
-        tellDamagedReadOnly(path, m_logFd, verdict.damage);
+    // Told by what the company holds after the open, by the record it holds.
+    if (m_writable) {
+        keepDamagedLog(path, m_logFd, m_indexFd, verdict.damage, fileHandle(path), [&] {
+            const LogContents now = readLog(m_logFd, LogIndex{});
+            ChainRead chain;
+            if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+                chain = chainOf(fd, fileStartOf(path), secondPage, now);
+                ::close(fd);
+            }
+            return clerkSavesHeld(log, clerks, recordHeld(chain.file, chain.transactions));
+        });
+        return;
+    }
+    // Read as SQLite takes the log: nothing is written.
+    LogDamage told = verdict.damage;
+    if (const int held = clerkSavesHeld(log, clerks, recordHeld(facts.file, facts.transactions)); held >= 0)
+        told.savesTaken = held;
+    tellDamagedReadOnly(path, m_logFd, told);
 }
 
 

@@ -40,6 +40,9 @@ struct LogDamage {
     std::vector<std::pair<quint32, qint64>> writeIn;
     qint64 fileBytes = -1;
     int savesWritten = 0;
+    // The state written in is one save's, whole: the record the company then
+    // holds tells how far it goes.
+    bool stateWhole = true;
 };
 
 // What was read of a file and the crash log beside it, for judging the log.

@@ -53,12 +53,23 @@ qint64 LogReader::frameCount() const
 
 bool LogReader::frameAt(qint64 n, std::vector<uchar>& frame) const
 {
+    return frameRead(n, frame, true);
+}
+
+bool LogReader::sumHolds(qint64 n) const
+{
+    std::vector<uchar> frame;
+    return frameRead(n, frame, false);
+}
+
+bool LogReader::frameRead(qint64 n, std::vector<uchar>& frame, bool salts) const
+{
     if (!readable() || n < 1) return false;
     frame.resize(size_t(kFrameHeaderBytes + m_readablePageSize));
     uchar* f = frame.data();
     const qint64 at = frameOffset(n, m_readablePageSize);
     if (::pread(m_fd, f, kFrameHeaderBytes, at) != kFrameHeaderBytes) return false;
-    if (readBigEndian32(f) == 0 || std::memcmp(f + 8, m_header.constData() + 16, 8) != 0) return false;
+    if (readBigEndian32(f) == 0 || (salts && std::memcmp(f + 8, m_header.constData() + 16, 8) != 0)) return false;
     if (::pread(m_fd, f + kFrameHeaderBytes, size_t(m_readablePageSize), at + kFrameHeaderBytes) != m_readablePageSize)
         return false;
     quint32 sum[2] = {m_headerSum[0], m_headerSum[1]};

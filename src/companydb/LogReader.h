@@ -65,8 +65,14 @@ public:
     // cuts only the last frame, and committed work past the end tells damage
     // in the middle. A frame of an earlier log (other salts) is not read whole.
     bool frameAt(qint64 n, std::vector<uchar>& frame) const;
+    // Whether frame n's checksum holds from the frame before it, its salts
+    // aside: its page number and page read as written (only its salts were
+    // damaged since).
+    bool sumHolds(qint64 n) const;
 
 private:
+    bool frameRead(qint64 n, std::vector<uchar>& frame, bool salts) const;
+
     int m_fd;
     QByteArray m_header;
     qint64 m_pageSize = 0;

@@ -2726,17 +2726,29 @@ private slots:
     // judged the file's own.
     void aDamagedLogsFramesNeverGoOverNewerPages_data()
     {
+        // missingFrom -1: every save is there, and the notice cannot count them.
         QTest::addColumn<int>("cutAt");       // the checkpoint's write the program is killed at; 0 whole
         QTest::addColumn<int>("save");        // the save whose frame is damaged
-        QTest::addColumn<QString>("frame");   // "primero" (the first page, written again later), "medio", "final" (its commit frame)
+        // "primero" (the first page, written again later), "medio", "final" (its commit frame); the
+        // first frame's header: "sal" (its salts), "cabecera" (all of it: its page cannot be told)
+        QTest::addColumn<QString>("frame");
         QTest::addColumn<int>("missingFrom"); // the first save missing; 0 none
-        for (const char* frame : {"primero", "medio", "final"})
+        for (const char* frame : {"primero", "medio", "final", "sal", "cabecera"})
             for (const int save : {1, 2, 3})
                 QTest::addRow("the checkpoint whole, the %s frame of save %d damaged", frame, save) << 0 << save << frame << 0;
         for (const int cut : {4, 40}) {
             for (const int save : {1, 2, 3})
                 QTest::addRow("the checkpoint cut at its write %d, the first frame of save %d damaged", cut, save)
                     << cut << save << "primero" << 0;
+            for (const int save : {1, 2, 3})
+                QTest::addRow("the checkpoint cut at its write %d, the salts of save %d's first frame damaged", cut, save)
+                    << cut << save << "sal" << 0;
+            // The lost page may be any: the company opens at the last save
+            // before it, whole; in the first save, with every page the log
+            // holds intact at its newest, not counted.
+            for (const int save : {1, 2, 3})
+                QTest::addRow("the checkpoint cut at its write %d, the header of save %d's first frame damaged", cut, save)
+                    << cut << save << "cabecera" << (save == 1 ? -1 : save);
             for (const char* frame : {"medio", "final"})
                 for (const int save : {2, 3})
                     QTest::addRow("the checkpoint cut at its write %d, the %s frame of save %d damaged", cut, frame, save)
@@ -2776,17 +2788,22 @@ private slots:
         const qsizetype page = be32In(log, 8), frameBytes = 24 + page;
         const qsizetype first = save == 1 ? 32 : commits[size_t(save - 2)] + frameBytes;
         const qsizetype last = commits[size_t(save - 1)];
-        const qsizetype at = frame == QLatin1String("primero") ? first
-            : frame == QLatin1String("final")                  ? last
-                                                               : first + (last - first) / frameBytes / 2 * frameBytes;
+        const qsizetype at = frame == QLatin1String("final") ? last
+            : frame == QLatin1String("medio")                ? first + (last - first) / frameBytes / 2 * frameBytes
+                                                             : first;
         if (frame == QLatin1String("primero")) QCOMPARE(be32In(log, at), quint32(1));
-        log.replace(at + 24 + page / 2, 64, QByteArray(64, 'Z'));
+        if (frame == QLatin1String("sal"))
+            log.replace(at + 8, 8, QByteArray(8, 'Z'));
+        else if (frame == QLatin1String("cabecera"))
+            log.replace(at, 24, QByteArray(24, 'Z'));
+        else
+            log.replace(at + 24 + page / 2, 64, QByteArray(64, 'Z'));
         putBytes(logPath, log);
 
         ScriptedDialogs dialogs;
         QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
         CloseConnection();
-        const int in = missingFrom == 0 ? saves : missingFrom - 1;
+        const int in = missingFrom <= 0 ? saves : missingFrom - 1;
         QCOMPARE(suppliersShown(a), QStringLiteral("%1:%2").arg(2 + 100 * in).arg(
                                         in == 0 ? QStringLiteral("A2") : QStringLiteral("B%1").arg(100 * in, 6, 10, QLatin1Char('0'))));
         QCOMPARE(integrityOf(a), QStringLiteral("ok"));
@@ -2796,7 +2813,8 @@ private slots:
         QVERIFY(contents(QDir(co.dir()).filePath(kept.constFirst())) == log);
         QCOMPARE(dialogs.messages().size(), 1);
         const QString notice = dialogs.messages().constFirst();
-        const QString words = missingFrom == 0
+        const QString words = missingFrom < 0 ? QStringLiteral("Revise los últimos documentos que se grabaron")
+            : missingFrom == 0
             ? QStringLiteral("ninguna de las %1 grabaciones que guardaba falta").arg(saves)
             : QStringLiteral("solo %1 se %2 al archivo, y las %3 siguientes, de la grabación %4 a la %5, no están en la empresa")
                   .arg(in == 1 ? QStringLiteral("la primera") : QStringLiteral("las primeras %1").arg(in),
