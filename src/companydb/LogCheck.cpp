@@ -52,6 +52,9 @@ struct Notices {
     // opens no longer tell them.
     QHash<QString, QStringList> untoldMarks;
     QHash<QString, QStringList> takenMarks;
+    // The file each name led to when its notices were taken: shown, they are
+    // of that file, wherever the name leads by then.
+    QHash<QString, QString> takenFrom;
     // Those marks, each locked by the handle kept here until its notice is
     // taken: another program that opens meanwhile leaves it to this one.
     QHash<QString, int> heldMarks;
@@ -1736,6 +1739,7 @@ QStringList takeLogNotices(const QString& path)
     const QString key = noticeKey(path);
     for (const QString& mark : notices().untoldMarks.take(key))
         if (!notices().takenMarks[key].contains(mark)) notices().takenMarks[key] << mark;
+    if (notices().takenMarks.contains(key)) notices().takenFrom.insert(path, key);
     return notices().byFile.take(key);
 }
 
@@ -1746,7 +1750,8 @@ void logNoticesShown(const QString& path)
         std::lock_guard<std::mutex> lock(notices().mutex);
         // Asked at every open: the name is resolved only when something was shown.
         if (notices().takenMarks.isEmpty()) return;
-        marks = notices().takenMarks.take(noticeKey(path));
+        const QString key = notices().takenFrom.contains(path) ? notices().takenFrom.take(path) : noticeKey(path);
+        marks = notices().takenMarks.take(key);
     }
     // Shown and answered: a later open no longer tells them. Removed before
     // their locks go, so no other open takes them up.
