@@ -32,7 +32,9 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,10 @@ QString callOf(CompanyDb& company, const std::string& line)
 // that keeps whole seconds does: a write in the same second leaves them.
 bool g_wholeSeconds = false;
 
+// Called once at the next stat of that name, after it was read: a test changes what the name leads to there.
+QByteArray g_statName;
+std::function<void()> g_atStat;
+
 int inWholeSeconds(int result, struct stat* st)
 {
     if (result == 0 && g_wholeSeconds) st->st_atim.tv_nsec = st->st_mtim.tv_nsec = st->st_ctim.tv_nsec = 0;
@@ -182,7 +188,9 @@ int inWholeSeconds(int result, struct stat* st)
 
 extern "C" int stat(const char* __restrict path, struct stat* __restrict st) noexcept
 {
-    return inWholeSeconds(::fstatat(AT_FDCWD, path, st, 0), st);
+    const int result = inWholeSeconds(::fstatat(AT_FDCWD, path, st, 0), st);
+    if (g_atStat && g_statName == path) std::exchange(g_atStat, {})();
+    return result;
 }
 
 extern "C" int lstat(const char* __restrict path, struct stat* __restrict st) noexcept
@@ -592,6 +600,20 @@ QString writeClosed(const QString& path, const char* sql)
     }
     companydb::pool().release(path);
     return out;
+}
+
+// One supplier saved through the program, its connection kept for the next open as the program keeps it.
+QString writeKept(const QString& path, const char* supplier)
+{
+    try {
+        auto db = CompanyDb::open(path);
+        db->run(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('%1', 'GUARDADO')")
+                    .arg(QLatin1String(supplier)),
+                {});
+    } catch (const DbError& e) {
+        return e.text();
+    }
+    return QStringLiteral("ok");
 }
 
 // Runs the calls through a copy of the program that is then killed: they stay in its log.
@@ -4678,6 +4700,59 @@ private slots:
         QVERIFY(contents(QDir(co.dir()).filePath(kept.constFirst())) == log);
         QVERIFY(contents(keptFileWith(a, kept.constFirst())) == file);
         QCOMPARE(dialogs.messages().size(), 1);
+    }
+
+    // A company named through a link (the file's, or its folder's) that is
+    // changed to another file, a copy of it or another company, while an
+    // open looks the name up: the connection the program keeps is found
+    // again by the file it has open, and a save made once the link leads
+    // back to the first file goes into that file.
+    void aConnectionKeptThroughALinkIsOfTheFileItHas_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("other");   // "copia" of the file, or "otra" company
+        for (const char* other : {"copia", "otra"}) {
+            QTest::addRow("the file's link changed to %s", other) << false << QString::fromLatin1(other);
+            QTest::addRow("the folder's link changed to %s", other) << true << QString::fromLatin1(other);
+        }
+    }
+    void aConnectionKeptThroughALinkIsOfTheFileItHas()
+    {
+        QFETCH(bool, folder);
+        QFETCH(QString, other);
+        QTemporaryDir one, two, links;
+        const QString a = QDir(one.path()).filePath(QStringLiteral("empresa.db"));
+        const QString b = QDir(two.path()).filePath(QStringLiteral("empresa.db"));
+        CompanyDb::create(a, false);
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        if (other == QLatin1String("copia")) {
+            QVERIFY(QFile::copy(a, b));
+        } else {
+            CompanyDb::create(b, false);
+            makeCompany(b, QStringLiteral("EMPRESA B"), QStringLiteral("\"B1\",\"B2\""), 0);
+        }
+        const QString linkTo = QDir(links.path()).filePath(folder ? QStringLiteral("actual") : QStringLiteral("empresa.db"));
+        const QString given = folder ? QDir(linkTo).filePath(QStringLiteral("empresa.db")) : linkTo;
+        const auto leadTo = [&](const QString& file) {
+            QFile::remove(linkTo);
+            QVERIFY(QFile::link(folder ? QFileInfo(file).absolutePath() : file, linkTo));
+        };
+        leadTo(a);
+        QCOMPARE(writeKept(given, "L1"), QStringLiteral("ok"));
+        companydb::pool().release(given);
+        // Changed right after the open looked at the name.
+        g_statName = QFile::encodeName(given);
+        g_atStat = [&] { leadTo(b); };
+        QCOMPARE(writeKept(given, "L2"), QStringLiteral("ok"));
+        QVERIFY(!g_atStat);
+        leadTo(a);
+        QCOMPARE(writeKept(given, "L3"), QStringLiteral("ok"));
+        companydb::pool().release(given);
+        const QString first = other == QLatin1String("copia") ? QStringLiteral("A1,A2") : QStringLiteral("B1,B2");
+        QCOMPARE(suppliersIn(a), QStringLiteral("A1,A2,L1,L3"));
+        QCOMPARE(suppliersIn(b), first + QStringLiteral(",L2"));
+        companydb::pool().release(a);
+        companydb::pool().release(b);
     }
 };
 
