@@ -4754,6 +4754,72 @@ private slots:
         companydb::pool().release(a);
         companydb::pool().release(b);
     }
+
+    // A damaged log kept beside a company named through a link (the file's,
+    // or its folder's) is told once: its notice, taken by the name the user
+    // gave, is marked shown by that name even when the link was changed to
+    // another file (a copy of it, or another company) while the notice was on
+    // screen, and no later open tells it again.
+    void aNoticeShownThroughAChangedLinkIsToldNoMore_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("other");   // "copia" of the file, or "otra" company
+        for (const char* other : {"copia", "otra"}) {
+            QTest::addRow("the file's link changed to %s", other) << false << QString::fromLatin1(other);
+            QTest::addRow("the folder's link changed to %s", other) << true << QString::fromLatin1(other);
+        }
+    }
+    void aNoticeShownThroughAChangedLinkIsToldNoMore()
+    {
+        QFETCH(bool, folder);
+        QFETCH(QString, other);
+        QTemporaryDir one, two, links;
+        const QString a = QDir(one.path()).filePath(QStringLiteral("empresa.db"));
+        const QString b = QDir(two.path()).filePath(QStringLiteral("empresa.db"));
+        CompanyDb::create(a, false);
+        crashedWithThreeSaves(a, QStringLiteral("último"));
+        if (other == QLatin1String("copia")) {
+            QVERIFY(QFile::copy(a, b));
+        } else {
+            CompanyDb::create(b, false);
+            makeCompany(b, QStringLiteral("EMPRESA B"), QStringLiteral("\"B1\",\"B2\""), 0);
+        }
+        const QString linkTo = QDir(links.path()).filePath(folder ? QStringLiteral("actual") : QStringLiteral("empresa.db"));
+        const QString given = folder ? QDir(linkTo).filePath(QStringLiteral("empresa.db")) : linkTo;
+        const auto leadTo = [&](const QString& file) {
+            QFile::remove(linkTo);
+            QVERIFY(QFile::link(folder ? QFileInfo(file).absolutePath() : file, linkTo));
+        };
+        leadTo(a);
+        QStringList told;
+        {
+            auto db = CompanyDb::open(given);
+            // Taken to be shown, as the program's connection takes them.
+            told = companydb::takeLogNotices(given);
+        }
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.constFirst().contains(QStringLiteral("está dañado")), qPrintable(told.constFirst()));
+        // Changed while the notice is on screen; then answered.
+        leadTo(b);
+        companydb::logNoticesShown(given);
+        // The mark that keeps it told is gone.
+        QCOMPARE(beside(a).filter(QStringLiteral("sin-avisar")), QStringList());
+        companydb::pool().release(given);
+        companydb::pool().release(a);
+        leadTo(a);
+        {
+            auto db = CompanyDb::open(given);
+        }
+        QCOMPARE(takeLogNoticesOf(given), QStringList());
+        {
+            auto db = CompanyDb::open(a);
+        }
+        QCOMPARE(takeLogNoticesOf(a), QStringList());
+        QCOMPARE(keptLogs(a, QStringLiteral("dañado")).size(), 1);
+        companydb::pool().release(given);
+        companydb::pool().release(a);
+        companydb::pool().release(b);
+    }
 };
 
 int main(int argc, char** argv)
