@@ -4820,6 +4820,80 @@ private slots:
         companydb::pool().release(a);
         companydb::pool().release(b);
     }
+
+    // The login's own write that puts a user's older password hash in the
+    // current way (once proved) is no clerk's save: a damaged log's notice
+    // counts the three saves made after it, whichever one is damaged. A
+    // user's own change of password is a save.
+    void theLoginsNewHashIsNoSaveInTheNotice_data()
+    {
+        QTest::addColumn<QString>("salt");     // the user's salt before
+        QTest::addColumn<QString>("first");    // "ingreso": the login; "cambio": the user changes the password
+        QTest::addColumn<QString>("damaged");  // "final": the last save's commit frame; "segunda": the second's first frame
+        QTest::addColumn<QString>("words");
+        const QString held = QStringLiteral("las últimas %1 grabaciones hechas antes de que el programa se cerrara sin terminar");
+        const QString last = QStringLiteral(", y la última de ellas no se pudo aplicar al archivo");
+        for (const char* salt : {"viejasal", "pbkdf2-sha256$1000$00112233445566778899aabbccddeeff"}) {
+            QTest::addRow("salt %s, the login, the last save damaged", salt) << salt << "ingreso" << "final" << held.arg(3) + last;
+            QTest::addRow("salt %s, the login, the second save damaged", salt)
+                << salt << "ingreso" << "segunda"
+                << held.arg(3) + QStringLiteral(": solo la primera se aplicó al archivo, y las 2 siguientes, de la grabación 2 "
+                                                "a la 3, no están en la empresa");
+        }
+        QTest::newRow("a change of password, the last save damaged")
+            << "viejasal" << "cambio" << "final" << held.arg(4) + last;
+        QTest::newRow("a change of password, the second save damaged")
+            << "viejasal" << "cambio" << "segunda"
+            << held.arg(4) + QStringLiteral(": solo las primeras 2 se aplicaron al archivo, y las 2 siguientes, de la "
+                                            "grabación 3 a la 4, no están en la empresa");
+    }
+    void theLoginsNewHashIsNoSaveInTheNotice()
+    {
+        QFETCH(QString, salt);
+        QFETCH(QString, first);
+        QFETCH(QString, damaged);
+        QFETCH(QString, words);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        QCOMPARE(writeClosed(a, QStringLiteral("INSERT INTO Usuarios (IdUsuario, Nombre, Salt, Clave, ResetPassword, Activo) "
+                                               "VALUES ('CAJERO', 'CAJERO', '%1', kelo_pwhash('clave', '%1'), 0, 1)")
+                                    .arg(salt)
+                                    .toUtf8()
+                                    .constData()),
+                 QStringLiteral("ok"));
+        {
+            Writer w(QStringLiteral("empresa"), a);
+            // As the login checks the password (the program's iterations are the full ones there), or as the
+            // user changes it (answered ERROR 1: stored).
+            if (first == QLatin1String("ingreso"))
+                QCOMPARE(w.run("CALL zebGetUsuarios 03 {\"IdUsuario\": \"CAJERO\", \"Contrasena\": \"clave\"}"),
+                         QStringLiteral("ok"));
+            else
+                QCOMPARE(w.run("CALL zebSetUsuarios 02 {\"IDUSUARIO\": \"CAJERO\", \"CLAVE\": \"clave\", \"NUEVA\": \"otra\"}"),
+                         QStringLiteral("error 1"));
+            for (int n = 3; n <= 5; ++n) QCOMPARE(w.run(supplierSave(n)), QStringLiteral("ok"));
+            w.kill();
+        }
+        QByteArray log = contents(a + QStringLiteral("-wal"));
+        const std::vector<qsizetype> commits = commitFrames(log);
+        // The new hash, then the three saves.
+        QCOMPARE(commits.size(), size_t(4));
+        const qsizetype page = be32In(log, 8), frame = 24 + page;
+        const qsizetype at = damaged == QLatin1String("final") ? commits.back() : commits[1] + frame;
+        log.replace(at + 24 + page / 2, 64, QByteArray(64, 'Z'));
+        putBytes(a + QStringLiteral("-wal"), log);
+        {
+            auto db = CompanyDb::open(a);
+        }
+        const QStringList told = takeLogNoticesOf(a);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.constFirst().contains(words), qPrintable(told.constFirst()));
+        companydb::pool().release(a);
+        QCOMPARE(suppliersIn(a), damaged == QLatin1String("final") ? QStringLiteral("A1,A2,A3,A4") : QStringLiteral("A1,A2,A3"));
+        QVERIFY(readAlone(a, "SELECT Salt FROM Usuarios WHERE IdUsuario = 'CAJERO'").startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
+    }
+
 };
 
 int main(int argc, char** argv)
