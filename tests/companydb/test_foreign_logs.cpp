@@ -4890,8 +4890,11 @@ private slots:
         QCOMPARE(told.size(), 1);
         QVERIFY2(told.constFirst().contains(words), qPrintable(told.constFirst()));
         companydb::pool().release(a);
-        QCOMPARE(suppliersIn(a), damaged == QLatin1String("final") ? QStringLiteral("A1,A2,A3,A4") : QStringLiteral("A1,A2,A3"));
-        QVERIFY(readAlone(a, "SELECT Salt FROM Usuarios WHERE IdUsuario = 'CAJERO'").startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
+        QCOMPARE(suppliersIn(a),
+                 damaged == QLatin1String("final") ? QStringLiteral("A1,A2,A3,A4") : QStringLiteral("A1,A2,A3"));
+        // The user's hash is the current one either way.
+        QVERIFY(readAlone(a, "SELECT Salt FROM Usuarios WHERE IdUsuario = 'CAJERO'")
+                    .startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
     }
 
 };
