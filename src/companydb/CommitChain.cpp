@@ -209,12 +209,15 @@ bool writesNothing(const char* pragma)
 }
 
 // Rows the program writes on its own, not a clerk's work: the login's time
-// of the user, the record's tables and the schema's rows.
+// of the user and the password's hash the login puts in the current way (a
+// clerk's change of password clears ResetPassword too), the record's tables
+// and the schema's rows.
 bool programsOwnRow(int action, const char* table, const char* column)
 {
     if (!table) return false;
     if (action == SQLITE_UPDATE && sqlite3_stricmp(table, "Usuarios") == 0 && column
-        && sqlite3_stricmp(column, "LastLogin") == 0)
+        && (sqlite3_stricmp(column, "LastLogin") == 0 || sqlite3_stricmp(column, "Salt") == 0
+            || sqlite3_stricmp(column, "Clave") == 0))
         return true;
     return sqlite3_strnicmp(table, "kelo_", 5) == 0 || sqlite3_stricmp(table, "sqlite_schema") == 0
         || sqlite3_stricmp(table, "sqlite_master") == 0;

@@ -539,7 +539,10 @@ std::unique_ptr<CompanyDb> CompanyDb::open(const QString& given, const std::func
         const QString name = named();
         return DbError(name.isEmpty() ? text : QStringLiteral("Empresa%1: %2").arg(name, text));
     };
-    if (!there) {
+    // Kept by the file the connection opens: a link changed since the name
+    // was looked at leads elsewhere, and its connection would later be taken
+    // for the one the link led to before.
+    if (!there || !identityOf(path, &id, &writable)) {
         pool().release(given);
         throw DbError(noFileText(path, named()));
     }

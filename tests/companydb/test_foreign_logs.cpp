@@ -32,7 +32,9 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,10 @@ QString callOf(CompanyDb& company, const std::string& line)
 // that keeps whole seconds does: a write in the same second leaves them.
 bool g_wholeSeconds = false;
 
+// Called once at the next stat of that name, after it was read: a test changes what the name leads to there.
+QByteArray g_statName;
+std::function<void()> g_atStat;
+
 int inWholeSeconds(int result, struct stat* st)
 {
     if (result == 0 && g_wholeSeconds) st->st_atim.tv_nsec = st->st_mtim.tv_nsec = st->st_ctim.tv_nsec = 0;
@@ -182,7 +188,9 @@ int inWholeSeconds(int result, struct stat* st)
 
 extern "C" int stat(const char* __restrict path, struct stat* __restrict st) noexcept
 {
-    return inWholeSeconds(::fstatat(AT_FDCWD, path, st, 0), st);
+    const int result = inWholeSeconds(::fstatat(AT_FDCWD, path, st, 0), st);
+    if (g_atStat && g_statName == path) std::exchange(g_atStat, {})();
+    return result;
 }
 
 extern "C" int lstat(const char* __restrict path, struct stat* __restrict st) noexcept
@@ -592,6 +600,20 @@ QString writeClosed(const QString& path, const char* sql)
     }
     companydb::pool().release(path);
     return out;
+}
+
+// One supplier saved through the program, its connection kept for the next open as the program keeps it.
+QString writeKept(const QString& path, const char* supplier)
+{
+    try {
+        auto db = CompanyDb::open(path);
+        db->run(QStringLiteral("INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('%1', 'GUARDADO')")
+                    .arg(QLatin1String(supplier)),
+                {});
+    } catch (const DbError& e) {
+        return e.text();
+    }
+    return QStringLiteral("ok");
 }
 
 // Runs the calls through a copy of the program that is then killed: they stay in its log.
@@ -4710,6 +4732,202 @@ private slots:
         QVERIFY(contents(keptFileWith(a, kept.constFirst())) == file);
         QCOMPARE(dialogs.messages().size(), 1);
     }
+
+    // A company named through a link (the file's, or its folder's) that is
+    // changed to another file, a copy of it or another company, while an
+    // open looks the name up: the connection the program keeps is found
+    // again by the file it has open, and a save made once the link leads
+    // back to the first file goes into that file.
+    void aConnectionKeptThroughALinkIsOfTheFileItHas_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("other");   // "copia" of the file, or "otra" company
+        for (const char* other : {"copia", "otra"}) {
+            QTest::addRow("the file's link changed to %s", other) << false << QString::fromLatin1(other);
+            QTest::addRow("the folder's link changed to %s", other) << true << QString::fromLatin1(other);
+        }
+    }
+    void aConnectionKeptThroughALinkIsOfTheFileItHas()
+    {
+        QFETCH(bool, folder);
+        QFETCH(QString, other);
+        QTemporaryDir one, two, links;
+        const QString a = QDir(one.path()).filePath(QStringLiteral("empresa.db"));
+        const QString b = QDir(two.path()).filePath(QStringLiteral("empresa.db"));
+        CompanyDb::create(a, false);
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        if (other == QLatin1String("copia")) {
+            QVERIFY(QFile::copy(a, b));
+        } else {
+            CompanyDb::create(b, false);
+            makeCompany(b, QStringLiteral("EMPRESA B"), QStringLiteral("\"B1\",\"B2\""), 0);
+        }
+        const QString linkTo = QDir(links.path()).filePath(folder ? QStringLiteral("actual") : QStringLiteral("empresa.db"));
+        const QString given = folder ? QDir(linkTo).filePath(QStringLiteral("empresa.db")) : linkTo;
+        const auto leadTo = [&](const QString& file) {
+            QFile::remove(linkTo);
+            QVERIFY(QFile::link(folder ? QFileInfo(file).absolutePath() : file, linkTo));
+        };
+        leadTo(a);
+        QCOMPARE(writeKept(given, "L1"), QStringLiteral("ok"));
+        companydb::pool().release(given);
+        // Changed right after the open looked at the name.
+        g_statName = QFile::encodeName(given);
+        g_atStat = [&] { leadTo(b); };
+        QCOMPARE(writeKept(given, "L2"), QStringLiteral("ok"));
+        QVERIFY(!g_atStat);
+        leadTo(a);
+        QCOMPARE(writeKept(given, "L3"), QStringLiteral("ok"));
+        companydb::pool().release(given);
+        const QString first = other == QLatin1String("copia") ? QStringLiteral("A1,A2") : QStringLiteral("B1,B2");
+        QCOMPARE(suppliersIn(a), QStringLiteral("A1,A2,L1,L3"));
+        QCOMPARE(suppliersIn(b), first + QStringLiteral(",L2"));
+        companydb::pool().release(a);
+        companydb::pool().release(b);
+    }
+
+    // A damaged log kept beside a company named through a link (the file's,
+    // or its folder's) is told once: its notice, taken by the name the user
+    // gave, is marked shown by that name even when the link was changed to
+    // another file (a copy of it, or another company) while the notice was on
+    // screen, and no later open tells it again.
+    void aNoticeShownThroughAChangedLinkIsToldNoMore_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("other");   // "copia" of the file, or "otra" company
+        for (const char* other : {"copia", "otra"}) {
+            QTest::addRow("the file's link changed to %s", other) << false << QString::fromLatin1(other);
+            QTest::addRow("the folder's link changed to %s", other) << true << QString::fromLatin1(other);
+        }
+    }
+    void aNoticeShownThroughAChangedLinkIsToldNoMore()
+    {
+        QFETCH(bool, folder);
+        QFETCH(QString, other);
+        QTemporaryDir one, two, links;
+        const QString a = QDir(one.path()).filePath(QStringLiteral("empresa.db"));
+        const QString b = QDir(two.path()).filePath(QStringLiteral("empresa.db"));
+        CompanyDb::create(a, false);
+        crashedWithThreeSaves(a, QStringLiteral("último"));
+        if (other == QLatin1String("copia")) {
+            QVERIFY(QFile::copy(a, b));
+        } else {
+            CompanyDb::create(b, false);
+            makeCompany(b, QStringLiteral("EMPRESA B"), QStringLiteral("\"B1\",\"B2\""), 0);
+        }
+        const QString linkTo = QDir(links.path()).filePath(folder ? QStringLiteral("actual") : QStringLiteral("empresa.db"));
+        const QString given = folder ? QDir(linkTo).filePath(QStringLiteral("empresa.db")) : linkTo;
+        const auto leadTo = [&](const QString& file) {
+            QFile::remove(linkTo);
+            QVERIFY(QFile::link(folder ? QFileInfo(file).absolutePath() : file, linkTo));
+        };
+        leadTo(a);
+        QStringList told;
+        {
+            auto db = CompanyDb::open(given);
+            // Taken to be shown, as the program's connection takes them.
+            told = companydb::takeLogNotices(given);
+        }
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.constFirst().contains(QStringLiteral("está dañado")), qPrintable(told.constFirst()));
+        // Changed while the notice is on screen; then answered.
+        leadTo(b);
+        companydb::logNoticesShown(given);
+        // The mark that keeps it told is gone.
+        QCOMPARE(beside(a).filter(QStringLiteral("sin-avisar")), QStringList());
+        companydb::pool().release(given);
+        companydb::pool().release(a);
+        leadTo(a);
+        {
+            auto db = CompanyDb::open(given);
+        }
+        QCOMPARE(takeLogNoticesOf(given), QStringList());
+        {
+            auto db = CompanyDb::open(a);
+        }
+        QCOMPARE(takeLogNoticesOf(a), QStringList());
+        QCOMPARE(keptLogs(a, QStringLiteral("dañado")).size(), 1);
+        companydb::pool().release(given);
+        companydb::pool().release(a);
+        companydb::pool().release(b);
+    }
+
+    // The login's own write that puts a user's older password hash in the
+    // current way (once proved) is no clerk's save: a damaged log's notice
+    // counts the three saves made after it, whichever one is damaged. A
+    // user's own change of password is a save.
+    void theLoginsNewHashIsNoSaveInTheNotice_data()
+    {
+        QTest::addColumn<QString>("salt");     // the user's salt before
+        QTest::addColumn<QString>("first");    // "ingreso": the login; "cambio": the user changes the password
+        QTest::addColumn<QString>("damaged");  // "final": the last save's commit frame; "segunda": the second's first frame
+        QTest::addColumn<QString>("words");
+        const QString held = QStringLiteral("las últimas %1 grabaciones hechas antes de que el programa se cerrara sin terminar");
+        const QString last = QStringLiteral(", y la última de ellas no se pudo aplicar al archivo");
+        for (const char* salt : {"viejasal", "pbkdf2-sha256$1000$00112233445566778899aabbccddeeff"}) {
+            QTest::addRow("salt %s, the login, the last save damaged", salt) << salt << "ingreso" << "final" << held.arg(3) + last;
+            QTest::addRow("salt %s, the login, the second save damaged", salt)
+                << salt << "ingreso" << "segunda"
+                << held.arg(3) + QStringLiteral(": solo la primera se aplicó al archivo, y las 2 siguientes, de la grabación 2 "
+                                                "a la 3, no están en la empresa");
+        }
+        QTest::newRow("a change of password, the last save damaged")
+            << "viejasal" << "cambio" << "final" << held.arg(4) + last;
+        QTest::newRow("a change of password, the second save damaged")
+            << "viejasal" << "cambio" << "segunda"
+            << held.arg(4) + QStringLiteral(": solo las primeras 2 se aplicaron al archivo, y las 2 siguientes, de la "
+                                            "grabación 3 a la 4, no están en la empresa");
+    }
+    void theLoginsNewHashIsNoSaveInTheNotice()
+    {
+        QFETCH(QString, salt);
+        QFETCH(QString, first);
+        QFETCH(QString, damaged);
+        QFETCH(QString, words);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+        QCOMPARE(writeClosed(a, QStringLiteral("INSERT INTO Usuarios (IdUsuario, Nombre, Salt, Clave, ResetPassword, Activo) "
+                                               "VALUES ('CAJERO', 'CAJERO', '%1', kelo_pwhash('clave', '%1'), 0, 1)")
+                                    .arg(salt)
+                                    .toUtf8()
+                                    .constData()),
+                 QStringLiteral("ok"));
+        {
+            Writer w(QStringLiteral("empresa"), a);
+            // As the login checks the password (the program's iterations are the full ones there), or as the
+            // user changes it (answered ERROR 1: stored).
+            if (first == QLatin1String("ingreso"))
+                QCOMPARE(w.run("CALL zebGetUsuarios 03 {\"IdUsuario\": \"CAJERO\", \"Contrasena\": \"clave\"}"),
+                         QStringLiteral("ok"));
+            else
+                QCOMPARE(w.run("CALL zebSetUsuarios 02 {\"IDUSUARIO\": \"CAJERO\", \"CLAVE\": \"clave\", \"NUEVA\": \"otra\"}"),
+                         QStringLiteral("error 1"));
+            for (int n = 3; n <= 5; ++n) QCOMPARE(w.run(supplierSave(n)), QStringLiteral("ok"));
+            w.kill();
+        }
+        QByteArray log = contents(a + QStringLiteral("-wal"));
+        const std::vector<qsizetype> commits = commitFrames(log);
+        // The new hash, then the three saves.
+        QCOMPARE(commits.size(), size_t(4));
+        const qsizetype page = be32In(log, 8), frame = 24 + page;
+        const qsizetype at = damaged == QLatin1String("final") ? commits.back() : commits[1] + frame;
+        log.replace(at + 24 + page / 2, 64, QByteArray(64, 'Z'));
+        putBytes(a + QStringLiteral("-wal"), log);
+        {
+            auto db = CompanyDb::open(a);
+        }
+        const QStringList told = takeLogNoticesOf(a);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.constFirst().contains(words), qPrintable(told.constFirst()));
+        companydb::pool().release(a);
+        QCOMPARE(suppliersIn(a),
+                 damaged == QLatin1String("final") ? QStringLiteral("A1,A2,A3,A4") : QStringLiteral("A1,A2,A3"));
+        // The user's hash is the current one either way.
+        QVERIFY(readAlone(a, "SELECT Salt FROM Usuarios WHERE IdUsuario = 'CAJERO'")
+                    .startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
+    }
+
 };
 
 int main(int argc, char** argv)
