@@ -4791,15 +4791,7 @@ private slots:
     // gave, is marked shown by that name even when the link was changed to
     // another file (a copy of it, or another company) while the notice was on
     // screen, and no later open tells it again.
-    void aNoticeShownThroughAChangedLinkIsToldNoMore_data()
-    {
-        QTest::addColumn<bool>("folder");
-        QTest::addColumn<QString>("other");   // "copia" of the file, or "otra" company
-        for (const char* other : {"copia", "otra"}) {
-            QTest::addRow("the file's link changed to %s", other) << false << QString::fromLatin1(other);
-            QTest::addRow("the folder's link changed to %s", other) << true << QString::fromLatin1(other);
-        }
-    }
+    void aNoticeShownThroughAChangedLinkIsToldNoMore_data() { aConnectionKeptThroughALinkIsOfTheFileItHas_data(); }
     void aNoticeShownThroughAChangedLinkIsToldNoMore()
     {
         QFETCH(bool, folder);
