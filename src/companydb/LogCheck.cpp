@@ -137,175 +137,12 @@ bool markFree(const QString& mark)
 constexpr qint64 kSmallestPage = 512;
 constexpr int kHeaderBytes = 100;
 
-// A frame of the log as far as it can be read: its page (0 when a damaged
-// frame's header is not this log's), its commit field (the file's size in
-// pages after the save it ends, 0 when it ends none), and whether it reads
-// whole (its checksum holds from the frame before it).
-struct LogFrame {
-    quint32 page = 0;
-    quint32 size = 0;
-    bool intact = false;
-};
-
-// What SQLite would write from the log into the file: its committed
-// transactions, each with the records of the chain it sets (by page), and
-// the header of page 1 as the newest committed frame of it has it ("" when
-// no committed frame holds page 1); the records frames of the log set past
-// where SQLite stops; the pages each save the log held wrote (those SQLite
-// takes first), for counting them, and the frame each ends at; every frame
-// of the log; and whether it drops work that was confirmed (damaged), and
-// how many bytes and frames of the log it takes. By save, the record value
-// it set: "" when its frames read whole and set none (a tool's), none when a
-// damaged frame hides it; and the value the file held before the first.
-struct LogContents {
-    qint64 pageSize = 0;
-    QByteArray pageOneHeader;
-    using Links = std::vector<std::pair<quint32, ChainLink>>;
-    std::vector<Links> transactions;
-    Links beyond;
-    std::vector<std::vector<quint32>> saves;
-    std::vector<bool> ownSaves;   // by save: its record tells it the program's own
-    std::vector<std::optional<QByteArray>> saveValues;
-    std::optional<QByteArray> valueBefore;
-    std::vector<qint64> ends;
-    std::vector<LogFrame> frames;
-    bool damaged = false;
-    qint64 takenBytes = 0;
-    qint64 taken = 0;
-    bool changes() const { return !transactions.empty(); }
-};
-
 // The log's index, when it lies beside it as the last writer left it.
 LogIndex indexBeside(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path + QStringLiteral("-shm")).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     const LogIndex out = readLogIndex(fd);
     if (fd >= 0) ::close(fd);
-    return out;
-}
-
-LogContents readLog(int fd, const LogIndex& index)
-{
-    LogContents out;
-    LogReader log(fd);
-    out.pageSize = log.pageSize();
-    QByteArray pendingPageOne;
-    LogContents::Links links;
-    std::vector<quint32> pages;
-    bool ownSave = false;
-    std::optional<QByteArray> saveValue = QByteArray();
-    const auto linkSeen = [&](const ChainLink& link) {
-        ownSave = ownSave || programsOwn(link);
-        if (out.saves.empty() && !out.valueBefore) out.valueBefore = link.previous;
-        saveValue = link.value;
-    };
-    const auto startSave = [&] {
-        ownSave = false;
-        saveValue = QByteArray();
-    };
-    const auto endSave = [&](std::vector<quint32>&& savePages, qint64 end) {
-        out.saves.push_back(std::move(savePages));
-        out.ownSaves.push_back(ownSave);
-        out.saveValues.push_back(saveValue);
-        out.ends.push_back(end);
-        startSave();
-    };
-    while (log.next()) {
-        pages.push_back(log.page());
-        out.frames.push_back({log.page(), readBigEndian32(log.frameHeader() + 4), true});
-        if (log.page() == 1) pendingPageOne = QByteArray(reinterpret_cast<const char*>(log.data()), kHeaderBytes);
-        if (std::optional<ChainLink> link = linkIn(log.data(), log.pageSize())) {
-            linkSeen(*link);
-            // A page written again in one transaction: its last frame holds.
-            auto same = std::find_if(links.begin(), links.end(), [&](const auto& l) { return l.first == log.page(); });
-            if (same != links.end()) links.erase(same);
-            links.emplace_back(log.page(), std::move(*link));
-        }
-        if (log.commits()) {
-            out.transactions.push_back(std::move(links));
-            links.clear();
-            endSave(std::move(pages), log.number());
-            pages.clear();
-            if (!pendingPageOne.isEmpty()) out.pageOneHeader = pendingPageOne;
-            pendingPageOne.clear();
-        }
-    }
-    // An index rebuilt by a reader after the crash stopped at the damage: the
-    // frames past it tell what was confirmed, as without one.
-    const bool indexed = indexes(index, log) && !index.rebuilt;
-    out.taken = log.taken();
-    out.frames.resize(size_t(log.taken()));
-    out.takenBytes = log.taken() > 0 ? log.frameOffset(log.taken() + 1) : 0;
-    // Past where SQLite stops: frames of this log whose checksums hold from
-    // the frame before them (from the header's first 24 bytes for the first).
-    // A checkpoint may have written them in before the damage; the saves they
-    // end were confirmed (up to what the index counted).
-    qint64 confirmed = indexed ? qint64(index.lastCommitted) : log.frameCount();
-    // An index a power loss put back a commit or two counts less than was
-    // confirmed: commits that chain on from its last frame were, as SQLite
-    // would take them.
-    std::vector<uchar> frame;
-    for (qint64 n = confirmed + 1; indexed && confirmed > log.taken() && log.frameAt(n, frame); ++n)
-        if (readBigEndian32(frame.data() + 4) != 0) confirmed = n;
-    bool committedPast = false;
-    pages.clear();
-    startSave();
-    qint64 lastSave = log.taken();
-    for (qint64 n = log.taken() + 1, frames = log.frameCount(); n <= frames; ++n) {
-        if (!log.frameAt(n, frame)) {
-            // A damaged frame whose header is still this log's (its salts, or its checksum holds with
-            // only them damaged) tells its page and whether it ends a save.
-            uchar header[LogReader::kFrameHeaderBytes];
-            const bool own = log.readFrameHeader(n, header) && (log.hasSalts(header) || log.sumHolds(n));
-            out.frames.push_back({own ? readBigEndian32(header) : 0u, own ? readBigEndian32(header + 4) : 0u, false});
-            pages.push_back(out.frames.back().page);
-            // The save's record may be on it.
-            if (saveValue && saveValue->isEmpty()) saveValue.reset();
-            // The last save the index counted, its commit frame damaged: a save all the same.
-            if (n <= confirmed && ((n == confirmed && indexed) || out.frames.back().size != 0)) {
-                endSave(std::move(pages), n);
-                pages.clear();
-                lastSave = n;
-            }
-            continue;
-        }
-        const uchar* data = frame.data() + LogReader::kFrameHeaderBytes;
-        const quint32 page = readBigEndian32(frame.data());
-        const qint64 pageSize = log.readablePageSize();
-        out.frames.push_back({page, readBigEndian32(frame.data() + 4), true});
-        pages.push_back(page);
-        if (std::optional<ChainLink> link = linkIn(data, pageSize)) {
-            linkSeen(*link);
-            out.beyond.emplace_back(page, std::move(*link));
-        }
-        if (readBigEndian32(frame.data() + 4) != 0) {
-            committedPast = true;
-            if (n <= confirmed) {
-                lastSave = n;
-                endSave(std::move(pages), n);
-            }
-            pages.clear();
-            startSave();
-        }
-    }
-    // The index tells what was confirmed wherever the damage lies, the log's
-    // header included; without one, committed work past the point SQLite
-    // stops at tells damage in the log's middle (a crash cuts only its end),
-    // or behind a header whose checksum fails.
-    out.damaged = indexed ? log.taken() < confirmed : committedPast;
-    // A commit the index counted past the end of what is left (the log cut short).
-    if (indexed && confirmed > lastSave && confirmed > log.frameCount()) {
-        if (saveValue && saveValue->isEmpty()) saveValue.reset();
-        endSave({0}, confirmed);
-    }
-    // A header whose salts are not its frames' tells nothing of the saves behind it.
-    if (!log.valid() && (!log.readable() || (indexed && std::memcmp(log.header().constData() + 16, index.salts, 8) != 0))) {
-        out.saves.clear();
-        out.ownSaves.clear();
-        out.saveValues.clear();
-        out.valueBefore.reset();
-        out.ends.clear();
-    }
     return out;
 }
 
@@ -900,213 +737,6 @@ bool sameAsLog(int fd, const QString& other)
     return same;
 }
 
-QString savesWord(int n) { return n == 1 ? QStringLiteral("una grabación") : QStringLiteral("%1 grabaciones").arg(n); }
-
-// How much of a damaged log could not be applied, in the words a clerk
-// checks the company by: how many saves it held, and from which one on
-// they are missing.
-QString damageWords(const LogDamage& d)
-{
-    const int lost = d.saves - d.savesTaken;
-    if (d.saves > 0 && lost <= 0)
-        return d.saves == 1
-            ? QStringLiteral("la grabación que guardaba no falta: el archivo ya la tenía, y está en la empresa.")
-            : QStringLiteral("ninguna de las %1 grabaciones que guardaba falta: el archivo ya las tenía, y están en la "
-                             "empresa.")
-                  .arg(d.saves);
-    if (d.saves <= 0 || lost <= 0)
-        return QStringLiteral("lo último que se grabó antes de que el programa se cerrara sin terminar no se pudo aplicar "
-                              "completo al archivo.\nRevise los últimos documentos que se grabaron antes de volver a "
-                              "ingresar alguno.");
-    const QString held = QStringLiteral("guardaba las últimas %1 hechas antes de que el programa se cerrara sin terminar")
-                             .arg(savesWord(d.saves));
-    if (d.saves == 1)
-        return QStringLiteral("guardaba la última grabación hecha antes de que el programa se cerrara sin terminar, y no se "
-                              "pudo aplicar al archivo: no está en la empresa.\nRevise los documentos de esa grabación "
-                              "antes de volver a ingresar alguno.");
-    if (lost == 1)
-        return held
-            + QStringLiteral(", y la última de ellas no se pudo aplicar al archivo: no está en la empresa.\nRevise los "
-                             "documentos de esa última grabación antes de volver a ingresar alguno.");
-    if (d.savesTaken == 0)
-        return held
-            + QStringLiteral(", y ninguna se pudo aplicar al archivo: no están en la empresa.\nRevise los documentos de "
-                             "esas %1 grabaciones antes de volver a ingresar alguno.")
-                  .arg(d.saves);
-    return held
-        + QStringLiteral(": solo %1 se %2 al archivo, y las %3 siguientes, de la grabación %4 a la %5, no están en la "
-                         "empresa.\nRevise los documentos de esas %3 grabaciones antes de volver a ingresar alguno.")
-              .arg(d.savesTaken == 1 ? QStringLiteral("la primera") : QStringLiteral("las primeras %1").arg(d.savesTaken),
-                   d.savesTaken == 1 ? QStringLiteral("aplicó") : QStringLiteral("aplicaron"))
-              .arg(lost)
-              .arg(d.savesTaken + 1)
-              .arg(d.saves);
-}
-
-// The newest state of the company that the file and the log's intact
-// frames hold whole, once a checkpoint had written pages of the log past its
-// damage into the file: SQLite would write the frames before the damage over
-// them. A checkpoint writes, page by page in increasing order, the newest
-// committed frame of each; cut short, it leaves the pages past some point as
-// they were. A page the file holds as only a frame past the damage wrote it
-// shows the checkpoint got that far: one the log wrote before the damage too,
-// the first page (its change counter moves at every write of it) or a page of
-// the record (recordPages). Below the last such page the file holds, for each
-// page, the version a frame wrote (or the damaged frame's, when the
-// checkpoint got past it after that frame), or, for a page the checkpoint
-// did not write, the one it had before the log; past it, what it had before.
-// A save's state is held whole when every page of it is: from an intact
-// frame, or as the file holds it.
-//
-// Sets in damage the frames to write in, by page, the file's size and how
-// many saves it ends with; nothing when the file holds no page past the
-// damage. When not even the first save is held whole, the newest intact
-// frame of each page goes in, and the saves from the first one that lost a
-// page are told missing.
-void planWriteIn(int logFd, int fileFd, const LogContents& log, const std::vector<quint32>& recordPages,
-                 LogDamage& damage)
-{
-    const LogReader reader(logFd);
-    const qint64 pageSize = reader.readablePageSize();
-    if (pageSize == 0 || log.ends.empty()) return;
-    const qint64 confirmed = log.ends.back(), taken = log.taken;
-    if (confirmed > qint64(log.frames.size())) return;
-    // The frames of each page, up to the last confirmed save.
-    std::map<quint32, std::vector<qint64>> byPage;
-    qint64 lost = 0;   // the first damaged frame whose page cannot be told
-    for (qint64 n = 1; n <= confirmed; ++n) {
-        const LogFrame& f = log.frames[size_t(n - 1)];
-        if (f.page != 0)
-            byPage[f.page].push_back(n);
-        else if (lost == 0)
-            lost = n;
-    }
-    const bool pageLost = lost != 0;
-    struct Held {
-        bool present = false;   // the file reaches the page
-        qint64 first = 0;       // the first intact frame whose page the file holds, 0 when none
-        qint64 damaged = 0;     // the damaged frame the file holds (a checkpoint got past it)
-    };
-    std::map<quint32, Held> held;
-    std::vector<uchar> frame, page(static_cast<size_t>(pageSize));
-    for (const auto& [p, frames] : byPage) {
-        Held& h = held[p];
-        h.present = ::pread(fileFd, page.data(), page.size(), off_t(p - 1) * pageSize) == ssize_t(pageSize);
-        if (!h.present) continue;
-        for (const qint64 n : frames) {
-            if (log.frames[size_t(n - 1)].intact && reader.frameAt(n, frame)
-                && std::memcmp(frame.data() + LogReader::kFrameHeaderBytes, page.data(), page.size()) == 0) {
-                h.first = n;
-                break;
-            }
-        }
-    }
-    if (pageLost) {
-        // No state past such a frame can be told whole page by page. The file
-        // holds the last save whole when a checkpoint wrote every page of the
-        // log at its newest (in page order, each save's record pages among
-        // them) and reaches the last save's size: nothing is written in, the
-        // log goes empty.
-        const quint32 size = log.frames[size_t(confirmed - 1)].size;
-        struct stat file {};
-        bool whole = size != 0 && ::fstat(fileFd, &file) == 0 && file.st_size >= qint64(size) * pageSize;
-        for (auto it = byPage.begin(); whole && it != byPage.end() && it->first <= size; ++it) {
-            const qint64 newest = it->second.back();
-            whole = log.frames[size_t(newest - 1)].intact && reader.frameAt(newest, frame)
-                && ::pread(fileFd, page.data(), page.size(), off_t(it->first - 1) * pageSize) == ssize_t(pageSize)
-                && std::memcmp(frame.data() + LogReader::kFrameHeaderBytes, page.data(), page.size()) == 0;
-        }
-        if (whole) {
-            damage.writeIn.clear();
-            damage.fileBytes = qint64(size) * pageSize;
-            damage.takenBytes = 0;
-            damage.savesWritten = int(log.ends.size());
-            return;
-        }
-    }
-    // The file's size in pages before the damage: a page past it that the
-    // file holds as a frame wrote it was written by the checkpoint. Before the
-    // log, the file's first page tells it while no frame wrote that page.
-    quint32 sizeBefore = taken > 0 ? log.frames[size_t(taken - 1)].size : 0;
-    if (taken == 0 && held[1].first == 0) {
-        uchar header[kHeaderBytes];
-        if (::pread(fileFd, header, sizeof header, 0) == ssize_t(sizeof header)) sizeBefore = readBigEndian32(header + 28);
-    }
-    quint32 reachedPage = 0;
-    for (const auto& [p, frames] : byPage) {
-        const bool sure = frames.front() <= taken || p == 1 || p > sizeBefore
-            || std::find(recordPages.begin(), recordPages.end(), p) != recordPages.end();
-        if (held[p].first > taken && sure) reachedPage = p;
-    }
-    if (reachedPage == 0) return;
-    // Where the checkpoint got to past each page: the damaged frame of a page
-    // the file holds as no intact frame is in it when a later page shows the
-    // checkpoint took frames past it.
-    qint64 reached = 0;
-    for (auto it = byPage.rbegin(); it != byPage.rend(); ++it) {
-        Held& h = held[it->first];
-        if (it->first <= reachedPage && h.present && h.first == 0) {
-            for (auto n = it->second.rbegin(); n != it->second.rend(); ++n) {
-                if (*n > reached) continue;
-                if (!log.frames[size_t(*n - 1)].intact) h.damaged = *n;
-                break;
-            }
-        }
-        if (it->first <= reachedPage) reached = std::max(reached, h.first);
-    }
-    // The newest frame of a page up to a frame; 0 when none.
-    const auto newest = [](const std::vector<qint64>& frames, qint64 upTo) {
-        auto it = std::upper_bound(frames.begin(), frames.end(), upTo);
-        return it == frames.begin() ? qint64(0) : *std::prev(it);
-    };
-    const auto sizeAfter = [&](size_t save) { return log.frames[size_t(log.ends[save] - 1)].size; };
-    // A page the file holds as no frame wrote it may be the lost frame's,
-    // where the checkpoint got to.
-    const auto mayBeLost = [&](quint32 p) { return pageLost && p <= reachedPage && held[p].first == 0; };
-    const auto heldWhole = [&](size_t save) {
-        const quint32 size = sizeAfter(save);
-        if (size == 0 || (pageLost && log.ends[save] >= lost)) return false;
-        for (const auto& [p, frames] : byPage) {
-            if (p > size) break;
-            const Held& h = held[p];
-            const qint64 v = newest(frames, log.ends[save]);
-            const bool whole = v == 0 ? h.present && !mayBeLost(p) && (p > reachedPage || (h.first == 0 && h.damaged == 0))
-                                      : log.frames[size_t(v - 1)].intact || h.damaged == v;
-            if (!whole) return false;
-        }
-        return true;
-    };
-    size_t saves = log.ends.size();
-    while (saves > 0 && !heldWhole(saves - 1)) --saves;
-    const size_t target = saves > 0 ? saves - 1 : log.ends.size() - 1;
-    if (saves == 0) {
-        // The first save whose page neither the file nor the log holds.
-        saves = log.ends.size();
-        for (const auto& [p, frames] : byPage) {
-            const qint64 v = frames.back();
-            if (!log.frames[size_t(v - 1)].intact && held[p].damaged != v)
-                saves = std::min(saves, size_t(std::lower_bound(log.ends.begin(), log.ends.end(), v) - log.ends.begin()));
-        }
-        if (sizeAfter(target) == 0) return;
-        // Not one save's state: what the company holds is not told by its record.
-        damage.stateWhole = false;
-        // Which saves lost the page cannot be told.
-        if (pageLost) damage.saves = 0;
-    }
-    damage.writeIn.clear();
-    const quint32 size = sizeAfter(target);
-    for (const auto& [p, frames] : byPage) {
-        if (p > size) break;
-        const qint64 v = newest(frames, log.ends[target]);
-        // Never over what may be the lost frame's page, newer than v.
-        if (v != 0 && log.frames[size_t(v - 1)].intact && held[p].first != v && !(mayBeLost(p) && v < lost))
-            damage.writeIn.emplace_back(p, v);
-    }
-    damage.fileBytes = qint64(size) * pageSize;
-    damage.takenBytes = 0;
-    damage.savesWritten = int(saves);
-}
-
 // Whether a record the file holds was set past the log's damage: a
 // checkpoint wrote it from there.
 bool recordPastDamage(const LogFacts& facts)
@@ -1126,22 +756,6 @@ std::optional<ChainLink> recordHeld(const FileRecords& file, const std::vector<s
     return file.named ? file.named : file.second;
 }
 
-// How many of the clerk's saves (clerks, by save of the log) the company
-// holds, told by the record it holds: every save up to the one that set it;
-// none when it holds the value the file had before the log. -1 when the
-// record cannot tell: a save of the log sets none (a tool's), or the company
-// holds a value no save of the log is known to have set.
-int clerkSavesHeld(const LogContents& log, const std::vector<bool>& clerks, const std::optional<ChainLink>& held)
-{
-    if (!held || log.saveValues.size() != clerks.size()) return -1;
-    if (std::any_of(log.saveValues.begin(), log.saveValues.end(), [](const auto& v) { return v && v->isEmpty(); }))
-        return -1;
-    if (log.valueBefore && held->value == *log.valueBefore) return 0;
-    for (size_t j = clerks.size(); j-- > 0;)
-        if (log.saveValues[j] == held->value) return int(std::count(clerks.begin(), clerks.begin() + qsizetype(j) + 1, true));
-    return -1;
-}
-
 // A damaged log of the file's: what goes into the file itself when a
 // checkpoint had written pages past the damage, and so how many of the
 // clerk's saves (clerks, by save) the company ends with.
@@ -1155,24 +769,6 @@ void writeInPlanned(const QString& path, int logFd, const LogContents& log, cons
     if (damage.fileBytes < 0) return;
     damage.savesTaken = 0;
     for (size_t i = 0; i < clerks.size() && i < size_t(damage.savesWritten); ++i) damage.savesTaken += clerks[i] ? 1 : 0;
-}
-
-// Writes in the frames planned (planWriteIn) and gives the file its size, on the disk; false when it could not.
-bool writeIn(const QString& path, int logFd, const LogDamage& damage)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    const LogReader log(logFd);
-    std::vector<uchar> frame;
-    bool written = true;
-    for (const auto& [page, n] : damage.writeIn) {
-        const qint64 size = log.readablePageSize();
-        written = written && log.frameAt(n, frame)
-            && ::pwrite(fd, frame.data() + LogReader::kFrameHeaderBytes, size_t(size), off_t(page - 1) * size) == ssize_t(size);
-    }
-    written = written && ::ftruncate(fd, damage.fileBytes) == 0 && ::fsync(fd) == 0;
-    ::close(fd);
-    return written;
 }
 
 // What is told of a damaged log kept as kept, the file as it was beside it.
@@ -1572,30 +1168,56 @@ void LogCheck::check(const QString& path)
         // A checkpoint may have written pages past the damage: they are not
         // written over (a log SQLite takes nothing of is the file's only when
         // its record was written from past the damage).
-        if (m_writable && verdict.damage.damaged && (log.changes() || recordPastDamage(facts)))
+        if (verdict.damage.damaged && (log.changes() || recordPastDamage(facts)))
             writeInPlanned(path, m_logFd, log, places, clerks, verdict.damage);
         break;
     case LogVerdict::CannotTell:
         break;
     }
     if (!verdict.damage.damaged) return;
-    // Told by what the company holds after the open, by the record it holds.
+    // Told by what the company holds after the open, by the record it holds:
+    // the file (or the copy read in its place) with what SQLite takes of the
+    // log (logFd) beside it.
+    const auto heldIn = [&](const QString& file, int logFd) {
+        const LogContents now = readLog(logFd, LogIndex{});
+        ChainRead chain;
+        if (const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+            chain = chainOf(fd, fileStartOf(file), secondPage, now);
+            ::close(fd);
+        }
+        return verdict.damage.stateWhole ? clerkSavesHeld(log, clerks, recordHeld(chain.file, chain.transactions)) : -1;
+    };
     if (m_writable) {
-        keepDamagedLog(path, m_logFd, m_indexFd, verdict.damage, fileHandle(path), [&] {
-            const LogContents now = readLog(m_logFd, LogIndex{});
-            ChainRead chain;
-            if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-                chain = chainOf(fd, fileStartOf(path), secondPage, now);
-                ::close(fd);
-            }
-            return clerkSavesHeld(log, clerks, recordHeld(chain.file, chain.transactions));
-        });
+        keepDamagedLog(path, m_logFd, m_indexFd, verdict.damage, fileHandle(path), [&] { return heldIn(path, m_logFd); });
         return;
     }
-    // Read as SQLite takes the log: nothing is written.
+    // An open that cannot write reads a copy (ReadOnlyCopy.h): what the
+    // file would get goes into the copy, and the file and its log stay as
+    // they are. Without one, SQLite reads them as it takes them.
     LogDamage told = verdict.damage;
-    if (const int held = clerkSavesHeld(log, clerks, recordHeld(facts.file, facts.transactions)); held >= 0)
-        told.savesTaken = held;
+    int held = -1;
+    if (told.fileBytes >= 0) {
+        alone.close();
+        if (const std::shared_ptr<const ReadOnlyCopy> copy = ReadOnlyCopy::of(path); copy && !copy->fileAlone()) {
+            const QString copyLog = copy->file() + QStringLiteral("-wal");
+            if (const int fd = ::open(QFile::encodeName(copyLog).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW); fd >= 0) {
+                // Written in once: a copy read again has its log empty.
+                struct stat st {};
+                if (::fstat(fd, &st) == 0 && (st.st_size == 0 || (writeIn(copy->file(), fd, told) && ::ftruncate(fd, 0) == 0)))
+                    held = heldIn(copy->file(), fd);
+                else
+                    told.fileBytes = -1;
+                ::close(fd);
+            }
+        } else {
+            told.fileBytes = -1;
+        }
+    }
+    if (told.fileBytes < 0) {
+        told.savesTaken = facts.damage.savesTaken;
+        held = clerkSavesHeld(log, clerks, recordHeld(facts.file, facts.transactions));
+    }
+    if (held >= 0) told.savesTaken = held;
     tellDamagedReadOnly(path, m_logFd, told);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "CommitChain.h"
+#include "DamagedLog.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,29 +21,6 @@ struct FileRecords {
     std::optional<ChainLink> named;
     std::optional<ChainLink> second;
     bool kept = false;
-};
-
-// Where a crash log drops work a writer was told went through: of the saves
-// it held (its committed transactions, not counting the program's own that
-// only give the file its record), how many SQLite takes; saves is 0 when
-// they cannot be counted.
-struct LogDamage {
-    bool damaged = false;
-    int saves = 0;
-    int savesTaken = 0;
-    qint64 takenBytes = 0;   // what SQLite takes of the log
-    // A checkpoint had written pages of saves past the damage into the file:
-    // the open writes in itself the frames (by page) of the newest state the
-    // file and the log's intact frames hold whole, and gives the file that
-    // state's size (fileBytes, -1 when SQLite takes the log as it is); the
-    // log then goes empty. savesWritten: how many of the log's transactions
-    // that state holds.
-    std::vector<std::pair<quint32, qint64>> writeIn;
-    qint64 fileBytes = -1;
-    int savesWritten = 0;
-    // The state written in is one save's, whole: the record the company then
-    // holds tells how far it goes.
-    bool stateWhole = true;
 };
 
 // What was read of a file and the crash log beside it, for judging the log.

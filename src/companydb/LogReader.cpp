@@ -166,4 +166,133 @@ quint32 LogReader::page() const { return readBigEndian32(m_frame.data()); }
 
 bool LogReader::commits() const { return readBigEndian32(m_frame.data() + 4) != 0; }
 
+namespace {
+constexpr int kFileHeaderBytes = 100;
+} // namespace
+
+LogContents readLog(int fd, const LogIndex& index)
+{
+    LogContents out;
+    LogReader log(fd);
+    out.pageSize = log.pageSize();
+    QByteArray pendingPageOne;
+    LogContents::Links links;
+    std::vector<quint32> pages;
+    bool ownSave = false;
+    std::optional<QByteArray> saveValue = QByteArray();
+    const auto linkSeen = [&](const ChainLink& link) {
+        ownSave = ownSave || programsOwn(link);
+        if (out.saves.empty() && !out.valueBefore) out.valueBefore = link.previous;
+        saveValue = link.value;
+    };
+    const auto startSave = [&] {
+        ownSave = false;
+        saveValue = QByteArray();
+    };
+    const auto endSave = [&](std::vector<quint32>&& savePages, qint64 end) {
+        out.saves.push_back(std::move(savePages));
+        out.ownSaves.push_back(ownSave);
+        out.saveValues.push_back(saveValue);
+        out.ends.push_back(end);
+        startSave();
+    };
+    while (log.next()) {
+        pages.push_back(log.page());
+        out.frames.push_back({log.page(), readBigEndian32(log.frameHeader() + 4), true});
+        if (log.page() == 1) pendingPageOne = QByteArray(reinterpret_cast<const char*>(log.data()), kFileHeaderBytes);
+        if (std::optional<ChainLink> link = linkIn(log.data(), log.pageSize())) {
+            linkSeen(*link);
+            // A page written again in one transaction: its last frame holds.
+            auto same = std::find_if(links.begin(), links.end(), [&](const auto& l) { return l.first == log.page(); });
+            if (same != links.end()) links.erase(same);
+            links.emplace_back(log.page(), std::move(*link));
+        }
+        if (log.commits()) {
+            out.transactions.push_back(std::move(links));
+            links.clear();
+            endSave(std::move(pages), log.number());
+            pages.clear();
+            if (!pendingPageOne.isEmpty()) out.pageOneHeader = pendingPageOne;
+            pendingPageOne.clear();
+        }
+    }
+    // An index rebuilt by a reader after the crash stopped at the damage: the
+    // frames past it tell what was confirmed, as without one.
+    const bool indexed = indexes(index, log) && !index.rebuilt;
+    out.taken = log.taken();
+    out.frames.resize(size_t(log.taken()));
+    out.takenBytes = log.taken() > 0 ? log.frameOffset(log.taken() + 1) : 0;
+    // Past where SQLite stops: frames of this log whose checksums hold from
+    // the frame before them (from the header's first 24 bytes for the first).
+    // A checkpoint may have written them in before the damage; the saves they
+    // end were confirmed (up to what the index counted).
+    qint64 confirmed = indexed ? qint64(index.lastCommitted) : log.frameCount();
+    // An index a power loss put back a commit or two counts less than was
+    // confirmed: commits that chain on from its last frame were, as SQLite
+    // would take them.
+    std::vector<uchar> frame;
+    for (qint64 n = confirmed + 1; indexed && confirmed > log.taken() && log.frameAt(n, frame); ++n)
+        if (readBigEndian32(frame.data() + 4) != 0) confirmed = n;
+    bool committedPast = false;
+    pages.clear();
+    startSave();
+    qint64 lastSave = log.taken();
+    for (qint64 n = log.taken() + 1, frames = log.frameCount(); n <= frames; ++n) {
+        if (!log.frameAt(n, frame)) {
+            // A damaged frame whose header is still this log's (its salts, or its checksum holds with
+            // only them damaged) tells its page and whether it ends a save.
+            uchar header[LogReader::kFrameHeaderBytes];
+            const bool own = log.readFrameHeader(n, header) && (log.hasSalts(header) || log.sumHolds(n));
+            out.frames.push_back({own ? readBigEndian32(header) : 0u, own ? readBigEndian32(header + 4) : 0u, false});
+            pages.push_back(out.frames.back().page);
+            // The save's record may be on it.
+            if (saveValue && saveValue->isEmpty()) saveValue.reset();
+            // The last save the index counted, its commit frame damaged: a save all the same.
+            if (n <= confirmed && ((n == confirmed && indexed) || out.frames.back().size != 0)) {
+                endSave(std::move(pages), n);
+                pages.clear();
+                lastSave = n;
+            }
+            continue;
+        }
+        const uchar* data = frame.data() + LogReader::kFrameHeaderBytes;
+        const quint32 page = readBigEndian32(frame.data());
+        const qint64 pageSize = log.readablePageSize();
+        out.frames.push_back({page, readBigEndian32(frame.data() + 4), true});
+        pages.push_back(page);
+        if (std::optional<ChainLink> link = linkIn(data, pageSize)) {
+            linkSeen(*link);
+            out.beyond.emplace_back(page, std::move(*link));
+        }
+        if (readBigEndian32(frame.data() + 4) != 0) {
+            committedPast = true;
+            if (n <= confirmed) {
+                lastSave = n;
+                endSave(std::move(pages), n);
+            }
+            pages.clear();
+            startSave();
+        }
+    }
+    // The index tells what was confirmed wherever the damage lies, the log's
+    // header included; without one, committed work past the point SQLite
+    // stops at tells damage in the log's middle (a crash cuts only its end),
+    // or behind a header whose checksum fails.
+    out.damaged = indexed ? log.taken() < confirmed : committedPast;
+    // A commit the index counted past the end of what is left (the log cut short).
+    if (indexed && confirmed > lastSave && confirmed > log.frameCount()) {
+        if (saveValue && saveValue->isEmpty()) saveValue.reset();
+        endSave({0}, confirmed);
+    }
+    // A header whose salts are not its frames' tells nothing of the saves behind it.
+    if (!log.valid() && (!log.readable() || (indexed && std::memcmp(log.header().constData() + 16, index.salts, 8) != 0))) {
+        out.saves.clear();
+        out.ownSaves.clear();
+        out.saveValues.clear();
+        out.valueBefore.reset();
+        out.ends.clear();
+    }
+    return out;
+}
+
 } // namespace kelo::companydb

@@ -1,6 +1,9 @@
 #pragma once
 #include <QByteArray>
+#include "CommitChain.h"
 #include <QtGlobal>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace kelo::companydb {
@@ -125,5 +128,47 @@ inline qint64 headerPageSize(const uchar* header)
     const qint64 size = readBigEndian16(header + 16);
     return size == 1 ? 65536 : size;
 }
+
+// A frame of the log as far as it can be read: its page (0 when a damaged
+// frame's header is not this log's), its commit field (the file's size in
+// pages after the save it ends, 0 when it ends none), and whether it reads
+// whole (its checksum holds from the frame before it).
+struct LogFrame {
+    quint32 page = 0;
+    quint32 size = 0;
+    bool intact = false;
+};
+
+// What SQLite would write from the log into the file: its committed
+// transactions, each with the records of the chain it sets (by page), and
+// the header of page 1 as the newest committed frame of it has it ("" when
+// no committed frame holds page 1); the records frames of the log set past
+// where SQLite stops; the pages each save the log held wrote (those SQLite
+// takes first), for counting them, and the frame each ends at; every frame
+// of the log; and whether it drops work that was confirmed (damaged), and
+// how many bytes and frames of the log it takes. By save, the record value
+// it set: "" when its frames read whole and set none (a tool's), none when a
+// damaged frame hides it; and the value the file held before the first.
+struct LogContents {
+    qint64 pageSize = 0;
+    QByteArray pageOneHeader;
+    using Links = std::vector<std::pair<quint32, ChainLink>>;
+    std::vector<Links> transactions;
+    Links beyond;
+    std::vector<std::vector<quint32>> saves;
+    std::vector<bool> ownSaves;   // by save: its record tells it the program's own
+    std::vector<std::optional<QByteArray>> saveValues;
+    std::optional<QByteArray> valueBefore;
+    std::vector<qint64> ends;
+    std::vector<LogFrame> frames;
+    bool damaged = false;
+    qint64 takenBytes = 0;
+    qint64 taken = 0;
+    bool changes() const { return !transactions.empty(); }
+};
+
+// Reads what the log holds (the index, when sound, tells what writers were
+// told went through).
+LogContents readLog(int fd, const LogIndex& index);
 
 } // namespace kelo::companydb

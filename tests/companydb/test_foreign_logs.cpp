@@ -1385,6 +1385,109 @@ void savesOnAfterTheRepair(const QString& a, const QString& first)
 
 } // namespace
 
+// A company whose saves a checkpoint wrote into the file (whole, or cut at
+// its write cutAt), killed with its log beside it, then one frame of a
+// save of the log damaged (frame: as the tests name them); the log's saves, and the damaged log.
+static void damagedPastACheckpoint(const QString& a, int cutAt, int save, const QString& frame, int& saves,
+                                   QByteArray& log)
+{
+    const QString logPath = a + QStringLiteral("-wal");
+    makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
+    {
+        Writer w(QStringLiteral("empresa"), a);
+        if (cutAt > 0) QCOMPARE(w.run("CORTE " + QByteArray::number(cutAt)), QStringLiteral("ok"));
+        // Saves of a couple of hundred pages each: SQLite checkpoints after the one past a thousand.
+        QString answer;
+        for (int n = 0; n < 8 && (answer = w.run(bigSave(1 + 100 * n, 100))) == QLatin1String("ok"); ++n) {
+            // Whole: the file alone holds every save, the log still beside it.
+            if (cutAt == 0 && readFileAlone(a, "SELECT count(*) FROM Proveedores") == QString::number(2 + 100 * (n + 1)))
+                break;
+        }
+        QCOMPARE(answer, cutAt > 0 ? QStringLiteral("<sin respuesta>") : QStringLiteral("ok"));
+        if (cutAt == 0) w.kill();
+        QVERIFY(!w.running());
+    }
+    log = contents(logPath);
+    const std::vector<qsizetype> commits = commitFrames(log);
+    saves = int(commits.size());
+    QVERIFY2(saves >= 3, qPrintable(QString::number(saves)));
+    // The checkpoint wrote into the file: whole, the file alone holds every save.
+    if (cutAt == 0) QCOMPARE(readFileAlone(a, "SELECT count(*) FROM Proveedores"), QString::number(2 + 100 * saves));
+    const qsizetype page = be32In(log, 8), frameBytes = 24 + page;
+    const qsizetype first = save == 1 ? 32 : commits[size_t(save - 2)] + frameBytes;
+    const qsizetype last = commits[size_t(save - 1)];
+    const qsizetype at = frame == QLatin1String("final") ? last
+        : frame == QLatin1String("medio")                ? first + (last - first) / frameBytes / 2 * frameBytes
+                                                         : first;
+    if (frame == QLatin1String("primero")) QCOMPARE(be32In(log, at), quint32(1));
+    if (frame == QLatin1String("sal"))
+        log.replace(at + 8, 8, QByteArray(8, 'Z'));
+    else if (frame == QLatin1String("cabecera"))
+        log.replace(at, 24, QByteArray(24, 'Z'));
+    else
+        log.replace(at + 24 + page / 2, 64, QByteArray(64, 'Z'));
+    putBytes(logPath, log);
+}
+
+// What a damaged log's notice says of saves of the log (missingFrom: the
+// first missing; 0 none; -1 every save there, not counted).
+QString savesToldMissing(int missingFrom, int saves)
+{
+    const int in = missingFrom <= 0 ? saves : missingFrom - 1;
+    if (missingFrom < 0) return QStringLiteral("Revise los últimos documentos que se grabaron");
+    if (missingFrom == 0) return QStringLiteral("ninguna de las %1 grabaciones que guardaba falta").arg(saves);
+    return QStringLiteral("solo %1 se %2 al archivo, y las %3 siguientes, de la grabación %4 a la %5, no están en la empresa")
+        .arg(in == 1 ? QStringLiteral("la primera") : QStringLiteral("las primeras %1").arg(in),
+             in == 1 ? QStringLiteral("aplicó") : QStringLiteral("aplicaron"))
+        .arg(saves - in)
+        .arg(in + 1)
+        .arg(saves);
+}
+
+// The suppliers a company holds once saves of the log are in (the first missing save; 0 or -1 none).
+QString suppliersOfSaves(int missingFrom, int saves)
+{
+    const int in = missingFrom <= 0 ? saves : missingFrom - 1;
+    return QStringLiteral("%1:%2").arg(2 + 100 * in).arg(in == 0 ? QStringLiteral("A2")
+                                                                 : QStringLiteral("B%1").arg(100 * in, 6, 10, QLatin1Char('0')));
+}
+
+// Two company files, each in a folder of its own (a made, b made by
+// makeOther), and the name given that leads to one of them through a link:
+// the file's own, or its folder's.
+struct Linked {
+    explicit Linked(bool folder)
+        : linkTo(QDir(links.path()).filePath(folder ? QStringLiteral("actual") : QStringLiteral("empresa.db")))
+        , given(folder ? QDir(linkTo).filePath(QStringLiteral("empresa.db")) : linkTo)
+        , m_folder(folder)
+    {
+        CompanyDb::create(a, false);
+    }
+    // b, a copy of a as it is ("copia"), or another company.
+    void makeOther(const QString& other)
+    {
+        if (other == QLatin1String("copia")) {
+            QVERIFY(QFile::copy(a, b));
+        } else {
+            CompanyDb::create(b, false);
+            makeCompany(b, QStringLiteral("EMPRESA B"), QStringLiteral("\"B1\",\"B2\""), 0);
+        }
+    }
+    bool leadTo(const QString& file)
+    {
+        QFile::remove(linkTo);
+        return QFile::link(m_folder ? QFileInfo(file).absolutePath() : file, linkTo);
+    }
+
+    QTemporaryDir one, two, links;
+    const QString a = QDir(one.path()).filePath(QStringLiteral("empresa.db"));
+    const QString b = QDir(two.path()).filePath(QStringLiteral("empresa.db"));
+    const QString linkTo, given;
+
+private:
+    bool m_folder;
+};
+
 class TestForeignLogs : public QObject {
     Q_OBJECT
 private slots:
@@ -2755,26 +2858,36 @@ private slots:
         // first frame's header: "sal" (its salts), "cabecera" (all of it: its page cannot be told)
         QTest::addColumn<QString>("frame");
         QTest::addColumn<int>("missingFrom"); // the first save missing; 0 none
-        for (const char* frame : {"primero", "medio", "final", "sal", "cabecera"})
-            for (const int save : {1, 2, 3})
-                QTest::addRow("the checkpoint whole, the %s frame of save %d damaged", frame, save) << 0 << save << frame << 0;
-        for (const int cut : {4, 40}) {
-            for (const int save : {1, 2, 3})
-                QTest::addRow("the checkpoint cut at its write %d, the first frame of save %d damaged", cut, save)
-                    << cut << save << "primero" << 0;
-            for (const int save : {1, 2, 3})
-                QTest::addRow("the checkpoint cut at its write %d, the salts of save %d's first frame damaged", cut, save)
-                    << cut << save << "sal" << 0;
-            // The lost page may be any: the company opens at the last save
-            // before it, whole; in the first save, with every page the log
-            // holds intact at its newest, not counted.
-            for (const int save : {1, 2, 3})
-                QTest::addRow("the checkpoint cut at its write %d, the header of save %d's first frame damaged", cut, save)
-                    << cut << save << "cabecera" << (save == 1 ? -1 : save);
-            for (const char* frame : {"medio", "final"})
-                for (const int save : {2, 3})
-                    QTest::addRow("the checkpoint cut at its write %d, the %s frame of save %d damaged", cut, frame, save)
-                        << cut << save << frame << save;
+        // A file the user cannot write: nothing beside it changes, and the
+        // company shows what a writable open gives it, told with the same count.
+        QTest::addColumn<bool>("readOnly");
+        for (const bool readOnly : {false, true}) {
+            const char* const how = readOnly ? ", the file read-only" : "";
+            for (const char* frame : {"primero", "medio", "final", "sal", "cabecera"})
+                for (const int save : {1, 2, 3})
+                    QTest::addRow("the checkpoint whole, the %s frame of save %d damaged%s", frame, save, how)
+                        << 0 << save << frame << 0 << readOnly;
+            for (const int cut : {4, 40}) {
+                for (const int save : {1, 2, 3})
+                    QTest::addRow("the checkpoint cut at its write %d, the first frame of save %d damaged%s", cut, save, how)
+                        << cut << save << "primero" << 0 << readOnly;
+                for (const int save : {1, 2, 3})
+                    QTest::addRow("the checkpoint cut at its write %d, the salts of save %d's first frame damaged%s", cut,
+                                  save, how)
+                        << cut << save << "sal" << 0 << readOnly;
+                // The lost page may be any: the company opens at the last save
+                // before it, whole; in the first save, with every page the log
+                // holds intact at its newest, not counted.
+                for (const int save : {1, 2, 3})
+                    QTest::addRow("the checkpoint cut at its write %d, the header of save %d's first frame damaged%s", cut,
+                                  save, how)
+                        << cut << save << "cabecera" << (save == 1 ? -1 : save) << readOnly;
+                for (const char* frame : {"medio", "final"})
+                    for (const int save : {2, 3})
+                        QTest::addRow("the checkpoint cut at its write %d, the %s frame of save %d damaged%s", cut, frame,
+                                      save, how)
+                            << cut << save << frame << save << readOnly;
+            }
         }
     }
     void aDamagedLogsFramesNeverGoOverNewerPages()
@@ -2783,51 +2896,35 @@ private slots:
         QFETCH(int, save);
         QFETCH(QString, frame);
         QFETCH(int, missingFrom);
+        QFETCH(bool, readOnly);
         test::TestCompany co;
         const QString a = co.dbPath();
-        const QString logPath = a + QStringLiteral("-wal");
-        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
-        {
-            Writer w(QStringLiteral("empresa"), a);
-            if (cutAt > 0) QCOMPARE(w.run("CORTE " + QByteArray::number(cutAt)), QStringLiteral("ok"));
-            // Saves of a couple of hundred pages each: SQLite checkpoints after the one past a thousand.
-            QString answer;
-            for (int n = 0; n < 8 && (answer = w.run(bigSave(1 + 100 * n, 100))) == QLatin1String("ok"); ++n) {
-                // Whole: the file alone holds every save, the log still beside it.
-                if (cutAt == 0 && readFileAlone(a, "SELECT count(*) FROM Proveedores") == QString::number(2 + 100 * (n + 1)))
-                    break;
-            }
-            QCOMPARE(answer, cutAt > 0 ? QStringLiteral("<sin respuesta>") : QStringLiteral("ok"));
-            if (cutAt == 0) w.kill();
-            QVERIFY(!w.running());
-        }
-        QByteArray log = contents(logPath);
-        const std::vector<qsizetype> commits = commitFrames(log);
-        const int saves = int(commits.size());
-        QVERIFY2(saves >= 3, qPrintable(QString::number(saves)));
-        // The checkpoint wrote into the file: whole, the file alone holds every save.
-        if (cutAt == 0) QCOMPARE(readFileAlone(a, "SELECT count(*) FROM Proveedores"), QString::number(2 + 100 * saves));
-        const qsizetype page = be32In(log, 8), frameBytes = 24 + page;
-        const qsizetype first = save == 1 ? 32 : commits[size_t(save - 2)] + frameBytes;
-        const qsizetype last = commits[size_t(save - 1)];
-        const qsizetype at = frame == QLatin1String("final") ? last
-            : frame == QLatin1String("medio")                ? first + (last - first) / frameBytes / 2 * frameBytes
-                                                             : first;
-        if (frame == QLatin1String("primero")) QCOMPARE(be32In(log, at), quint32(1));
-        if (frame == QLatin1String("sal"))
-            log.replace(at + 8, 8, QByteArray(8, 'Z'));
-        else if (frame == QLatin1String("cabecera"))
-            log.replace(at, 24, QByteArray(24, 'Z'));
-        else
-            log.replace(at + 24 + page / 2, 64, QByteArray(64, 'Z'));
-        putBytes(logPath, log);
+        int saves = 0;
+        QByteArray log;
+        damagedPastACheckpoint(a, cutAt, save, frame, saves, log);
+        if (QTest::currentTestFailed()) return;
+        const QByteArray file = contents(a);
+        if (readOnly) QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        const QStringList before = beside(a);
 
         ScriptedDialogs dialogs;
         QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
         CloseConnection();
-        const int in = missingFrom <= 0 ? saves : missingFrom - 1;
-        QCOMPARE(suppliersShown(a), QStringLiteral("%1:%2").arg(2 + 100 * in).arg(
-                                        in == 0 ? QStringLiteral("A2") : QStringLiteral("B%1").arg(100 * in, 6, 10, QLatin1Char('0'))));
+        QCOMPARE(suppliersShown(a), suppliersOfSaves(missingFrom, saves));
+        if (readOnly) {
+            {
+                auto db = CompanyDb::open(a);
+                QCOMPARE(db->run(QStringLiteral("PRAGMA integrity_check"), {}).at(0, 0).toString(), QStringLiteral("ok"));
+            }
+            QCOMPARE(dialogs.messages().size(), 1);
+            const QString notice = dialogs.messages().constFirst();
+            QVERIFY2(notice.contains(savesToldMissing(missingFrom, saves)), qPrintable(notice));
+            QVERIFY2(notice.contains(QStringLiteral("el archivo y el registro quedaron como estaban")), qPrintable(notice));
+            QCOMPARE(beside(a), before);
+            QVERIFY(contents(a) == file);
+            QVERIFY(contents(a + QStringLiteral("-wal")) == log);
+            return;
+        }
         QCOMPARE(integrityOf(a), QStringLiteral("ok"));
         QCOMPARE(keptLogs(a), QStringList());
         const QStringList kept = keptLogs(a, QStringLiteral("dañado"));
@@ -2835,16 +2932,7 @@ private slots:
         QVERIFY(contents(QDir(co.dir()).filePath(kept.constFirst())) == log);
         QCOMPARE(dialogs.messages().size(), 1);
         const QString notice = dialogs.messages().constFirst();
-        const QString words = missingFrom < 0 ? QStringLiteral("Revise los últimos documentos que se grabaron")
-            : missingFrom == 0
-            ? QStringLiteral("ninguna de las %1 grabaciones que guardaba falta").arg(saves)
-            : QStringLiteral("solo %1 se %2 al archivo, y las %3 siguientes, de la grabación %4 a la %5, no están en la empresa")
-                  .arg(in == 1 ? QStringLiteral("la primera") : QStringLiteral("las primeras %1").arg(in),
-                       in == 1 ? QStringLiteral("aplicó") : QStringLiteral("aplicaron"))
-                  .arg(saves - in)
-                  .arg(in + 1)
-                  .arg(saves);
-        QVERIFY2(notice.contains(words), qPrintable(notice));
+        QVERIFY2(notice.contains(savesToldMissing(missingFrom, saves)), qPrintable(notice));
 
         // Told once; the company goes on, and a later crash's log is its own.
         dialogs.clear();
@@ -2858,6 +2946,7 @@ private slots:
         QCOMPARE(keptLogs(a), QStringList());
         QCOMPARE(integrityOf(a), QStringLiteral("ok"));
     }
+
 
     // Every page the log rewrites lost in the file (zeros, as a disk fault
     // leaves them): the file cannot be read whole without its log, so the log
@@ -4751,23 +4840,11 @@ private slots:
     {
         QFETCH(bool, folder);
         QFETCH(QString, other);
-        QTemporaryDir one, two, links;
-        const QString a = QDir(one.path()).filePath(QStringLiteral("empresa.db"));
-        const QString b = QDir(two.path()).filePath(QStringLiteral("empresa.db"));
-        CompanyDb::create(a, false);
+        Linked linked(folder);
+        const QString &a = linked.a, &b = linked.b, &given = linked.given;
         makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
-        if (other == QLatin1String("copia")) {
-            QVERIFY(QFile::copy(a, b));
-        } else {
-            CompanyDb::create(b, false);
-            makeCompany(b, QStringLiteral("EMPRESA B"), QStringLiteral("\"B1\",\"B2\""), 0);
-        }
-        const QString linkTo = QDir(links.path()).filePath(folder ? QStringLiteral("actual") : QStringLiteral("empresa.db"));
-        const QString given = folder ? QDir(linkTo).filePath(QStringLiteral("empresa.db")) : linkTo;
-        const auto leadTo = [&](const QString& file) {
-            QFile::remove(linkTo);
-            QVERIFY(QFile::link(folder ? QFileInfo(file).absolutePath() : file, linkTo));
-        };
+        linked.makeOther(other);
+        const auto leadTo = [&](const QString& file) { QVERIFY(linked.leadTo(file)); };
         leadTo(a);
         QCOMPARE(writeKept(given, "L1"), QStringLiteral("ok"));
         companydb::pool().release(given);
@@ -4796,23 +4873,11 @@ private slots:
     {
         QFETCH(bool, folder);
         QFETCH(QString, other);
-        QTemporaryDir one, two, links;
-        const QString a = QDir(one.path()).filePath(QStringLiteral("empresa.db"));
-        const QString b = QDir(two.path()).filePath(QStringLiteral("empresa.db"));
-        CompanyDb::create(a, false);
+        Linked linked(folder);
+        const QString &a = linked.a, &b = linked.b, &given = linked.given;
         crashedWithThreeSaves(a, QStringLiteral("último"));
-        if (other == QLatin1String("copia")) {
-            QVERIFY(QFile::copy(a, b));
-        } else {
-            CompanyDb::create(b, false);
-            makeCompany(b, QStringLiteral("EMPRESA B"), QStringLiteral("\"B1\",\"B2\""), 0);
-        }
-        const QString linkTo = QDir(links.path()).filePath(folder ? QStringLiteral("actual") : QStringLiteral("empresa.db"));
-        const QString given = folder ? QDir(linkTo).filePath(QStringLiteral("empresa.db")) : linkTo;
-        const auto leadTo = [&](const QString& file) {
-            QFile::remove(linkTo);
-            QVERIFY(QFile::link(folder ? QFileInfo(file).absolutePath() : file, linkTo));
-        };
+        linked.makeOther(other);
+        const auto leadTo = [&](const QString& file) { QVERIFY(linked.leadTo(file)); };
         leadTo(a);
         QStringList told;
         {
