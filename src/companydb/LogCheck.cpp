@@ -685,8 +685,10 @@ QString besideKept(const QString& kept, const QString& what, const QString& path
 
 // The marks beside the file of damaged logs kept and not yet told, with
 // their notices. A mark whose copy never got its name (the open was stopped
-// while it copied), and such a copy, are removed when clear is set: only by
-// an open that holds the log's lock, which every open making them holds.
+// while it copied: the copy under way is still there), and such a copy, are
+// removed when clear is set: only by an open that holds the log's lock, which
+// every open making them holds. A mark whose kept log an administrator
+// removed since is still told: the company lacks what it says.
 QList<QPair<QString, QString>> untoldDamage(const QString& path, bool clear)
 {
     QList<QPair<QString, QString>> out;
@@ -704,19 +706,19 @@ QList<QPair<QString, QString>> untoldDamage(const QString& path, bool clear)
     const QDir dir = fi.absoluteDir();
     for (const QString& name : names) {
         const QString besideName = dir.filePath(name);
-        if (name.startsWith(logPrefix + kCopying)) {
-            if (clear) ::unlink(QFile::encodeName(besideName).constData());
-            continue;
-        }
-        const QString kept = dir.filePath(logPrefix + name.mid(logPrefix.size() + kUntold.size()));
-        struct stat st {};
-        if (::lstat(QFile::encodeName(kept).constData(), &st) != 0) {
+        if (name.startsWith(logPrefix + kCopying)) continue;
+        // The copy under way when the open that made the mark was stopped.
+        const QString copying = logPrefix + kCopying + name.mid(logPrefix.size() + kUntold.size());
+        if (names.contains(copying)) {
             if (clear) ::unlink(QFile::encodeName(besideName).constData());
             continue;
         }
         QFile f(besideName);
         if (f.open(QIODevice::ReadOnly)) out.append({besideName, QString::fromUtf8(f.readAll())});
     }
+    // Copies under way, once their marks went.
+    for (const QString& name : names)
+        if (clear && name.startsWith(logPrefix + kCopying)) ::unlink(QFile::encodeName(dir.filePath(name)).constData());
     return out;
 }
 
@@ -858,10 +860,11 @@ void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& d
             logStep("marcado");
             // The file as it was, named before the log's copy is: a kept log always has it beside.
             if (written) {
+                // The mark goes first: one left without its copy under way is told.
                 if (const int why = keepFileCopy(fileFd, keptFile)) {
-                    ::unlink(QFile::encodeName(copying).constData());
                     ::unlink(QFile::encodeName(mark).constData());
                     releaseMark(mark);
+                    ::unlink(QFile::encodeName(copying).constData());
                     throw DbError(QStringLiteral("No se puede abrir la base de datos de la empresa %1: junto a ella hay "
                                                  "un registro de cambios sin aplicar que está dañado, y para guardarlo "
                                                  "aparte %2")
@@ -870,9 +873,9 @@ void keepDamagedLog(const QString& path, int fd, int indexFd, const LogDamage& d
             }
             if (!written || ::rename(QFile::encodeName(copying).constData(), QFile::encodeName(kept).constData()) != 0) {
                 const int why = written ? errno : error;
-                ::unlink(QFile::encodeName(copying).constData());
                 ::unlink(QFile::encodeName(mark).constData());
                 releaseMark(mark);
+                ::unlink(QFile::encodeName(copying).constData());
                 if (written) ::unlink(QFile::encodeName(keptFile).constData());
                 throw failed(why);
             }

@@ -127,8 +127,11 @@ LogVerdict judgeLog(const LogFacts& facts);
 // A log that drops work a writer was told went through (its index beside it
 // says how far that went; without one, committed frames past a damaged one,
 // or behind a damaged header, tell) is kept whole beside the file, with the
-// file as it was, and told
-// until a notice is taken: it is then cut to what SQLite takes of it.
+// file as it was, and told until a notice is taken: it is then cut to what
+// SQLite takes of it, or, where a checkpoint wrote past the damage, emptied
+// once the newest whole state is written in (DamagedLog.h). The notice
+// counts the saves the company then holds, by its record. An open that
+// cannot write gives that state to the copy it reads (ReadOnlyCopy.h).
 //
 // All of it is done holding the index's "in use" byte, as SQLite's first
 // connection holds it while it resets the index: another program that opens

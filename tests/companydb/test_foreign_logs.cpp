@@ -3458,15 +3458,24 @@ private slots:
 
     // A damaged log's notice is told by every open until it was shown and
     // answered: a program killed while it is on screen tells it again.
+    // Whatever an administrator removed of what was kept meanwhile ("registro",
+    // the kept log; "ambos", it and the file's copy kept with it).
     void aDamagedLogsNoticeIsToldUntilAnswered_data()
     {
         QTest::addColumn<bool>("answered");
-        QTest::newRow("shown and answered: told no more") << true;
-        QTest::newRow("taken to be shown, the program killed before the answer: told again") << false;
+        QTest::addColumn<QString>("removed");
+        for (const char* removed : {"", "registro", "ambos"}) {
+            QTest::addRow("shown and answered: told no more%s%s", *removed ? ", then removed: " : "", removed)
+                << true << QString::fromLatin1(removed);
+            QTest::addRow("taken to be shown, the program killed before the answer: told again%s%s",
+                          *removed ? ", then removed: " : "", removed)
+                << false << QString::fromLatin1(removed);
+        }
     }
     void aDamagedLogsNoticeIsToldUntilAnswered()
     {
         QFETCH(bool, answered);
+        QFETCH(QString, removed);
         test::TestCompany co;
         const QString a = co.dbPath();
         makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
@@ -3490,6 +3499,12 @@ private slots:
             if (answered) companydb::logNoticesShown(a);
         }
         companydb::pool().release(a);
+        if (!removed.isEmpty()) {
+            const QStringList kept = keptLogs(a, QStringLiteral("dañado"));
+            QCOMPARE(kept.size(), 1);
+            if (removed == QLatin1String("ambos")) QVERIFY(QFile::remove(keptFileWith(a, kept.constFirst())));
+            QVERIFY(QFile::remove(QDir(co.dir()).filePath(kept.constFirst())));
+        }
         {
             auto db = CompanyDb::open(a);
         }
