@@ -936,10 +936,12 @@ bool firstTellingReadOnly(const QString& path, int logFd, const QString& what)
 void tellDamagedReadOnly(const QString& path, int logFd, const LogDamage& damage)
 {
     if (!firstTellingReadOnly(path, logFd, QStringLiteral("dañado"))) return;
+    const bool nothingLost = damage.saves > 0 && damage.savesTaken >= damage.saves;
     const QString notice =
         QStringLiteral("La base de datos de la empresa %1 tiene junto a ella un registro de cambios sin aplicar que está "
-                       "dañado: %2 La empresa se muestra sin lo que falta; el archivo y el registro quedaron como estaban.")
-            .arg(QDir::toNativeSeparators(path), damageWords(damage));
+                       "dañado: %2 La empresa se muestra %3; el archivo y el registro quedaron como estaban.")
+            .arg(QDir::toNativeSeparators(path), damageWords(damage),
+                 nothingLost ? QStringLiteral("con todas ellas") : QStringLiteral("sin lo que falta"));
     queueNotice(path, notice);
 }
 

@@ -2920,6 +2920,9 @@ private slots:
             const QString notice = dialogs.messages().constFirst();
             QVERIFY2(notice.contains(savesToldMissing(missingFrom, saves)), qPrintable(notice));
             QVERIFY2(notice.contains(QStringLiteral("el archivo y el registro quedaron como estaban")), qPrintable(notice));
+            QVERIFY2(notice.contains(missingFrom == 0 ? QStringLiteral("se muestra con todas ellas")
+                                                      : QStringLiteral("se muestra sin lo que falta")),
+                     qPrintable(notice));
             QCOMPARE(beside(a), before);
             QVERIFY(contents(a) == file);
             QVERIFY(contents(a + QStringLiteral("-wal")) == log);
