@@ -1307,15 +1307,26 @@ LogVerdict judgeLog(const LogFacts& facts)
         return verdict(LogVerdict::NotOwn,
                        QStringLiteral("sus cambios no continúan los que tiene el archivo: el archivo quedó con una "
                                       "grabación sin terminar hecha fuera de ese registro"));
+    // Transactions without a record of their own (a tool's, an older
+    // program's) leave the log to be read; those with one still tell where
+    // it comes from: a tool's VACUUM on a copy rewrites the copy's record.
     std::vector<const ChainLink*> links;
+    QString unrecorded;
     for (const std::optional<ChainLink>& t : facts.transactions) {
-        if (!t) return verdict(LogVerdict::CannotTell, QStringLiteral("una transacción del registro no lleva el del programa"));
+        if (!t) {
+            if (unrecorded.isEmpty()) unrecorded = QStringLiteral("una transacción del registro no lleva el del programa");
+            continue;
+        }
         // A tool that rewrote the record's page as it was (a VACUUM) set no record of its own.
-        if (!links.empty() && *t == *links.back())
-            return verdict(LogVerdict::CannotTell, QStringLiteral("una transacción del registro repite el de la anterior"));
+        if (!links.empty() && *t == *links.back()) {
+            if (unrecorded.isEmpty()) unrecorded = QStringLiteral("una transacción del registro repite el de la anterior");
+            continue;
+        }
         links.push_back(&*t);
     }
-    if (links.empty()) return verdict(LogVerdict::CannotTell, QStringLiteral("el registro no tiene transacciones"));
+    if (links.empty())
+        return verdict(LogVerdict::CannotTell,
+                       unrecorded.isEmpty() ? QStringLiteral("el registro no tiene transacciones") : unrecorded);
     for (size_t i = 1; i < links.size(); ++i)
         if (links[i]->previous != links[i - 1]->value) return verdict(LogVerdict::NotOwn, notOwn);
     const FileRecords& file = facts.file;
@@ -1327,6 +1338,7 @@ LogVerdict judgeLog(const LogFacts& facts)
     if (file.second && (!file.named || file.named->previous == file.second->previous || facts.secondRecordStep))
         own.push_back(&*file.second);
     if (own.empty()) {
+        if (!unrecorded.isEmpty()) return verdict(LogVerdict::CannotTell, unrecorded);
         // A file that never had a record, and a log that gave it its first
         // (an older program's): nothing to read it against. A file that names
         // a record it cannot read is never taken for such a log's, whatever
@@ -1342,12 +1354,14 @@ LogVerdict judgeLog(const LogFacts& facts)
     // The value the file holds comes right before the log, or is one of the
     // log's own (a checkpoint wrote some of it before the crash, maybe past
     // a frame damaged since).
+    // With transactions that carry none, the log is read as well.
+    const LogVerdict::Kind continued = unrecorded.isEmpty() ? LogVerdict::Own : LogVerdict::CannotTell;
     for (const ChainLink* o : own) {
-        if (o->value == links.front()->previous) return verdict(LogVerdict::Own);
+        if (o->value == links.front()->previous) return verdict(continued, unrecorded);
         for (const ChainLink* l : links)
-            if (o->value == l->value) return verdict(LogVerdict::Own);
+            if (o->value == l->value) return verdict(continued, unrecorded);
         for (const ChainLink& b : facts.beyond)
-            if (o->value == b.value) return verdict(LogVerdict::Own);
+            if (o->value == b.value) return verdict(continued, unrecorded);
     }
     return verdict(LogVerdict::NotOwn, notOwn);
 }

@@ -65,9 +65,10 @@ struct LogFacts {
 //   not whole (pages only the log has, damage the log mends): written in,
 //   told it could not be checked.
 // - CannotTell: a transaction carries no record of its own (a tool's, an
-//   older program's), or the log gave a file that never named a record its
-//   first (an older program's): what the file reads as, alone and through
-//   the log, tells; when that cannot tell either, SQLite takes it as it is.
+//   older program's) while those that carry one go on from the file's, or
+//   the log gave a file that never named a record its first (an older
+//   program's): what the file reads as, alone and through the log, tells;
+//   when that cannot tell either, SQLite takes it as it is.
 // The two copies of the file's record differ after damage to one of them in
 // place (their previous values then agree), or, on a file without the second
 // copy's step, after a writer that set only the first: then the first decides

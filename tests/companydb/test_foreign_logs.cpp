@@ -2234,6 +2234,14 @@ private slots:
                                                         << cannotTell;
         QTest::newRow("a transaction repeating the one before (a tool's VACUUM)")
             << QStringList{"01", "01"} << QStringList{"12", "23", "23"} << none << cannotTell;
+        QTest::newRow("a tool's writes, then its VACUUM rewriting the file's record")
+            << QStringList{"01", "01"} << QStringList{"-", "01"} << none << cannotTell;
+        QTest::newRow("a tool's writes, then the program's going on from the file's value")
+            << QStringList{"01", "01"} << QStringList{"-", "12"} << none << cannotTell;
+        QTest::newRow("a tool's writes, then its VACUUM rewriting a copy's earlier record")
+            << QStringList{"12", "12"} << QStringList{"-", "01"} << none << notOwn;
+        QTest::newRow("a tool's writes, then its VACUUM rewriting another copy's record")
+            << QStringList{"01", "01"} << QStringList{"-", "05", "-"} << none << notOwn;
         QTest::newRow("no record of the file can be read: the file is read") << QStringList{"-", "-"}
                                                                               << QStringList{"12"} << none << readsTheFile;
         QTest::newRow("no record of the file can be read, the file whole without the log")
@@ -5001,6 +5009,78 @@ private slots:
         // The user's hash is the current one either way.
         QVERIFY(readAlone(a, "SELECT Salt FROM Usuarios WHERE IdUsuario = 'CAJERO'")
                     .startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
+    }
+
+
+    // A tool's writes and then its VACUUM, killed, on a copy of the file
+    // taken before the program saved more in the file: the VACUUM rewrites
+    // the copy's record, so the log is another copy's, set aside and told;
+    // the company keeps the save. Read-only, nothing moves, told once.
+    void aCopysToolLogWithItsVacuumIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("tool");
+        QTest::addColumn<bool>("readOnly");
+        for (const bool readOnly : {false, true}) {
+            const char* how = readOnly ? ", the file read-only" : "";
+            QTest::addRow("rows deleted, then VACUUM%s", how)
+                << QByteArray("DELETE FROM Proveedores WHERE IdProveedor LIKE 'X000%'; VACUUM") << readOnly;
+            QTest::addRow("a row changed and one added, then VACUUM%s", how)
+                << QByteArray("UPDATE Proveedores SET Nombre = 'CAMBIADO' WHERE IdProveedor = 'A1'; "
+                              "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('B1', 'DE LA COPIA'); VACUUM")
+                << readOnly;
+        }
+    }
+    void aCopysToolLogWithItsVacuumIsKeptAside()
+    {
+        QFETCH(QByteArray, tool);
+        QFETCH(bool, readOnly);
+        test::TestCompany co;
+        const QString a = co.dbPath();
+        const QString other = QDir(co.dir()).filePath(QStringLiteral("otra.db"));
+        makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 40);
+        QVERIFY(QFile::copy(a, other));
+        QCOMPARE(writeClosed(a, "INSERT INTO Proveedores (IdProveedor, Nombre) VALUES ('A3', 'DEL ARCHIVO')"),
+                 QStringLiteral("ok"));
+        const QString expected = companyOf(a);
+        QCOMPARE(expected, QStringLiteral("EMPRESA A: A1,A2,A3"));
+        companydb::pool().release(a);
+        QCOMPARE(runAndCrash(other, {tool.toStdString()}, QStringLiteral("base")), QStringLiteral("ok"));
+        QVERIFY(QFile::copy(other + QStringLiteral("-wal"), a + QStringLiteral("-wal")));
+        const QByteArray file = contents(a), log = contents(a + QStringLiteral("-wal"));
+        QVERIFY(log.size() > 32);
+        const QStringList before = beside(a);
+
+        for (int open = 0; open < (readOnly ? 2 : 1); ++open) {
+            if (readOnly) QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+            ScriptedDialogs dialogs;
+            QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
+            CloseConnection();
+            const QString shown = companyOf(a);
+            companydb::pool().release(a);
+            const QStringList told = dialogs.messages() + takeLogNoticesOf(a);
+            if (readOnly) QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QCOMPARE(shown, expected);
+            QVERIFY(contents(a) == file);
+            if (open == 1) {
+                // Opened again while the log stays as it is: nothing more to tell.
+                QCOMPARE(told, QStringList());
+                continue;
+            }
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.constFirst().contains(kNotContinued), qPrintable(told.constFirst()));
+            if (readOnly) {
+                QVERIFY2(told.constFirst().contains(QStringLiteral("quedaron como estaban")), qPrintable(told.constFirst()));
+                QVERIFY(contents(a + QStringLiteral("-wal")) == log);
+                QCOMPARE(beside(a), before);
+            } else {
+                const QStringList kept = keptLogs(a);
+                QCOMPARE(kept.size(), 1);
+                QCOMPARE(contents(QDir(co.dir()).filePath(kept.constFirst())), log);
+                QVERIFY2(told.constFirst().contains(QDir(co.dir()).filePath(kept.constFirst())),
+                         qPrintable(told.constFirst()));
+            }
+        }
+        QCOMPARE(integrityOf(a), QStringLiteral("ok"));
     }
 
 };
