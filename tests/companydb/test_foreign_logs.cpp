@@ -5011,7 +5011,6 @@ private slots:
                     .startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
     }
 
-
     // A tool's writes and then its VACUUM, killed, on a copy of the file
     // taken before the program saved more in the file: the VACUUM rewrites
     // the copy's record, so the log is another copy's, set aside and told;
@@ -5082,7 +5081,6 @@ private slots:
         }
         QCOMPARE(integrityOf(a), QStringLiteral("ok"));
     }
-
 };
 
 int main(int argc, char** argv)
