@@ -1286,13 +1286,16 @@ void LogCheck::setAside(const QString& path, const QString& what, bool checked)
 void LogCheck::tellNeeded(const QString& path, const QString& why)
 {
     if (!m_writable && !firstTellingReadOnly(path, m_logFd, QStringLiteral("necesario"))) return;
+    // An open that cannot write only reads through it.
     queueNotice(path,
-                QStringLiteral("La base de datos de la empresa %1 tenía junto a ella un registro de cambios sin aplicar que "
-                               "no se pudo comprobar que sea suyo: %2.\nComo el archivo de la empresa no se puede leer "
-                               "completo sin ese registro, se aplicó. Revise los últimos documentos que se grabaron.")
-                    .arg(QDir::toNativeSeparators(path), why));
+                QStringLiteral("La base de datos de la empresa %1 %2 junto a ella un registro de cambios sin aplicar que "
+                               "no se pudo comprobar que sea suyo: %3.\nComo el archivo de la empresa no se puede leer "
+                               "completo sin ese registro, %4. Revise los últimos documentos que se grabaron.")
+                    .arg(QDir::toNativeSeparators(path), m_writable ? QStringLiteral("tenía") : QStringLiteral("tiene"), why,
+                         m_writable ? QStringLiteral("se aplicó")
+                                    : QStringLiteral("la empresa se muestra con él; el archivo y el registro quedaron "
+                                                     "como estaban")));
 }
-
 
 
 LogVerdict judgeLog(const LogFacts& facts)

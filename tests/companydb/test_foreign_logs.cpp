@@ -2962,8 +2962,17 @@ private slots:
     // Every page the log rewrites lost in the file (zeros, as a disk fault
     // leaves them): the file cannot be read whole without its log, so the log
     // is written in though its records cannot be checked, and the clerk told.
+    // An open that cannot write shows the company through it and tells so,
+    // the file and the log as they were.
+    void aFileThatNeedsItsLogTakesIt_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("the file writable") << false;
+        QTest::newRow("the file read-only") << true;
+    }
     void aFileThatNeedsItsLogTakesIt()
     {
+        QFETCH(bool, readOnly);
         test::TestCompany co;
         const QString a = co.dbPath();
         makeCompany(a, QStringLiteral("EMPRESA A"), QStringLiteral("\"A1\",\"A2\""), 0);
@@ -2979,6 +2988,8 @@ private slots:
         f.close();
         const QString taken = suppliersSqliteTakes(a);
         QCOMPARE(taken, QStringLiteral("8:B000006"));
+        const QByteArray file = contents(a);
+        if (readOnly) QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         ScriptedDialogs dialogs;
         QCOMPARE(nameShown(), QStringLiteral("EMPRESA A"));
         CloseConnection();
@@ -2987,6 +2998,14 @@ private slots:
         QCOMPARE(dialogs.messages().size(), 1);
         const QString notice = dialogs.messages().constFirst();
         QVERIFY2(notice.contains(QStringLiteral("no se pudo comprobar que sea suyo")), qPrintable(notice));
+        if (readOnly) {
+            QVERIFY2(notice.contains(QStringLiteral("la empresa se muestra con él; el archivo y el registro quedaron como "
+                                                    "estaban")),
+                     qPrintable(notice));
+            QVERIFY(contents(a) == file);
+            QVERIFY(contents(a + QStringLiteral("-wal")) == log);
+            return;
+        }
         QVERIFY2(notice.contains(QStringLiteral("se aplicó")), qPrintable(notice));
         QCOMPARE(integrityOf(a), QStringLiteral("ok"));
     }
