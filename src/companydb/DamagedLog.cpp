@@ -115,13 +115,14 @@ void planWriteIn(int logFd, int fileFd, const LogContents& log, const std::vecto
     }
     if (pageLost) {
         // No state past such a frame can be told whole page by page. The file
-        // holds the last save whole when a checkpoint wrote every page of the
-        // log at its newest (in page order, each save's record pages among
-        // them) and reaches the last save's size: nothing is written in, the
-        // log goes empty.
+        // holds the last save whole when the index says a checkpoint wrote
+        // every frame of it into the file (it says so only once the
+        // checkpoint is whole), and the file holds every page the log names
+        // at its newest: nothing is written in, the log goes empty.
         const quint32 size = log.frames[size_t(confirmed - 1)].size;
         struct stat file {};
-        bool whole = size != 0 && ::fstat(fileFd, &file) == 0 && file.st_size >= qint64(size) * pageSize;
+        bool whole = size != 0 && log.backfilled >= confirmed && ::fstat(fileFd, &file) == 0
+            && file.st_size >= qint64(size) * pageSize;
         for (auto it = byPage.begin(); whole && it != byPage.end() && it->first <= size; ++it) {
             const qint64 newest = it->second.back();
             whole = log.frames[size_t(newest - 1)].intact && reader.frameAt(newest, frame)

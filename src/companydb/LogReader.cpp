@@ -146,8 +146,10 @@ LogIndex readLogIndex(int fd)
     // first to nothing and the second to every frame counted; a writer's
     // commits move only the count past them.
     quint32 backfill[2] = {0, 0};
-    if (::pread(fd, &backfill[0], 4, 2 * kIndexHeaderBytes) == 4 && ::pread(fd, &backfill[1], 4, 2 * kIndexHeaderBytes + 32) == 4)
+    if (::pread(fd, &backfill[0], 4, 2 * kIndexHeaderBytes) == 4 && ::pread(fd, &backfill[1], 4, 2 * kIndexHeaderBytes + 32) == 4) {
         out.rebuilt = out.lastCommitted > 0 && backfill[0] == 0 && backfill[1] == out.lastCommitted;
+        out.backfilled = backfill[0];
+    }
     return out;
 }
 
@@ -220,6 +222,7 @@ LogContents readLog(int fd, const LogIndex& index)
     // frames past it tell what was confirmed, as without one.
     const bool indexed = indexes(index, log) && !index.rebuilt;
     out.taken = log.taken();
+    if (indexed) out.backfilled = index.backfilled;
     out.frames.resize(size_t(log.taken()));
     out.takenBytes = log.taken() > 0 ? log.frameOffset(log.taken() + 1) : 0;
     // Past where SQLite stops: frames of this log whose checksums hold from

@@ -103,6 +103,9 @@ struct LogIndex {
     // reader after a crash, another program's included): it counts what it
     // read up to the first damaged frame, not what writers were told.
     bool rebuilt = false;
+    // How many frames a checkpoint wrote into the file, set once it wrote
+    // them all and synced the file.
+    quint32 backfilled = 0;
 };
 
 // Reads the index's header from the file beside the log; not sound when it
@@ -164,6 +167,7 @@ struct LogContents {
     bool damaged = false;
     qint64 takenBytes = 0;
     qint64 taken = 0;
+    qint64 backfilled = 0;   // as its index tells (0 without one)
     bool changes() const { return !transactions.empty(); }
 };
 
